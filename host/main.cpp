@@ -1,0 +1,38 @@
+#include "engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickView>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLogicalWidth = 1280;
+constexpr int kLogicalHeight = 720;
+const QPoint kOrigin(10, 10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    pelm::engine::Engine engine(argc, argv);
+
+    pelm::engine::Project project;
+    project.dataPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+    for (int i = 1; i < argc; ++i)
+        project.arguments.push_back(pelm::engine::argumentToUtf8(QByteArray(argv[i])));
+
+    const qreal scale = engine.monitorDpi(kOrigin) / 96.0;
+    const QSize size(qRound(kLogicalWidth * scale), qRound(kLogicalHeight * scale));
+    if (!engine.createView(QStringLiteral("Пелм"), kOrigin, size)) {
+        std::fprintf(stderr, "pelm: %s\n", qPrintable(engine.lastError()));
+        return 1;
+    }
+    if (!engine.runProject(project)) {
+        std::fprintf(stderr, "pelm: %s\n", qPrintable(engine.lastError()));
+        return 1;
+    }
+    engine.onFirstFrameReady([&engine] { engine.view()->show(); });
+    engine.exec();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "app/app_bootstrap.h"
+
+#include "pelm_engine_api.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QQuickStyle>
+#include <QDirIterator>
+
+namespace pelm {
+
+namespace {
+
+void loadBundledFonts()
+{
+    QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
+    while (it.hasNext())
+        QFontDatabase::addApplicationFont(it.next());
+    QFont font(QStringLiteral("Manrope"));
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+
+} // namespace
+
+int bootstrap(const PelmEngineContext &context)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    loadBundledFonts();
+
+    auto *view = qobject_cast<QQuickView *>(context.view);
+    if (!view || !context.qmlEngine)
+        return 1;
+    context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));
+    return view->status() == QQuickView::Ready ? 0 : 1;
+}
+
+} // namespace pelm

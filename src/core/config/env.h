@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace pelm {
+
+// The service's address. Compiled in; a local run may point the client at
+// another http(s) address through PELM_API_BASE_URL.
+class Env {
+public:
+    // "https://host" without a trailing slash.
+    static QString apiBaseUrl();
+    // The service's relative media paths made absolute against apiBaseUrl.
+    static std::optional<QString> absolute(const std::optional<QString> &url);
+    static QString absolute(const QString &url);
+
+    // Validates an override; gives the normalised address or none with a
+    // reason in `error`.
+    static std::optional<QString> validateBaseUrl(const QString &candidate, QString *error = nullptr);
+
+    // Tests only: replaces the address for this process.
+    static void overrideBaseUrl(const QString &url);
+};
+
+} // namespace pelm
