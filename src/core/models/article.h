@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/models/json_utils.h"
+#include "core/models/reaction.h"
+#include "core/models/user.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace pelm {
+
+struct ArticleCan {
+    Q_GADGET
+    Q_PROPERTY(bool edit MEMBER edit CONSTANT)
+    Q_PROPERTY(bool delete MEMBER delete_ CONSTANT)
+public:
+    bool edit = false;
+    bool delete_ = false; // "delete" is a keyword
+
+    static ArticleCan fromJson(const Json &json);
+
+    bool operator==(const ArticleCan &) const = default;
+};
+
+// One entry of an article's outline.
+struct ArticleHeading {
+    Q_GADGET
+    Q_PROPERTY(qint64 level MEMBER level CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+public:
+    qint64 level = 2;
+    QString text;
+
+    static ArticleHeading fromJson(const Json &json);
+
+    bool operator==(const ArticleHeading &) const = default;
+};
+
+// A long-form Markdown text.
+struct Article {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString slug MEMBER slug CONSTANT)
+    Q_PROPERTY(QString excerpt READ excerptOrEmpty CONSTANT)
+    Q_PROPERTY(QString coverUrl READ coverUrlOrEmpty CONSTANT)
+    Q_PROPERTY(bool hasAuthor READ hasAuthor CONSTANT)
+    Q_PROPERTY(pelm::User author READ authorOrEmpty CONSTANT)
+    Q_PROPERTY(qint64 readingTime MEMBER readingTime CONSTANT)
+    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
+    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
+    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
+    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
+    Q_PROPERTY(QVariantList reactions READ reactionsList CONSTANT)
+    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
+    Q_PROPERTY(bool isDraft MEMBER isDraft CONSTANT)
+    Q_PROPERTY(QDateTime publishedAt READ publishedAtOrNull CONSTANT)
+    Q_PROPERTY(QString url READ urlOrEmpty CONSTANT)
+    Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
+    Q_PROPERTY(QDateTime updatedAt READ updatedAtOrNull CONSTANT)
+    Q_PROPERTY(pelm::ArticleCan can MEMBER can CONSTANT)
+    Q_PROPERTY(QString body READ bodyOrEmpty CONSTANT)
+    Q_PROPERTY(QString bodyHtml READ bodyHtmlOrEmpty CONSTANT)
+    Q_PROPERTY(QVariantList outline READ outlineList CONSTANT)
+    Q_PROPERTY(bool hasExcerpt READ hasExcerpt CONSTANT)
+public:
+    qint64 id = 0;
+    QString title;
+    // The article's address within the articles section.
+    QString slug;
+    std::optional<QString> excerpt;
+    std::optional<QString> coverUrl;
+    std::optional<User> author;
+    qint64 readingTime = 1; // minutes
+    qint64 likesCount = 0;
+    qint64 commentsCount = 0;
+    std::optional<QString> myReaction;
+    QStringList reactionSummary;
+    QList<ReactionCount> reactions;
+    bool isBookmarked = false;
+    bool isDraft = false;
+    std::optional<QDateTime> publishedAt;
+    std::optional<QString> url;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
+    ArticleCan can;
+    // The Markdown source; list answers leave it out.
+    std::optional<QString> body;
+    std::optional<QString> bodyHtml;
+    QList<ArticleHeading> outline;
+
+    static Article fromJson(const Json &json);
+
+    struct Changes {
+        bool clearMyReaction = false;
+        std::optional<qint64> commentsCount;
+        std::optional<bool> isBookmarked;
+        std::optional<qint64> likesCount;
+        std::optional<QString> myReaction;
+        std::optional<QStringList> reactionSummary;
+        std::optional<QList<ReactionCount>> reactions;
+    };
+    Article copyWith(const Changes &changes) const;
+
+    bool hasExcerpt() const { return excerpt && !excerpt->trimmed().isEmpty(); }
+    ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
+    // The article as the snapshot predicts it: reaction, counts, the first
+    // three emoji as the summary and their total as the likes count.
+    Article withReactions(const ReactionSnapshot &snapshot) const;
+
+    QString excerptOrEmpty() const { return excerpt.value_or(QString()); }
+    QString coverUrlOrEmpty() const { return coverUrl.value_or(QString()); }
+    bool hasAuthor() const { return author.has_value(); }
+    User authorOrEmpty() const { return author.value_or(User()); }
+    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
+    QVariantList reactionsList() const { return toVariantList(reactions); }
+    QDateTime publishedAtOrNull() const { return publishedAt.value_or(QDateTime()); }
+    QString urlOrEmpty() const { return url.value_or(QString()); }
+    QDateTime createdAtOrNull() const { return createdAt.value_or(QDateTime()); }
+    QDateTime updatedAtOrNull() const { return updatedAt.value_or(QDateTime()); }
+    QString bodyOrEmpty() const { return body.value_or(QString()); }
+    QString bodyHtmlOrEmpty() const { return bodyHtml.value_or(QString()); }
+    QVariantList outlineList() const { return toVariantList(outline); }
+
+    bool operator==(const Article &) const = default;
+};
+
+} // namespace pelm
+
+Q_DECLARE_METATYPE(pelm::ArticleCan)
+Q_DECLARE_METATYPE(pelm::ArticleHeading)
+Q_DECLARE_METATYPE(pelm::Article)

@@ -1,0 +1,175 @@
+#include "core/models/post.h"
+
+namespace pelm {
+
+namespace {
+
+// A repost carries its original, which could carry another; a chain far
+// longer than any real one can only be a broken or hostile answer, and
+// reading it would exhaust the stack.
+constexpr int kMaxRepostDepth = 32;
+thread_local int repostDepth = 0;
+
+struct DepthGuard {
+    DepthGuard()
+    {
+        if (++repostDepth > kMaxRepostDepth) {
+            --repostDepth;
+            throw FormatError("key \"original\": nested too deeply");
+        }
+    }
+    ~DepthGuard() { --repostDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
+} // namespace
+
+PostCan PostCan::fromJson(const Json &json)
+{
+    using namespace field;
+    PostCan c;
+    c.edit = flag(json, "edit");
+    c.delete_ = flag(json, "delete");
+    c.pin = flag(json, "pin");
+    c.approve = flag(json, "approve");
+    return c;
+}
+
+PostOwner PostOwner::fromJson(const Json &json)
+{
+    using namespace field;
+    PostOwner o;
+    o.type = text(json, "type", QStringLiteral("user"));
+    o.id = lenientInt(json, "id", 0);
+    o.name = text(json, "name", QString());
+    o.username = text(json, "username");
+    o.slug = text(json, "slug");
+    o.avatarUrl = media(json, "avatar_url");
+    return o;
+}
+
+PollOption PollOption::fromJson(const Json &json)
+{
+    using namespace field;
+    PollOption o;
+    o.id = lenientInt(json, "id", 0);
+    o.text = field::text(json, "text", QString());
+    o.share = lenientInt(json, "share");
+    return o;
+}
+
+Poll Poll::fromJson(const Json &json)
+{
+    using namespace field;
+    Poll p;
+    p.question = text(json, "question", QString());
+    p.background = text(json, "background");
+    p.multiple = flag(json, "multiple");
+    p.anonymous = flag(json, "anonymous");
+    p.closesAt = date(json, "closes_at");
+    p.isClosed = flag(json, "is_closed");
+    p.voted = flag(json, "voted");
+    p.myOptionIds = ints(json, "my_option_ids");
+    p.resultsVisible = flag(json, "results_visible");
+    p.totalVoters = lenientInt(json, "total_voters");
+    p.options = list(json, "options", &PollOption::fromJson);
+    return p;
+}
+
+OriginalPost::OriginalPost(Post post) : m_post(std::make_shared<const Post>(std::move(post))) {}
+
+bool OriginalPost::operator==(const OriginalPost &other) const
+{
+    if (m_post == other.m_post)
+        return true;
+    if (!m_post || !other.m_post)
+        return false;
+    return *m_post == *other.m_post;
+}
+
+Post Post::fromJson(const Json &json, bool brief)
+{
+    using namespace field;
+    Post p;
+    p.id = lenientInt(json, "id", 0);
+    p.body = text(json, "body");
+    p.tags = texts(json, "tags");
+    p.mentions = texts(json, "mentions");
+    p.visibility = text(json, "visibility", QStringLiteral("everyone"));
+    p.author = nested(json, "author", &User::fromJson).value_or(User::deletedAccount());
+    p.owner = nested(json, "owner", &PostOwner::fromJson);
+    p.community = nested(json, "community", &Community::fromJson);
+    p.attachments = list(json, "attachments", &Attachment::fromJson);
+    p.linkPreview = nested(json, "link_preview", &Attachment::fromJson);
+    p.url = text(json, "url");
+    p.createdAt = date(json, "created_at");
+    p.originalPostId = lenientInt(json, "original_post_id");
+    if (const Json &original = at(json, "original"); original.is_object()) {
+        const DepthGuard depth;
+        p.original = OriginalPost(Post::fromJson(original, true));
+    }
+    p.poll = nested(json, "poll", &Poll::fromJson);
+    p.friendListId = lenientInt(json, "friend_list_id");
+    p.likesCount = lenientInt(json, "likes_count", 0);
+    p.commentsCount = lenientInt(json, "comments_count", 0);
+    p.repostsCount = lenientInt(json, "reposts_count", 0);
+    p.myReaction = text(json, "my_reaction");
+    p.reactionSummary = texts(json, "reaction_summary");
+    p.reactions = list(json, "reactions", &ReactionCount::fromJson);
+    p.isBookmarked = flag(json, "is_bookmarked");
+    p.isPinned = flag(json, "is_pinned");
+    p.pinnedAt = date(json, "pinned_at");
+    p.isScheduled = flag(json, "is_scheduled");
+    p.scheduledAt = date(json, "scheduled_at");
+    p.isSuggested = flag(json, "is_suggested");
+    p.sourceMuted = flag(json, "source_muted");
+    p.publishedAt = date(json, "published_at");
+    p.updatedAt = date(json, "updated_at");
+    p.can = nested(json, "can", &PostCan::fromJson).value_or(PostCan());
+    p.brief = brief;
+    return p;
+}
+
+Post Post::copyWith(const Changes &changes) const
+{
+    Post p = *this;
+    if (changes.commentsCount)
+        p.commentsCount = *changes.commentsCount;
+    if (changes.isBookmarked)
+        p.isBookmarked = *changes.isBookmarked;
+    if (changes.likesCount)
+        p.likesCount = *changes.likesCount;
+    if (changes.clearMyReaction)
+        p.myReaction.reset();
+    else if (changes.myReaction)
+        p.myReaction = changes.myReaction;
+    if (changes.poll)
+        p.poll = changes.poll;
+    if (changes.reactionSummary)
+        p.reactionSummary = *changes.reactionSummary;
+    if (changes.reactions)
+        p.reactions = *changes.reactions;
+    if (changes.repostsCount)
+        p.repostsCount = *changes.repostsCount;
+    if (changes.sourceMuted)
+        p.sourceMuted = *changes.sourceMuted;
+    return p;
+}
+
+QList<Attachment> Post::images() const
+{
+    QList<Attachment> out;
+    for (const Attachment &a : attachments) {
+        if (a.isImage())
+            out.push_back(a);
+    }
+    return out;
+}
+
+QVariant Post::originalVariant() const
+{
+    return original ? QVariant::fromValue(*original) : QVariant();
+}
+
+} // namespace pelm
