@@ -1,0 +1,61 @@
+#include "core/utils/open_external.h"
+
+#include "core/widgets/feedback.h"
+
+#include <QDesktopServices>
+
+namespace pelm {
+
+namespace {
+
+UrlLauncher &launcherOverride()
+{
+    static UrlLauncher launcher;
+    return launcher;
+}
+
+bool launch(const QUrl &url)
+{
+    const auto &launcher = launcherOverride();
+    return launcher ? launcher(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void setUrlLauncher(UrlLauncher launcher)
+{
+    launcherOverride() = std::move(launcher);
+}
+
+QUrl externalUrl(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (url.host().isEmpty())
+            return {};
+        return url;
+    }
+    if (scheme == QLatin1String("mailto")) {
+        if (url.path().isEmpty())
+            return {};
+        return url;
+    }
+    return {};
+}
+
+bool openExternal(const QObject *context, const QString &text)
+{
+    const QUrl url = externalUrl(text);
+    if (url.isValid() && launch(url))
+        return true;
+    showSnack(context, QStringLiteral("Не удалось открыть ") + text, ToastTone::error);
+    return false;
+}
+
+} // namespace pelm

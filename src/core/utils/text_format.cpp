@@ -1,0 +1,99 @@
+#include "core/utils/text_format.h"
+
+#include "core/utils/clock.h"
+
+#include <QLocale>
+
+namespace pelm {
+
+namespace {
+
+constexpr qint64 kDaySecs = 24 * 60 * 60;
+
+const QLocale &russian()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString hoursMinutes(const QDateTime &t)
+{
+    return russian().toString(t, QStringLiteral("HH:mm"));
+}
+
+// Day and abbreviated month in the genitive ("5 мар.", "5 мая").
+QString dayMonth(const QDateTime &t)
+{
+    return russian().toString(t, QStringLiteral("d MMM"));
+}
+
+qint64 floorMod(qint64 n, qint64 m)
+{
+    const qint64 r = n % m;
+    return r < 0 ? r + m : r;
+}
+
+} // namespace
+
+QString humanTime(const QDateTime &t)
+{
+    return humanTime(t, currentTime());
+}
+
+QString humanTime(const QDateTime &when, const QDateTime &reference)
+{
+    const QDateTime t = when.toLocalTime();
+    const QDateTime now = reference.toLocalTime();
+    const qint64 secs = t.secsTo(now);
+    if (secs < 0)
+        return humanFuture(t, now);
+    if (secs < 60)
+        return QStringLiteral("только что");
+    if (secs < 60 * 60)
+        return QString::number(secs / 60) + QStringLiteral(" мин назад");
+    if (secs < kDaySecs && t.date() == now.date())
+        return QString::number(secs / 3600) + QStringLiteral(" ч назад");
+    if (t.date() == now.addSecs(-kDaySecs).date())
+        return QStringLiteral("вчера в ") + hoursMinutes(t);
+    if (t.date().year() == now.date().year())
+        return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
+    return russian().toString(t, QStringLiteral("d MMM yyyy"));
+}
+
+QString humanFuture(const QDateTime &t)
+{
+    return humanFuture(t, currentTime());
+}
+
+QString humanFuture(const QDateTime &when, const QDateTime &reference)
+{
+    const QDateTime t = when.toLocalTime();
+    const QDateTime now = reference.toLocalTime();
+    if (t.date() == now.date())
+        return QStringLiteral("сегодня в ") + hoursMinutes(t);
+    if (t.date() == now.addSecs(kDaySecs).date())
+        return QStringLiteral("завтра в ") + hoursMinutes(t);
+    if (t.date().year() == now.date().year())
+        return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
+    return russian().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
+}
+
+QString fullDateTime(const QDateTime &when)
+{
+    const QDateTime t = when.toLocalTime();
+    return russian().toString(t, QStringLiteral("d MMMM yyyy, HH:mm"));
+}
+
+QString plural(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    const qint64 r10 = floorMod(n, 10);
+    const qint64 r100 = floorMod(n, 100);
+    const QString *form = &many;
+    if (r10 == 1 && r100 != 11)
+        form = &one;
+    else if (r10 >= 2 && r10 <= 4 && (r100 < 10 || r100 > 19))
+        form = &few;
+    return QString::number(n) + u' ' + *form;
+}
+
+} // namespace pelm

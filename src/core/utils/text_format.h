@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace pelm {
+
+// Russian labels for times and counts. All of them work in local time and
+// never fail; `now` defaults to currentTime() (see clock.h).
+
+// Age of a past moment: "только что", "5 мин назад", "вчера в 23:00", …
+// A moment in the future reads as humanFuture.
+QString humanTime(const QDateTime &t);
+QString humanTime(const QDateTime &t, const QDateTime &now);
+
+// A scheduled or closing time: "сегодня в 09:05", "завтра в 09:05", …
+QString humanFuture(const QDateTime &t);
+QString humanFuture(const QDateTime &t, const QDateTime &now);
+
+// "5 марта 2026, 09:05".
+QString fullDateTime(const QDateTime &t);
+
+// n, a space and the noun form Russian takes after n ("1 друг", "3 друга",
+// "11 друзей"). Remainders are taken as non-negative.
+QString plural(qint64 n, const QString &one, const QString &few, const QString &many);
+
+} // namespace pelm

@@ -1,0 +1,84 @@
+#include "core/widgets/feedback.h"
+
+#include "core/network/api_exception.h"
+
+namespace pelm {
+
+namespace {
+
+ToastController &toasts()
+{
+    return ProviderContainer::instance().read(toastControllerProvider);
+}
+
+} // namespace
+
+void showToast(const QString &message, ToastTone tone)
+{
+    toasts().showToast(message, tone);
+}
+
+void showSnack(const QObject *context, const QString &message, ToastTone tone)
+{
+    if (!context)
+        return;
+    showToast(message, tone);
+}
+
+QString errorText(const QString &message, const QString &fallback)
+{
+    if (!message.trimmed().isEmpty())
+        return message;
+    if (!fallback.trimmed().isEmpty())
+        return fallback;
+    return kGenericErrorText;
+}
+
+QString errorText(std::exception_ptr error, const QString &fallback)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiException &apiError) {
+            return errorText(apiError.message, fallback);
+        } catch (...) {
+        }
+    }
+    return errorText(QString(), fallback);
+}
+
+void showError(const QObject *context, std::exception_ptr error, const QString &fallback)
+{
+    if (!context)
+        return;
+    showToast(errorText(error, fallback), ToastTone::error);
+}
+
+void showError(const QObject *context, const ApiException &error, const QString &fallback)
+{
+    if (!context)
+        return;
+    showToast(errorText(error.message, fallback), ToastTone::error);
+}
+
+Feedback::Feedback(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Feedback::showToast(const QString &message, int tone)
+{
+    toasts().showToast(message, tone);
+}
+
+void Feedback::showSnack(const QString &message, int tone)
+{
+    toasts().showToast(message, tone);
+}
+
+void Feedback::showError(const QString &message, const QString &fallback)
+{
+    toasts().showToast(errorText(message, fallback), ToastTone::error);
+}
+
+} // namespace pelm

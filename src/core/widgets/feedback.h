@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/widgets/toast_controller.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+
+namespace pelm {
+
+class ApiException;
+
+// The text every failure without a message of its own falls back to.
+inline const QString kGenericErrorText = QStringLiteral("Что-то пошло не так. Попробуйте ещё раз.");
+
+// A toast through the one ToastController, at most as many as the window's
+// width allows.
+void showToast(const QString &message, ToastTone tone = ToastTone::info);
+
+// A toast for a finished action, shown only while the asking screen
+// (`context`, as a rule a QPointer guard of it) is still there: a late answer
+// of the service never reaches a screen that has closed.
+void showSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success);
+
+// What a failure tells the user: the service's message for an ApiException,
+// else the fallback, else the generic text. Blank texts count as absent.
+QString errorText(std::exception_ptr error, const QString &fallback = {});
+QString errorText(const QString &message, const QString &fallback = {});
+
+// An error toast with errorText, shown only while `context` is still there.
+// Call it from a catch block with std::current_exception().
+void showError(const QObject *context, std::exception_ptr error, const QString &fallback = {});
+void showError(const QObject *context, const ApiException &error, const QString &fallback = {});
+
+// The feedback helpers for QML. A view calls them while it is shown, so they
+// need no context.
+class Feedback : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit Feedback(QObject *parent = nullptr);
+
+    Q_INVOKABLE void showToast(const QString &message, int tone = ToastTone::info);
+    Q_INVOKABLE void showSnack(const QString &message, int tone = ToastTone::success);
+    // `message` is the failure's own text (a screen model's error message),
+    // empty when it had none.
+    Q_INVOKABLE void showError(const QString &message, const QString &fallback = {});
+};
+
+} // namespace pelm

@@ -1,0 +1,78 @@
+// Opening links outside the application: only http, https and mailto ever
+// reach the platform; every failure is told to the user.
+#include "core/providers/provider_container.h"
+#include "core/utils/open_external.h"
+#include "core/widgets/toast_controller.h"
+
+#include <QTest>
+
+using namespace pelm;
+
+class TestOpenExternal : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ProviderContainer::resetInstance(); }
+    void cleanup() { setUrlLauncher({}); }
+
+    void openExternal_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://pelm.social/@anna" << true;
+        QTest::newRow("http with query") << "http://x.ru/a?b=1#c" << true;
+        QTest::newRow("mailto") << "mailto:support@pelm.social?subject=Hi" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://x.ru" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("javascript upper-case") << "JavaScript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("custom scheme") << "pelm://posts/1" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("relative path") << "/feed" << false;
+        QTest::newRow("not a link") << "просто текст" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("http without host") << "http://" << false;
+        QTest::newRow("mailto without address") << "mailto:" << false;
+    }
+
+    void openExternal()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, allowed);
+        QList<QUrl> launched;
+        setUrlLauncher([&](const QUrl &url) { launched << url; return true; });
+        QObject screen;
+
+        QCOMPARE(pelm::openExternal(&screen, link), allowed);
+
+        auto &toasts = ProviderContainer::instance().read(toastControllerProvider);
+        if (allowed) {
+            QCOMPARE(launched.size(), 1);
+            QCOMPARE(toasts.toasts().size(), 0);
+        } else {
+            QVERIFY2(launched.isEmpty(), "a refused link never reaches the platform");
+            QCOMPARE(toasts.toasts().size(), 1);
+            QCOMPARE(toasts.toasts().first().message, "Не удалось открыть " + link);
+            QCOMPARE(toasts.toasts().first().tone, ToastTone::error);
+        }
+    }
+
+    void platformFailureIsReported()
+    {
+        setUrlLauncher([](const QUrl &) { return false; });
+        QObject screen;
+        QVERIFY(!pelm::openExternal(&screen, "https://x.ru"));
+        auto &toasts = ProviderContainer::instance().read(toastControllerProvider);
+        QCOMPARE(toasts.toasts().size(), 1);
+        QCOMPARE(toasts.toasts().first().message, QStringLiteral("Не удалось открыть https://x.ru"));
+    }
+
+    void closedScreenHearsNothing()
+    {
+        setUrlLauncher([](const QUrl &) { return false; });
+        QVERIFY(!pelm::openExternal(nullptr, "https://x.ru"));
+        QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).toasts().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestOpenExternal)
+#include "tst_text_open_external.moc"

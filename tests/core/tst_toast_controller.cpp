@@ -1,0 +1,236 @@
+// The toast queue: limits by window width, lifetimes with a pausing
+// countdown, exits, and the feedback helpers that feed it.
+#include "core/network/api_exception.h"
+#include "core/providers/provider_container.h"
+#include "core/widgets/feedback.h"
+#include "core/widgets/toast_controller.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace pelm;
+
+namespace {
+
+QStringList messages(const ToastController &controller)
+{
+    QStringList out;
+    for (const auto &toast : controller.toasts())
+        out << toast.message;
+    return out;
+}
+
+// A controller on a hand-driven clock.
+struct Fixture {
+    ToastController controller;
+    qint64 ms = 1000;
+
+    Fixture()
+    {
+        controller.setClock([this] { return ms; });
+    }
+    void advance(qint64 by)
+    {
+        ms += by;
+        controller.expireDue();
+    }
+    int id(int row) const { return controller.toasts().at(row).id; }
+    bool leaving(int row) const
+    {
+        return controller.data(controller.index(row), ToastController::LeavingRole).toBool();
+    }
+};
+
+} // namespace
+
+class TestToastController : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ProviderContainer::resetInstance(); }
+
+    void limitByWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("639 keeps two") << 639.0 << QStringList{"3", "4"};
+        QTest::newRow("640 keeps three") << 640.0 << QStringList{"2", "3", "4"};
+        QTest::newRow("wide keeps three") << 1920.0 << QStringList{"2", "3", "4"};
+    }
+
+    void limitByWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.controller.setWindowWidth(width);
+        for (const char *text : {"1", "2", "3", "4"})
+            f.controller.showToast(QString::fromLatin1(text), ToastTone::info);
+        QCOMPARE(messages(f.controller), expected);
+    }
+
+    void thirdToastOnNarrowWindowDropsOldestAtOnce()
+    {
+        Fixture f;
+        f.controller.setWindowWidth(639);
+        f.controller.showToast("a");
+        f.controller.showToast("b");
+        QSignalSpy removed(&f.controller, &QAbstractItemModel::rowsRemoved);
+        f.controller.showToast("c");
+        QCOMPARE(messages(f.controller), (QStringList{"b", "c"}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 0); // the oldest, without an exit
+    }
+
+    void idsGrowAndStayUnique()
+    {
+        const auto a = AppToast::create("a", ToastTone::success);
+        const auto b = AppToast::create("b", ToastTone::error);
+        QCOMPARE(b.id, a.id + 1);
+        QCOMPARE(a.durationMs, 10000);
+    }
+
+    void lifetimeIsTenSeconds()
+    {
+        Fixture f;
+        f.controller.showToast("a");
+        f.advance(9999);
+        QVERIFY(!f.leaving(0));
+        f.advance(1);
+        QVERIFY(f.leaving(0));
+        QCOMPARE(f.controller.rowCount(), 1); // still playing its exit
+        f.advance(249);
+        QCOMPARE(f.controller.rowCount(), 1);
+        f.advance(1);
+        QCOMPARE(f.controller.rowCount(), 0);
+    }
+
+    void hoverPausesTheCountdown()
+    {
+        Fixture f;
+        f.controller.showToast("a");
+        f.advance(5000);
+        f.controller.setHovered(f.id(0), true);
+        f.advance(5000); // resting on it for 5 s
+        QVERIFY(!f.leaving(0));
+        QCOMPARE(f.controller.data(f.controller.index(0), ToastController::RemainingRole).toLongLong(), 5000);
+        f.controller.setHovered(f.id(0), false);
+        f.advance(4999);
+        QVERIFY(!f.leaving(0)); // 14.999 s after it appeared
+        f.advance(1);
+        QVERIFY(f.leaving(0)); // 15 s in all
+    }
+
+    void countdownsAreIndependentAndOrderIsKept()
+    {
+        Fixture f;
+        f.controller.setWindowWidth(1024);
+        f.controller.showToast("old");
+        f.advance(3000);
+        f.controller.showToast("new");
+        f.controller.setHovered(f.id(1), true);
+        f.advance(7000);
+        QVERIFY(f.leaving(0));
+        QVERIFY(!f.leaving(1));
+        f.advance(250);
+        QCOMPARE(messages(f.controller), QStringList{"new"});
+        f.controller.showToast("newest");
+        QCOMPARE(messages(f.controller), (QStringList{"new", "newest"}));
+    }
+
+    void dismissingTwiceRemovesOnce()
+    {
+        Fixture f;
+        f.controller.showToast("a");
+        f.controller.showToast("b");
+        const int first = f.id(0);
+        f.controller.dismiss(first);
+        f.advance(100);
+        f.controller.dismiss(first); // the countdown and the close button together
+        f.advance(150);
+        QCOMPARE(messages(f.controller), QStringList{"b"});
+        QSignalSpy removed(&f.controller, &QAbstractItemModel::rowsRemoved);
+        f.controller.remove(first);
+        f.controller.dismiss(first);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(messages(f.controller), QStringList{"b"});
+    }
+
+    void hoverDuringExitKeepsItLeaving()
+    {
+        Fixture f;
+        f.controller.showToast("a");
+        f.controller.dismiss(f.id(0));
+        f.controller.setHovered(f.id(0), true);
+        f.advance(250);
+        QCOMPARE(f.controller.rowCount(), 0);
+    }
+
+    void realTimerExpiresToasts()
+    {
+        ToastController controller;
+        controller.show(AppToast{1, "a", ToastTone::info, 30}, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.rowCount(), 0, 2000);
+    }
+
+    void showErrorPicksItsMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("api error beats fallback") << 0 << "Не удалось сохранить." << "Запись удалена.";
+        QTest::newRow("api error without fallback") << 0 << "" << "Запись удалена.";
+        QTest::newRow("other error uses fallback") << 1 << "Не удалось сохранить." << "Не удалось сохранить.";
+        QTest::newRow("other error, no fallback") << 1 << "" << "Что-то пошло не так. Попробуйте ещё раз.";
+        QTest::newRow("api error with blank message") << 2 << "Не удалось." << "Не удалось.";
+    }
+
+    void showErrorPicksItsMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        std::exception_ptr error;
+        try {
+            if (kind == 0)
+                throw ApiException("Запись удалена.", 404);
+            if (kind == 1)
+                throw std::runtime_error("boom");
+            throw ApiException("  ");
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QObject screen;
+        showError(&screen, error, fallback);
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        QCOMPARE(messages(controller), QStringList{expected});
+        QCOMPARE(controller.toasts().first().tone, ToastTone::error);
+    }
+
+    void feedbackAfterTheScreenClosedShowsNothing()
+    {
+        auto *screen = new QObject;
+        QPointer<QObject> guard(screen);
+        delete screen;
+        showSnack(guard, "Сохранено");
+        showError(guard, ApiException("Ошибка"));
+        showError(guard, std::make_exception_ptr(std::runtime_error("x")));
+        QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).rowCount(), 0);
+    }
+
+    void snackDefaultsToSuccess()
+    {
+        QObject screen;
+        showSnack(&screen, "Сохранено");
+        showSnack(&screen, "Внимание", ToastTone::info);
+        const auto toasts = ProviderContainer::instance().read(toastControllerProvider).toasts();
+        QCOMPARE(toasts.size(), 2);
+        QCOMPARE(toasts.at(0).tone, ToastTone::success);
+        QCOMPARE(toasts.at(1).tone, ToastTone::info);
+    }
+};
+
+QTEST_MAIN(TestToastController)
+#include "tst_toast_controller.moc"
