@@ -1,6 +1,7 @@
 #include "app/app_bootstrap.h"
 
 #include "pelm_engine_api.h"
+#include "core/widgets/icon_image_provider.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ int bootstrap(const PelmEngineContext &context)
     if (!view || !context.qmlEngine)
         return 1;
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    registerIconProvider(context.qmlEngine);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));
     return view->status() == QQuickView::Ready ? 0 : 1;
 }

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelm
+
+// The text button of the system. It reacts only while enabled and not busy;
+// a disabled button is drawn at half opacity, a busy one shows a spinner.
+Item {
+    id: root
+
+    property string label: ""
+    // "primary", "secondary", "soft", "danger" or "ghost".
+    property string variant: "primary"
+    // "sm", "md" or "lg".
+    property string size: "md"
+    property string icon: ""
+    property bool busy: false
+    property bool expanded: false
+
+    signal clicked()
+
+    readonly property bool interactive: enabled && !busy
+    readonly property int boxHeight: size === "sm" ? 28 : size === "lg" ? 44 : 36
+    readonly property int padding: size === "sm" ? 12 : size === "lg" ? 20 : 16
+    readonly property int labelSize: size === "sm" ? 12 : size === "lg" ? 16 : 14
+    readonly property int iconSize: size === "sm" ? 16 : 20
+    readonly property color fillColor: {
+        switch (variant) {
+        case "secondary": return Theme.isDark ? "#1F2937" : "#FFFFFF"
+        case "soft": return Theme.colors.accentSoft
+        case "danger": return Theme.colors.dangerSoft
+        case "ghost": return "transparent"
+        default: return Theme.primary
+        }
+    }
+    readonly property color contentColor: {
+        switch (variant) {
+        case "secondary": return Theme.isDark ? "#E5E7EB" : "#374151"
+        case "soft": return Theme.colors.onAccentSoft
+        case "danger": return Theme.colors.danger
+        case "ghost": return Theme.isDark ? "#D1D5DB" : "#4B5563"
+        default: return "#FFFFFF"
+        }
+    }
+    readonly property bool hasShadow: variant === "primary" || variant === "secondary"
+
+    implicitWidth: button.implicitWidth
+    implicitHeight: boxHeight
+    width: expanded && parent ? parent.width : implicitWidth
+    Layout.fillWidth: expanded
+    Layout.preferredHeight: boxHeight
+    opacity: !enabled && !busy ? 0.5 : 1
+
+    Button {
+        id: button
+
+        anchors.fill: parent
+        enabled: root.interactive
+        hoverEnabled: true
+        padding: 0
+        leftPadding: root.padding
+        rightPadding: root.padding
+        focusPolicy: Qt.TabFocus
+        scale: pressed ? 0.98 : 1
+        Behavior on scale { NumberAnimation { duration: 90 } }
+        onClicked: root.clicked()
+
+        HoverHandler {
+            cursorShape: root.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+
+        background: Item {
+            BoxShadows {
+                anchors.fill: parent
+                anchors.margins: -extent
+                visible: root.hasShadow
+                radius: 8
+                shadows: [{ "color": "#0D000000", "x": 0, "y": 1, "blur": 2, "spread": 0 }]
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: root.fillColor
+                border.width: root.variant === "secondary" ? 1 : 0
+                border.color: Theme.isDark ? "#374151" : "#E5E7EB"
+            }
+            Rectangle {
+                // The press and hover overlay.
+                anchors.fill: parent
+                radius: 8
+                color: root.variant === "primary" ? "#000000" : root.contentColor
+                opacity: button.pressed ? 0.1 : button.hovered ? 0.06 : 0
+            }
+        }
+
+        contentItem: Item {
+            implicitWidth: children[1].implicitWidth
+            implicitHeight: children[1].implicitHeight
+
+            KitSpinner {
+                anchors.centerIn: parent
+                visible: root.busy
+                running: root.busy
+                width: root.iconSize
+                height: root.iconSize
+                color: root.contentColor
+                strokeWidth: 2
+            }
+
+            RowLayout {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                visible: !root.busy
+                spacing: 8
+
+                AppIcon {
+                    visible: root.icon !== ""
+                    name: root.icon
+                    size: root.iconSize
+                    color: root.contentColor
+                    Layout.alignment: Qt.AlignVCenter
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: root.label
+                    visible: root.label !== ""
+                    color: root.contentColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: root.labelSize
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// The tooltip of the kit's buttons: dark box, white 12 px text, both themes.
+ToolTip {
+    id: root
+
+    delay: 500
+    padding: 0
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: 4
+
+    contentItem: Text {
+        text: root.text
+        font: Theme.text.bodySmall
+        color: "#FFFFFF"
+    }
+
+    background: Rectangle {
+        color: "#111827"
+        radius: 6
+    }
+}
