@@ -328,7 +328,7 @@ public:
 
     static Story fromJson(const Json &json);
 
-    Story copyWith(bool newIsViewed) const;
+    Story copyWith(bool newIsViewed = true) const;
 
     bool isVideo() const { return type == QLatin1String("video"); }
     // Seconds the viewer shows the story.

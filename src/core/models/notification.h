@@ -87,7 +87,7 @@ public:
     static AppNotification fromJson(const Json &json);
 
     // The same notification with the read flag replaced; readAt stays.
-    AppNotification copyWith(bool newRead) const;
+    AppNotification copyWith(bool newRead = true) const;
 
     QString typeOrEmpty() const { return type.value_or(QString()); }
     QString textOrEmpty() const { return text.value_or(QString()); }

@@ -129,7 +129,7 @@ struct Onboarding {
 
     static Onboarding fromJson(const Json &body);
 
-    Onboarding copyWith(bool newIsDismissed) const;
+    Onboarding copyWith(bool newIsDismissed = true) const;
     // Shown while it has steps and is neither complete nor dismissed.
     bool shouldShow() const { return !steps.isEmpty() && !isComplete && !isDismissed; }
 
