@@ -1,0 +1,83 @@
+import QtQuick
+import Pelm
+
+// A person's round picture over a gradient placeholder picked by the seed
+// (the person's id); the placeholder stays while the picture loads or when
+// it fails. Optional ring and online dot.
+Item {
+    id: root
+
+    property int seed: 0
+    property string url: ""
+    property real radius: 20
+    property bool online: false
+    // A ring of this colour instead of the hairline edge; none while transparent.
+    property color ringColor: "transparent"
+
+    readonly property real diameter: radius * 2
+    readonly property var gradientPair: Kit.avatarGradient(seed)
+    readonly property bool hasRing: ringColor.a > 0
+
+    implicitWidth: diameter
+    implicitHeight: diameter
+
+    BoxShadows {
+        anchors.fill: parent
+        anchors.margins: -extent
+        radius: root.radius
+        shadows: [{ "color": "#0D000000", "x": 0, "y": 1, "blur": 2, "spread": 0 }]
+    }
+
+    GradientBox {
+        anchors.fill: parent
+        radius: root.radius
+        colors: root.gradientPair
+    }
+
+    Rectangle {
+        // The sheen: lighter at the top, darker at the bottom.
+        anchors.fill: parent
+        radius: root.radius
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#40FFFFFF" }
+            GradientStop { position: 0.5; color: "transparent" }
+            GradientStop { position: 1; color: "#33000000" }
+        }
+    }
+
+    AppIcon {
+        anchors.centerIn: parent
+        name: "user-solid"
+        size: root.diameter * 0.72
+        color: "#FFFFFF"
+        opacity: 0.95
+    }
+
+    RoundedImage {
+        anchors.fill: parent
+        radius: root.radius
+        source: root.url
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: root.hasRing ? (root.radius >= 40 ? 4 : 3) : 1
+        border.color: root.hasRing ? root.ringColor : Theme.isDark ? "#26FFFFFF" : "#0F000000"
+    }
+
+    Rectangle {
+        readonly property real dot: Math.max(10, Math.min(14, root.diameter * 0.28))
+
+        visible: root.online
+        width: dot
+        height: dot
+        radius: dot / 2
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        color: "#10B981"
+        border.width: 2
+        border.color: Theme.colors.surface
+    }
+}

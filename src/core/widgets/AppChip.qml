@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// A filter chip: a fully rounded pill, indigo while selected, a raised
+// surface otherwise.
+Button {
+    id: root
+
+    property string label: ""
+    property bool selected: false
+
+    hoverEnabled: true
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 6
+    bottomPadding: 6
+    focusPolicy: Qt.TabFocus
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Item {
+        BoxShadows {
+            anchors.fill: parent
+            anchors.margins: -extent
+            visible: !root.selected
+            radius: height / 2
+            shadows: Theme.colors.cardShadow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: root.selected ? Theme.primary : Theme.colors.surface
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: root.selected ? "#000000" : Theme.colors.textMuted
+            opacity: root.hovered ? 0.06 : 0
+        }
+    }
+
+    contentItem: Text {
+        text: root.label
+        font: Theme.text.labelLarge
+        color: root.selected ? "#FFFFFF" : Theme.colors.textMuted
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

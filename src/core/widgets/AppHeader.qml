@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Layouts
+import Pelm
+
+// The page header: 64 px over a translucent glass strip with a bottom
+// hairline, a leading slot (the back button on pushed pages), the title and
+// the actions, and an optional view under the bar.
+Item {
+    id: root
+
+    property string title: ""
+    // A view in place of the title text (the brand logo of the tab headers).
+    property Item titleItem: null
+    // Negative: 4 with a leading view or a way back, else 16.
+    property real titleSpacing: -1
+    default property alias actions: actionRow.data
+    property Item leading: null
+    property Item bottomItem: null
+    property bool showBack: true
+    // Set while page content scrolls under the header: it then casts a shadow.
+    property bool scrolledUnder: false
+    // Whether the enclosing page stack can go back; found on completion.
+    property bool canGoBack: false
+
+    readonly property bool hasLeading: leading !== null || (showBack && canGoBack)
+    readonly property real effectiveTitleSpacing: titleSpacing >= 0 ? titleSpacing
+                                                  : (leading !== null || canGoBack) ? 4 : 16
+    readonly property real preferredHeight: 64 + (bottomItem ? bottomItem.implicitHeight : 0)
+
+    function findNavigator() {
+        for (let p = parent; p; p = p.parent) {
+            if (typeof p.popPage === "function")
+                return p
+        }
+        return null
+    }
+
+    implicitWidth: 400
+    implicitHeight: preferredHeight
+    z: 10
+
+    Component.onCompleted: {
+        const stack = findNavigator()
+        canGoBack = stack !== null && stack.canPop === true
+    }
+
+    BoxShadows {
+        anchors.fill: parent
+        anchors.margins: -extent
+        visible: root.scrolledUnder
+        shadows: [{ "color": Theme.isDark ? "#CC000000" : "#730F172A", "x": 0, "y": 4, "blur": 10, "spread": -4 }]
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.glass
+    }
+
+    Rectangle {
+        // The glint along the top edge.
+        width: parent.width
+        height: 1
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 0.5; color: Theme.isDark ? "#1AFFFFFF" : "#B3FFFFFF" }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.colors.border
+    }
+
+    RowLayout {
+        id: bar
+
+        width: parent.width
+        height: 64
+        spacing: 0
+
+        Item {
+            visible: root.hasLeading
+            Layout.preferredWidth: 56
+            Layout.fillHeight: true
+
+            Item {
+                anchors.centerIn: parent
+                width: root.leading ? root.leading.implicitWidth : 0
+                height: root.leading ? root.leading.implicitHeight : 0
+                children: root.leading ? [root.leading] : []
+            }
+
+            AppBackButton {
+                anchors.centerIn: parent
+                visible: root.leading === null && root.showBack && root.canGoBack
+            }
+        }
+
+        Item {
+            Layout.preferredWidth: root.effectiveTitleSpacing
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.titleItem ? Math.min(root.titleItem.implicitWidth, parent.width) : 0
+                height: root.titleItem ? root.titleItem.implicitHeight : 0
+                children: root.titleItem ? [root.titleItem] : []
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                visible: root.titleItem === null
+                text: root.title
+                color: Theme.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
+
+        Row {
+            id: actionRow
+
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 0
+        }
+
+        Item {
+            visible: actionRow.children.length > 0
+            Layout.preferredWidth: 8
+        }
+    }
+
+    Item {
+        y: 64
+        width: parent.width
+        height: root.bottomItem ? root.bottomItem.implicitHeight : 0
+        children: root.bottomItem ? [root.bottomItem] : []
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// A square icon button with a tooltip. A disabled one (no action) draws its
+// icon at half opacity and does not react.
+Item {
+    id: root
+
+    property string icon: ""
+    property string tooltip: ""
+    // "ghost", "primary" or "overlay" (over pictures and video).
+    property string variant: "ghost"
+    // "xs" (28 px box, 14 px icon) or "sm" (32 px box, 16 px icon).
+    property string size: "sm"
+    // The icon's colour; the variant's colour unless set.
+    property color color: variant === "ghost" ? Theme.colors.textMuted : "#FFFFFF"
+
+    readonly property int boxSize: size === "xs" ? 28 : 32
+    readonly property int iconSize: size === "xs" ? 14 : 16
+
+    readonly property alias hovered: button.hovered
+    property alias focusPolicy: button.focusPolicy
+
+    signal clicked()
+
+    implicitWidth: boxSize
+    implicitHeight: boxSize
+
+    Button {
+        id: button
+
+        anchors.fill: parent
+        padding: 0
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        onClicked: root.clicked()
+
+        background: Rectangle {
+            radius: 8
+            color: {
+                if (root.variant === "primary")
+                    return button.hovered && root.enabled ? Theme.primary : Theme.focus
+                if (root.variant === "overlay")
+                    return button.hovered && root.enabled ? "#99000000" : "#66000000"
+                if (button.hovered && root.enabled)
+                    return Theme.isDark ? "#1AFFFFFF" : "#F3F4F6"
+                return "transparent"
+            }
+        }
+
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                name: root.icon
+                size: root.iconSize
+                color: root.color
+                opacity: root.enabled ? 1 : 0.5
+            }
+        }
+    }
+
+    KitToolTip {
+        visible: button.hovered && root.tooltip !== ""
+        text: root.tooltip
+    }
+
+    HoverHandler {
+        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// A labelled one-line text field.
+Column {
+    id: root
+
+    property string label: ""
+    property alias text: input.text
+    property alias hint: input.hint
+    property alias icon: input.icon
+    property alias errorText: input.errorText
+    property alias helperText: input.helperText
+    property alias validator: input.validator
+    property alias inputMethodHints: input.inputMethodHints
+    property bool autofocus: false
+    // Hints for the platform's form filling ("email", "username", ...).
+    property var autofillHints: []
+    readonly property alias field: input.field
+
+    signal submitted(string text)
+
+    function validate() {
+        return input.validate()
+    }
+
+    spacing: 0
+
+    AppLabel {
+        width: root.width
+        visible: root.label !== ""
+        text: root.label
+    }
+
+    KitTextField {
+        id: input
+
+        width: root.width
+        onSubmitted: text => root.submitted(text)
+    }
+
+    Component.onCompleted: {
+        if (autofocus)
+            input.field.forceActiveFocus()
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Pelm
+
+// The caption above a form field.
+Item {
+    id: root
+
+    property string text: ""
+
+    implicitWidth: caption.implicitWidth
+    implicitHeight: caption.implicitHeight + 6
+
+    Text {
+        id: caption
+
+        width: root.width
+        text: root.text
+        color: Theme.colors.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+    }
+}

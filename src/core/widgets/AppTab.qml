@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// A tab pill: soft accent fill while selected; an optional count after the label.
+Button {
+    id: root
+
+    property string label: ""
+    property bool selected: false
+    // A count of 0 or more follows the label; a negative one shows none.
+    property int count: -1
+
+    hoverEnabled: true
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 7
+    bottomPadding: 7
+    focusPolicy: Qt.TabFocus
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: root.selected ? Theme.colors.accentSoft : root.hovered ? Theme.colors.hover : "transparent"
+    }
+
+    contentItem: Row {
+        spacing: 4
+
+        Text {
+            text: root.label
+            font: Theme.text.labelLarge
+            color: root.selected ? Theme.colors.onAccentSoft : Theme.colors.textMuted
+        }
+
+        Text {
+            visible: root.count >= 0
+            text: String(root.count)
+            font: Theme.text.labelLarge
+            color: root.selected ? Theme.focus : Theme.colors.textFaint
+        }
+    }
+}

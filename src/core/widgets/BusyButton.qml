@@ -1,0 +1,11 @@
+import QtQuick
+import Pelm
+
+// The full-width submit button of the forms.
+AppButton {
+    property bool destructive: false
+
+    variant: destructive ? "danger" : "primary"
+    size: "lg"
+    expanded: true
+}

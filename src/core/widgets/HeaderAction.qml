@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// An icon action of a page header, with an optional red count badge over
+// its top-right corner ("9+" from 10 on).
+Item {
+    id: root
+
+    property string icon: ""
+    property string tooltip: ""
+    // No badge for 0 or less.
+    property int count: 0
+
+    readonly property alias hovered: button.hovered
+
+    signal clicked()
+
+    implicitWidth: 40
+    implicitHeight: 40
+
+    Button {
+        id: button
+
+        anchors.fill: parent
+        padding: 0
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        onClicked: root.clicked()
+
+        background: Rectangle {
+            radius: 8
+            color: button.down ? Theme.colors.surfaceMuted : button.hovered ? Theme.colors.hover : "transparent"
+        }
+
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                name: root.icon
+                size: 22
+                color: Theme.colors.textMuted
+                opacity: root.enabled ? 1 : 0.5
+            }
+        }
+    }
+
+    KitToolTip {
+        visible: button.hovered && root.tooltip !== ""
+        text: root.tooltip
+    }
+
+    HoverHandler {
+        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    Rectangle {
+        readonly property string label: Kit.countText(root.count, 9)
+
+        visible: label !== ""
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 6
+        anchors.rightMargin: 6
+        z: 1
+        height: 16
+        width: Math.max(16, badgeText.implicitWidth + 8)
+        radius: 8
+        color: Theme.badgeRed
+        border.width: 2
+        border.color: Theme.colors.surface
+
+        Text {
+            id: badgeText
+
+            anchors.centerIn: parent
+            text: parent.label
+            color: "#FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 9
+            font.weight: Font.Bold
+            lineHeight: 1
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// The text field of the forms: filled box with an outline that turns indigo
+// while focused and red with an error, an optional leading icon and trailing
+// view, and the error or helper line under it. Validation runs only when the
+// form asks (validate()).
+Column {
+    id: root
+
+    property alias text: field.text
+    property alias field: field
+    property alias inputMethodHints: field.inputMethodHints
+    property string hint: ""
+    property string icon: ""
+    property string errorText: ""
+    property string helperText: ""
+    property Item trailing: null
+    // A function of the text giving an error message, or "" when it is fine.
+    property var validator: null
+    property bool obscured: false
+
+    // What the last validate() found; cleared when the screen asks again.
+    property string validationError: ""
+    readonly property string shownError: validationError !== "" ? validationError : errorText
+
+    signal submitted(string text)
+
+    function validate() {
+        const check = validator
+        validationError = typeof check === "function" ? (check(field.text) || "") : ""
+        return validationError === ""
+    }
+
+    spacing: 4
+
+    TextField {
+        id: field
+
+        width: root.width
+        implicitHeight: 40
+        leftPadding: root.icon !== "" ? 40 : 12
+        rightPadding: root.trailing ? 40 : 12
+        topPadding: 10
+        bottomPadding: 10
+        color: Theme.colors.textPrimary
+        font: Theme.text.bodyMedium
+        placeholderText: root.hint
+        placeholderTextColor: Theme.colors.textFaint
+        selectionColor: Qt.rgba(0.388, 0.4, 0.945, 0.35)
+        selectedTextColor: Theme.colors.textPrimary
+        echoMode: root.obscured ? TextInput.Password : TextInput.Normal
+        selectByMouse: true
+        passwordCharacter: "•"
+        verticalAlignment: TextInput.AlignVCenter
+        onAccepted: root.submitted(text)
+
+        background: Rectangle {
+            radius: 8
+            color: Theme.colors.inputFill
+            border.width: field.activeFocus ? 1.5 : 1
+            border.color: root.shownError !== "" ? (field.activeFocus ? "#EF4444" : "#F87171")
+                                                 : field.activeFocus ? Theme.focus : Theme.colors.inputBorder
+        }
+
+        AppIcon {
+            visible: root.icon !== ""
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.icon
+            size: 16
+            color: Theme.colors.textFaint
+        }
+
+        Item {
+            id: trailingSlot
+
+            width: 40
+            height: parent.height
+            anchors.right: parent.right
+            children: root.trailing ? [root.trailing] : []
+        }
+    }
+
+    Text {
+        visible: text !== ""
+        width: root.width
+        text: root.shownError !== "" ? root.shownError : root.helperText
+        color: root.shownError !== "" ? Theme.colors.danger : Theme.colors.textMuted
+        font: Theme.text.bodySmall
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pelm
+
+// `count` loading placeholders of posts or person rows, 16 px apart.
+Item {
+    id: root
+
+    // "post" or "person".
+    property string variant: "post"
+    property int count: 3
+    property real horizontalPadding: 0
+    property real verticalPadding: 0
+
+    implicitWidth: 480
+    implicitHeight: column.implicitHeight + 2 * verticalPadding
+    Accessible.ignored: true
+
+    Column {
+        id: column
+
+        x: root.horizontalPadding
+        y: root.verticalPadding
+        width: Math.max(0, root.width - 2 * root.horizontalPadding)
+        spacing: 16
+
+        Repeater {
+            model: root.variant === "person" ? 0 : Math.max(0, root.count)
+            delegate: SkeletonPost {
+                width: Math.max(0, root.width - 2 * root.horizontalPadding)
+            }
+        }
+
+        Repeater {
+            model: root.variant === "person" ? Math.max(0, root.count) : 0
+            delegate: SkeletonListTile {
+                width: Math.max(0, root.width - 2 * root.horizontalPadding)
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+#include "core/widgets/kit_logic.h"
+
+#include "core/models/user.h"
+
+#include <QMetaProperty>
+#include <QRegularExpression>
+
+namespace pelm {
+
+namespace {
+
+constexpr std::array<KitLogic::Gradient, 8> avatarGradients{{
+    {0xFF6366F1, 0xFF7C3AED},
+    {0xFFF43F5E, 0xFFF97316},
+    {0xFF0EA5E9, 0xFF06B6D4},
+    {0xFF10B981, 0xFF0D9488},
+    {0xFFD946EF, 0xFFDB2777},
+    {0xFFF59E0B, 0xFFEA580C},
+    {0xFF2563EB, 0xFF4F46E5},
+    {0xFF9333EA, 0xFFC026D3},
+}};
+
+constexpr std::array<KitLogic::Gradient, 6> groupGradients{{
+    {0xFF6366F1, 0xFF7C3AED},
+    {0xFF0EA5E9, 0xFF4F46E5},
+    {0xFF10B981, 0xFF0D9488},
+    {0xFFFBBF24, 0xFFEA580C},
+    {0xFFF43F5E, 0xFFC026D3},
+    {0xFF2DD4BF, 0xFF0891B2},
+}};
+
+// |seed| mod n without overflowing on the most negative seed.
+size_t indexFor(qint64 seed, size_t n)
+{
+    const qint64 rest = seed % qint64(n);
+    return size_t(rest < 0 ? -rest : rest);
+}
+
+// An option's field, whether the option is a map ({value, label}) or a
+// gadget with those properties.
+QVariant optionField(const QVariant &option, const char *name)
+{
+    if (const QMetaObject *meta = option.metaType().metaObject()) {
+        const int index = meta->indexOfProperty(name);
+        if (index >= 0 && (option.metaType().flags() & QMetaType::IsGadget))
+            return meta->property(index).readOnGadget(option.constData());
+    }
+    return option.toMap().value(QString::fromLatin1(name));
+}
+
+QVariantList toVariant(const KitLogic::Gradient &pair)
+{
+    return {QColor::fromRgba(pair[0]), QColor::fromRgba(pair[1])};
+}
+
+} // namespace
+
+KitLogic::Gradient KitLogic::avatarGradientFor(qint64 seed)
+{
+    return avatarGradients[indexFor(seed, avatarGradients.size())];
+}
+
+KitLogic::Gradient KitLogic::groupGradientFor(qint64 seed)
+{
+    return groupGradients[indexFor(seed, groupGradients.size())];
+}
+
+QString KitLogic::groupInitialFor(const QString &title)
+{
+    if (title.trimmed().isEmpty())
+        return {};
+    return firstGraphemeUpper(title);
+}
+
+QString KitLogic::squareInitialsFor(const QString &name)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("?");
+    QString initials;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        initials += firstGraphemeUpper(words[i]);
+    return initials;
+}
+
+QString KitLogic::countTextFor(int count, int max)
+{
+    if (count <= 0)
+        return {};
+    if (count > max)
+        return QString::number(max) + QLatin1Char('+');
+    return QString::number(count);
+}
+
+QVariantList KitLogic::selectItemsFor(const QVariantList &options, bool withEmpty, const QString &emptyLabel)
+{
+    QVariantList items;
+    if (withEmpty)
+        items.append(QVariantMap{{QStringLiteral("value"), QVariant()}, {QStringLiteral("label"), emptyLabel}});
+    for (const QVariant &option : options) {
+        items.append(QVariantMap{{QStringLiteral("value"), optionField(option, "value")},
+                                 {QStringLiteral("label"), optionField(option, "label").toString()}});
+    }
+    return items;
+}
+
+int KitLogic::selectIndexFor(const QVariantList &options, const QVariant &value, bool withEmpty)
+{
+    const int offset = withEmpty ? 1 : 0;
+    if (value.isValid() && !value.isNull()) {
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            const QVariant candidate = optionField(options[i], "value");
+            if (candidate.metaType() == value.metaType() && candidate == value)
+                return int(i) + offset;
+        }
+    }
+    return withEmpty ? 0 : -1;
+}
+
+QVariantList KitLogic::avatarGradient(qint64 seed) const
+{
+    return toVariant(avatarGradientFor(seed));
+}
+
+QVariantList KitLogic::groupGradient(qint64 seed) const
+{
+    return toVariant(groupGradientFor(seed));
+}
+
+} // namespace pelm

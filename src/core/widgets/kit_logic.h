@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+
+namespace pelm {
+
+// The small decisions of the widget kit that are more than a binding:
+// placeholder gradients by seed, initials and count texts.
+class KitLogic : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Kit)
+    QML_SINGLETON
+public:
+    using Gradient = std::array<QRgb, 2>;
+
+    explicit KitLogic(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The person placeholder's pair: one of eight, by |seed| mod 8.
+    static Gradient avatarGradientFor(qint64 seed);
+    // The group avatar's pair: one of six, by |seed| mod 6.
+    static Gradient groupGradientFor(qint64 seed);
+    // A group's letter: the first grapheme cluster of the trimmed title,
+    // upper-cased; empty for a blank title (the group icon shows instead).
+    static QString groupInitialFor(const QString &title);
+    // A community's initials: the first grapheme cluster of each of the first
+    // two words, upper-cased; "?" when the name has no word.
+    static QString squareInitialsFor(const QString &name);
+    // The text of a count pill: empty for 0 or less, `max` + "+" above `max`.
+    static QString countTextFor(int count, int max);
+
+    // The entries of a select field: with `withEmpty`, first an entry without
+    // a value showing `emptyLabel`; then one per option ({value, label}).
+    static QVariantList selectItemsFor(const QVariantList &options, bool withEmpty, const QString &emptyLabel);
+    // The entry showing `value`: the option with exactly that value, else the
+    // empty entry when there is one, else -1 (nothing selected).
+    static int selectIndexFor(const QVariantList &options, const QVariant &value, bool withEmpty);
+
+    Q_INVOKABLE QVariantList selectItems(const QVariantList &options, bool withEmpty, const QString &emptyLabel) const
+    {
+        return selectItemsFor(options, withEmpty, emptyLabel);
+    }
+    Q_INVOKABLE int selectIndex(const QVariantList &options, const QVariant &value, bool withEmpty) const
+    {
+        return selectIndexFor(options, value, withEmpty);
+    }
+    Q_INVOKABLE QVariantList avatarGradient(qint64 seed) const;
+    Q_INVOKABLE QVariantList groupGradient(qint64 seed) const;
+    Q_INVOKABLE QString groupInitial(const QString &title) const { return groupInitialFor(title); }
+    Q_INVOKABLE QString squareInitials(const QString &name) const { return squareInitialsFor(name); }
+    Q_INVOKABLE QString countText(int count, int max) const { return countTextFor(count, max); }
+};
+
+} // namespace pelm
