@@ -13,8 +13,6 @@
 
 namespace pelm {
 
-namespace {
-
 void loadBundledFonts()
 {
     QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
@@ -25,19 +23,21 @@ void loadBundledFonts()
     QGuiApplication::setFont(font);
 }
 
-} // namespace
-
-int bootstrap(const PelmEngineContext &context)
+void prepareQmlEngine(QQmlEngine &engine)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     loadBundledFonts();
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    registerIconProvider(&engine);
+}
 
+int bootstrap(const PelmEngineContext &context)
+{
     auto *view = qobject_cast<QQuickView *>(context.view);
     if (!view || !context.qmlEngine)
         return 1;
-    context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    registerIconProvider(context.qmlEngine);
+    prepareQmlEngine(*context.qmlEngine);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));
     return view->status() == QQuickView::Ready ? 0 : 1;
 }

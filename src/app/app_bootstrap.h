@@ -1,8 +1,16 @@
 #pragma once
 
 struct PelmEngineContext;
+class QQmlEngine;
 
 namespace pelm {
+
+// Registers the bundled Manrope faces and makes Manrope the default font.
+void loadBundledFonts();
+
+// Sets a QML engine up as the application's: locale, style, fonts, the
+// module's import path and the image providers.
+void prepareQmlEngine(QQmlEngine &engine);
 
 // Prepares the QML engine of the view and loads the root view into it.
 // Returns 0 when the root view was created.

@@ -66,12 +66,24 @@ public:
             Slot slot;
             slot.lifetime = provider.lifetime;
             auto built = provider.build(*this);
-            T *raw = built.get();
             slot.object = std::shared_ptr<void>(built.release(), [](void *p) { destroy(static_cast<T *>(p)); });
             it = m_singletons.emplace(&provider, std::move(slot)).first;
-            (void)raw;
         }
         return *static_cast<T *>(it->second.object.get());
+    }
+
+    // Puts a ready-made object in place of a singleton (tests, and platform
+    // services chosen at start-up). Replaces any object built before.
+    template<class T>
+    T &overrideWith(const Provider<T> &provider, std::unique_ptr<T> object)
+    {
+        Slot slot;
+        slot.lifetime = provider.lifetime;
+        T *raw = object.get();
+        slot.object = std::shared_ptr<void>(object.release(), [](void *p) { destroy(static_cast<T *>(p)); });
+        auto old = std::move(m_singletons[&provider]);
+        m_singletons[&provider] = std::move(slot);
+        return *raw;
     }
 
     template<class T>

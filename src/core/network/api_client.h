@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/models/json_utils.h"
+#include "core/network/api_exception.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <variant>
+
+namespace pelm {
+
+class TokenStorage;
+
+// One file of a multipart body.
+struct MultipartFile {
+    QString field;
+    QByteArray bytes;
+    QString fileName;
+    QString mimeType; // empty: guessed from the file name
+};
+
+// A multipart form body: text fields and files, in the order given.
+struct MultipartForm {
+    QList<QPair<QString, QString>> fields;
+    QList<MultipartFile> files;
+};
+
+using RequestBody = std::variant<std::monostate, Json, MultipartForm>;
+using QueryParams = QList<QPair<QString, QVariant>>;
+// Bytes sent and bytes in all while a body uploads.
+using ProgressCallback = std::function<void(qint64 sent, qint64 total)>;
+
+struct ApiResponse {
+    int statusCode = 0;
+    // The decoded body; null when the body was empty or not JSON.
+    Json data;
+};
+
+// Percent-encodes an outside value (a user name, slug, token, id from a
+// link) as exactly one path segment, so it can never add segments, climb up
+// with "..", or start a query or fragment.
+QString pathSegment(const QString &value);
+QString pathSegment(qint64 id);
+
+// The one client of the service's REST interface.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect{15000};
+        std::chrono::milliseconds receive{30000};
+    };
+
+    ApiClient(TokenStorage &tokens, std::function<void()> onUnauthorized, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    QCoro::Task<ApiResponse> get(QString path, QueryParams query = {});
+    QCoro::Task<ApiResponse> post(QString path, RequestBody data = {}, ProgressCallback onSendProgress = {});
+    QCoro::Task<ApiResponse> patch(QString path, RequestBody data = {});
+    QCoro::Task<ApiResponse> put(QString path, RequestBody data = {});
+    QCoro::Task<ApiResponse> del(QString path, std::optional<Json> data = std::nullopt);
+
+    // The long-lived network manager, for downloads of private files.
+    QNetworkAccessManager &http() { return *m_http; }
+
+    // "<base>/api/v1"
+    static QString apiRoot();
+    QUrl urlFor(const QString &path, const QueryParams &query = {}) const;
+    // True when the address belongs to the service's own origin, the only one
+    // the bearer token may be sent to.
+    static bool isOwnOrigin(const QUrl &url);
+
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    void setUnauthorizedHandler(std::function<void()> handler) { m_onUnauthorized = std::move(handler); }
+
+private:
+    QCoro::Task<ApiResponse> send(QByteArray verb, QUrl url, RequestBody body, ProgressCallback progress);
+
+    TokenStorage &m_tokens;
+    std::function<void()> m_onUnauthorized;
+    QNetworkAccessManager *m_http;
+    Timeouts m_timeouts;
+};
+
+} // namespace pelm

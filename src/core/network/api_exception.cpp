@@ -1,0 +1,115 @@
+#include "core/network/api_exception.h"
+
+namespace pelm {
+
+namespace {
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return toQString(value);
+    return QString::fromStdString(value.dump());
+}
+
+} // namespace
+
+ApiException::ApiException(QString message_, std::optional<int> statusCode_, std::optional<QString> code_,
+                           std::optional<Json> body_, std::optional<QMap<QString, QStringList>> errors_)
+    : message(std::move(message_)),
+      statusCode(statusCode_),
+      code(std::move(code_)),
+      body(std::move(body_)),
+      errors(std::move(errors_)),
+      m_what(message.toUtf8())
+{
+}
+
+QString ApiException::statusText(std::optional<int> statusCode)
+{
+    switch (statusCode.value_or(0)) {
+    case 401:
+        return QStringLiteral("Требуется вход.");
+    case 403:
+        return QStringLiteral("Недостаточно прав.");
+    case 404:
+        return QStringLiteral("Не найдено.");
+    case 429:
+        return QStringLiteral("Слишком много запросов. Попробуйте позже.");
+    default:
+        return QStringLiteral("Что-то пошло не так. Попробуйте ещё раз.");
+    }
+}
+
+ApiException ApiException::fromTransport(const TransportFailure &failure)
+{
+    if (failure.body && failure.body->is_object()) {
+        const Json &body = *failure.body;
+        std::optional<QMap<QString, QStringList>> errors;
+        const Json &rawErrors = field::at(body, "errors");
+        if (rawErrors.is_object()) {
+            QMap<QString, QStringList> map;
+            for (auto it = rawErrors.begin(); it != rawErrors.end(); ++it) {
+                QStringList messages;
+                if (it.value().is_array()) {
+                    for (const Json &m : it.value())
+                        messages.push_back(textForm(m));
+                } else if (!it.value().is_null()) {
+                    // Outside the service's format; keep the one message rather than lose it.
+                    messages.push_back(textForm(it.value()));
+                }
+                map.insert(QString::fromStdString(it.key()), messages);
+            }
+            errors = std::move(map);
+        }
+        const Json &rawMessage = field::at(body, "message");
+        QString message = rawMessage.is_string() && !rawMessage.get_ref<const std::string &>().empty()
+            ? toQString(rawMessage)
+            : statusText(failure.statusCode);
+        const Json &rawCode = field::at(body, "code");
+        std::optional<QString> code;
+        if (rawCode.is_string())
+            code = toQString(rawCode);
+        return ApiException(std::move(message), failure.statusCode, std::move(code), body, std::move(errors));
+    }
+    switch (failure.kind) {
+    case TransportFailureKind::Connection:
+    case TransportFailureKind::ConnectTimeout:
+    case TransportFailureKind::ReceiveTimeout:
+        return ApiException(noConnectionText, failure.statusCode);
+    default:
+        return ApiException(statusText(failure.statusCode), failure.statusCode);
+    }
+}
+
+std::optional<Json> ApiException::data() const
+{
+    if (!body)
+        return std::nullopt;
+    return parseMap(field::at(*body, "data"));
+}
+
+std::optional<QString> ApiException::errorFor(const QString &fieldName) const
+{
+    if (!errors)
+        return std::nullopt;
+    auto it = errors->constFind(fieldName);
+    if (it == errors->constEnd() || it->isEmpty())
+        return std::nullopt;
+    return it->first();
+}
+
+bool ApiException::isEmailUnverified() const
+{
+    if (statusCode != 403)
+        return false;
+    if (code)
+        return *code == QLatin1String("email_unverified");
+    return message.toLower().startsWith(QStringLiteral("подтвердите"));
+}
+
+bool ApiException::hasCode(int status, const char *expected) const
+{
+    return statusCode == status && code && *code == QLatin1String(expected);
+}
+
+} // namespace pelm

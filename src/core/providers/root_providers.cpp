@@ -1,0 +1,85 @@
+#include "core/providers/root_providers.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace pelm {
+
+namespace {
+UnauthorizedHook &unauthorizedHook()
+{
+    static UnauthorizedHook hook;
+    return hook;
+}
+} // namespace
+
+void setUnauthorizedHook(UnauthorizedHook hook)
+{
+    unauthorizedHook() = std::move(hook);
+}
+
+ImageHeaders::ImageHeaders(TokenStorage &tokens, QObject *parent) : QObject(parent), m_tokens(tokens)
+{
+    rebuild();
+}
+
+void ImageHeaders::rebuild()
+{
+    QMap<QByteArray, QByteArray> headers;
+    if (auto token = m_tokens.cachedToken())
+        headers.insert("Authorization", "Bearer " + token->toUtf8());
+    if (headers == m_headers)
+        return;
+    m_headers = std::move(headers);
+    emit changed();
+}
+
+const Provider<Preferences> preferencesProvider{
+    "preferences", [](ProviderContainer &) { return std::make_unique<Preferences>(Preferences::defaultFilePath()); }};
+
+const Provider<TokenStorage> tokenStorageProvider{"tokenStorage", [](ProviderContainer &) {
+                                                      return std::make_unique<TokenStorage>(
+                                                          std::make_unique<KeychainSecureStore>(secureStoreService));
+                                                  }};
+
+const Provider<DraftStorage> draftStorageProvider{
+    "draftStorage", [](ProviderContainer &c) { return std::make_unique<DraftStorage>(c.read(preferencesProvider)); }};
+
+const Provider<AppSettingsStorage> appSettingsStorageProvider{"appSettingsStorage", [](ProviderContainer &c) {
+                                                                  return std::make_unique<AppSettingsStorage>(
+                                                                      c.read(preferencesProvider));
+                                                              }};
+
+const Provider<ThemeModeNotifier> themeModeProvider{"themeMode", [](ProviderContainer &c) {
+                                                        return std::make_unique<ThemeModeNotifier>(
+                                                            c.read(appSettingsStorageProvider));
+                                                    }};
+
+const Provider<ApiClient> apiClientProvider{"apiClient", [](ProviderContainer &c) {
+                                                // The hook is read at the moment of the call, so the
+                                                // session can wire itself in after the client exists.
+                                                return std::make_unique<ApiClient>(c.read(tokenStorageProvider), [] {
+                                                    if (auto &hook = unauthorizedHook())
+                                                        hook();
+                                                });
+                                            }};
+
+const Provider<ImageHeaders> imageHeadersProvider{"imageHeaders", [](ProviderContainer &c) {
+                                                      return std::make_unique<ImageHeaders>(c.read(tokenStorageProvider));
+                                                  }};
+
+bool isWideWidth(qreal logicalWidth)
+{
+    return logicalWidth >= 900.0;
+}
+
+bool isWideWindow()
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    if (windows.isEmpty())
+        return false;
+    // Qt's window width is already in logical pixels (physical / ratio).
+    return isWideWidth(windows.first()->width());
+}
+
+} // namespace pelm

@@ -1,0 +1,39 @@
+#include "core/settings/theme_mode_notifier.h"
+
+#include <QPointer>
+
+namespace pelm {
+
+ThemeModeNotifier::ThemeModeNotifier(AppSettingsStorage &storage, QObject *parent)
+    : QObject(parent), m_storage(storage)
+{
+    // Not awaited: the first frames use the system mode, and the stored one
+    // follows once the store has answered.
+    QMetaObject::invokeMethod(this, [this] { QCoro::connect(restore(), this, [] {}); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> ThemeModeNotifier::restore()
+{
+    QPointer<ThemeModeNotifier> guard(this);
+    const ThemeMode stored = co_await m_storage.readThemeMode();
+    if (!guard)
+        co_return;
+    if (stored != m_state)
+        apply(stored);
+}
+
+QCoro::Task<void> ThemeModeNotifier::set(ThemeMode mode)
+{
+    apply(mode);
+    co_await m_storage.writeThemeMode(mode);
+}
+
+void ThemeModeNotifier::apply(ThemeMode mode)
+{
+    if (mode == m_state)
+        return;
+    m_state = mode;
+    emit stateChanged(mode);
+}
+
+} // namespace pelm

@@ -1,0 +1,52 @@
+#include "core/storage/token_storage.h"
+
+namespace pelm {
+
+TokenStorage::TokenStorage(std::unique_ptr<SecureStore> store) : m_store(std::move(store)) {}
+
+QCoro::Task<std::optional<QString>> TokenStorage::read()
+{
+    if (m_cached)
+        co_return m_cached;
+    std::optional<QString> stored;
+    try {
+        stored = co_await m_store->read(tokenKey);
+    } catch (const StorageError &) {
+        co_return std::nullopt;
+    }
+    // A write or clear that ran while the store was reading wins.
+    if (m_cached)
+        co_return m_cached;
+    if (stored)
+        m_cached = stored;
+    co_return stored;
+}
+
+QCoro::Task<void> TokenStorage::write(QString token)
+{
+    m_cached = token;
+    co_await m_store->write(tokenKey, token);
+}
+
+QCoro::Task<void> TokenStorage::clear()
+{
+    m_cached.reset();
+    co_await m_store->remove(tokenKey);
+    co_await m_store->remove(emailKey);
+}
+
+QCoro::Task<std::optional<QString>> TokenStorage::readEmail()
+{
+    try {
+        co_return co_await m_store->read(emailKey);
+    } catch (const StorageError &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> TokenStorage::writeEmail(QString email)
+{
+    co_await m_store->write(emailKey, email);
+}
+
+} // namespace pelm

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/storage/secure_store.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace pelm {
+
+// The bearer token and the last signed-in e-mail in the secure store. The
+// token is cached for the run so that requests rarely touch the store.
+class TokenStorage {
+public:
+    static inline const QString tokenKey = QStringLiteral("api_token");
+    static inline const QString emailKey = QStringLiteral("account_email");
+
+    explicit TokenStorage(std::unique_ptr<SecureStore> store);
+
+    QCoro::Task<std::optional<QString>> read();
+    QCoro::Task<void> write(QString token);
+    QCoro::Task<void> clear();
+    QCoro::Task<std::optional<QString>> readEmail();
+    QCoro::Task<void> writeEmail(QString email);
+
+    // The token held in memory, without asking the store.
+    std::optional<QString> cachedToken() const { return m_cached; }
+    // Keeps a token for this run only, storing nothing (a session that must
+    // not outlive the run, or a machine without a working secure store).
+    void holdInMemory(QString token) { m_cached = std::move(token); }
+    // Forgets the token held in memory without touching the store.
+    void forgetCached() { m_cached.reset(); }
+
+    SecureStore &store() { return *m_store; }
+
+private:
+    std::unique_ptr<SecureStore> m_store;
+    std::optional<QString> m_cached;
+};
+
+} // namespace pelm

@@ -1,0 +1,345 @@
+#include "core/config/env.h"
+#include "core/network/api_client.h"
+#include "core/storage/token_storage.h"
+#include "support/fake_service.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+using namespace std::chrono_literals;
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        FakeService service;
+        MemorySecureStore *store = nullptr;
+        std::unique_ptr<TokenStorage> tokens;
+        std::unique_ptr<ApiClient> client;
+        int unauthorizedCalls = 0;
+
+        Fixture()
+        {
+            service.makeCurrent();
+            auto memory = std::make_unique<MemorySecureStore>();
+            store = memory.get();
+            tokens = std::make_unique<TokenStorage>(std::move(memory));
+            client = std::make_unique<ApiClient>(*tokens, [this] { ++unauthorizedCalls; });
+        }
+    };
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void tokenHeaderFollowsTheStore()
+    {
+        Fixture f;
+        f.service.on("GET", "/me", FakeResponse::ok(Json{{"data", {{"id", 1}}}}));
+
+        await(f.client->get("/me"));
+        auto request = f.service.last("GET", "/me");
+        QVERIFY(request);
+        QVERIFY(!request->hasHeader("Authorization"));
+        QCOMPARE(request->header("Accept"), QByteArray("application/json"));
+
+        f.store->values.insert(TokenStorage::tokenKey, "t0k");
+        const auto response = await(f.client->get("/me"));
+        QCOMPARE(f.service.last("GET", "/me")->header("Authorization"), QByteArray("Bearer t0k"));
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.data["data"]["id"].get<int>(), 1);
+
+        // The cache answers later requests; a sign-out takes effect at once.
+        await(f.tokens->clear());
+        await(f.client->get("/me"));
+        QVERIFY(!f.service.last("GET", "/me")->hasHeader("Authorization"));
+    }
+
+    void queryAndBodiesAreSentAsGiven()
+    {
+        Fixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(Json::object()));
+        f.service.on("PATCH", "/me/settings", FakeResponse::ok(Json::object()));
+        f.service.on("DELETE", "/posts/:id", FakeResponse::withStatus(204));
+
+        await(f.client->get("/feed", {{"scope", "друзья & co"}, {"page", 2}}));
+        auto get = f.service.last("GET", "/feed");
+        QCOMPARE(get->queryValue("scope"), QStringLiteral("друзья & co"));
+        QCOMPARE(get->queryValue("page"), QStringLiteral("2"));
+
+        await(f.client->patch("/me/settings", Json{{"theme", "dark"}}));
+        QVERIFY(f.service.last("PATCH", "/me/settings")->json->at("theme") == "dark");
+
+        const auto deleted = await(f.client->del("/posts/5", Json{{"reason", "spam"}}));
+        QCOMPARE(deleted.statusCode, 204);
+        QVERIFY(deleted.data.is_null());
+        QVERIFY(f.service.last("DELETE", "/posts/5")->json->at("reason") == "spam");
+    }
+
+    void failuresBecomeApiExceptions_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("422 with field errors")
+            << 422 << QByteArray(R"({"message":"Проверьте поля","errors":{"email":["Неверный адрес"]}})")
+            << QByteArray("application/json") << QStringLiteral("Проверьте поля") << QString();
+        QTest::newRow("403 code only") << 403 << QByteArray(R"({"code":"profile_hidden"})")
+                                       << QByteArray("application/json") << QStringLiteral("Недостаточно прав.")
+                                       << QStringLiteral("profile_hidden");
+        QTest::newRow("404 without body") << 404 << QByteArray() << QByteArray("application/json")
+                                          << QStringLiteral("Не найдено.") << QString();
+        QTest::newRow("500 with html") << 500 << QByteArray("<html><body>Oops</body></html>") << QByteArray("text/html")
+                                       << QStringLiteral("Что-то пошло не так. Попробуйте ещё раз.") << QString();
+        QTest::newRow("429 with empty body") << 429 << QByteArray() << QByteArray("text/plain")
+                                             << QStringLiteral("Слишком много запросов. Попробуйте позже.") << QString();
+        QTest::newRow("401 without body") << 401 << QByteArray() << QByteArray("text/plain")
+                                          << QStringLiteral("Требуется вход.") << QString();
+    }
+
+    void failuresBecomeApiExceptions()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, message);
+        QFETCH(QString, code);
+
+        Fixture f;
+        FakeResponse response;
+        response.status = status;
+        response.raw = body;
+        response.contentType = contentType;
+        f.service.on("POST", "/thing", response);
+
+        auto error = awaitFailure<ApiException>(f.client->post("/thing", Json{{"a", 1}}));
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(error->statusCode, std::optional<int>(status));
+        QCOMPARE(error->code.value_or(QString()), code);
+        QCOMPARE(f.unauthorizedCalls, status == 401 ? 1 : 0);
+        if (status == 422) {
+            QCOMPARE(error->errorFor("email"), std::optional<QString>(QStringLiteral("Неверный адрес")));
+            QCOMPARE(error->errorFor("name"), std::nullopt);
+        }
+        if (status == 403) {
+            QVERIFY(error->isProfileHidden());
+            QVERIFY(!error->isBlockedByMe());
+        }
+    }
+
+    void unauthorizedHookRunsBeforeTheCallerSeesTheError()
+    {
+        Fixture f;
+        f.service.on("GET", "/me", FakeResponse::withStatus(401, Json{{"message", "Сессия истекла"}}));
+        bool hookSeenFirst = false;
+        f.client->setUnauthorizedHandler([&] { hookSeenFirst = true; });
+        try {
+            await(f.client->get("/me"));
+            QFAIL("a 401 must fail the call");
+        } catch (const ApiException &error) {
+            QVERIFY(hookSeenFirst);
+            QCOMPARE(error.message, QStringLiteral("Сессия истекла"));
+            QCOMPARE(error.statusCode, std::optional<int>(401));
+        }
+    }
+
+    void connectionRefusedMeansNoConnection()
+    {
+        // A port that was just free: nothing listens there.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+
+        Fixture f;
+        Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        auto error = awaitFailure<ApiException>(f.client->get("/me"));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+        QCOMPARE(error->statusCode, std::nullopt);
+    }
+
+    void droppedConnectionMeansNoConnection()
+    {
+        Fixture f;
+        FakeResponse drop;
+        drop.drop = true;
+        f.service.on("GET", "/me", drop);
+        auto error = awaitFailure<ApiException>(f.client->get("/me"));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+    }
+
+    void silentServerTimesOut()
+    {
+        Fixture f;
+        FakeResponse silent;
+        silent.silent = true;
+        f.service.on("GET", "/me", silent);
+        f.client->setTimeouts({1000ms, 300ms});
+        QElapsedTimer clock;
+        clock.start();
+        auto error = awaitFailure<ApiException>(f.client->get("/me"));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+        QCOMPARE(error->statusCode, std::nullopt);
+        QVERIFY2(clock.elapsed() < 5000, "the receive time-out must end the wait");
+    }
+
+    void silentServerTimesOutAfterAJsonBody()
+    {
+        Fixture f;
+        FakeResponse silent;
+        silent.silent = true;
+        f.service.on("POST", "/login", silent);
+        f.client->setTimeouts({1000ms, 300ms});
+        auto error = awaitFailure<ApiException>(f.client->post("/login", Json{{"email", "a@b.ru"}}));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+    }
+
+    void slowAnswerWithinTimeoutSucceeds()
+    {
+        Fixture f;
+        FakeResponse slow = FakeResponse::ok(Json{{"ok", true}});
+        slow.delayMs = 150;
+        f.service.on("GET", "/slow", slow);
+        f.client->setTimeouts({1000ms, 600ms});
+        QCOMPARE(await(f.client->get("/slow")).data["ok"].get<bool>(), true);
+    }
+
+    void multipartUploadReportsProgress()
+    {
+        Fixture f;
+        f.service.on("POST", "/photos", FakeResponse::ok(Json{{"data", {{"id", 9}}}}));
+        MultipartForm form;
+        form.fields.push_back({QStringLiteral("caption"), QStringLiteral("Закат \"у моря\"")});
+        const QByteArray bytes(3 * 1024 * 1024, 'x');
+        form.files.push_back({QStringLiteral("photo"), bytes, QStringLiteral("закат.jpg"), {}});
+
+        QList<QPair<qint64, qint64>> progress;
+        await(f.client->post("/photos", form, [&](qint64 sent, qint64 total) { progress.push_back({sent, total}); }));
+
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(progress.last().first == progress.last().second);
+        QVERIFY(progress.last().second > bytes.size());
+        for (const auto &[sent, total] : progress)
+            QVERIFY2(!(sent == 0 && total == 0), "the stray (0, 0) after completion is not reported");
+        const auto request = f.service.last("POST", "/photos");
+        QCOMPARE(request->parts.size(), 2);
+        QCOMPARE(request->field("caption"), QStringLiteral("Закат \"у моря\""));
+        QCOMPARE(request->parts[1].fileName, QStringLiteral("закат.jpg"));
+        QCOMPARE(request->parts[1].contentType, QStringLiteral("image/jpeg"));
+        QCOMPARE(request->parts[1].data.size(), bytes.size());
+    }
+
+    void longUploadIsNotCutByTheReceiveTimeout()
+    {
+        // A server that takes its time reading the body: the upload lasts far
+        // longer than the receive time-out, which must only start once the
+        // last byte has gone out.
+        // Larger than what the kernel's socket buffers take in at once.
+        constexpr qint64 kBody = 32 * 1024 * 1024;
+        QTcpServer slowReader;
+        QVERIFY(slowReader.listen(QHostAddress::LocalHost, 0));
+        QPointer<QTcpSocket> peer;
+        qint64 received = 0;
+        QTimer drip;
+        drip.setInterval(5);
+        QObject::connect(&slowReader, &QTcpServer::newConnection, &slowReader, [&] {
+            peer = slowReader.nextPendingConnection();
+            peer->setReadBufferSize(16 * 1024);
+            drip.start();
+        });
+        QElapsedTimer since;
+        QObject::connect(&drip, &QTimer::timeout, &slowReader, [&] {
+            if (!peer)
+                return;
+            if (!since.isValid())
+                since.start();
+            // A trickle for the first second, then everything at once.
+            if (since.elapsed() < 1000) {
+                received += peer->read(16 * 1024).size();
+                return;
+            }
+            peer->setReadBufferSize(0);
+            received += peer->readAll().size();
+            if (received > kBody + 200) {
+                drip.stop();
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"ok\":true}");
+            }
+        });
+
+        Fixture f;
+        Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(slowReader.serverPort()));
+        f.client->setTimeouts({2000ms, 150ms});
+        MultipartForm form;
+        form.files.push_back({QStringLiteral("video"), QByteArray(kBody, 'v'), QStringLiteral("clip.mp4"), {}});
+        QElapsedTimer clock;
+        clock.start();
+        const auto response = await(f.client->post("/videos", form));
+        QCOMPARE(response.statusCode, 200);
+        QVERIFY2(clock.elapsed() > 900, "the upload should have outlasted the receive time-out");
+    }
+
+    void tokenGoesOnlyToTheServiceOrigin_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("same origin") << QStringLiteral("https://pelm.social/storage/a.jpg") << true;
+        QTest::newRow("explicit default port") << QStringLiteral("https://pelm.social:443/x") << true;
+        QTest::newRow("other host") << QStringLiteral("https://cdn.example.org/a.jpg") << false;
+        QTest::newRow("suffix host") << QStringLiteral("https://pelm.social.evil.org/a") << false;
+        QTest::newRow("plain http") << QStringLiteral("http://pelm.social/a") << false;
+        QTest::newRow("other port") << QStringLiteral("https://pelm.social:8443/a") << false;
+    }
+
+    void tokenGoesOnlyToTheServiceOrigin()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, own);
+        Env::overrideBaseUrl(QStringLiteral("https://pelm.social"));
+        QCOMPARE(ApiClient::isOwnOrigin(QUrl(url)), own);
+    }
+
+    void pathSegmentStaysOneSegment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plain") << QStringLiteral("anna") << QStringLiteral("anna");
+        QTest::newRow("cyrillic") << QStringLiteral("анна") << QStringLiteral("%D0%B0%D0%BD%D0%BD%D0%B0");
+        QTest::newRow("slash") << QStringLiteral("a/../b") << QStringLiteral("a%2F..%2Fb");
+        QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("%2E%2E");
+        QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral("%2E");
+        QTest::newRow("query and fragment") << QStringLiteral("x?y#z") << QStringLiteral("x%3Fy%23z");
+        QTest::newRow("percent") << QStringLiteral("50%") << QStringLiteral("50%25");
+    }
+
+    void pathSegmentStaysOneSegment()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, encoded);
+        QCOMPARE(pathSegment(value), encoded);
+    }
+
+    void encodedSegmentReachesTheServiceAsOne()
+    {
+        Fixture f;
+        f.service.on("GET", "/users/:name", FakeResponse::ok(Json::object()));
+        await(f.client->get("/users/" + pathSegment(QStringLiteral("../admin"))));
+        QCOMPARE(f.service.requests().last().path, QStringLiteral("/users/..%2Fadmin"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"

@@ -1,0 +1,46 @@
+// Every QML file of the module loads and instantiates offscreen with its
+// defaults, without a single warning.
+#include "support/qml_harness.h"
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace pelm::testing;
+
+class TestQmlSmoke : public QObject {
+    Q_OBJECT
+private slots:
+    void everyFileLoads_data()
+    {
+        QTest::addColumn<QString>("urlText");
+        const auto files = QmlHarness::moduleFiles();
+        QVERIFY(!files.isEmpty());
+        for (const QUrl &url : files)
+            QTest::newRow(qPrintable(url.fileName())) << url.toString();
+    }
+
+    void everyFileLoads()
+    {
+        QFETCH(QString, urlText);
+        const QUrl url(urlText);
+        QFile source(QLatin1Char(':') + url.path());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray text = source.readAll();
+        if (text.contains("pragma Singleton"))
+            QSKIP("singletons are created by their users");
+
+        WarningCollector warnings;
+        QmlHarness harness;
+        harness.window().show();
+        QObject *object = harness.create(url);
+        QVERIFY2(object, qPrintable(harness.lastErrors.join(QLatin1Char('\n'))));
+        // Let bindings, loaders and animations run a little.
+        QTest::qWait(50);
+        const QStringList seen = warnings.take();
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestQmlSmoke)
+#include "tst_qml_smoke.moc"

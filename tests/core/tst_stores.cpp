@@ -1,0 +1,174 @@
+#include "core/providers/root_providers.h"
+#include "core/settings/theme_mode_notifier.h"
+#include "core/storage/draft_storage.h"
+#include "core/storage/token_storage.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+class TestStores : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<Preferences> freshPreferences(const QString &name)
+    {
+        return std::make_unique<Preferences>(m_dir.filePath(name + QStringLiteral(".ini")));
+    }
+
+private slots:
+    void tokenCacheAndStore()
+    {
+        auto memory = std::make_unique<MemorySecureStore>();
+        MemorySecureStore &store = *memory;
+        TokenStorage tokens(std::move(memory));
+
+        // Nothing stored: every read asks the store again.
+        QCOMPARE(await(tokens.read()), std::nullopt);
+        QCOMPARE(await(tokens.read()), std::nullopt);
+        QCOMPARE(store.reads, 2);
+
+        store.values.insert(TokenStorage::tokenKey, QStringLiteral("abc"));
+        QCOMPARE(await(tokens.read()), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(await(tokens.read()), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(store.reads, 3); // the second came from memory
+
+        await(tokens.writeEmail(QStringLiteral("a@b.ru")));
+        QCOMPARE(await(tokens.readEmail()), std::optional<QString>(QStringLiteral("a@b.ru")));
+
+        await(tokens.clear());
+        QCOMPARE(tokens.cachedToken(), std::nullopt);
+        QVERIFY(store.values.isEmpty());
+        QCOMPARE(await(tokens.read()), std::nullopt);
+        QCOMPARE(store.reads, 5); // three token reads, one e-mail read, this one
+        QCOMPARE(await(tokens.readEmail()), std::nullopt);
+    }
+
+    void tokenStoreFailures()
+    {
+        auto memory = std::make_unique<MemorySecureStore>();
+        MemorySecureStore &store = *memory;
+        TokenStorage tokens(std::move(memory));
+        store.failing = true;
+
+        // Reads never fail; writes and clears pass the failure on.
+        QCOMPARE(await(tokens.read()), std::nullopt);
+        QCOMPARE(await(tokens.readEmail()), std::nullopt);
+        QVERIFY(awaitFailure<StorageError>(tokens.write(QStringLiteral("new"))));
+        QCOMPARE(tokens.cachedToken(), std::optional<QString>(QStringLiteral("new")));
+        QVERIFY(awaitFailure<StorageError>(tokens.writeEmail(QStringLiteral("x@y.ru"))));
+        QVERIFY(awaitFailure<StorageError>(tokens.clear()));
+        QCOMPARE(tokens.cachedToken(), std::nullopt);
+    }
+
+    void drafts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("spaces only") << QStringLiteral("   \t ") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("word between spaces") << QStringLiteral(" слово ") << true;
+        QTest::newRow("multi-line") << QStringLiteral("a\n\nb\n") << true;
+    }
+
+    void drafts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, kept);
+        auto preferences = freshPreferences(QString::fromLatin1(QTest::currentDataTag()));
+        DraftStorage drafts(*preferences);
+        await(drafts.write(QStringLiteral("wall:User:7"), QStringLiteral("old")));
+        await(drafts.write(QStringLiteral("wall:User:7"), text));
+        const auto read = await(drafts.read(QStringLiteral("wall:User:7")));
+        QCOMPARE(read, kept ? std::optional<QString>(text) : std::nullopt);
+        QCOMPARE(preferences->contains(QStringLiteral("pelm:draft:wall:User:7")), kept);
+    }
+
+    void draftEdges()
+    {
+        auto preferences = freshPreferences(QStringLiteral("edges"));
+        DraftStorage drafts(*preferences);
+        QCOMPARE(await(drafts.read(QStringLiteral("never"))), std::nullopt);
+        await(drafts.clear(QStringLiteral("never")));
+        QCOMPARE(DraftStorage::wallKey(12, 7), QStringLiteral("wall:Community:12"));
+        QCOMPARE(DraftStorage::wallKey(std::nullopt, 7), QStringLiteral("wall:User:7"));
+
+        // Stored under the exact key, readable by a later run.
+        await(drafts.write(DraftStorage::wallKey(12, 7), QStringLiteral("черновик")));
+        preferences->sync();
+        Preferences again(preferences->filePath());
+        QCOMPARE(again.getString(QStringLiteral("pelm:draft:wall:Community:12")),
+                 std::optional<QString>(QStringLiteral("черновик")));
+
+        preferences->failing = true;
+        QCOMPARE(await(drafts.read(QStringLiteral("wall:Community:12"))), std::nullopt);
+        await(drafts.write(QStringLiteral("x"), QStringLiteral("y")));
+    }
+
+    void themeModeRestore_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<ThemeMode>("expected");
+        QTest::newRow("dark") << QStringLiteral("dark") << ThemeMode::Dark;
+        QTest::newRow("light") << QStringLiteral("light") << ThemeMode::Light;
+        QTest::newRow("Dark capitalised") << QStringLiteral("Dark") << ThemeMode::System;
+        QTest::newRow("empty") << QString() << ThemeMode::System;
+        QTest::newRow("absent") << QStringLiteral("<absent>") << ThemeMode::System;
+        QTest::newRow("system") << QStringLiteral("system") << ThemeMode::System;
+    }
+
+    void themeModeRestore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ThemeMode, expected);
+        auto preferences = freshPreferences(QStringLiteral("theme-") + QString::fromLatin1(QTest::currentDataTag()));
+        if (stored != QLatin1String("<absent>"))
+            preferences->setString(QStringLiteral("theme_mode"), stored);
+        AppSettingsStorage storage(*preferences);
+        ThemeModeNotifier notifier(storage);
+        QSignalSpy changes(&notifier, &ThemeModeNotifier::stateChanged);
+        // The first frames use the system mode; the stored one follows.
+        QCOMPARE(notifier.state(), ThemeMode::System);
+        QTRY_COMPARE(notifier.state(), expected);
+        QCOMPARE(changes.size(), expected == ThemeMode::System ? 0 : 1);
+    }
+
+    void themeModeSetIsStored()
+    {
+        auto preferences = freshPreferences(QStringLiteral("theme-set"));
+        AppSettingsStorage storage(*preferences);
+        ThemeModeNotifier notifier(storage);
+        await(notifier.set(ThemeMode::Dark));
+        QCOMPARE(notifier.state(), ThemeMode::Dark);
+        QCOMPARE(preferences->getString(QStringLiteral("theme_mode")), std::optional<QString>(QStringLiteral("dark")));
+        // The restore that completes afterwards finds the same mode and keeps it.
+        QTest::qWait(20);
+        QCOMPARE(notifier.state(), ThemeMode::Dark);
+    }
+
+    void wideWindow_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("899.5") << 899.5 << false;
+        QTest::newRow("900") << 900.0 << true;
+        QTest::newRow("1280") << 1280.0 << true;
+    }
+
+    void wideWindow()
+    {
+        QFETCH(qreal, width);
+        QFETCH(bool, wide);
+        QCOMPARE(isWideWidth(width), wide);
+    }
+
+    void noWindowIsNotWide() { QVERIFY(!isWideWindow()); }
+};
+
+QTEST_MAIN(TestStores)
+#include "tst_stores.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QTest>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace pelm::testing {
+
+// Tests talk to 127.0.0.1 only; a proxy from the environment must not interfere.
+inline void noProxy()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+// Runs a task to its end on a local event loop. (QCoro's own waitFor can
+// miss the end of a task that completes before its loop starts.)
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<void> task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await task;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Runs a task that must fail with E; gives the exception.
+template<class E, class T>
+std::optional<E> awaitFailure(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const E &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace pelm::testing
