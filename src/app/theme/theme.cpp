@@ -57,7 +57,12 @@ Theme::Theme(ThemeModeNotifier *notifier, QObject *parent) : QObject(parent), m_
     m_animation->setDuration(transitionMs);
     m_animation->setEasingCurve(QEasingCurve::Linear);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_palette.setSet(m_from.lerp(m_to, value.toReal())); });
+            [this](const QVariant &value) {
+                // The last step shows the target itself: a blend at 1 still
+                // carries the faded-out shadows of the longer list.
+                const qreal t = value.toReal();
+                m_palette.setSet(t >= 1 ? m_to : m_from.lerp(m_to, t));
+            });
 
     if (m_notifier) {
         connect(m_notifier, &ThemeModeNotifier::stateChanged, this,

@@ -95,6 +95,7 @@ Item {
             }
 
             AppBackButton {
+                objectName: "headerBack"
                 anchors.centerIn: parent
                 visible: root.leading === null && root.showBack && root.canGoBack
             }

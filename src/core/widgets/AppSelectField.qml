@@ -32,6 +32,7 @@ Column {
     ComboBox {
         id: box
 
+        objectName: "selectBox"
         width: root.width
         implicitHeight: 48
         model: root.items

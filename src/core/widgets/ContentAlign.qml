@@ -9,6 +9,7 @@ Item {
     property real maxWidth: 680
     default property alias content: box.data
     readonly property real contentWidth: box.width
+    readonly property real contentX: box.x
     property bool inRail: false
 
     function findRail() {

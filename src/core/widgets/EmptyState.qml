@@ -68,6 +68,7 @@ Item {
         Text {
             id: titleText
 
+            objectName: "emptyTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, column.width)
             text: root.title

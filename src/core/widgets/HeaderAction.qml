@@ -56,6 +56,7 @@ Item {
     Rectangle {
         readonly property string label: Kit.countText(root.count, 9)
 
+        objectName: "headerBadge"
         visible: label !== ""
         anchors.top: parent.top
         anchors.right: parent.right

@@ -20,6 +20,7 @@ AppCard {
     }
 
     Repeater {
+        objectName: "tileDividers"
         model: column.visibleChildren.length > 1 ? column.visibleChildren.length - 1 : 0
         delegate: Rectangle {
             required property int index

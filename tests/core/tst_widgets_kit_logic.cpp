@@ -1,0 +1,187 @@
+// Seed gradients, initials, count texts and select-field entries of the kit.
+
+#include "core/models/profile_options.h"
+#include "core/widgets/kit_logic.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using pelm::KitLogic;
+
+class TestWidgetsKitLogic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void avatarGradient_data();
+    void avatarGradient();
+    void groupGradient_data();
+    void groupGradient();
+    void groupInitial_data();
+    void groupInitial();
+    void squareInitials_data();
+    void squareInitials();
+    void countText_data();
+    void countText();
+    void selectIndex_data();
+    void selectIndex();
+    void selectItems();
+};
+
+void TestWidgetsKitLogic::avatarGradient_data()
+{
+    QTest::addColumn<qint64>("seed");
+    QTest::addColumn<QRgb>("start");
+    QTest::addColumn<QRgb>("end");
+    QTest::newRow("0") << qint64(0) << QRgb(0xFF6366F1) << QRgb(0xFF7C3AED);
+    QTest::newRow("1") << qint64(1) << QRgb(0xFFF43F5E) << QRgb(0xFFF97316);
+    QTest::newRow("7") << qint64(7) << QRgb(0xFF9333EA) << QRgb(0xFFC026D3);
+    QTest::newRow("wraps at 8") << qint64(8) << QRgb(0xFF6366F1) << QRgb(0xFF7C3AED);
+    QTest::newRow("negative picks its absolute value") << qint64(-3) << QRgb(0xFF10B981) << QRgb(0xFF0D9488);
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << QRgb(0xFF6366F1) << QRgb(0xFF7C3AED);
+}
+
+void TestWidgetsKitLogic::avatarGradient()
+{
+    QFETCH(qint64, seed);
+    QFETCH(QRgb, start);
+    QFETCH(QRgb, end);
+    const auto pair = KitLogic::avatarGradientFor(seed);
+    QCOMPARE(pair[0], start);
+    QCOMPARE(pair[1], end);
+    const QVariantList forQml = KitLogic().avatarGradient(seed);
+    QCOMPARE(forQml.size(), 2);
+    QCOMPARE(forQml[1].value<QColor>().rgba(), end);
+}
+
+void TestWidgetsKitLogic::groupGradient_data()
+{
+    QTest::addColumn<qint64>("seed");
+    QTest::addColumn<QRgb>("start");
+    QTest::newRow("0") << qint64(0) << QRgb(0xFF6366F1);
+    QTest::newRow("5") << qint64(5) << QRgb(0xFF2DD4BF);
+    QTest::newRow("wraps at 6") << qint64(6) << QRgb(0xFF6366F1);
+    QTest::newRow("negative") << qint64(-4) << QRgb(0xFFF43F5E);
+}
+
+void TestWidgetsKitLogic::groupGradient()
+{
+    QFETCH(qint64, seed);
+    QFETCH(QRgb, start);
+    QCOMPARE(KitLogic::groupGradientFor(seed)[0], start);
+}
+
+void TestWidgetsKitLogic::groupInitial_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("word") << "команда" << "К";
+    QTest::newRow("surrounding blanks") << "  походы " << "П";
+    QTest::newRow("empty shows the icon") << "" << "";
+    QTest::newRow("blank shows the icon") << " \t " << "";
+    QTest::newRow("emoji stays whole") << QString::fromUtf8("👨‍👩‍👧 семья") << QString::fromUtf8("👨‍👩‍👧");
+    QTest::newRow("composed letter") << QString::fromUtf8("e\u0301té") << QString::fromUtf8("E\u0301");
+}
+
+void TestWidgetsKitLogic::groupInitial()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, initial);
+    QCOMPARE(KitLogic::groupInitialFor(title), initial);
+}
+
+void TestWidgetsKitLogic::squareInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("one word") << "горы" << "Г";
+    QTest::newRow("two words") << "клуб книг" << "КК";
+    QTest::newRow("three words use two") << "Клуб любителей книг" << "КЛ";
+    QTest::newRow("runs of blanks") << "  Клуб \t\n  книг  " << "КК";
+    QTest::newRow("blank") << "   " << "?";
+    QTest::newRow("empty") << "" << "?";
+}
+
+void TestWidgetsKitLogic::squareInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(KitLogic::squareInitialsFor(name), initials);
+}
+
+void TestWidgetsKitLogic::countText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero shows nothing") << 0 << 99 << "";
+    QTest::newRow("negative shows nothing") << -5 << 99 << "";
+    QTest::newRow("one") << 1 << 99 << "1";
+    QTest::newRow("at the cap") << 9 << 9 << "9";
+    QTest::newRow("over the cap") << 10 << 9 << "9+";
+    QTest::newRow("99 of 99") << 99 << 99 << "99";
+    QTest::newRow("100 of 99") << 100 << 99 << "99+";
+}
+
+void TestWidgetsKitLogic::countText()
+{
+    QFETCH(int, count);
+    QFETCH(int, max);
+    QFETCH(QString, text);
+    QCOMPARE(KitLogic::countTextFor(count, max), text);
+}
+
+namespace {
+
+QVariantList mapOptions()
+{
+    return {QVariantMap{{"value", "everyone"}, {"label", "Все"}},
+            QVariantMap{{"value", "friends"}, {"label", "Только друзья"}}};
+}
+
+} // namespace
+
+void TestWidgetsKitLogic::selectIndex_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("withEmpty");
+    QTest::addColumn<int>("index");
+    QTest::newRow("known value") << QVariant("friends") << false << 1;
+    QTest::newRow("known value after the empty entry") << QVariant("friends") << true << 2;
+    QTest::newRow("unknown value selects nothing") << QVariant("only_me") << false << -1;
+    QTest::newRow("unknown value shows the empty entry") << QVariant("only_me") << true << 0;
+    QTest::newRow("no value") << QVariant() << false << -1;
+    QTest::newRow("no value with the empty entry") << QVariant() << true << 0;
+    QTest::newRow("a number is not its text") << QVariant(1) << false << -1;
+}
+
+void TestWidgetsKitLogic::selectIndex()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, withEmpty);
+    QFETCH(int, index);
+    QCOMPARE(KitLogic::selectIndexFor(mapOptions(), value, withEmpty), index);
+}
+
+void TestWidgetsKitLogic::selectItems()
+{
+    const QVariantList items = KitLogic::selectItemsFor(mapOptions(), true, QStringLiteral("Не указан"));
+    QCOMPARE(items.size(), 3);
+    QVERIFY(items[0].toMap().value("value").isNull());
+    QCOMPARE(items[0].toMap().value("label").toString(), QStringLiteral("Не указан"));
+    QCOMPARE(items[2].toMap().value("value").toString(), QStringLiteral("friends"));
+    QCOMPARE(KitLogic::selectItemsFor(mapOptions(), false, QString()).size(), 2);
+
+    // The option records of the profile forms work as they are.
+    QVariantList gadgets;
+    for (const pelm::ProfileOption &option : pelm::ProfileOptions::communityPrivacy())
+        gadgets.append(QVariant::fromValue(option));
+    QVERIFY(!gadgets.isEmpty());
+    const QVariantList fromGadgets = KitLogic::selectItemsFor(gadgets, false, QString());
+    QCOMPARE(fromGadgets[0].toMap().value("label").toString(), pelm::ProfileOptions::communityPrivacy()[0].label);
+    QCOMPARE(KitLogic::selectIndexFor(gadgets, pelm::ProfileOptions::communityPrivacy().last().value, false),
+             int(gadgets.size()) - 1);
+}
+
+QTEST_GUILESS_MAIN(TestWidgetsKitLogic)
+#include "tst_widgets_kit_logic.moc"

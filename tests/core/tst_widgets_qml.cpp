@@ -1,0 +1,415 @@
+// Behaviour of the kit's views: states, counts, layout rules.
+
+#include "core/widgets/icon_image_provider.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestWidgetsQml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void buttonStates_data();
+    void buttonStates();
+    void countBadge_data();
+    void countBadge();
+    void headerActionBadge_data();
+    void headerActionBadge();
+    void passwordEyeFlips();
+    void errorStateRetry_data();
+    void errorStateRetry();
+    void emptyStateTitleStyle_data();
+    void emptyStateTitleStyle();
+    void skeletonListCount_data();
+    void skeletonListCount();
+    void tileGroupDividers_data();
+    void tileGroupDividers();
+    void contentAlign_data();
+    void contentAlign();
+    void headerLeadingAndHeight_data();
+    void headerLeadingAndHeight();
+    void selectField_data();
+    void selectField();
+
+private:
+    QQuickItem *load(const QByteArray &qml);
+    QQuickItem *find(const char *objectName);
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_root;
+    QStringList m_warnings;
+};
+
+namespace {
+
+QStringList *capturedWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (capturedWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        capturedWarnings->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TestWidgetsQml::initTestCase()
+{
+    QDirIterator fonts(QStringLiteral(":/fonts"), QDir::Files);
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+    capturedWarnings = &m_warnings;
+    previousHandler = qInstallMessageHandler(captureWarnings);
+}
+
+void TestWidgetsQml::init()
+{
+    m_warnings.clear();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    pelm::registerIconProvider(m_engine.get());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(1200, 800);
+    m_window->show();
+}
+
+void TestWidgetsQml::cleanup()
+{
+    m_root.reset();
+    m_window.reset();
+    m_engine.reset();
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(QLatin1Char('\n'))));
+}
+
+QQuickItem *TestWidgetsQml::load(const QByteArray &qml)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport Pelm\n" + qml, QUrl(QStringLiteral("qrc:/kit-test/View.qml")));
+    m_root.reset(component.create());
+    if (!m_root) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(m_root.get());
+    if (item)
+        item->setParentItem(m_window->contentItem());
+    return item;
+}
+
+QQuickItem *TestWidgetsQml::find(const char *objectName)
+{
+    return m_root ? m_root->findChild<QQuickItem *>(QString::fromLatin1(objectName)) : nullptr;
+}
+
+void TestWidgetsQml::buttonStates_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("enabled") << true << false << 1.0 << 1;
+    QTest::newRow("without action") << false << false << 0.5 << 0;
+    QTest::newRow("busy") << true << true << 1.0 << 0;
+    QTest::newRow("busy without action") << false << true << 1.0 << 0;
+}
+
+void TestWidgetsQml::buttonStates()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, busy);
+    QFETCH(qreal, opacity);
+    QFETCH(int, clicks);
+    QQuickItem *button = load(QStringLiteral("AppButton { x: 10; y: 10; label: \"Сохранить\"; enabled: %1; busy: %2 }")
+                                  .arg(enabled ? "true" : "false", busy ? "true" : "false")
+                                  .toUtf8());
+    QVERIFY(button);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(button->opacity(), opacity);
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void TestWidgetsQml::countBadge_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("takesSpace");
+    QTest::newRow("zero") << 0 << 99 << "" << false;
+    QTest::newRow("negative") << -2 << 99 << "" << false;
+    QTest::newRow("nine of nine") << 9 << 9 << "9" << true;
+    QTest::newRow("ten of nine") << 10 << 9 << "9+" << true;
+    QTest::newRow("hundred of 99") << 100 << 99 << "99+" << true;
+}
+
+void TestWidgetsQml::countBadge()
+{
+    QFETCH(int, count);
+    QFETCH(int, max);
+    QFETCH(QString, label);
+    QFETCH(bool, takesSpace);
+    QQuickItem *badge = load(QStringLiteral("CountBadge { count: %1; max: %2 }").arg(count).arg(max).toUtf8());
+    QVERIFY(badge);
+    QCOMPARE(badge->property("label").toString(), label);
+    QCOMPARE(badge->implicitWidth() > 0, takesSpace);
+    QCOMPARE(badge->implicitHeight(), takesSpace ? 20.0 : 0.0);
+    if (takesSpace)
+        QVERIFY(badge->implicitWidth() >= 20);
+}
+
+void TestWidgetsQml::headerActionBadge_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("nine") << 9 << "9";
+    QTest::newRow("ten") << 10 << "9+";
+    QTest::newRow("many") << 250 << "9+";
+}
+
+void TestWidgetsQml::headerActionBadge()
+{
+    QFETCH(int, count);
+    QFETCH(QString, label);
+    QVERIFY(load(QStringLiteral("HeaderAction { icon: \"bell\"; tooltip: \"Уведомления\"; count: %1 }").arg(count).toUtf8()));
+    QQuickItem *badge = find("headerBadge");
+    QVERIFY(badge);
+    QCOMPARE(badge->property("label").toString(), label);
+    QCOMPARE(badge->isVisible(), !label.isEmpty());
+}
+
+void TestWidgetsQml::passwordEyeFlips()
+{
+    QQuickItem *field = load("AppPasswordField { width: 300; label: \"Пароль\"; text: \"secret\" }");
+    QVERIFY(field);
+    QQuickItem *eye = find("passwordEye");
+    QVERIFY(eye);
+    QCOMPARE(field->property("obscured").toBool(), true);
+    QCOMPARE(eye->property("icon").toString(), QStringLiteral("eye"));
+    QCOMPARE(eye->property("tooltip").toString(), QStringLiteral("Показать пароль"));
+
+    QMetaObject::invokeMethod(eye, "clicked");
+    QCOMPARE(field->property("obscured").toBool(), false);
+    QCOMPARE(eye->property("icon").toString(), QStringLiteral("eye-off"));
+    QCOMPARE(eye->property("tooltip").toString(), QStringLiteral("Скрыть пароль"));
+
+    QMetaObject::invokeMethod(eye, "clicked");
+    QCOMPARE(field->property("obscured").toBool(), true);
+    QCOMPARE(eye->property("icon").toString(), QStringLiteral("eye"));
+}
+
+void TestWidgetsQml::errorStateRetry_data()
+{
+    QTest::addColumn<bool>("canRetry");
+    QTest::newRow("without retry") << false;
+    QTest::newRow("with retry") << true;
+}
+
+void TestWidgetsQml::errorStateRetry()
+{
+    QFETCH(bool, canRetry);
+    QQuickItem *state = load(QStringLiteral("ErrorState { width: 400; message: \"Нет сети\"; canRetry: %1 }")
+                                 .arg(canRetry ? "true" : "false")
+                                 .toUtf8());
+    QVERIFY(state);
+    QCOMPARE(state->property("title").toString(), QStringLiteral("Не удалось загрузить"));
+    QCOMPARE(state->property("icon").toString(), QStringLiteral("cloud-off"));
+    QCOMPARE(state->property("subtitle").toString(), QStringLiteral("Нет сети"));
+    QQuickItem *button = find("retryButton");
+    QVERIFY(button);
+    QCOMPARE(button->isVisible(), canRetry);
+    if (!canRetry)
+        return;
+    QCOMPARE(button->property("label").toString(), QStringLiteral("Повторить"));
+    QCOMPARE(button->property("variant").toString(), QStringLiteral("secondary"));
+    QSignalSpy retried(state, SIGNAL(retry()));
+    QMetaObject::invokeMethod(button, "clicked");
+    QMetaObject::invokeMethod(button, "clicked");
+    QCOMPARE(retried.count(), 2);
+}
+
+void TestWidgetsQml::emptyStateTitleStyle_data()
+{
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("title only is quiet") << "" << 14 << int(QFont::Normal);
+    QTest::newRow("with subtitle") << "Подробнее" << 16 << int(QFont::DemiBold);
+}
+
+void TestWidgetsQml::emptyStateTitleStyle()
+{
+    QFETCH(QString, subtitle);
+    QFETCH(int, pixelSize);
+    QFETCH(int, weight);
+    QVERIFY(load(QStringLiteral("EmptyState { width: 400; title: \"Пусто\"; subtitle: \"%1\" }").arg(subtitle).toUtf8()));
+    QQuickItem *title = find("emptyTitle");
+    QVERIFY(title);
+    const QFont font = title->property("font").value<QFont>();
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(int(font.weight()), weight);
+}
+
+void TestWidgetsQml::skeletonListCount_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("no rows: only the padding") << "person" << 0 << 16.0;
+    QTest::newRow("one row, no gap") << "person" << 1 << 16.0 + 68;
+    QTest::newRow("two rows, one gap") << "person" << 2 << 16.0 + 68 * 2 + 16;
+}
+
+void TestWidgetsQml::skeletonListCount()
+{
+    QFETCH(QString, variant);
+    QFETCH(int, count);
+    QFETCH(qreal, height);
+    QQuickItem *list = load(QStringLiteral("SkeletonList { width: 400; variant: \"%1\"; count: %2; verticalPadding: 8 }")
+                                .arg(variant)
+                                .arg(count)
+                                .toUtf8());
+    QVERIFY(list);
+    QCOMPARE(list->implicitHeight(), height);
+}
+
+void TestWidgetsQml::tileGroupDividers_data()
+{
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("dividers");
+    QTest::newRow("one tile") << 1 << 0;
+    QTest::newRow("three tiles") << 3 << 2;
+}
+
+void TestWidgetsQml::tileGroupDividers()
+{
+    QFETCH(int, tiles);
+    QFETCH(int, dividers);
+    QByteArray rows;
+    for (int i = 0; i < tiles; ++i)
+        rows += "Item { width: 300; height: 44 }\n";
+    QVERIFY(load("TileGroup { width: 300\n" + rows + "}"));
+    QQuickItem *repeater = find("tileDividers");
+    QVERIFY(repeater);
+    QCOMPARE(repeater->property("count").toInt(), dividers);
+}
+
+void TestWidgetsQml::contentAlign_data()
+{
+    QTest::addColumn<bool>("inRail");
+    QTest::addColumn<qreal>("x");
+    QTest::newRow("centred") << false << 260.0;
+    QTest::newRow("beside the sidebar") << true << 0.0;
+}
+
+void TestWidgetsQml::contentAlign()
+{
+    QFETCH(bool, inRail);
+    QFETCH(qreal, x);
+    const QByteArray align = "ContentAlign { objectName: \"align\"; width: 1200; height: 100; maxWidth: 680 }";
+    QVERIFY(load(inRail ? "RailLayout { width: 1200; height: 100\n" + align + "\n}" : "Item { width: 1200; height: 100\n" + align + "\n}"));
+    QQuickItem *content = find("align");
+    QVERIFY(content);
+    QCOMPARE(content->property("contentWidth").toReal(), 680.0);
+    QCOMPARE(content->property("contentX").toReal(), x);
+}
+
+void TestWidgetsQml::headerLeadingAndHeight_data()
+{
+    QTest::addColumn<bool>("canPop");
+    QTest::addColumn<bool>("withBottom");
+    QTest::addColumn<bool>("backShown");
+    QTest::addColumn<qreal>("spacing");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("first page") << false << false << false << 16.0 << 64.0;
+    QTest::newRow("pushed page") << true << false << true << 4.0 << 64.0;
+    QTest::newRow("with a bottom of 48") << false << true << false << 16.0 << 112.0;
+}
+
+void TestWidgetsQml::headerLeadingAndHeight()
+{
+    QFETCH(bool, canPop);
+    QFETCH(bool, withBottom);
+    QFETCH(bool, backShown);
+    QFETCH(qreal, spacing);
+    QFETCH(qreal, height);
+    const QByteArray qml = QStringLiteral(
+                               "Item { width: 800; height: 200\n"
+                               "  property bool canPop: %1\n"
+                               "  property int pops: 0\n"
+                               "  function popPage() { pops++ }\n"
+                               "  AppHeader { objectName: \"header\"; width: 800; title: \"Настройки\"\n"
+                               "    %2 }\n"
+                               "}")
+                               .arg(canPop ? "true" : "false",
+                                    withBottom ? "bottomItem: Item { implicitHeight: 48 }" : "")
+                               .toUtf8();
+    QVERIFY(load(qml));
+    QQuickItem *header = find("header");
+    QVERIFY(header);
+    QCOMPARE(header->property("preferredHeight").toReal(), height);
+    QCOMPARE(header->property("effectiveTitleSpacing").toReal(), spacing);
+    QQuickItem *back = find("headerBack");
+    QVERIFY(back);
+    QCOMPARE(back->isVisible(), backShown);
+    if (backShown) {
+        QMetaObject::invokeMethod(back, "clicked");
+        QCOMPARE(m_root->property("pops").toInt(), 1);
+    }
+}
+
+void TestWidgetsQml::selectField_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("emptyLabel");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("known value") << "friends" << "" << 1;
+    QTest::newRow("unknown value selects nothing") << "only_me" << "" << -1;
+    QTest::newRow("unknown value shows the empty entry") << "only_me" << "Не указано" << 0;
+}
+
+void TestWidgetsQml::selectField()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, emptyLabel);
+    QFETCH(int, selected);
+    QQuickItem *field = load(QStringLiteral("AppSelectField { width: 300; label: \"Кто видит\"; value: \"%1\"; "
+                                            "emptyLabel: \"%2\"; options: [{ value: \"everyone\", label: \"Все\" }, "
+                                            "{ value: \"friends\", label: \"Только друзья\" }] }")
+                                 .arg(value, emptyLabel)
+                                 .toUtf8());
+    QVERIFY(field);
+    QQuickItem *box = find("selectBox");
+    QVERIFY(box);
+    QCOMPARE(box->property("currentIndex").toInt(), selected);
+
+    QSignalSpy changed(field, SIGNAL(changed(QVariant)));
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, emptyLabel.isEmpty() ? 0 : 1));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("everyone"));
+    if (!emptyLabel.isEmpty()) {
+        // The empty entry reports a change to nothing.
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 0));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!changed.last().first().isValid() || changed.last().first().isNull());
+    }
+}
+
+QTEST_MAIN(TestWidgetsQml)
+#include "tst_widgets_qml.moc"
