@@ -267,6 +267,10 @@ private slots:
         QVERIFY(!r.postsHasMore);
         QCOMPARE(r.currentPage, 2);
         QVERIFY(!r.isEmpty());
+
+        // Two spellings of one id: the later entry wins.
+        const Json twice{{"users", {{"mutual_counts", {{"12", 3}, {"012", 9}}}}}};
+        QCOMPARE(SearchResult::fromJson(twice).mutualCounts, (QMap<qint64, qint64>{{12, 9}}));
     }
 
     void searchResultDefaults()
