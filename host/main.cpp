@@ -15,6 +15,11 @@ const QPoint kOrigin(10, 10);
 
 int main(int argc, char **argv)
 {
+    // The version data the application reads (about page, settings folder).
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelm"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pelm"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELM_PRODUCT_VERSION));
+
     pelm::engine::Engine engine(argc, argv);
 
     pelm::engine::Project project;

@@ -180,6 +180,23 @@ private slots:
         QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
     }
 
+    void absurdlyDeepBodyIsNotDecoded()
+    {
+        Fixture f;
+        FakeResponse deep;
+        deep.status = 200;
+        deep.raw = QByteArray(200000, '[') + QByteArray(200000, ']');
+        f.service.on("GET", "/deep", deep);
+        const auto response = await(f.client->get("/deep"));
+        QVERIFY(response.data.is_null());
+
+        deep.status = 500;
+        f.service.on("GET", "/deep", deep);
+        auto error = awaitFailure<ApiException>(f.client->get("/deep"));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
+    }
+
     void silentServerTimesOut()
     {
         Fixture f;

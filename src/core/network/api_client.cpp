@@ -46,9 +46,40 @@ TransportFailureKind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+// Deeper than any answer of the service; a body nested further would only
+// exhaust the stack while being copied or freed.
+constexpr int kMaxBodyDepth = 256;
+
+bool nestsTooDeep(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxBodyDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::optional<Json> decodeBody(const QByteArray &bytes)
 {
-    if (bytes.trimmed().isEmpty())
+    if (bytes.trimmed().isEmpty() || nestsTooDeep(bytes))
         return std::nullopt;
     Json decoded = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
     if (decoded.is_discarded())
