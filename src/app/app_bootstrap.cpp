@@ -1,6 +1,7 @@
 #include "app/app_bootstrap.h"
 
 #include "pelm_engine_api.h"
+#include "core/network/media_network_factory.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QFontDatabase>
@@ -30,6 +31,9 @@ void prepareQmlEngine(QQmlEngine &engine)
     loadBundledFonts();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     registerIconProvider(&engine);
+    // The engine takes ownership of neither: one factory serves every engine.
+    static MediaNetworkFactory mediaNetwork;
+    engine.setNetworkAccessManagerFactory(&mediaNetwork);
 }
 
 int bootstrap(const PelmEngineContext &context)

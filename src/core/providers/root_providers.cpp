@@ -1,5 +1,7 @@
 #include "core/providers/root_providers.h"
 
+#include "core/network/media_network_factory.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -31,6 +33,7 @@ void ImageHeaders::rebuild()
     if (headers == m_headers)
         return;
     m_headers = std::move(headers);
+    MediaNetworkFactory::setAuthorization(m_headers.value("Authorization"));
     emit changed();
 }
 

@@ -1,0 +1,72 @@
+#include "core/network/media_network_factory.h"
+
+#include "core/network/api_client.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
+#include <QReadWriteLock>
+#include <QStandardPaths>
+
+namespace pelm {
+
+namespace {
+
+// QML loads images on threads of its own, so the shared value is guarded.
+QReadWriteLock &authorizationLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+QByteArray &authorizationValue()
+{
+    static QByteArray value;
+    return value;
+}
+
+class MediaNetworkAccessManager : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override
+    {
+        QNetworkRequest request(original);
+        const QByteArray value = MediaNetworkFactory::authorization();
+        if (!value.isEmpty() && ApiClient::isOwnOrigin(request.url()))
+            request.setRawHeader("Authorization", value);
+        else
+            request.setRawHeader("Authorization", QByteArray());
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+} // namespace
+
+QNetworkAccessManager *MediaNetworkFactory::create(QObject *parent)
+{
+    auto *manager = new MediaNetworkAccessManager(parent);
+    auto *cache = new QNetworkDiskCache(manager);
+    cache->setCacheDirectory(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images")));
+    cache->setMaximumCacheSize(256LL * 1024 * 1024);
+    manager->setCache(cache);
+    return manager;
+}
+
+void MediaNetworkFactory::setAuthorization(const QByteArray &value)
+{
+    QWriteLocker locker(&authorizationLock());
+    authorizationValue() = value;
+}
+
+QByteArray MediaNetworkFactory::authorization()
+{
+    QReadLocker locker(&authorizationLock());
+    return authorizationValue();
+}
+
+} // namespace pelm
