@@ -19,6 +19,8 @@ private slots:
     void everyIconRendersAsOneColour();
     void filledDiffersFromOutline();
     void unknownIconIsBlank();
+    void setIsComplete_data();
+    void setIsComplete();
 };
 
 void TestWidgetsIcons::prepareSvg_data()
@@ -132,6 +134,125 @@ void TestWidgetsIcons::unknownIconIsBlank()
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+// Every icon name the views use has its drawing.
+void TestWidgetsIcons::setIsComplete_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("alert-circle") << QStringLiteral("alert-circle");
+    QTest::newRow("archive") << QStringLiteral("archive");
+    QTest::newRow("arrow-left") << QStringLiteral("arrow-left");
+    QTest::newRow("arrow-up") << QStringLiteral("arrow-up");
+    QTest::newRow("at") << QStringLiteral("at");
+    QTest::newRow("ban") << QStringLiteral("ban");
+    QTest::newRow("bell") << QStringLiteral("bell");
+    QTest::newRow("bell-off") << QStringLiteral("bell-off");
+    QTest::newRow("bookmark") << QStringLiteral("bookmark");
+    QTest::newRow("briefcase") << QStringLiteral("briefcase");
+    QTest::newRow("cake") << QStringLiteral("cake");
+    QTest::newRow("calendar") << QStringLiteral("calendar");
+    QTest::newRow("calendar-check") << QStringLiteral("calendar-check");
+    QTest::newRow("calendar-x") << QStringLiteral("calendar-x");
+    QTest::newRow("camera") << QStringLiteral("camera");
+    QTest::newRow("check") << QStringLiteral("check");
+    QTest::newRow("check-check") << QStringLiteral("check-check");
+    QTest::newRow("check-circle") << QStringLiteral("check-circle");
+    QTest::newRow("check-square") << QStringLiteral("check-square");
+    QTest::newRow("chevron-down") << QStringLiteral("chevron-down");
+    QTest::newRow("chevron-left") << QStringLiteral("chevron-left");
+    QTest::newRow("chevron-right") << QStringLiteral("chevron-right");
+    QTest::newRow("circle") << QStringLiteral("circle");
+    QTest::newRow("clock") << QStringLiteral("clock");
+    QTest::newRow("cloud-off") << QStringLiteral("cloud-off");
+    QTest::newRow("comment") << QStringLiteral("comment");
+    QTest::newRow("copy") << QStringLiteral("copy");
+    QTest::newRow("corner-down-right") << QStringLiteral("corner-down-right");
+    QTest::newRow("dots") << QStringLiteral("dots");
+    QTest::newRow("download") << QStringLiteral("download");
+    QTest::newRow("edit") << QStringLiteral("edit");
+    QTest::newRow("external-link") << QStringLiteral("external-link");
+    QTest::newRow("eye") << QStringLiteral("eye");
+    QTest::newRow("eye-off") << QStringLiteral("eye-off");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("file-text") << QStringLiteral("file-text");
+    QTest::newRow("film") << QStringLiteral("film");
+    QTest::newRow("flag") << QStringLiteral("flag");
+    QTest::newRow("folder-plus") << QStringLiteral("folder-plus");
+    QTest::newRow("forward") << QStringLiteral("forward");
+    QTest::newRow("friends") << QStringLiteral("friends");
+    QTest::newRow("globe") << QStringLiteral("globe");
+    QTest::newRow("hash") << QStringLiteral("hash");
+    QTest::newRow("heart") << QStringLiteral("heart");
+    QTest::newRow("hourglass") << QStringLiteral("hourglass");
+    QTest::newRow("image-off") << QStringLiteral("image-off");
+    QTest::newRow("image-plus") << QStringLiteral("image-plus");
+    QTest::newRow("images") << QStringLiteral("images");
+    QTest::newRow("inbox") << QStringLiteral("inbox");
+    QTest::newRow("info") << QStringLiteral("info");
+    QTest::newRow("layers") << QStringLiteral("layers");
+    QTest::newRow("link") << QStringLiteral("link");
+    QTest::newRow("link-off") << QStringLiteral("link-off");
+    QTest::newRow("list") << QStringLiteral("list");
+    QTest::newRow("location") << QStringLiteral("location");
+    QTest::newRow("lock") << QStringLiteral("lock");
+    QTest::newRow("lock-open") << QStringLiteral("lock-open");
+    QTest::newRow("logout") << QStringLiteral("logout");
+    QTest::newRow("mail") << QStringLiteral("mail");
+    QTest::newRow("mail-check") << QStringLiteral("mail-check");
+    QTest::newRow("message-plus") << QStringLiteral("message-plus");
+    QTest::newRow("messages") << QStringLiteral("messages");
+    QTest::newRow("minus-circle") << QStringLiteral("minus-circle");
+    QTest::newRow("monitor") << QStringLiteral("monitor");
+    QTest::newRow("moon") << QStringLiteral("moon");
+    QTest::newRow("music") << QStringLiteral("music");
+    QTest::newRow("news") << QStringLiteral("news");
+    QTest::newRow("pause") << QStringLiteral("pause");
+    QTest::newRow("phone") << QStringLiteral("phone");
+    QTest::newRow("photo") << QStringLiteral("photo");
+    QTest::newRow("pin") << QStringLiteral("pin");
+    QTest::newRow("play") << QStringLiteral("play");
+    QTest::newRow("play-circle") << QStringLiteral("play-circle");
+    QTest::newRow("plus") << QStringLiteral("plus");
+    QTest::newRow("plus-circle") << QStringLiteral("plus-circle");
+    QTest::newRow("poll") << QStringLiteral("poll");
+    QTest::newRow("profile") << QStringLiteral("profile");
+    QTest::newRow("refresh") << QStringLiteral("refresh");
+    QTest::newRow("reply") << QStringLiteral("reply");
+    QTest::newRow("rss") << QStringLiteral("rss");
+    QTest::newRow("search") << QStringLiteral("search");
+    QTest::newRow("search-off") << QStringLiteral("search-off");
+    QTest::newRow("send") << QStringLiteral("send");
+    QTest::newRow("settings") << QStringLiteral("settings");
+    QTest::newRow("share") << QStringLiteral("share");
+    QTest::newRow("shield") << QStringLiteral("shield");
+    QTest::newRow("sliders") << QStringLiteral("sliders");
+    QTest::newRow("smartphone") << QStringLiteral("smartphone");
+    QTest::newRow("square") << QStringLiteral("square");
+    QTest::newRow("stop-circle") << QStringLiteral("stop-circle");
+    QTest::newRow("sun") << QStringLiteral("sun");
+    QTest::newRow("trash") << QStringLiteral("trash");
+    QTest::newRow("unarchive") << QStringLiteral("unarchive");
+    QTest::newRow("undo") << QStringLiteral("undo");
+    QTest::newRow("user-check") << QStringLiteral("user-check");
+    QTest::newRow("user-minus") << QStringLiteral("user-minus");
+    QTest::newRow("user-plus") << QStringLiteral("user-plus");
+    QTest::newRow("user-search") << QStringLiteral("user-search");
+    QTest::newRow("user-solid") << QStringLiteral("user-solid");
+    QTest::newRow("users") << QStringLiteral("users");
+    QTest::newRow("users-group") << QStringLiteral("users-group");
+    QTest::newRow("video") << QStringLiteral("video");
+    QTest::newRow("video-off") << QStringLiteral("video-off");
+    QTest::newRow("video-plus") << QStringLiteral("video-plus");
+    QTest::newRow("warning") << QStringLiteral("warning");
+    QTest::newRow("x") << QStringLiteral("x");
+    QTest::newRow("x-circle") << QStringLiteral("x-circle");
+}
+
+void TestWidgetsIcons::setIsComplete()
+{
+    QFETCH(QString, name);
+    QVERIFY(QFile::exists(IconImageProvider::iconPath(name)));
 }
 
 QTEST_MAIN(TestWidgetsIcons)
