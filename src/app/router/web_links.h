@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace pelm {
+
+// The in-app location for an address of the service's web site, or none when
+// the application has no page for it. Addresses of other hosts are never
+// mapped; a path without a host counts as the site's own.
+std::optional<QString> appPathForUrl(const QString &url);
+
+// The in-app location for a path of the web site (optionally with a query).
+// Every name, slug, id or token taken from the path stays one segment of the
+// result: it is percent-encoded, and one that would climb or split the path
+// ("..", "/", "?", "#") makes the whole link unmapped.
+std::optional<QString> appPathForWebPath(const QString &path);
+
+// True when the host is the service's own web site.
+bool isServiceHost(const QString &host);
+
+// Decodes a query value the way forms write it ("+" is a blank).
+QString formDecoded(QString value);
+// Encodes a text as a form query value (the at sign as %40, a blank as "+").
+QString formEncoded(const QString &value);
+
+} // namespace pelm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/models/account.h"
+#include "core/providers/provider_container.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace pelm {
+
+class ApiClient;
+
+// The platform whose releases this build offers: "windows" on Windows,
+// "linux" elsewhere.
+QString currentReleasePlatform();
+
+// The service's newest builds.
+class UpdatesRepository {
+public:
+    explicit UpdatesRepository(ApiClient &client) : m_client(client) {}
+
+    // "GET" "/app/releases"; an absent body reads as an empty object.
+    QCoro::Task<AppReleases> releases();
+    // The release of one platform from the same answer, or none when the
+    // answer has no object for it.
+    QCoro::Task<std::optional<AppRelease>> releaseFor(QString platform);
+
+private:
+    ApiClient &m_client;
+};
+
+extern const Provider<UpdatesRepository> updatesRepositoryProvider;
+
+} // namespace pelm
