@@ -6,8 +6,10 @@ TokenStorage::TokenStorage(std::unique_ptr<SecureStore> store) : m_store(std::mo
 
 QCoro::Task<std::optional<QString>> TokenStorage::read()
 {
+    // Returned as a copy: QCoro 0.8 moves out of an lvalue handed to
+    // co_return, which would leave an empty token in the cache.
     if (m_cached)
-        co_return m_cached;
+        co_return std::optional<QString>(m_cached);
     std::optional<QString> stored;
     try {
         stored = co_await m_store->read(tokenKey);
@@ -16,7 +18,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::read()
     }
     // A write or clear that ran while the store was reading wins.
     if (m_cached)
-        co_return m_cached;
+        co_return std::optional<QString>(m_cached);
     if (stored)
         m_cached = stored;
     co_return stored;

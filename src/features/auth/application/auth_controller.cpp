@@ -1,0 +1,345 @@
+#include "features/auth/application/auth_controller.h"
+
+#include "core/providers/root_providers.h"
+
+#include <exception>
+
+namespace pelm {
+
+namespace {
+
+AuthState signedOut()
+{
+    return AuthState{.status = AuthStatus::unauthenticated};
+}
+
+// For a deletion nobody waits for: the token in memory is gone as soon as
+// this starts; a store that fails to forget it must not take the app down.
+QCoro::Task<void> clearQuietly(AuthRepository *repository)
+{
+    try {
+        co_await repository->clearToken();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+AuthController::AuthController(ProviderContainer &container, QObject *parent)
+    : QObject(parent), m_container(&container)
+{
+}
+
+bool AuthController::alive(const QPointer<AuthController> &self)
+{
+    return self && self->m_container;
+}
+
+AuthRepository &AuthController::repository()
+{
+    return m_container->read(authRepositoryProvider);
+}
+
+void AuthController::setState(AuthState next)
+{
+    const AuthState previous = std::exchange(m_state, std::move(next));
+    if (previous.hasSession() && !m_state.hasSession()) {
+        ++m_sessionsEnded;
+        // Whatever was loaded for this account must not be shown to the next.
+        m_container->dropAccountState();
+    }
+    // The media headers follow the token, which changes with the status; they
+    // are ready before anyone hears of the new state.
+    if (previous.status != m_state.status)
+        m_container->read(imageHeadersProvider).rebuild();
+    emit stateChanged();
+}
+
+QString AuthController::storeNotice() const
+{
+    return m_state.keeping == SessionKeeping::StoreUnavailable ? storeUnavailableText : QString();
+}
+
+QString AuthController::errorFor(const QString &field) const
+{
+    if (!m_state.error)
+        return {};
+    return m_state.error->errorFor(field).value_or(QString());
+}
+
+void AuthController::start()
+{
+    QCoro::connect(restore(), this, [] {});
+}
+
+QCoro::Task<void> AuthController::restore()
+{
+    QPointer<AuthController> self(this);
+    try {
+        const bool hasToken = co_await repository().hasToken();
+        if (!alive(self))
+            co_return;
+        if (!hasToken) {
+            setState(signedOut());
+            co_return;
+        }
+
+        std::optional<User> user;
+        std::optional<ApiException> failure;
+        try {
+            user = co_await repository().me();
+        } catch (const ApiException &error) {
+            failure = error;
+        } catch (...) {
+        }
+        if (!alive(self))
+            co_return;
+        if (user) {
+            setState(AuthState{.status = AuthStatus::authenticated, .user = std::move(user)});
+            co_return;
+        }
+
+        if (failure && failure->isEmailUnverified()) {
+            auto email = co_await repository().storedEmail();
+            if (!alive(self))
+                co_return;
+            setState(AuthState{.status = AuthStatus::unverified, .email = std::move(email)});
+            co_return;
+        }
+
+        const int status = failure ? failure->statusCode.value_or(0) : 0;
+        if (status == 401 || status == 403) {
+            // The stored session is dead: forget it. A store that refuses
+            // must not leave the app on the splash screen for good.
+            try {
+                co_await repository().clearToken();
+            } catch (...) {
+            }
+            if (!alive(self))
+                co_return;
+            AuthState next = signedOut();
+            if (status == 403)
+                next.error = failure;
+            setState(std::move(next));
+            co_return;
+        }
+
+        // Unreachable or failing service: keep the token, try again next start.
+        setState(signedOut());
+    } catch (...) {
+        if (alive(self) && self->m_state.status == AuthStatus::unknown)
+            self->setState(signedOut());
+    }
+}
+
+QCoro::Task<void> AuthController::login(QString email, QString password, bool remember)
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    setState(m_state.copyWith({.isSubmitting = true}));
+
+    std::optional<SignedIn> signedIn;
+    std::optional<ApiException> failure;
+    try {
+        signedIn = co_await repository().login(email.trimmed(), password, remember);
+    } catch (const ApiException &error) {
+        failure = error;
+    } catch (...) {
+        failure = ApiException(loginFailedText);
+    }
+    if (!alive(self))
+        co_return;
+    if (signedIn) {
+        setState(AuthState{
+            .status = AuthStatus::authenticated, .user = std::move(signedIn->user), .keeping = signedIn->keeping});
+    } else {
+        setState(AuthState{.status = AuthStatus::unauthenticated, .error = std::move(failure)});
+    }
+}
+
+QCoro::Task<void> AuthController::registerAccount(RegistrationData data)
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    setState(m_state.copyWith({.isSubmitting = true}));
+
+    const QString typedEmail = data.email.trimmed();
+    std::optional<SignedIn> signedIn;
+    std::optional<ApiException> failure;
+    try {
+        signedIn = co_await repository().registerAccount(std::move(data));
+    } catch (const ApiException &error) {
+        failure = error;
+    } catch (...) {
+        failure = ApiException(registerFailedText);
+    }
+    if (!alive(self))
+        co_return;
+    if (signedIn) {
+        auto email = signedIn->user.email.value_or(typedEmail);
+        setState(AuthState{.status = AuthStatus::unverified,
+                           .user = std::move(signedIn->user),
+                           .email = std::move(email),
+                           .keeping = signedIn->keeping});
+    } else {
+        setState(AuthState{.status = AuthStatus::unauthenticated, .error = std::move(failure)});
+    }
+}
+
+QCoro::Task<void> AuthController::checkVerification()
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    setState(m_state.copyWith({.isSubmitting = true}));
+    const quint64 session = m_sessionsEnded;
+
+    std::optional<User> user;
+    std::optional<ApiException> failure;
+    bool otherFailure = false;
+    try {
+        user = co_await repository().me();
+    } catch (const ApiException &error) {
+        failure = error;
+    } catch (...) {
+        otherFailure = true;
+    }
+    // An answer for a session that has ended since (a 401, a sign-out) must
+    // not sign anyone back in.
+    if (!alive(self) || m_sessionsEnded != session)
+        co_return;
+
+    if (user) {
+        setState(AuthState{.status = AuthStatus::authenticated, .user = std::move(user), .keeping = m_state.keeping});
+    } else if (failure && failure->isEmailUnverified()) {
+        setState(m_state.copyWith({.isSubmitting = false, .error = ApiException(stillUnverifiedText, 403)}));
+    } else if (failure && failure->statusCode == 401) {
+        // Left as the 401 hook made it.
+    } else if (failure) {
+        setState(m_state.copyWith({.isSubmitting = false, .error = std::move(failure)}));
+    } else if (otherFailure) {
+        setState(m_state.copyWith({.isSubmitting = false}));
+    }
+}
+
+QCoro::Task<void> AuthController::refreshUser()
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    const quint64 session = m_sessionsEnded;
+
+    std::optional<User> user;
+    std::optional<ApiException> failure;
+    try {
+        user = co_await repository().me();
+    } catch (const ApiException &error) {
+        failure = error;
+    }
+    if (!alive(self) || m_sessionsEnded != session)
+        co_return;
+
+    if (user) {
+        setState(m_state.copyWith({.user = std::move(user)}));
+        co_return;
+    }
+    if (failure && failure->isEmailUnverified()) {
+        auto stored = co_await repository().storedEmail();
+        if (!alive(self) || m_sessionsEnded != session)
+            co_return;
+        auto current = m_state.user;
+        auto email = stored ? stored : (current ? current->email : std::nullopt);
+        setState(AuthState{.status = AuthStatus::unverified,
+                           .user = std::move(current),
+                           .email = std::move(email),
+                           .keeping = m_state.keeping});
+    }
+    // Any other service error changes nothing; a 401 was handled by the hook.
+}
+
+void AuthController::updateUser(User user)
+{
+    setState(m_state.copyWith({.user = std::move(user)}));
+}
+
+QCoro::Task<void> AuthController::endSession(bool tellService)
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    // The token in memory is dropped before the store is asked, so leaving
+    // the session standing after a store failure would leave a session
+    // without a token. It ends in any case; the store's failure is then
+    // reported.
+    std::exception_ptr storeFailure;
+    try {
+        if (tellService)
+            co_await repository().logout();
+        else
+            co_await repository().clearToken();
+    } catch (const StorageError &) {
+        storeFailure = std::current_exception();
+    }
+    if (alive(self))
+        self->setState(signedOut());
+    if (storeFailure)
+        std::rethrow_exception(storeFailure);
+}
+
+QCoro::Task<void> AuthController::logout()
+{
+    co_await endSession(true);
+}
+
+QCoro::Task<void> AuthController::onAccountDeleted()
+{
+    co_await endSession(false);
+}
+
+void AuthController::onUnauthorized()
+{
+    if (!m_state.hasSession() || !m_container)
+        return;
+    // Started first: the token leaves memory before the new state is heard.
+    QCoro::connect(clearQuietly(&repository()), this, [] {});
+    setState(signedOut());
+}
+
+QCoro::Task<void> AuthController::onEmailChanged(QString email)
+{
+    QPointer<AuthController> self(this);
+    if (!alive(self))
+        co_return;
+    const quint64 session = m_sessionsEnded;
+    // A session the user chose not to keep, or one the store refused, leaves
+    // nothing on the device.
+    if (m_state.keeping == SessionKeeping::Stored) {
+        co_await repository().rememberEmail(email);
+        if (!alive(self) || m_sessionsEnded != session)
+            co_return;
+    }
+    setState(AuthState{
+        .status = AuthStatus::unverified, .user = m_state.user, .email = std::move(email), .keeping = m_state.keeping});
+}
+
+void AuthController::clearError()
+{
+    if (!m_state.error)
+        return;
+    setState(m_state.copyWith());
+}
+
+const Provider<AuthController> authControllerProvider{"authController", [](ProviderContainer &c) {
+                                                          auto controller = std::make_unique<AuthController>(c);
+                                                          QPointer<AuthController> hooked(controller.get());
+                                                          setUnauthorizedHook([hooked] {
+                                                              if (hooked)
+                                                                  hooked->onUnauthorized();
+                                                          });
+                                                          controller->start();
+                                                          return controller;
+                                                      }};
+
+} // namespace pelm

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/auth/application/auth_state.h"
+#include "features/auth/data/auth_repository.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace pelm {
+
+// Owns the session: restores it at start, signs in, registers, confirms the
+// address, re-reads the user, signs out and follows the service's 401s. The
+// state is replaced whole and each replacement is announced by stateChanged.
+// When a session ends, every piece of per-account state in the container is
+// dropped, so whoever signs in next starts clean.
+class AuthController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString status READ statusName NOTIFY stateChanged)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY stateChanged)
+    Q_PROPERTY(bool hasUser READ hasUser NOTIFY stateChanged)
+    Q_PROPERTY(pelm::User user READ userOrEmpty NOTIFY stateChanged)
+    Q_PROPERTY(QString email READ emailOrEmpty NOTIFY stateChanged)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY stateChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    // 0 when the error carries no status.
+    Q_PROPERTY(int errorStatusCode READ errorStatusCode NOTIFY stateChanged)
+    Q_PROPERTY(bool errorIsEmailUnverified READ errorIsEmailUnverified NOTIFY stateChanged)
+    // Non-empty while the session could not be kept on this device.
+    Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY stateChanged)
+
+public:
+    static inline const QString loginFailedText = QStringLiteral("Не удалось выполнить вход. Попробуйте ещё раз.");
+    static inline const QString registerFailedText =
+        QStringLiteral("Не удалось создать аккаунт. Попробуйте ещё раз.");
+    static inline const QString stillUnverifiedText =
+        QStringLiteral("Почта ещё не подтверждена. Откройте ссылку из письма и нажмите кнопку снова.");
+    static inline const QString storeUnavailableText = QStringLiteral(
+        "Не удалось сохранить вход на этом устройстве: хранилище паролей недоступно. После закрытия приложения "
+        "войдите снова.");
+
+    // Reads the account requests and the image headers from the container at
+    // the moment of each operation. The state starts as `unknown`; `start`
+    // begins the restore.
+    explicit AuthController(ProviderContainer &container, QObject *parent = nullptr);
+
+    const AuthState &state() const { return m_state; }
+
+    // Restores the stored session in the background (never fails).
+    void start();
+
+    // None of login, registerAccount and checkVerification fails: their
+    // failures end in the state's `error`.
+    QCoro::Task<void> login(QString email, QString password, bool remember = true);
+    QCoro::Task<void> registerAccount(RegistrationData data);
+    QCoro::Task<void> checkVerification();
+    // A failure that is not the service's passes to the caller.
+    QCoro::Task<void> refreshUser();
+    void updateUser(User user);
+    // The session ends even when the secure store cannot be emptied; that
+    // store failure then passes to the caller.
+    QCoro::Task<void> logout();
+    // The client's 401 hook: ends a session, once, however many 401s arrive.
+    void onUnauthorized();
+    QCoro::Task<void> onAccountDeleted();
+    QCoro::Task<void> onEmailChanged(QString email);
+    Q_INVOKABLE void clearError();
+
+    // The service's first message for a form field, empty when none.
+    Q_INVOKABLE QString errorFor(const QString &field) const;
+
+    QString statusName() const { return authStatusName(m_state.status); }
+    bool hasSession() const { return m_state.hasSession(); }
+    bool hasUser() const { return m_state.user.has_value(); }
+    User userOrEmpty() const { return m_state.user.value_or(User{}); }
+    QString emailOrEmpty() const { return m_state.email.value_or(QString()); }
+    bool isSubmitting() const { return m_state.isSubmitting; }
+    bool hasError() const { return m_state.error.has_value(); }
+    QString errorMessage() const { return m_state.error ? m_state.error->message : QString(); }
+    int errorStatusCode() const { return m_state.error ? m_state.error->statusCode.value_or(0) : 0; }
+    bool errorIsEmailUnverified() const { return m_state.error && m_state.error->isEmailUnverified(); }
+    QString storeNotice() const;
+
+signals:
+    void stateChanged();
+
+private:
+    QCoro::Task<void> restore();
+    QCoro::Task<void> endSession(bool tellService);
+    void setState(AuthState next);
+    AuthRepository &repository();
+    static bool alive(const QPointer<AuthController> &self);
+
+    QPointer<ProviderContainer> m_container;
+    AuthState m_state;
+    // Counts ended sessions: an answer that arrives after its session ended
+    // belongs to nobody and is dropped.
+    quint64 m_sessionsEnded = 0;
+};
+
+// The session controller for the whole run. Building it wires it into the
+// service client's 401 hook and starts the restore.
+extern const Provider<AuthController> authControllerProvider;
+
+} // namespace pelm
