@@ -1,0 +1,187 @@
+#include "core/network/api_client.h"
+#include "core/storage/token_storage.h"
+#include "features/home/application/badges_controller.h"
+#include "support/fake_service.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+using namespace std::chrono_literals;
+
+namespace {
+const QString kMessages = QStringLiteral("/conversations/unread-count");
+const QString kNotifications = QStringLiteral("/notifications/unread-count");
+} // namespace
+
+class TestBadges : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        FakeService service;
+        std::unique_ptr<TokenStorage> tokens;
+        std::unique_ptr<ApiClient> client;
+        std::unique_ptr<BadgesController> badges;
+
+        explicit Fixture(std::chrono::milliseconds interval = 30s)
+        {
+            service.makeCurrent();
+            tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
+            client = std::make_unique<ApiClient>(*tokens, [] {});
+            badges = std::make_unique<BadgesController>(*client, interval);
+        }
+
+        void counts(int messages, int notifications)
+        {
+            service.on("GET", kMessages, FakeResponse::ok(Json{{"count", messages}}));
+            service.on("GET", kNotifications, FakeResponse::ok(Json{{"count", notifications}}));
+        }
+
+        int requests() const { return service.count("GET", kMessages) + service.count("GET", kNotifications); }
+    };
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void signingInAsksAtOnceAndPolls()
+    {
+        Fixture f(80ms);
+        f.counts(3, 7);
+        QSignalSpy changes(f.badges.get(), &BadgesController::changed);
+        f.badges->setSignedIn(true);
+        QVERIFY(f.badges->isPolling());
+        QTRY_COMPARE(f.badges->messages(), 3);
+        QTRY_COMPARE(f.badges->notifications(), 7);
+
+        // The next answers arrive with the timer's rhythm.
+        f.counts(4, 8);
+        QTRY_COMPARE_WITH_TIMEOUT(f.badges->messages(), 4, 2000);
+        QTRY_COMPARE(f.badges->notifications(), 8);
+        QVERIFY(f.service.count("GET", kMessages) >= 2);
+    }
+
+    void signingOutResetsAndStopsRequests()
+    {
+        Fixture f(50ms);
+        f.counts(3, 7);
+        f.badges->setSignedIn(true);
+        QTRY_COMPARE(f.badges->notifications(), 7);
+
+        f.badges->setSignedIn(false);
+        QCOMPARE(f.badges->messages(), 0);
+        QCOMPARE(f.badges->notifications(), 0);
+        QVERIFY(!f.badges->isPolling());
+        QTest::qWait(30); // let any answer already on its way arrive
+        const int before = f.requests();
+        QTest::qWait(200);
+        QCOMPARE(f.requests(), before);
+        QCOMPARE(f.badges->messages(), 0);
+    }
+
+    void answerOfAnEndedSessionIsDropped()
+    {
+        Fixture f;
+        f.counts(3, 7);
+        f.service.on("GET", kMessages, [](const LoggedRequest &) {
+            FakeResponse r = FakeResponse::ok(Json{{"count", 9}});
+            r.delayMs = 150;
+            return r;
+        });
+        f.badges->setSignedIn(true);
+        QTRY_COMPARE(f.service.count("GET", kMessages), 1);
+        f.badges->setSignedIn(false);
+        QTest::qWait(300);
+        QCOMPARE(f.badges->messages(), 0);
+    }
+
+    void signedOutSendsNothing()
+    {
+        Fixture f(20ms);
+        f.counts(1, 1);
+        f.badges->setSignedIn(false);
+        f.badges->handleLifecycle(BadgesController::Lifecycle::resumed);
+        QTest::qWait(100);
+        QCOMPARE(f.requests(), 0);
+    }
+
+    void oneFailedCountKeepsTheOther_data()
+    {
+        QTest::addColumn<int>("failing"); // 0 messages, 1 notifications
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("notifications 500") << 1 << false;
+        QTest::newRow("messages 500") << 0 << false;
+        QTest::newRow("notifications unreachable") << 1 << true;
+    }
+
+    void oneFailedCountKeepsTheOther()
+    {
+        QFETCH(int, failing);
+        QFETCH(bool, drop);
+        Fixture f;
+        f.badges->setMessages(2);
+        f.badges->setNotifications(5);
+        f.counts(11, 12);
+        FakeResponse bad = FakeResponse::withStatus(500, Json{{"message", "boom"}});
+        bad.drop = drop;
+        f.service.on("GET", failing == 0 ? kMessages : kNotifications, bad);
+
+        f.badges->setSignedIn(true);
+        await(f.badges->refresh());
+        QCOMPARE(f.badges->messages(), failing == 0 ? 2 : 11);
+        QCOMPARE(f.badges->notifications(), failing == 1 ? 5 : 12);
+    }
+
+    void unreadableCountsReadAsZero()
+    {
+        Fixture f;
+        f.service.on("GET", kMessages, FakeResponse::ok(Json{{"count", "x"}}));
+        f.service.on("GET", kNotifications, FakeResponse::ok(Json::object()));
+        f.badges->setMessages(4);
+        f.badges->setSignedIn(true);
+        await(f.badges->refresh());
+        QCOMPARE(f.badges->messages(), 0);
+        QCOMPARE(f.badges->notifications(), 0);
+    }
+
+    void hidingStopsAndResumingAsksAtOnce()
+    {
+        Fixture f(10s);
+        f.counts(1, 1);
+        f.badges->setSignedIn(true);
+        QTRY_COMPARE(f.badges->messages(), 1);
+
+        f.badges->handleLifecycle(BadgesController::Lifecycle::hidden);
+        QVERIFY(!f.badges->isPolling());
+        // Local changes still apply while hidden.
+        f.badges->setMessages(6);
+        QCOMPARE(f.badges->messages(), 6);
+
+        // Losing focus alone changes nothing.
+        f.badges->handleLifecycle(BadgesController::Lifecycle::inactive);
+        QVERIFY(!f.badges->isPolling());
+
+        f.counts(2, 3);
+        const int before = f.service.count("GET", kMessages);
+        f.badges->handleLifecycle(BadgesController::Lifecycle::resumed);
+        QVERIFY(f.badges->isPolling());
+        QTRY_COMPARE(f.service.count("GET", kMessages), before + 1);
+        QTRY_COMPARE(f.badges->messages(), 2);
+        QTRY_COMPARE(f.badges->notifications(), 3);
+
+        f.badges->handleLifecycle(BadgesController::Lifecycle::paused);
+        QVERIFY(!f.badges->isPolling());
+    }
+
+    void copyWithKeepsOmittedFields()
+    {
+        const Badges b{1, 2};
+        QCOMPARE(b.copyWith({.messages = 5}), (Badges{5, 2}));
+        QCOMPARE(b.copyWith({.notifications = 0}), (Badges{1, 0}));
+        QCOMPARE(b.copyWith({}), b);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBadges)
+#include "tst_badges.moc"
