@@ -3,9 +3,12 @@
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/widgets/feedback.h"
+#include "core/widgets/icon_image_provider.h"
 #include "core/widgets/toast_controller.h"
+#include "support/qml_harness.h"
 
 #include <QPointer>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +17,20 @@
 using namespace pelm;
 
 namespace {
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    const auto children = from->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 QStringList messages(const ToastController &controller)
 {
@@ -25,7 +42,7 @@ QStringList messages(const ToastController &controller)
 
 // A controller on a hand-driven clock.
 struct Fixture {
-    ToastController controller;
+    ToastController controller{nullptr};
     qint64 ms = 1000;
 
     Fixture()
@@ -170,7 +187,7 @@ private slots:
 
     void realTimerExpiresToasts()
     {
-        ToastController controller;
+        ToastController controller{nullptr};
         controller.show(AppToast{1, "a", ToastTone::info, 30}, 3);
         QTRY_COMPARE_WITH_TIMEOUT(controller.rowCount(), 0, 2000);
     }
@@ -218,6 +235,121 @@ private slots:
         showError(guard, ApiException("Ошибка"));
         showError(guard, std::make_exception_ptr(std::runtime_error("x")));
         QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).rowCount(), 0);
+    }
+
+    void qmlSeesTheProvidersQueue()
+    {
+        testing::QmlHarness harness;
+        QObject *scene = harness.createFromText("import QtQuick\nimport Pelm\n"
+                                                "QtObject { property var queue: ToastController;"
+                                                " function snack() { Feedback.showSnack(\"Готово\") }"
+                                                " function fail() { Feedback.showError(\"\", \"\") } }");
+        QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        QCOMPARE(scene->property("queue").value<QObject *>(), &controller);
+        QMetaObject::invokeMethod(scene, "snack");
+        QMetaObject::invokeMethod(scene, "fail");
+        QCOMPARE(messages(controller), (QStringList{"Готово", "Что-то пошло не так. Попробуйте ещё раз."}));
+        QCOMPARE(controller.toasts().at(0).tone, ToastTone::success);
+        QCOMPARE(controller.toasts().at(1).tone, ToastTone::error);
+    }
+
+    void layerPlacesTheStack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("standing");
+        QTest::addColumn<int>("bottomGap");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("639") << 639 << 2 << 80 << false;
+        QTest::newRow("640") << 640 << 3 << 80 << true;
+        QTest::newRow("1023") << 1023 << 3 << 80 << true;
+        QTest::newRow("1024") << 1024 << 3 << 24 << true;
+    }
+
+    void layerPlacesTheStack()
+    {
+        QFETCH(int, width);
+        QFETCH(int, standing);
+        QFETCH(int, bottomGap);
+        QFETCH(bool, wide);
+        testing::QmlHarness harness;
+        registerIconProvider(&harness.engine());
+        harness.window().resize(width, 700);
+        harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+        QObject *scene = harness.createFromText("import QtQuick\nimport Pelm\n"
+                                                "Item { anchors.fill: parent; ToastLayer {} }");
+        QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
+        QObject screen;
+        for (const char *text : {"1", "2", "3", "4"})
+            showSnack(&screen, QString::fromLatin1(text));
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        QCOMPARE(controller.rowCount(), standing);
+
+        QQuickItem *stack = scene->findChild<QQuickItem *>("toastStack");
+        QVERIFY(stack);
+        const auto cards = [stack] {
+            int shown = 0;
+            for (QQuickItem *child : stack->childItems())
+                shown += child->objectName().startsWith("toast_") && child->isVisible();
+            return shown;
+        };
+        QTRY_COMPARE(cards(), standing);
+        harness.window().grabWindow(); // lays out and draws a frame
+        const QRectF box = stack->mapRectToScene(QRectF(0, 0, stack->width(), stack->height()));
+        // The last card is followed by its 10-pixel gap, then the distance.
+        QCOMPARE(qRound(700 - box.bottom()), bottomGap);
+        if (wide) {
+            QCOMPARE(qRound(width - box.right()), 24);
+            QCOMPARE(qRound(box.width()), 384);
+        } else {
+            QVERIFY(qAbs(box.left() - (width - box.right())) <= 1);
+            QCOMPARE(qRound(box.width()), qMin(384, width - 24));
+        }
+        // Oldest at the top.
+        const QQuickItem *newest = findItem(stack, "toast_" + QString::number(controller.toasts().last().id));
+        const QQuickItem *oldest = findItem(stack, "toast_" + QString::number(controller.toasts().first().id));
+        QVERIFY(newest && oldest);
+        QVERIFY(oldest->y() < newest->y());
+    }
+
+    void cardPausesUnderThePointerAndCloses()
+    {
+        testing::QmlHarness harness;
+        registerIconProvider(&harness.engine());
+        harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+        QObject *scene = harness.createFromText("import QtQuick\nimport Pelm\n"
+                                                "Item { anchors.fill: parent; ToastLayer {} }");
+        QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        qint64 ms = 0;
+        controller.setClock([&ms] { return ms; });
+        showToast("Сообщение", ToastTone::info);
+        const int id = controller.toasts().first().id;
+        QQuickItem *card = nullptr;
+        QQuickItem *stack = scene->findChild<QQuickItem *>("toastStack");
+        QVERIFY(stack);
+        QTRY_VERIFY((card = findItem(stack, "toast_" + QString::number(id))));
+        QTRY_COMPARE(card->opacity(), 1.0);
+
+        const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+        QTest::mouseMove(&harness.window(), centre.toPoint());
+        QTRY_VERIFY(controller.data(controller.index(0), ToastController::PausedRole).toBool());
+        ms += 60000;
+        controller.expireDue();
+        QCOMPARE(controller.rowCount(), 1);
+        QTest::mouseMove(&harness.window(), QPoint(2, 2));
+        QTRY_VERIFY(!controller.data(controller.index(0), ToastController::PausedRole).toBool());
+
+        QQuickItem *close = findItem(card, "toastClose");
+        QVERIFY(close);
+        const QPointF closeCentre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, closeCentre.toPoint());
+        QVERIFY(controller.data(controller.index(0), ToastController::LeavingRole).toBool());
+        ms += 250;
+        controller.expireDue();
+        QCOMPARE(controller.rowCount(), 0);
     }
 
     void snackDefaultsToSuccess()

@@ -78,7 +78,7 @@ void Feedback::showSnack(const QString &message, int tone)
 
 void Feedback::showError(const QString &message, const QString &fallback)
 {
-    toasts().showToast(errorText(message, fallback), ToastTone::error);
+    toasts().showToast(errorText(message, fallback), int(ToastTone::error));
 }
 
 } // namespace pelm

@@ -43,8 +43,8 @@ class Feedback : public QObject {
 public:
     explicit Feedback(QObject *parent = nullptr);
 
-    Q_INVOKABLE void showToast(const QString &message, int tone = ToastTone::info);
-    Q_INVOKABLE void showSnack(const QString &message, int tone = ToastTone::success);
+    Q_INVOKABLE void showToast(const QString &message, int tone = int(ToastTone::info));
+    Q_INVOKABLE void showSnack(const QString &message, int tone = int(ToastTone::success));
     // `message` is the failure's own text (a screen model's error message),
     // empty when it had none.
     Q_INVOKABLE void showError(const QString &message, const QString &fallback = {});

@@ -135,7 +135,7 @@ void ToastController::remove(int id)
 
 void ToastController::showToast(const QString &message, int tone)
 {
-    const auto value = (tone >= ToastTone::success && tone <= ToastTone::info) ? ToastTone(tone) : ToastTone::info;
+    const auto value = (tone >= int(ToastTone::success) && tone <= int(ToastTone::info)) ? ToastTone(tone) : ToastTone::info;
     qreal width = m_windowWidth;
     if (width <= 0 && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const auto windows = QGuiApplication::topLevelWindows();

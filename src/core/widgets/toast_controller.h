@@ -17,15 +17,24 @@ class QQmlEngine;
 
 namespace pelm {
 
-namespace ToastToneNs {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ToastTone)
 // The kind of a toast; each has its own accent colour and icon.
-enum Value { success, error, info };
-Q_ENUM_NS(Value)
-} // namespace ToastToneNs
+enum class ToastTone { success, error, info };
 
-using ToastTone = ToastToneNs::Value;
+// The tones for QML, as `ToastTone.success` and so on. (QML looks up only
+// capitalised enumerators on a type, hence constants.)
+class ToastToneValues : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ToastTone)
+    QML_SINGLETON
+    Q_PROPERTY(int success READ success CONSTANT)
+    Q_PROPERTY(int error READ error CONSTANT)
+    Q_PROPERTY(int info READ info CONSTANT)
+public:
+    using QObject::QObject;
+    static int success() { return int(ToastTone::success); }
+    static int error() { return int(ToastTone::error); }
+    static int info() { return int(ToastTone::info); }
+};
 
 // One toast. Ids come from one counter for the whole run, so they are unique.
 struct AppToast {
@@ -67,7 +76,9 @@ public:
     // A source of milliseconds that only moves forward.
     using Clock = std::function<qint64()>;
 
-    explicit ToastController(QObject *parent = nullptr);
+    // No default argument: QML 6.4 would build its own singleton with a
+    // default constructor instead of asking create() for the provider's.
+    explicit ToastController(QObject *parent);
     ~ToastController() override;
 
     // The QML singleton is the provider's instance.
@@ -89,7 +100,8 @@ public:
     void remove(int id);
 
     // A new toast with the limit that the current window width allows.
-    Q_INVOKABLE void showToast(const QString &message, int tone = ToastTone::info);
+    Q_INVOKABLE void showToast(const QString &message, int tone = int(ToastTone::info));
+    void showToast(const QString &message, ToastTone tone) { showToast(message, int(tone)); }
     // Starts the toast's exit; it is removed once the exit has played. A
     // second dismissal of the same toast does nothing.
     Q_INVOKABLE void dismiss(int id);
@@ -134,7 +146,7 @@ private:
 
 inline const Provider<ToastController> toastControllerProvider{
     "toastController",
-    [](ProviderContainer &) { return std::make_unique<ToastController>(); },
+    [](ProviderContainer &) { return std::make_unique<ToastController>(nullptr); },
 };
 
 } // namespace pelm

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelm
+
+// A list of actions in a bottom sheet. Tapping an entry runs its action (when
+// it has one) and closes the sheet with the entry's key; a sheet dismissed
+// without a choice finishes with nothing (undefined).
+//
+// entries: [{ label, icon, key, tone: MenuTone.normal, enabled: true,
+//             action: function() {} }, { divider: true }, …]
+Popup {
+    id: root
+    objectName: "appMenu"
+
+    property var entries: []
+
+    property var result: undefined
+    property bool done: false
+
+    signal finished(var result)
+
+    function choose(entry) {
+        if (done || !entry || entry.enabled === false)
+            return
+        if (typeof entry.action === "function")
+            entry.action()
+        result = entry.key
+        close()
+    }
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: parent ? Math.min(parent.width, 640) : 640
+    height: parent ? Math.min(implicitHeight, parent.height - 24) : implicitHeight
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? parent.height - height : 0
+    padding: 0
+    topPadding: 8
+
+    background: Rectangle {
+        color: Theme.colors.surface
+        radius: 20
+
+        Rectangle {
+            // Squares the bottom corners against the window's edge.
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        implicitHeight: column.implicitHeight
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 0
+
+            Repeater {
+                model: root.entries
+                onItemAdded: function(index, item) { item.chosen.connect(root.choose) }
+
+                delegate: ColumnLayout {
+                    id: entry
+
+                    required property var modelData
+
+                    signal chosen(var entry)
+
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    AppMenuDivider {
+                        Layout.fillWidth: true
+                        visible: entry.modelData.divider === true
+                    }
+
+                    AppMenuItem {
+                        Layout.fillWidth: true
+                        visible: entry.modelData.divider !== true
+                        label: entry.modelData.label || ""
+                        icon: entry.modelData.icon || ""
+                        actionKey: entry.modelData.key || ""
+                        tone: Number(entry.modelData.tone) || 0
+                        enabled: entry.modelData.enabled !== false
+                        onTriggered: entry.chosen(entry.modelData)
+                    }
+                }
+            }
+
+            Item {
+                implicitHeight: 4
+            }
+        }
+    }
+
+    // A dialog declared in a view may be opened again.
+    onAboutToShow: {
+        result = undefined
+        done = false
+    }
+
+    onClosed: {
+        if (done)
+            return
+        done = true
+        finished(result)
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import Pelm
+
+// A thin line between groups of menu entries.
+Item {
+    implicitWidth: 1
+    implicitHeight: 9
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: 1
+        color: Theme.colors.border
+    }
+}

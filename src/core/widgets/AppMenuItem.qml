@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Layouts
+import Pelm
+
+// One entry of a menu sheet: an icon and a label over the full width.
+Item {
+    id: root
+
+    property string label: ""
+    property string icon: ""
+    // The key the menu closes with when this entry is tapped.
+    property string actionKey: ""
+    property int tone: MenuTone.normal
+
+    signal triggered()
+
+    readonly property bool isDanger: tone === MenuTone.danger
+    readonly property color contentColor: isDanger ? Theme.colors.danger : Theme.colors.textSecondary
+
+    objectName: actionKey !== "" ? "menuItem_" + actionKey : ""
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: row.implicitHeight + 24
+    opacity: enabled ? 1 : 0.5
+
+    Rectangle {
+        anchors.fill: parent
+        visible: hover.hovered && root.enabled
+        color: root.isDanger ? (Theme.isDark ? "#1AEF4444" : "#FEF2F2") : Theme.colors.hover
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 12
+
+        AppIcon {
+            Layout.alignment: Qt.AlignVCenter
+            visible: root.icon !== ""
+            name: root.icon
+            size: 20
+            color: root.isDanger ? Theme.colors.danger : Theme.colors.textFaint
+        }
+
+        Text {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: root.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: root.contentColor
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    TapHandler {
+        enabled: root.enabled
+        onTapped: root.triggered()
+    }
+}

@@ -1,0 +1,141 @@
+#include "core/widgets/dialogs.h"
+
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace pelm {
+
+namespace {
+
+QString moduleFile(const QString &fileName)
+{
+    return QStringLiteral("qrc:/qt/qml/Pelm/") + fileName;
+}
+
+} // namespace
+
+DialogResultRelay::DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_done(std::move(done))
+{
+}
+
+void DialogResultRelay::deliver(const QVariant &result)
+{
+    if (m_delivered)
+        return;
+    m_delivered = true;
+    // The dialog is done with; it goes once the signal has returned.
+    if (parent())
+        parent()->deleteLater();
+    if (m_context && m_done)
+        m_done(result);
+}
+
+Dialogs::Dialogs(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVariantMap &properties, Callback done)
+{
+    if (!context || !context->window())
+        return nullptr;
+    QQmlEngine *engine = qmlEngine(context);
+    if (!engine)
+        return nullptr;
+    QQmlComponent component(engine, QUrl(moduleFile(fileName)));
+    QVariantMap initial = properties;
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem()));
+    QObject *dialog = component.createWithInitialProperties(initial, engine->rootContext());
+    if (!dialog) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
+    // The window's content item owns the dialog until it has finished.
+    dialog->setParent(context->window()->contentItem());
+    auto *relay = new DialogResultRelay(context, std::move(done), dialog);
+    connect(dialog, SIGNAL(finished(QVariant)), relay, SLOT(deliver(QVariant)));
+    QMetaObject::invokeMethod(dialog, "open");
+    return dialog;
+}
+
+Dialogs::Callback Dialogs::toCallback(QQuickItem *context, const QJSValue &callback)
+{
+    if (!callback.isCallable())
+        return {};
+    QPointer<QQuickItem> guard(context);
+    return [guard, callback](const QVariant &result) {
+        if (!guard)
+            return;
+        QJSEngine *engine = qmlEngine(guard);
+        if (!engine)
+            return;
+        QJSValue fn = callback;
+        const QJSValue value = result.isValid() ? engine->toScriptValue(result) : QJSValue(QJSValue::UndefinedValue);
+        const QJSValue outcome = fn.call({value});
+        if (outcome.isError())
+            qWarning().noquote() << outcome.toString();
+    };
+}
+
+QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, Callback done)
+{
+    return open(context, QStringLiteral("ConfirmDialog.qml"), options, std::move(done));
+}
+
+QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVariantMap &options, Callback done)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("danger"), true);
+    properties.insert(QStringLiteral("action"), options.value(QStringLiteral("action"), QStringLiteral("Удалить")));
+    const QString message = options.value(QStringLiteral("message")).toString();
+    if (message.isEmpty()) {
+        properties.insert(QStringLiteral("message"), text);
+    } else {
+        properties.insert(QStringLiteral("title"), text);
+        properties.insert(QStringLiteral("message"), message);
+    }
+    return open(context, QStringLiteral("ConfirmDialog.qml"), properties, std::move(done));
+}
+
+QObject *Dialogs::promptSheet(QQuickItem *context, const QVariantMap &options, Callback done)
+{
+    return open(context, QStringLiteral("PromptSheet.qml"), options, std::move(done));
+}
+
+QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("entries"), entries);
+    return open(context, QStringLiteral("AppMenu.qml"), properties, std::move(done));
+}
+
+QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback)
+{
+    return confirmDialog(context, options, toCallback(context, callback));
+}
+
+QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVariantMap &options,
+                          const QJSValue &callback)
+{
+    return confirm(context, text, options, toCallback(context, callback));
+}
+
+QObject *Dialogs::promptSheet(QQuickItem *context, const QVariantMap &options, const QJSValue &callback)
+{
+    return promptSheet(context, options, toCallback(context, callback));
+}
+
+QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, const QJSValue &callback)
+{
+    return showAppMenu(context, entries, toCallback(context, callback));
+}
+
+} // namespace pelm

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQuickItem;
+
+namespace pelm {
+
+// The tone of a menu entry: a danger entry draws its label and icon in the
+// danger colour.
+enum class MenuTone { normal, danger };
+
+// The tones for QML, as `MenuTone.normal` and `MenuTone.danger`.
+class MenuToneValues : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MenuTone)
+    QML_SINGLETON
+    Q_PROPERTY(int normal READ normal CONSTANT)
+    Q_PROPERTY(int danger READ danger CONSTANT)
+public:
+    using QObject::QObject;
+    static int normal() { return int(MenuTone::normal); }
+    static int danger() { return int(MenuTone::danger); }
+};
+
+// Opens the modal dialogs and sheets over the window of a view and hands
+// their result to a callback once they close. The callback is skipped when
+// the view that asked has gone meanwhile.
+//
+// Results: confirmDialog gives true only when the action button was pressed
+// (false for "Отмена", a tap outside and Escape); promptSheet gives the
+// trimmed text, or nothing (undefined) when dismissed; showAppMenu gives
+// the chosen entry's key, or nothing when dismissed.
+class Dialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using Callback = std::function<void(const QVariant &result)>;
+
+    explicit Dialogs(QObject *parent = nullptr);
+
+    // Each returns the opened dialog or sheet, null when `context` is not
+    // shown in a window.
+
+    // options: action (the button's label), message, title (optional),
+    // danger (true by default: trash icon and red button, else lock icon and
+    // accent button).
+    static QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, Callback done);
+    // The deletion question: the danger dialog with the action "Удалить"
+    // unless options.action names another. Without options.message, `text`
+    // is the message and there is no title; with it, `text` is the title.
+    static QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options, Callback done);
+    // options: maxLength, title, action ("Сохранить"), allowEmpty (false),
+    // capitalization, danger (false), hint, initial (""), label, maxLines (1).
+    static QObject *promptSheet(QQuickItem *context, const QVariantMap &options, Callback done);
+    // entries: maps {label, icon, key, tone, enabled, action} or {divider: true}.
+    static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done);
+
+    Q_INVOKABLE QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
+    Q_INVOKABLE QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options,
+                                 const QJSValue &callback);
+    Q_INVOKABLE QObject *promptSheet(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
+    Q_INVOKABLE QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, const QJSValue &callback);
+
+private:
+    static QObject *open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
+                         Callback done);
+    static Callback toCallback(QQuickItem *context, const QJSValue &callback);
+};
+
+// Relays the `finished(var)` signal of a QML dialog to a C++ callback once.
+class DialogResultRelay : public QObject {
+    Q_OBJECT
+public:
+    DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent);
+
+public slots:
+    void deliver(const QVariant &result);
+
+private:
+    QPointer<QQuickItem> m_context;
+    Dialogs::Callback m_done;
+    bool m_delivered = false;
+};
+
+} // namespace pelm
