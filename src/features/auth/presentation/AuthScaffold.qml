@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Shapes
+import Pelm
+
+// The frame of the account screens: the marketing background, a transparent
+// header with the logo and the theme switch, and a frosted card in the middle
+// holding the icon tile, the heading, the screen's form and an optional
+// footer line.
+Item {
+    id: root
+
+    property string title: ""
+    property string subtitle: ""
+    property string icon: "lock"
+    property bool showBack: false
+    property real maxWidth: 448
+    property Item footer: null
+    default property alias content: body.data
+    readonly property real cardWidth: Math.min(maxWidth, width - 32)
+
+    signal back()
+
+    objectName: "authScaffold"
+
+    // The background: page tones, four faint rings and two soft discs.
+    Item {
+        anchors.fill: parent
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Theme.colors.background }
+                GradientStop { position: 1; color: Theme.colors.surfaceMuted }
+            }
+        }
+
+        Repeater {
+            model: [208, 320, 448, 592]
+
+            Rectangle {
+                x: root.width / 2 - modelData
+                y: root.height / 2 - modelData
+                width: modelData * 2
+                height: width
+                radius: modelData
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.isDark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0.31, 0.275, 0.898, 0.09)
+            }
+        }
+
+        Repeater {
+            model: [
+                { "cx": -40, "cy": -20, "color": Theme.isDark ? Qt.rgba(0.388, 0.4, 0.945, 0.16) : Qt.rgba(0.388, 0.4, 0.945, 0.30) },
+                { "cx": root.width + 40, "cy": root.height + 20, "color": Theme.isDark ? Qt.rgba(0.925, 0.282, 0.6, 0.12) : Qt.rgba(0.925, 0.282, 0.6, 0.22) }
+            ]
+
+            Shape {
+                x: modelData.cx - 320
+                y: modelData.cy - 320
+                width: 640
+                height: 640
+
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: RadialGradient {
+                        centerX: 320; centerY: 320; centerRadius: 320
+                        focalX: 320; focalY: 320
+                        GradientStop { position: 0; color: modelData.color }
+                        GradientStop { position: 0.45; color: modelData.color }
+                        GradientStop { position: 1; color: "transparent" }
+                    }
+                    PathAngleArc { centerX: 320; centerY: 320; radiusX: 320; radiusY: 320; startAngle: 0; sweepAngle: 360 }
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, card.height + 80 + 24)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: card
+
+            objectName: "authCard"
+            width: root.cardWidth
+            height: inner.height + 12
+            x: (scroller.width - width) / 2
+            y: Math.max(80, (scroller.height - height) / 2)
+
+            BoxShadows {
+                anchors.fill: parent
+                anchors.margins: -extent
+                radius: 22
+                shadows: Theme.colors.floatingShadow
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 22
+                color: Theme.colors.glassStrong
+                border.width: 1
+                border.color: Theme.colors.border
+            }
+
+            Rectangle {
+                id: inner
+
+                x: 6
+                y: 6
+                width: parent.width - 12
+                height: column.implicitHeight + 56
+                radius: 18
+                color: Theme.colors.surface
+                clip: true
+
+                Rectangle {
+                    width: parent.width
+                    height: 3
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#4F46E5" }
+                        GradientStop { position: 0.5; color: "#7C3AED" }
+                        GradientStop { position: 1; color: "#C026D3" }
+                    }
+                }
+
+                Column {
+                    id: column
+
+                    x: 24
+                    y: 28
+                    width: parent.width - 48
+                    spacing: 0
+
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 12
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#6366F1" }
+                            GradientStop { position: 1; color: "#7C3AED" }
+                        }
+
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: root.icon
+                            size: 20
+                            color: "#FFFFFF"
+                        }
+                    }
+
+                    Item { width: 1; height: 16 }
+
+                    Text {
+                        objectName: "authTitle"
+                        width: parent.width
+                        text: root.title
+                        color: Theme.colors.textPrimary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 24
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                    }
+
+                    Item { width: 1; height: 6 }
+
+                    Text {
+                        objectName: "authSubtitle"
+                        width: parent.width
+                        text: root.subtitle
+                        color: Theme.colors.textMuted
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+
+                    Item { width: 1; height: 24 }
+
+                    Column {
+                        id: body
+
+                        width: parent.width
+                        spacing: 16
+                    }
+
+                    Item {
+                        visible: root.footer !== null
+                        width: parent.width
+                        height: visible ? 24 : 0
+                    }
+
+                    Rectangle {
+                        visible: root.footer !== null
+                        width: parent.width
+                        height: 1
+                        color: Theme.colors.border
+                    }
+
+                    Item {
+                        visible: root.footer !== null
+                        width: parent.width
+                        height: root.footer ? root.footer.implicitHeight + 16 : 0
+
+                        Item {
+                            y: 16
+                            x: (parent.width - width) / 2
+                            width: root.footer ? root.footer.implicitWidth : 0
+                            height: root.footer ? root.footer.implicitHeight : 0
+                            children: root.footer ? [root.footer] : []
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The header lies over the background, without a strip of its own.
+    Item {
+        id: header
+
+        width: parent.width
+        height: 64
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: root.showBack ? 8 : 16
+            spacing: 4
+
+            AppIconButton {
+                objectName: "authBack"
+                visible: root.showBack
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "arrow-left"
+                tooltip: "Назад"
+                onClicked: root.back()
+            }
+
+            BrandLogo {
+                anchors.verticalCenter: parent.verticalCenter
+                size: 32
+                withText: true
+            }
+        }
+
+        ThemeToggleAction {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+        }
+    }
+}

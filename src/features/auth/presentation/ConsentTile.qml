@@ -1,0 +1,68 @@
+import QtQuick
+import Pelm
+
+// A consent: a check box beside a text with links; a tap anywhere on the
+// tile toggles it, a tap on a link opens the page outside the application.
+Item {
+    id: root
+
+    property bool checked: false
+    // Styled text with <a href> links.
+    property string text: ""
+    property string errorText: ""
+
+    signal toggled()
+    signal linkActivated(string link)
+
+    implicitWidth: 320
+    implicitHeight: Math.max(32, label.implicitHeight) + (error.visible ? error.implicitHeight + 4 : 0)
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.toggled()
+    }
+
+    AuthCheckBox {
+        objectName: "consentBox"
+        boxSize: 32
+        checked: root.checked
+        onToggled: root.toggled()
+    }
+
+    Text {
+        id: label
+
+        x: 38
+        width: root.width - 38
+        text: root.text
+        textFormat: Text.StyledText
+        wrapMode: Text.Wrap
+        color: Theme.colors.textSecondary
+        linkColor: "#6366F1"
+        font.family: Theme.fontFamily
+        // 12.5 px at the standard 96 dpi.
+        font.pointSize: 9.375
+        lineHeight: 1.45
+        onLinkActivated: link => root.linkActivated(link)
+
+        HoverHandler {
+            cursorShape: label.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+    }
+
+    Text {
+        id: error
+
+        objectName: "consentError"
+        x: 38
+        y: Math.max(32, label.implicitHeight) + 4
+        width: root.width - 38
+        visible: root.errorText !== ""
+        text: root.errorText
+        color: Theme.colors.danger
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}
