@@ -1,3 +1,6 @@
+#include "support/qml_harness.h"
+#include "support/test_support.h"
+#include "core/providers/root_providers.h"
 // The colour sets, their blending and the theme's mode switching.
 
 #include "app/theme/app_colors.h"
@@ -14,6 +17,20 @@ class TestWidgetsTheme : public QObject {
     Q_OBJECT
 
 private slots:
+    void qmlSingletonFollowsTheStoredMode()
+    {
+        // QML must get the application's theme, the one that follows the
+        // stored mode, not an instance of its own.
+        auto &notifier = pelm::ProviderContainer::instance().read(pelm::themeModeProvider);
+        pelm::testing::QmlHarness harness;
+        QObject *probe = harness.createFromText("import QtQuick\nimport Pelm\nQtObject { property bool dark: Theme.isDark }");
+        QVERIFY2(probe, qPrintable(harness.lastErrors.join(QLatin1Char('\n'))));
+        pelm::testing::await(notifier.set(pelm::ThemeMode::Dark));
+        QTRY_VERIFY(probe->property("dark").toBool());
+        pelm::testing::await(notifier.set(pelm::ThemeMode::Light));
+        QTRY_VERIFY(!probe->property("dark").toBool());
+    }
+
     void roles_data();
     void roles();
     void fixedGradientsAndShadows();
@@ -152,7 +169,7 @@ void TestWidgetsTheme::modeSwitch()
     QFETCH(QString, mode);
     QFETCH(QString, stored);
     QFETCH(bool, dark);
-    Theme theme;
+    Theme theme(nullptr);
     theme.setModeImmediately(QStringLiteral("dark"));
     theme.setModeImmediately(QStringLiteral("light"));
     theme.setModeImmediately(mode);
@@ -163,7 +180,7 @@ void TestWidgetsTheme::modeSwitch()
 
 void TestWidgetsTheme::transitionBlends()
 {
-    Theme theme;
+    Theme theme(nullptr);
     theme.setModeImmediately(QStringLiteral("light"));
     QList<QRgb> seen;
     connect(theme.colors(), &pelm::ThemePalette::changed, this,
@@ -180,7 +197,7 @@ void TestWidgetsTheme::transitionBlends()
 
 void TestWidgetsTheme::toggleMakesSystemExplicit()
 {
-    Theme theme;
+    Theme theme(nullptr);
     theme.setModeImmediately(QStringLiteral("system"));
     QVERIFY(!theme.isDark());
     theme.toggle();

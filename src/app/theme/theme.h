@@ -71,7 +71,9 @@ class Theme : public QObject {
     Q_PROPERTY(pelm::TextStyles *text READ text CONSTANT)
 public:
     // Without a notifier the theme keeps its mode to itself (tests, gallery).
-    explicit Theme(ThemeModeNotifier *notifier = nullptr, QObject *parent = nullptr);
+    // No default for the notifier: QML 6.4 would build its own singleton with a
+    // default constructor instead of asking create() for the application's.
+    explicit Theme(ThemeModeNotifier *notifier, QObject *parent = nullptr);
     ~Theme() override;
 
     // The QML singleton follows the application's stored theme mode.
