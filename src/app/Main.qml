@@ -1,17 +1,29 @@
 import QtQuick
+import Pelm
 
-// The root view until the routed application replaces it.
+// The application frame: the routed page, with the toast layer above it.
 Rectangle {
     id: root
     objectName: "rootView"
-    color: "#F5F6FA"
+    color: Theme.colors.background
 
-    Text {
-        anchors.centerIn: parent
-        text: "Пелм"
-        font.family: "Manrope"
-        font.pixelSize: 40
-        font.weight: Font.ExtraBold
-        color: "#4F46E5"
+    Loader {
+        id: screen
+        objectName: "screenLoader"
+        anchors.fill: parent
+        Component.onCompleted: root.load()
+    }
+
+    Connections {
+        target: Navigation
+        function onChanged() { root.load() }
+    }
+
+    function load() {
+        screen.setSource(Navigation.screenUrl, Navigation.screenProperties)
+    }
+
+    ToastLayer {
+        anchors.fill: parent
     }
 }

@@ -1,0 +1,35 @@
+import QtQuick
+import Pelm
+
+// The page of a route whose screen comes with a later feature.
+Rectangle {
+    id: page
+    objectName: "routePlaceholder"
+    property string routeName: ""
+    property string location: ""
+    color: Theme.colors.background
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        width: Math.min(parent.width - 48, 480)
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: page.routeName
+            textFormat: Text.PlainText
+            font: Theme.text.titleLarge
+            color: Theme.colors.textPrimary
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: page.location
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            font: Theme.text.bodyMedium
+            color: Theme.colors.textSecondary
+        }
+    }
+}
