@@ -35,6 +35,21 @@ const Family<Counter, int> keptLists{"keptLists",
                                      [](ProviderContainer &, const int &key) { return std::make_unique<Counter>(key); },
                                      /*autoDispose=*/false, Lifetime::App};
 
+// Reads the object it was built on when it goes, as a notifier does with its store.
+struct Reader : QObject {
+    explicit Reader(Plain &source) : source(source) {}
+    ~Reader() override { lastSeen() = source.name; }
+    static QString &lastSeen()
+    {
+        static QString value;
+        return value;
+    }
+    Plain &source;
+};
+const Provider<Plain> store{"store", [](ProviderContainer &) { return std::make_unique<Plain>(Plain{"stored"}); }};
+const Provider<Reader> storeReader{"storeReader",
+                                   [](ProviderContainer &c) { return std::make_unique<Reader>(c.read(store)); }};
+
 void settle()
 {
     // Members go with deleteLater.
@@ -131,6 +146,17 @@ private slots:
             seen << key + QLatin1Char('=') + QString::number(member.value);
         });
         QCOMPARE(seen, (QStringList{"a=1", "bb=2"}));
+    }
+
+    void teardownGoesInReverseOrderOfCreation()
+    {
+        Reader::lastSeen().clear();
+        {
+            ProviderContainer c;
+            c.read(storeReader);
+        }
+        // The reader went first and at once, while its store was still there.
+        QCOMPARE(Reader::lastSeen(), QStringLiteral("stored"));
     }
 
     void accountStateIsDroppedAtOnce()

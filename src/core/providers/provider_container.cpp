@@ -14,8 +14,17 @@ ProviderContainer::ProviderContainer(QObject *parent) : QObject(parent) {}
 
 ProviderContainer::~ProviderContainer()
 {
+    *m_tearingDown = true;
     // Families first: their members may still read singletons while they go.
     m_families.clear();
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        auto found = m_singletons.find(*it);
+        if (found == m_singletons.end())
+            continue;
+        auto object = std::move(found->second.object);
+        m_singletons.erase(found);
+        object.reset();
+    }
     m_singletons.clear();
 }
 

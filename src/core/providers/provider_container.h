@@ -66,8 +66,11 @@ public:
             Slot slot;
             slot.lifetime = provider.lifetime;
             auto built = provider.build(*this);
-            slot.object = std::shared_ptr<void>(built.release(), [](void *p) { destroy(static_cast<T *>(p)); });
+            slot.object = std::shared_ptr<void>(built.release(), [flag = m_tearingDown](void *p) {
+                destroy(static_cast<T *>(p), *flag);
+            });
             it = m_singletons.emplace(&provider, std::move(slot)).first;
+            m_order.push_back(&provider);
         }
         return *static_cast<T *>(it->second.object.get());
     }
@@ -80,9 +83,12 @@ public:
         Slot slot;
         slot.lifetime = provider.lifetime;
         T *raw = object.get();
-        slot.object = std::shared_ptr<void>(object.release(), [](void *p) { destroy(static_cast<T *>(p)); });
+        slot.object = std::shared_ptr<void>(object.release(), [flag = m_tearingDown](void *p) {
+            destroy(static_cast<T *>(p), *flag);
+        });
         auto old = std::move(m_singletons[&provider]);
         m_singletons[&provider] = std::move(slot);
+        m_order.push_back(&provider);
         return *raw;
     }
 
@@ -114,7 +120,8 @@ public:
                 return live;
             members.erase(it);
         }
-        std::shared_ptr<T> object(family.build(*this, key).release(), [](T *p) { destroy(p); });
+        std::shared_ptr<T> object(family.build(*this, key).release(),
+                                  [flag = m_tearingDown](T *p) { destroy(p, *flag); });
         Member<T> member;
         member.weak = object;
         if (!family.autoDispose)
@@ -174,12 +181,14 @@ signals:
 
 private:
     template<class T>
-    static void destroy(T *object)
+    static void destroy(T *object, bool immediately)
     {
         if constexpr (std::is_base_of_v<QObject, T>) {
             // A member may be released from inside one of its own slots or
-            // coroutines: let the event loop finish with it first.
-            if (object->thread() && QCoreApplication::instance())
+            // coroutines: let the event loop finish with it first. When the
+            // whole container goes, everything goes now, in reverse order of
+            // creation, so nothing outlives what it was built on.
+            if (!immediately && object->thread() && QCoreApplication::instance())
                 object->deleteLater();
             else
                 delete object;
@@ -228,6 +237,8 @@ private:
     }
 
     std::map<const void *, Slot> m_singletons;
+    std::vector<const void *> m_order; // singletons in order of creation
+    std::shared_ptr<bool> m_tearingDown = std::make_shared<bool>(false);
     std::map<const void *, std::unique_ptr<FamilyStoreBase>> m_families;
 };
 
