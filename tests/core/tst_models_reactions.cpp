@@ -15,10 +15,10 @@ const QString wow = QStringLiteral("😮");
 const QString fire = QStringLiteral("🔥");
 
 // "👍:3,😂:1" ⇄ a list of counts, so that the table rows stay readable.
-QList<ReactionCount> counts(const QString &spec)
+QList<ReactionCount> counts(const QString &written)
 {
     QList<ReactionCount> out;
-    for (const QString &entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &entry : written.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const auto parts = entry.split(QLatin1Char(':'));
         out.push_back({parts[0], parts[1].toLongLong()});
     }
