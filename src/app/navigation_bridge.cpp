@@ -14,10 +14,17 @@ NavigationBridge::NavigationBridge(AppRouter *router, QObject *parent) : QObject
     if (m_router)
         connect(m_router, &AppRouter::changed, this, &NavigationBridge::routerChanged);
     m_shown = topPage();
+    m_shellShown = shellShown();
+    m_branch = currentBranch();
 }
 
 void NavigationBridge::routerChanged()
 {
+    if (shellShown() != m_shellShown || currentBranch() != m_branch) {
+        m_shellShown = shellShown();
+        m_branch = currentBranch();
+        emit shellChanged();
+    }
     const QVariantMap top = topPage();
     if (top == m_shown)
         return;
@@ -85,6 +92,23 @@ QVariantMap NavigationBridge::screenProperties() const
 bool NavigationBridge::canPop() const
 {
     return m_router && m_router->canPop();
+}
+
+bool NavigationBridge::shellShown() const
+{
+    // A page pushed above the shell covers it, frame and all.
+    return m_router && m_router->shellShown() && m_router->pages().isEmpty();
+}
+
+int NavigationBridge::currentBranch() const
+{
+    return m_router ? m_router->currentBranch() : 0;
+}
+
+void NavigationBridge::goBranch(int index)
+{
+    if (m_router)
+        m_router->goBranch(index);
 }
 
 void NavigationBridge::go(const QString &location)

@@ -1,0 +1,490 @@
+import QtQuick
+import Pelm
+
+// The frame around the five main sections: a sidebar on wide windows, a
+// floating bottom bar with a "Ещё" sheet on narrow ones. The routed page is
+// drawn by the root view inside `contentX`..width; on narrow windows it runs
+// on under the bar, and `bottomInset` says how much to keep clear.
+Item {
+    id: root
+    objectName: "homeShell"
+
+    property int currentBranch: 0
+    readonly property bool wide: width >= 900
+    readonly property real contentX: wide ? sidebar.width : 0
+    readonly property real bottomInset: wide ? 0 : bar.height + 8
+
+    // Unread counts; nothing in the QML layer feeds them yet, so 0 shows none.
+    property int unreadMessages: 0
+    property int unreadNotifications: 0
+    property int incomingRequests: 0
+
+    signal branchSelected(int index)
+    signal pathPushed(string location)
+
+    function goTo(index) { branchSelected(index) }
+
+    readonly property color accent: Theme.isDark ? "#A5B4FC" : "#4F46E5"
+
+    Item {
+        id: sidebar
+        objectName: "homeSidebar"
+        visible: root.wide
+        width: 224
+        height: parent.height
+
+        property int hovered: -1
+
+        Item {
+            id: logoStrip
+            width: parent.width
+            height: 64
+            BrandLogo {
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                size: 32
+                withText: true
+            }
+            TapHandler { onTapped: root.goTo(0) }
+        }
+
+        Rectangle {
+            id: panel
+            x: 8
+            y: logoStrip.height + 24
+            width: parent.width - 16
+            height: parent.height - y - 8
+            radius: 12
+            color: Theme.colors.glass
+            border.width: 1
+            border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+            clip: true
+
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 8
+                contentHeight: column.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                HoverHandler {
+                    onHoveredChanged: if (!hovered) sidebar.hovered = -1
+                }
+
+                Column {
+                    id: column
+                    width: parent.width
+
+                    Repeater {
+                        model: [
+                            { label: "Моя страница", icon: "profile", branch: 4 },
+                            { label: "Новости", icon: "news", branch: 0 },
+                            { label: "Сообщения", icon: "messages", branch: 2, count: "messages" },
+                            { label: "Друзья", icon: "friends", branch: 1, count: "requests" },
+                            { divider: true },
+                            { label: "Сообщества", icon: "users-group", path: "/communities" },
+                            { label: "Клипы", icon: "video", path: "/reels" },
+                            { label: "Материалы", icon: "edit", path: "/articles" },
+                            { divider: true },
+                            { label: "Сохранённое", icon: "bookmark", path: "/bookmarks" },
+                            { label: "Отложенные", icon: "calendar", path: "/scheduled" },
+                            { divider: true },
+                            { label: "Уведомления", icon: "bell", branch: 3, count: "notifications" },
+                            { label: "Настройки", icon: "settings", path: "/settings" }
+                        ]
+
+                        delegate: Loader {
+                            required property var modelData
+                            required property int index
+                            width: column.width
+                            height: item ? item.height : 0
+                            sourceComponent: modelData.divider ? dividerComponent : tileComponent
+                            onLoaded: if (!modelData.divider) {
+                                item.spec = modelData
+                                item.itemIndex = index
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Component {
+            id: dividerComponent
+            Item {
+                height: 13
+                Rectangle {
+                    x: 12
+                    y: 6
+                    width: parent.width - 24
+                    height: 1
+                    color: Theme.colors.border
+                }
+            }
+        }
+
+        Component {
+            id: tileComponent
+            Item {
+                id: tile
+                property var spec: ({})
+                property int itemIndex: -1
+                readonly property bool selected: spec.branch !== undefined && spec.branch === root.currentBranch
+                readonly property bool hot: sidebar.hovered === itemIndex && !selected
+                readonly property int count: spec.count === "messages" ? root.unreadMessages
+                                           : spec.count === "notifications" ? root.unreadNotifications
+                                           : spec.count === "requests" ? root.incomingRequests : 0
+                objectName: "nav-" + (spec.label || "")
+                height: 46
+
+                BoxShadows {
+                    x: -extent
+                    y: -extent
+                    width: parent.width + 2 * extent
+                    height: 44 + 2 * extent
+                    visible: tile.selected
+                    radius: 10
+                    shadows: Theme.colors.cardShadow
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 44
+                    radius: 10
+                    color: tile.selected ? Theme.colors.tileActive
+                         : tile.hot ? Theme.colors.hover : "transparent"
+                    Behavior on color { ColorAnimation { duration: 160 } }
+                }
+
+                Rectangle {
+                    id: chip
+                    x: 6
+                    y: 6
+                    width: 32
+                    height: 32
+                    radius: 9
+                    scale: tile.hot ? 1.06 : 1
+                    Behavior on scale { NumberAnimation { duration: 150 } }
+                    color: tile.hot ? Theme.colors.hover : "transparent"
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        visible: tile.selected
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#4F46E5" }
+                            GradientStop { position: 0.5; color: "#7C3AED" }
+                            GradientStop { position: 1; color: "#C026D3" }
+                        }
+                    }
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: tile.spec.icon || ""
+                        size: 19
+                        color: tile.selected ? "#FFFFFF" : tile.hot ? root.accent
+                             : Theme.isDark ? "#9CA3AF" : "#6B7280"
+                    }
+                }
+
+                Text {
+                    anchors.left: chip.right
+                    anchors.leftMargin: 12
+                    anchors.right: badge.left
+                    anchors.rightMargin: 8
+                    y: (44 - height) / 2
+                    text: tile.spec.label || ""
+                    elide: Text.ElideRight
+                    color: tile.selected || tile.hot ? Theme.colors.textPrimary : Theme.colors.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: tile.selected ? Font.DemiBold : Font.Medium
+                }
+
+                CountBadge {
+                    id: badge
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    y: (44 - height) / 2
+                    count: tile.count
+                    alert: true
+                    max: 99
+                }
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                    onHoveredChanged: {
+                        if (hovered)
+                            sidebar.hovered = tile.itemIndex
+                        else if (sidebar.hovered === tile.itemIndex)
+                            sidebar.hovered = -1
+                    }
+                }
+                TapHandler {
+                    onTapped: {
+                        if (tile.spec.branch !== undefined)
+                            root.goTo(tile.spec.branch)
+                        else
+                            root.pathPushed(tile.spec.path)
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        // The sidebar's edge.
+        visible: root.wide
+        x: sidebar.width - 1
+        width: 1
+        height: parent.height
+        color: Theme.colors.border
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "homeBottomBar"
+        visible: !root.wide
+        x: 12
+        width: parent.width - 24
+        height: 64
+        y: parent.height - height - 8
+        radius: 16
+        color: Theme.colors.glassStrong
+        border.width: 1
+        border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+
+        Row {
+            id: cells
+            anchors.fill: parent
+            anchors.margins: 6
+
+            Repeater {
+                model: [
+                    { label: "Новости", icon: "news", branch: 0 },
+                    { label: "Сообщения", icon: "messages", branch: 2, count: "messages" },
+                    { label: "Друзья", icon: "friends", branch: 1, count: "requests" },
+                    { label: "Профиль", icon: "profile", branch: 4 },
+                    { label: "Ещё", icon: "dots", branch: 3, more: true, count: "notifications" }
+                ]
+
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    readonly property bool selected: modelData.branch === root.currentBranch
+                    readonly property int count: modelData.count === "messages" ? root.unreadMessages
+                                               : modelData.count === "notifications" ? root.unreadNotifications
+                                               : modelData.count === "requests" ? root.incomingRequests : 0
+                    objectName: "nav-" + modelData.label
+                    width: cells.width / 5
+                    height: cells.height
+
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label
+                    Accessible.checked: selected
+
+                    BoxShadows {
+                        anchors.fill: parent
+                        anchors.margins: -extent
+                        visible: cell.selected
+                        radius: 12
+                        shadows: Theme.colors.cardShadow
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: cell.selected ? Theme.colors.tileActive : "transparent"
+                    }
+
+                    AppIcon {
+                        id: cellIcon
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 6
+                        name: cell.modelData.icon
+                        size: 24
+                        color: cell.selected ? root.accent : Theme.colors.textMuted
+                    }
+
+                    Rectangle {
+                        visible: cell.count > 0
+                        x: cellIcon.x + cellIcon.width + 8 - width
+                        y: cellIcon.y - 6
+                        height: 16
+                        width: Math.max(16, pill.implicitWidth + 8)
+                        radius: 8
+                        color: "#EF4444"
+                        border.width: 2
+                        border.color: Theme.colors.surface
+                        Text {
+                            id: pill
+                            anchors.centerIn: parent
+                            text: cell.count > 9 ? "9+" : String(cell.count)
+                            color: "#FFFFFF"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 9
+                            font.weight: Font.Bold
+                        }
+                    }
+
+                    Text {
+                        anchors.top: cellIcon.bottom
+                        anchors.topMargin: 2
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: cell.modelData.label
+                        elide: Text.ElideRight
+                        color: cell.selected ? root.accent : Theme.colors.textMuted
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: cell.selected ? Font.DemiBold : Font.Medium
+                    }
+
+                    TapHandler {
+                        onTapped: {
+                            if (cell.modelData.more)
+                                moreSheet.open()
+                            else
+                                root.goTo(cell.modelData.branch)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The more sheet: a modal layer over the whole shell; a tap beside the
+    // panel closes it without doing anything.
+    Item {
+        id: moreSheet
+        objectName: "moreSheet"
+        anchors.fill: parent
+        visible: false
+        z: 100
+
+        property var pending: null
+
+        function open() {
+            pending = null
+            visible = true
+            slide.restart()
+        }
+        function close() {
+            visible = false
+            const action = pending
+            pending = null
+            if (action === null || !root.visible)
+                return
+            if (action.branch !== undefined)
+                root.goTo(action.branch)
+            else
+                root.pathPushed(action.path)
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#66000000"
+            MouseArea {
+                anchors.fill: parent
+                onClicked: moreSheet.close()
+            }
+        }
+
+        Rectangle {
+            id: sheetPanel
+            x: 12
+            width: parent.width - 24
+            height: grid.implicitHeight + 16
+            y: parent.height - height - 84
+            radius: 16
+            color: Theme.colors.glassStrong
+            border.width: 1
+            border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+
+            NumberAnimation on y {
+                id: slide
+                running: false
+                from: moreSheet.height
+                to: moreSheet.height - sheetPanel.height - 84
+                duration: 250
+                easing.type: Easing.OutCubic
+            }
+
+            MouseArea {
+                // Taps between the tiles stay in the panel.
+                anchors.fill: parent
+            }
+
+        Grid {
+            id: grid
+            x: 8
+            y: 8
+            width: parent.width - 16
+            columns: 3
+            spacing: 4
+            readonly property real cellWidth: (width - 2 * spacing) / 3
+
+            Repeater {
+                model: [
+                    { label: "Уведомления", icon: "bell", branch: 3 },
+                    { label: "Настройки", icon: "settings", path: "/settings" },
+                    { label: "Сообщества", icon: "users-group", path: "/communities" },
+                    { label: "Клипы", icon: "video", path: "/reels" },
+                    { label: "Материалы", icon: "edit", path: "/articles" },
+                    { label: "Сохранённое", icon: "bookmark", path: "/bookmarks" },
+                    { label: "Отложенные", icon: "calendar", path: "/scheduled" },
+                    { label: "О приложении", icon: "info", path: "/settings/about" }
+                ]
+
+                delegate: Item {
+                    id: moreTile
+                    required property var modelData
+                    readonly property bool selected: modelData.branch === 3 && root.currentBranch === 3
+                    objectName: "more-" + modelData.label
+                    width: grid.cellWidth
+                    height: width / 1.6
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: moreTile.selected ? Theme.colors.tileActive : "transparent"
+                    }
+                    Column {
+                        anchors.centerIn: parent
+                        width: parent.width - 8
+                        spacing: 6
+                        AppIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: moreTile.modelData.icon
+                            size: 24
+                            color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: moreTile.modelData.label
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.weight: moreTile.selected ? Font.DemiBold : Font.Medium
+                        }
+                    }
+                    CountBadge {
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 8
+                        count: moreTile.modelData.branch === 3 ? root.unreadNotifications : 0
+                        alert: true
+                        max: 9
+                    }
+                    TapHandler {
+                        onTapped: {
+                            moreSheet.pending = moreTile.modelData
+                            moreSheet.close()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+}
