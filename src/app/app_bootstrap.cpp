@@ -26,9 +26,14 @@ void loadBundledFonts()
 
 void prepareQmlEngine(QQmlEngine &engine)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    loadBundledFonts();
+    // Once per process: the style can't change after a first engine used it.
+    static const bool once = [] {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        loadBundledFonts();
+        return true;
+    }();
+    (void)once;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     registerIconProvider(&engine);
     // The engine takes ownership of neither: one factory serves every engine.
