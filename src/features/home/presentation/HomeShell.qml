@@ -99,7 +99,7 @@ Item {
                             height: item ? item.height : 0
                             sourceComponent: modelData.divider ? dividerComponent : tileComponent
                             onLoaded: if (!modelData.divider) {
-                                item.spec = modelData
+                                item.entry = modelData
                                 item.itemIndex = index
                             }
                         }
@@ -126,14 +126,14 @@ Item {
             id: tileComponent
             Item {
                 id: tile
-                property var spec: ({})
+                property var entry: ({})
                 property int itemIndex: -1
-                readonly property bool selected: spec.branch !== undefined && spec.branch === root.currentBranch
+                readonly property bool selected: entry.branch !== undefined && entry.branch === root.currentBranch
                 readonly property bool hot: sidebar.hovered === itemIndex && !selected
-                readonly property int count: spec.count === "messages" ? root.unreadMessages
-                                           : spec.count === "notifications" ? root.unreadNotifications
-                                           : spec.count === "requests" ? root.incomingRequests : 0
-                objectName: "nav-" + (spec.label || "")
+                readonly property int count: entry.count === "messages" ? root.unreadMessages
+                                           : entry.count === "notifications" ? root.unreadNotifications
+                                           : entry.count === "requests" ? root.incomingRequests : 0
+                objectName: "nav-" + (entry.label || "")
                 height: 46
 
                 BoxShadows {
@@ -177,7 +177,7 @@ Item {
                     }
                     AppIcon {
                         anchors.centerIn: parent
-                        name: tile.spec.icon || ""
+                        name: tile.entry.icon || ""
                         size: 19
                         color: tile.selected ? "#FFFFFF" : tile.hot ? root.accent
                              : Theme.isDark ? "#9CA3AF" : "#6B7280"
@@ -190,7 +190,7 @@ Item {
                     anchors.right: badge.left
                     anchors.rightMargin: 8
                     y: (44 - height) / 2
-                    text: tile.spec.label || ""
+                    text: tile.entry.label || ""
                     elide: Text.ElideRight
                     color: tile.selected || tile.hot ? Theme.colors.textPrimary : Theme.colors.textSecondary
                     font.family: Theme.fontFamily
@@ -219,10 +219,10 @@ Item {
                 }
                 TapHandler {
                     onTapped: {
-                        if (tile.spec.branch !== undefined)
-                            root.goTo(tile.spec.branch)
+                        if (tile.entry.branch !== undefined)
+                            root.goTo(tile.entry.branch)
                         else
-                            root.pathPushed(tile.spec.path)
+                            root.pathPushed(tile.entry.path)
                     }
                 }
             }
