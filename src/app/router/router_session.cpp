@@ -2,7 +2,9 @@
 
 #include "app/router/app_router.h"
 #include "features/auth/application/auth_controller.h"
+#include "core/push/push_service.h"
 #include "core/utils/in_app_path.h"
+#include "features/notifications/application/notification_navigation.h"
 
 #include <QPointer>
 
@@ -43,6 +45,12 @@ const Provider<AppRouter> routerProvider{"router", [](ProviderContainer &c) {
                                                  if (guard)
                                                      guard->push(path);
                                              });
+                                             // A tapped push message opens its target over this router.
+                                             c.read(pushServiceProvider).onOpenTarget =
+                                                 [guard](const NotificationTarget &target) {
+                                                     if (guard)
+                                                         openTargetWithRouter(*guard, target);
+                                                 };
                                              return router;
                                          }};
 

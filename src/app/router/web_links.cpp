@@ -18,15 +18,22 @@ std::optional<qint64> number(const QString &segment)
     return parseInt(Json(segment.toStdString()));
 }
 
-// A segment from a link, fit to be joined into an in-app path; none when it
-// would change the path's shape.
-std::optional<QString> safe(const QString &segment)
+} // namespace
+
+std::optional<QString> safePathSegment(const QString &segment)
 {
     if (segment.isEmpty() || segment == QLatin1String(".") || segment.contains(QLatin1String(".."))
         || segment.contains(QLatin1Char('/')) || segment.contains(QLatin1Char('?'))
         || segment.contains(QLatin1Char('#')) || segment.contains(QLatin1Char('\\')))
         return std::nullopt;
     return pathSegment(segment);
+}
+
+namespace {
+
+std::optional<QString> safe(const QString &segment)
+{
+    return safePathSegment(segment);
 }
 
 // The raw text of a segment has its escapes resolved here, after the split,

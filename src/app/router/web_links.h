@@ -17,6 +17,11 @@ std::optional<QString> appPathForUrl(const QString &url);
 // ("..", "/", "?", "#") makes the whole link unmapped.
 std::optional<QString> appPathForWebPath(const QString &path);
 
+// A name, slug or token fit to be joined into an in-app path as one encoded
+// segment; none when it would change the path's shape ("..", "/", "?", "#",
+// "\\") or is empty.
+std::optional<QString> safePathSegment(const QString &segment);
+
 // True when the host is the service's own web site.
 bool isServiceHost(const QString &host);
 

@@ -49,6 +49,12 @@ QUrl externalUrl(const QString &text)
     return {};
 }
 
+bool launchExternal(const QString &text)
+{
+    const QUrl url = externalUrl(text);
+    return url.isValid() && launch(url);
+}
+
 bool openExternal(const QObject *context, const QString &text)
 {
     const QUrl url = externalUrl(text);

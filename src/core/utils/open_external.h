@@ -29,4 +29,8 @@ QUrl externalUrl(const QString &text);
 // (`context`) is still there. Returns whether the link was opened.
 bool openExternal(const QObject *context, const QString &text);
 
+// The same, for callers with nobody to tell (a tapped push message): a link
+// that can't be opened is dropped silently.
+bool launchExternal(const QString &text);
+
 } // namespace pelm

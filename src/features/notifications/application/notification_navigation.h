@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/models/notification.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pelm {
+
+class AppRouter;
+
+// The in-app location a notification points at, or none. Names and slugs
+// from the service stay one path segment; one that would change the path's
+// shape counts as missing, so the target's web link decides.
+std::optional<QString> pathForTarget(const NotificationTarget &target);
+
+// Opens a target from outside any screen (a tapped push message): the
+// friends branch directly; anything else above the messages branch (a
+// conversation) or the notifications branch, so going back lands there. A
+// target without a location opens its web link in the browser; a link that
+// can't be opened is ignored without a word.
+void openTargetWithRouter(AppRouter &router, const NotificationTarget &target);
+
+} // namespace pelm
