@@ -2,10 +2,22 @@
 // do, and when the root view should show it at all.
 #include "app/navigation_bridge.h"
 #include "app/router/app_router.h"
+#include "core/network/api_client.h"
+#include "core/storage/preferences.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/open_external.h"
+#include "features/home/application/badges_controller.h"
+#include "features/home/presentation/home_shell_model.h"
+#include "features/updates/application/update_controller.h"
+#include "features/updates/data/updates_repository.h"
+#include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/test_support.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelm;
@@ -33,11 +45,83 @@ QQuickItem *visibleItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+QString labelsOf(const QVariantList &entries)
+{
+    QStringList labels;
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        labels << (map.value("divider").toBool() ? QStringLiteral("|") : map.value("label").toString());
+    }
+    return labels.join(QLatin1Char(','));
+}
+
+// The shell's sources, backed by the fake service: unread counts and the
+// update check, handed to the QML engine's `Shell`.
+struct Sources {
+    QTemporaryDir dir;
+    FakeService service;
+    std::unique_ptr<TokenStorage> tokens;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<BadgesController> badges;
+    std::unique_ptr<UpdatesRepository> repository;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<UpdateController> updates;
+
+    Sources()
+    {
+        service.makeCurrent();
+        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
+        client = std::make_unique<ApiClient>(*tokens, [] {});
+        badges = std::make_unique<BadgesController>(*client);
+        repository = std::make_unique<UpdatesRepository>(*client);
+        preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
+        UpdateController::Options options;
+        options.platform = QStringLiteral("linux");
+        options.ownVersion = [] { return QStringLiteral("1.4.0"); };
+        updates = std::make_unique<UpdateController>(*repository, *preferences, options);
+    }
+
+    HomeShellModel *attach(QmlHarness &harness)
+    {
+        // The module's types are registered by its first import.
+        harness.createFromText("import QtQuick\nimport Pelm\nItem {}");
+        auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm", 1, 0, "Shell"));
+        if (shell)
+            shell->watch(badges.get(), updates.get(), nullptr);
+        return shell;
+    }
+};
+
+QQuickItem *createShell(QmlHarness &harness, int width, int branch = 0)
+{
+    harness.window().resize(width, 800);
+    harness.window().show();
+    if (!QTest::qWaitForWindowExposed(&harness.window()))
+        return nullptr;
+    return qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(QStringLiteral("HomeShell.qml")),
+                                                     {{"width", width}, {"height", 800}, {"currentBranch", branch}}));
+}
+
+QString textOf(QQuickItem *root)
+{
+    // A count badge or pill: the first text under it.
+    if (root->property("text").isValid())
+        return root->property("text").toString();
+    for (QQuickItem *child : root->childItems()) {
+        const QString text = textOf(child);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { noProxy(); }
+
     void layoutFollowsTheWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -59,6 +143,174 @@ private slots:
         QCOMPARE(visibleItem(shell, QStringLiteral("homeSidebar")) != nullptr, wide);
         QCOMPARE(visibleItem(shell, QStringLiteral("homeBottomBar")) != nullptr, !wide);
         QCOMPARE(shell->property("contentX").toReal(), wide ? 224.0 : 0.0);
+        // Content runs on under the narrow bar and keeps clear of it.
+        QCOMPARE(shell->property("bottomInset").toReal() > 0, !wide);
+    }
+
+    // "Фото" needs a user name for its path; every other entry is fixed.
+    void entriesFollowTheUserName_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("sidebar");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("no name")
+            << ""
+            << "Моя страница,Новости,Сообщения,Друзья,|,Сообщества,Клипы,Материалы,|,Сохранённое,Отложенные,|,"
+               "Уведомления,Настройки"
+            << "Уведомления,Настройки,Сообщества,Клипы,Материалы,Сохранённое,Отложенные,О приложении";
+        QTest::newRow("named")
+            << "anna"
+            << "Моя страница,Новости,Сообщения,Друзья,|,Сообщества,Фото,Клипы,Материалы,|,Сохранённое,Отложенные,|,"
+               "Уведомления,Настройки"
+            << "Уведомления,Настройки,Сообщества,Фото,Клипы,Материалы,Сохранённое,Отложенные,О приложении";
+    }
+
+    void entriesFollowTheUserName()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, sidebar);
+        QFETCH(QString, more);
+        QCOMPARE(labelsOf(HomeShellModel::sidebarEntriesFor(username)), sidebar);
+        QCOMPARE(labelsOf(HomeShellModel::moreEntriesFor(username)), more);
+        if (!username.isEmpty()) {
+            const auto entries = HomeShellModel::sidebarEntriesFor(username);
+            QCOMPARE(entries.at(6).toMap().value("path").toString(), QStringLiteral("/users/anna/albums"));
+        }
+    }
+
+    // The hover block's top: 46 px per item and 13 per divider above.
+    void hoverBlockLandsOnTheHoveredItem_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("top");
+        QTest::newRow("nothing hovered") << -1 << 0;
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("messages") << 2 << 92;
+        QTest::newRow("after a divider") << 5 << 4 * 46 + 13;
+        QTest::newRow("settings") << 13 << 10 * 46 + 3 * 13;
+    }
+
+    void hoverBlockLandsOnTheHoveredItem()
+    {
+        QFETCH(int, index);
+        QFETCH(int, top);
+        HomeShellModel model(nullptr);
+        QCOMPARE(model.railOffset(index), top);
+    }
+
+    // Hovering another item slides the block there; over the selected
+    // item, which has its own fill, the block hides.
+    void hoverBlockHidesOverTheSelectedItem()
+    {
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 1280, 0);
+        QVERIFY(shell);
+        QQuickItem *sidebar = visibleItem(shell, QStringLiteral("homeSidebar"));
+        QQuickItem *block = itemsNamed(shell, QStringLiteral("railHover")).value(0);
+        QVERIFY(sidebar && block);
+        sidebar->setProperty("hovered", 2);
+        QVERIFY(block->property("shown").toBool());
+        QTRY_COMPARE(block->y(), 92.0);
+        sidebar->setProperty("hovered", 1); // "Новости", the selected section
+        QVERIFY(!block->property("shown").toBool());
+        QTRY_COMPARE(block->opacity(), 0.0);
+    }
+
+    // The counts reach both layouts: the bar's pill says "9+" above nine, the
+    // sidebar's badge counts up to its cap of 99.
+    void unreadCountsShowInBothLayouts_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("sidebar");
+        QTest::newRow("three") << 3 << "3" << "3";
+        QTest::newRow("ten") << 10 << "9+" << "10";
+        QTest::newRow("hundred") << 100 << "9+" << "99+";
+    }
+
+    void unreadCountsShowInBothLayouts()
+    {
+        QFETCH(int, messages);
+        QFETCH(QString, bar);
+        QFETCH(QString, sidebar);
+        Sources sources;
+        for (const int width : {600, 1280}) {
+            QmlHarness harness;
+            QVERIFY(sources.attach(harness));
+            QQuickItem *shell = createShell(harness, width);
+            QVERIFY(shell);
+            sources.badges->setMessages(messages);
+            QQuickItem *cell = visibleItem(shell, QStringLiteral("nav-Сообщения"));
+            QVERIFY(cell);
+            QQuickItem *badge = nullptr;
+            for (QQuickItem *child : cell->childItems()) {
+                if (child->isVisible() && child->property("count").isValid() == (width >= 900)
+                    && !textOf(child).isEmpty() && textOf(child) != QStringLiteral("Сообщения"))
+                    badge = child;
+            }
+            QVERIFY2(badge, qPrintable(QString::number(width)));
+            QCOMPARE(textOf(badge), width >= 900 ? sidebar : bar);
+            sources.badges->setMessages(0);
+            QTRY_VERIFY(!badge->isVisible());
+        }
+    }
+
+    // A newer release shows the banner; "Позже" hides it for the run,
+    // "Скачать" opens the address and leaves it standing.
+    void updateBannerOffersTheRelease()
+    {
+        Sources sources;
+        sources.service.on("GET", "/app/releases",
+                           FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
+        QmlHarness harness;
+        QVERIFY(sources.attach(harness));
+        auto *banner = qobject_cast<QQuickItem *>(
+            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(banner->height(), 0.0);
+
+        QVERIFY(await(sources.updates->check()).has_value());
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->height() > 0);
+        QCOMPARE(banner->findChild<QObject *>("updateBannerText")->property("text").toString(),
+                 QStringLiteral("Доступна версия 1.5.0"));
+
+        QList<QUrl> opened;
+        setUrlLauncher([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QMetaObject::invokeMethod(banner->findChild<QObject *>("updateDownload"), "clicked");
+        setUrlLauncher({});
+        QCOMPARE(opened, QList<QUrl>{QUrl("https://dl.example/p")});
+        QVERIFY(banner->isVisible());
+
+        QMetaObject::invokeMethod(banner->findChild<QObject *>("updateLater"), "clicked");
+        QVERIFY(!banner->isVisible());
+    }
+
+    // A section's own actions come first in its header, before the fixed
+    // search, theme and bell; the bell carries the unread notifications.
+    void tabHeaderPutsScreenActionsFirst()
+    {
+        Sources sources;
+        QmlHarness harness;
+        QVERIFY(sources.attach(harness));
+        harness.window().resize(600, 800);
+        sources.badges->setNotifications(4);
+        auto *header = qobject_cast<QQuickItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nTabHeader { width: 600; tabTitle: \"Новости\"; "
+            "HeaderAction { objectName: \"screenAction\"; icon: \"edit\" } }"));
+        QVERIFY(header);
+        QTest::qWait(20);
+        QQuickItem *own = header->findChild<QQuickItem *>("screenAction");
+        QQuickItem *search = header->findChild<QQuickItem *>("tabHeaderSearch");
+        QQuickItem *bell = header->findChild<QQuickItem *>("tabHeaderBell");
+        QVERIFY(own && search && bell);
+        QVERIFY(own->mapToScene({0, 0}).x() < search->mapToScene({0, 0}).x());
+        QVERIFY(search->mapToScene({0, 0}).x() < bell->mapToScene({0, 0}).x());
+        QCOMPARE(bell->property("count").toInt(), 4);
     }
 
     // Each entry selects its own branch, whichever layout carries it; the

@@ -14,10 +14,15 @@ Item {
     readonly property real contentX: wide ? sidebar.width : 0
     readonly property real bottomInset: wide ? 0 : bar.height + 8
 
-    // Unread counts; nothing in the QML layer feeds them yet, so 0 shows none.
-    property int unreadMessages: 0
-    property int unreadNotifications: 0
-    property int incomingRequests: 0
+    readonly property int unreadMessages: Shell.unreadMessages
+    readonly property int unreadNotifications: Shell.unreadNotifications
+    readonly property int incomingRequests: Shell.incomingRequests
+
+    function countOf(key) {
+        return key === "messages" ? unreadMessages
+             : key === "notifications" ? unreadNotifications
+             : key === "requests" ? incomingRequests : 0
+    }
 
     signal branchSelected(int index)
     signal pathPushed(string location)
@@ -34,6 +39,14 @@ Item {
         height: parent.height
 
         property int hovered: -1
+        readonly property int selectedIndex: {
+            const entries = Shell.sidebarEntries
+            for (let i = 0; i < entries.length; ++i) {
+                if (!entries[i].divider && entries[i].branch === root.currentBranch)
+                    return i
+            }
+            return -1
+        }
 
         Item {
             id: logoStrip
@@ -70,27 +83,30 @@ Item {
                     onHoveredChanged: if (!hovered) sidebar.hovered = -1
                 }
 
+                // One highlight behind the items that slides to the hovered
+                // one; hidden over the selected item, which has its own fill.
+                Rectangle {
+                    id: hoverBlock
+                    objectName: "railHover"
+                    width: column.width
+                    height: 44
+                    radius: 10
+                    color: Theme.colors.hover
+                    y: Shell.railOffset(sidebar.hovered)
+                    readonly property bool shown: sidebar.hovered >= 0 && sidebar.hovered !== sidebar.selectedIndex
+                    opacity: shown ? 1 : 0
+                    Behavior on y {
+                        NumberAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1] }
+                    }
+                    Behavior on opacity { NumberAnimation { duration: 160 } }
+                }
+
                 Column {
                     id: column
                     width: parent.width
 
                     Repeater {
-                        model: [
-                            { label: "Моя страница", icon: "profile", branch: 4 },
-                            { label: "Новости", icon: "news", branch: 0 },
-                            { label: "Сообщения", icon: "messages", branch: 2, count: "messages" },
-                            { label: "Друзья", icon: "friends", branch: 1, count: "requests" },
-                            { divider: true },
-                            { label: "Сообщества", icon: "users-group", path: "/communities" },
-                            { label: "Клипы", icon: "video", path: "/reels" },
-                            { label: "Материалы", icon: "edit", path: "/articles" },
-                            { divider: true },
-                            { label: "Сохранённое", icon: "bookmark", path: "/bookmarks" },
-                            { label: "Отложенные", icon: "calendar", path: "/scheduled" },
-                            { divider: true },
-                            { label: "Уведомления", icon: "bell", branch: 3, count: "notifications" },
-                            { label: "Настройки", icon: "settings", path: "/settings" }
-                        ]
+                        model: Shell.sidebarEntries
 
                         delegate: Loader {
                             required property var modelData
@@ -128,11 +144,9 @@ Item {
                 id: tile
                 property var entry: ({})
                 property int itemIndex: -1
-                readonly property bool selected: entry.branch !== undefined && entry.branch === root.currentBranch
+                readonly property bool selected: entry.branch >= 0 && entry.branch === root.currentBranch
                 readonly property bool hot: sidebar.hovered === itemIndex && !selected
-                readonly property int count: entry.count === "messages" ? root.unreadMessages
-                                           : entry.count === "notifications" ? root.unreadNotifications
-                                           : entry.count === "requests" ? root.incomingRequests : 0
+                readonly property int count: root.countOf(entry.count)
                 objectName: "nav-" + (entry.label || "")
                 height: 46
 
@@ -149,9 +163,8 @@ Item {
                     width: parent.width
                     height: 44
                     radius: 10
-                    color: tile.selected ? Theme.colors.tileActive
-                         : tile.hot ? Theme.colors.hover : "transparent"
-                    Behavior on color { ColorAnimation { duration: 160 } }
+                    visible: tile.selected
+                    color: Theme.colors.tileActive
                 }
 
                 Rectangle {
@@ -219,7 +232,7 @@ Item {
                 }
                 TapHandler {
                     onTapped: {
-                        if (tile.entry.branch !== undefined)
+                        if (tile.entry.branch >= 0)
                             root.goTo(tile.entry.branch)
                         else
                             root.pathPushed(tile.entry.path)
@@ -257,21 +270,13 @@ Item {
             anchors.margins: 6
 
             Repeater {
-                model: [
-                    { label: "Новости", icon: "news", branch: 0 },
-                    { label: "Сообщения", icon: "messages", branch: 2, count: "messages" },
-                    { label: "Друзья", icon: "friends", branch: 1, count: "requests" },
-                    { label: "Профиль", icon: "profile", branch: 4 },
-                    { label: "Ещё", icon: "dots", branch: 3, more: true, count: "notifications" }
-                ]
+                model: Shell.barEntries
 
                 delegate: Item {
                     id: cell
                     required property var modelData
                     readonly property bool selected: modelData.branch === root.currentBranch
-                    readonly property int count: modelData.count === "messages" ? root.unreadMessages
-                                               : modelData.count === "notifications" ? root.unreadNotifications
-                                               : modelData.count === "requests" ? root.incomingRequests : 0
+                    readonly property int count: root.countOf(modelData.count)
                     objectName: "nav-" + modelData.label
                     width: cells.width / 5
                     height: cells.height
@@ -371,7 +376,7 @@ Item {
             pending = null
             if (action === null || !root.visible)
                 return
-            if (action.branch !== undefined)
+            if (action.branch >= 0)
                 root.goTo(action.branch)
             else
                 root.pathPushed(action.path)
@@ -391,19 +396,23 @@ Item {
             x: 12
             width: parent.width - 24
             height: grid.implicitHeight + 16
-            y: parent.height - height - 84
+            // Slides up from below its own height; the resting place follows
+            // the window while the sheet is open.
+            property real slideOffset: 0
+            y: parent.height - height - 84 + slideOffset
             radius: 16
             color: Theme.colors.glassStrong
             border.width: 1
             border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
 
-            NumberAnimation on y {
+            NumberAnimation on slideOffset {
                 id: slide
                 running: false
-                from: moreSheet.height
-                to: moreSheet.height - sheetPanel.height - 84
-                duration: 250
-                easing.type: Easing.OutCubic
+                from: sheetPanel.height + 84
+                to: 0
+                duration: 300
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1]
             }
 
             MouseArea {
@@ -421,16 +430,7 @@ Item {
             readonly property real cellWidth: (width - 2 * spacing) / 3
 
             Repeater {
-                model: [
-                    { label: "Уведомления", icon: "bell", branch: 3 },
-                    { label: "Настройки", icon: "settings", path: "/settings" },
-                    { label: "Сообщества", icon: "users-group", path: "/communities" },
-                    { label: "Клипы", icon: "video", path: "/reels" },
-                    { label: "Материалы", icon: "edit", path: "/articles" },
-                    { label: "Сохранённое", icon: "bookmark", path: "/bookmarks" },
-                    { label: "Отложенные", icon: "calendar", path: "/scheduled" },
-                    { label: "О приложении", icon: "info", path: "/settings/about" }
-                ]
+                model: Shell.moreEntries
 
                 delegate: Item {
                     id: moreTile
@@ -472,7 +472,7 @@ Item {
                         anchors.right: parent.right
                         anchors.top: parent.top
                         anchors.margins: 8
-                        count: moreTile.modelData.branch === 3 ? root.unreadNotifications : 0
+                        count: root.countOf(moreTile.modelData.count)
                         alert: true
                         max: 9
                     }

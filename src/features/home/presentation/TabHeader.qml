@@ -1,14 +1,16 @@
 import QtQuick
 import Pelm
 
-// The header of the five section screens: the title and the theme switch on
-// wide windows; the brand, search, theme switch and the bell on narrow ones.
+// The header of the five section screens. Wide windows: the title, then the
+// screen's own actions and the theme switch. Narrow ones: the brand, then the
+// screen's actions, search, the theme switch and the bell with the unread
+// count. Children of a TabHeader are the screen's actions.
 AppHeader {
     id: root
     objectName: "tabHeader"
 
     property string tabTitle: ""
-    property int unreadNotifications: 0
+    default property alias screenActions: screenRow.data
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 900
 
     title: wide ? tabTitle : ""
@@ -21,6 +23,11 @@ AppHeader {
         withText: true
     }
 
+    Row {
+        id: screenRow
+        objectName: "tabHeaderScreenActions"
+        spacing: 0
+    }
     HeaderAction {
         objectName: "tabHeaderSearch"
         visible: !root.wide
@@ -34,7 +41,7 @@ AppHeader {
         visible: !root.wide
         icon: "bell"
         tooltip: "Уведомления"
-        count: root.unreadNotifications
+        count: Shell.unreadNotifications
         onClicked: Navigation.go("/notifications")
     }
 }

@@ -1,0 +1,113 @@
+// Renders the home shell in both themes, wide and narrow (and with the more
+// sheet open), to PNG files under $PELM_SHOT_DIR for a look by eye. Skipped
+// when the variable is unset.
+#include "core/network/api_client.h"
+#include "core/storage/preferences.h"
+#include "core/storage/token_storage.h"
+#include "features/home/application/badges_controller.h"
+#include "features/home/presentation/home_shell_model.h"
+#include "features/updates/application/update_controller.h"
+#include "features/updates/data/updates_repository.h"
+#include "support/fake_service.h"
+#include "support/qml_harness.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+// The frame as the root view lays it out, around a section page with its
+// tab header.
+const QByteArray kScene = R"(
+import QtQuick
+import Pelm
+Rectangle {
+    id: root
+    color: Theme.colors.background
+    property bool sheet: false
+    UpdateBanner { id: banner; x: shell.contentX; width: parent.width - x }
+    Item {
+        x: shell.contentX; y: banner.height
+        width: parent.width - x; height: parent.height - y
+        TabHeader { id: header; width: parent.width; tabTitle: "Новости"
+            HeaderAction { icon: "edit"; tooltip: "Написать" } }
+        EmptyState { y: header.height + 40; width: parent.width; icon: "news"
+            title: "Лента пуста"; subtitle: "Подпишитесь на людей и сообщества." }
+    }
+    HomeShell { id: shell; anchors.fill: parent; currentBranch: 0 }
+    Component.onCompleted: if (sheet) shell.children[shell.children.length - 1].open()
+}
+)";
+
+} // namespace
+
+class TestShellShots : public QObject {
+    Q_OBJECT
+private slots:
+    void render_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("wide") << QSize(1280, 800) << false;
+        QTest::newRow("narrow") << QSize(420, 800) << false;
+        QTest::newRow("narrow-more") << QSize(420, 800) << true;
+    }
+
+    void render()
+    {
+        const QString dir = qEnvironmentVariable("PELM_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("PELM_SHOT_DIR is not set");
+        QFETCH(QSize, size);
+        QFETCH(bool, sheet);
+        QDir().mkpath(dir);
+        noProxy();
+        QTemporaryDir temp;
+        FakeService service;
+        service.makeCurrent();
+        service.on("GET", "/app/releases",
+                   FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
+        TokenStorage tokens(std::make_unique<MemorySecureStore>());
+        ApiClient client(tokens, [] {});
+        BadgesController badges(client);
+        UpdatesRepository repository(client);
+        Preferences preferences(temp.filePath("prefs.ini"));
+        UpdateController::Options options;
+        options.platform = QStringLiteral("linux");
+        options.ownVersion = [] { return QStringLiteral("1.4.0"); };
+        UpdateController updates(repository, preferences, options);
+        QVERIFY(await(updates.check()).has_value());
+        badges.setMessages(3);
+        badges.setNotifications(12);
+
+        for (const char *theme : {"light", "dark"}) {
+            QmlHarness harness;
+            harness.createFromText(QByteArray("import QtQuick\nimport Pelm\nItem { Component.onCompleted: "
+                                              "Theme.mode = \"") + theme + "\" }");
+            auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm", 1, 0, "Shell"));
+            QVERIFY(shell);
+            shell->watch(&badges, &updates, nullptr);
+            harness.window().resize(size);
+            harness.window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+            auto *scene = qobject_cast<QQuickItem *>(harness.createFromText(kScene, {{"sheet", sheet}}));
+            QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
+            scene->setSize(size);
+            QTest::qWait(600);
+            const QImage image = harness.window().grabWindow();
+            const QString name = QStringLiteral("%1/HomeShell-%2-%3.png").arg(dir, QLatin1String(theme),
+                                                                            QString::fromLatin1(QTest::currentDataTag()));
+            QVERIFY(image.save(name));
+        }
+    }
+};
+
+QTEST_MAIN(TestShellShots)
+#include "tst_shell_shots.moc"
