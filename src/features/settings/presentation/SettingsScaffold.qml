@@ -1,0 +1,97 @@
+import QtQuick
+import Pelm
+
+// The frame of the account settings pages: the app header (title, actions,
+// a way back when there is one) over a scrolling column no wider than
+// 640 px. A page with its own loading and error states passes `body`, which
+// then stands under the header as it is.
+Item {
+    id: root
+
+    property string title: ""
+    // The page's views, stacked in one column across its width.
+    default property alias content: column.data
+    property alias actions: header.actions
+    property Item body: null
+    // The window's bottom safe-area inset.
+    property real bottomInset: 0
+    readonly property Item header: header
+    readonly property Item flickable: scroller
+
+    // The header's back button asks the nearest page stack; above the shell
+    // there is none but the router's, so the scaffold stands in for it.
+    readonly property Item outerNavigator: {
+        for (let p = parent; p; p = p.parent) {
+            if (typeof p.popPage === "function")
+                return p
+        }
+        return null
+    }
+    readonly property bool canPop: outerNavigator ? outerNavigator.canPop === true : Navigation.canPop
+
+    function popPage() {
+        if (outerNavigator)
+            return outerNavigator.popPage()
+        return Navigation.pop()
+    }
+
+    objectName: "settingsScaffold"
+    implicitWidth: 640
+    implicitHeight: 480
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "settingsScroller"
+        visible: root.body === null
+        anchors.fill: parent
+        anchors.topMargin: header.height
+        contentWidth: width
+        contentHeight: 16 + column.height + root.bottomInset + 24
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ContentAlign {
+            x: 16
+            y: 16
+            width: scroller.width - 32
+            height: column.height
+            maxWidth: 640
+
+            Column {
+                id: column
+
+                objectName: "settingsColumn"
+                width: parent.width
+            }
+        }
+    }
+
+    Item {
+        id: bodySlot
+
+        objectName: "settingsBody"
+        anchors.fill: parent
+        anchors.topMargin: header.height
+        children: root.body ? [root.body] : []
+        onChildrenChanged: {
+            if (root.body)
+                root.body.anchors.fill = bodySlot
+        }
+    }
+
+    AppHeader {
+        id: header
+
+        objectName: "settingsHeader"
+        width: parent.width
+        title: root.title
+        canGoBack: root.canPop
+        scrolledUnder: root.body === null && scroller.contentY > 0
+    }
+}

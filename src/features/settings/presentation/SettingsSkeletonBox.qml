@@ -1,0 +1,10 @@
+import QtQuick
+import Pelm
+
+// One rounded block of the settings loading placeholder.
+Rectangle {
+    implicitWidth: 44
+    implicitHeight: 24
+    radius: 6
+    color: Theme.colors.surface
+}
