@@ -1,0 +1,205 @@
+#include "features/settings/application/account_settings_controller.h"
+
+#include "features/settings/data/settings_repository.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace pelm {
+
+QString AccountSettingsController::Item::key() const
+{
+    switch (kind) {
+    case Kind::notification:
+        return QStringLiteral("notifications.") + category;
+    case Kind::digest:
+        return QStringLiteral("digest_enabled");
+    case Kind::privacy:
+        break;
+    }
+    return QStringLiteral("privacy");
+}
+
+void AccountSettingsController::Item::applyTo(AccountSettings &settings) const
+{
+    switch (kind) {
+    case Kind::notification:
+        settings.notifications.insert(category, on);
+        break;
+    case Kind::digest:
+        settings.digestEnabled = on;
+        break;
+    case Kind::privacy:
+        settings.privacy = privacy;
+        break;
+    }
+}
+
+void AccountSettingsController::Item::copyFrom(const AccountSettings &answer, AccountSettings &settings) const
+{
+    switch (kind) {
+    case Kind::notification:
+        // A category the answer leaves out counts as on there, so it must not
+        // keep an older "off" here.
+        if (answer.notifications.contains(category))
+            settings.notifications.insert(category, answer.notifications.value(category));
+        else
+            settings.notifications.remove(category);
+        break;
+    case Kind::digest:
+        settings.digestEnabled = answer.digestEnabled;
+        break;
+    case Kind::privacy:
+        settings.privacy = answer.privacy;
+        break;
+    }
+}
+
+AccountSettingsController::AccountSettingsController(SettingsRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+void AccountSettingsController::build()
+{
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<void> AccountSettingsController::reload()
+{
+    co_await load();
+}
+
+QCoro::Task<void> AccountSettingsController::load()
+{
+    QPointer<AccountSettingsController> self(this);
+    const quint64 sequence = ++m_sequence;
+    m_latestLoad = sequence;
+    publish(AsyncStatus::loading);
+
+    std::optional<AccountSettings> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_repository.fetchSettings();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer load owns the state now.
+    if (!self || sequence != m_latestLoad)
+        co_return;
+    if (failure) {
+        publish(AsyncStatus::error, failure);
+        co_return;
+    }
+    if (!m_confirmed || sequence > m_confirmedBy) {
+        m_confirmed = std::move(answer);
+        m_confirmedBy = sequence;
+    }
+    publish(AsyncStatus::data);
+}
+
+QCoro::Task<void> AccountSettingsController::setNotification(QString category, bool on)
+{
+    co_await change(Item{Item::Kind::notification, category, on, {}});
+}
+
+QCoro::Task<void> AccountSettingsController::setDigest(bool on)
+{
+    co_await change(Item{Item::Kind::digest, {}, on, {}});
+}
+
+QCoro::Task<void> AccountSettingsController::change(Item item)
+{
+    if (!m_state.value)
+        co_return;
+    QPointer<AccountSettingsController> self(this);
+    const quint64 sequence = ++m_sequence;
+    m_latest.insert(item.key(), sequence);
+    m_pending.push_back(Pending{sequence, item});
+    publish(AsyncStatus::data);
+
+    std::optional<AccountSettings> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await send(item);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        std::erase_if(m_pending, [sequence](const Pending &p) { return p.sequence == sequence; });
+        if (failure)
+            publish(AsyncStatus::data); // only this change's overlay is gone
+        else
+            accept(sequence, item, *answer);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AccountSettingsController::savePrivacy(PrivacySettings privacy)
+{
+    QPointer<AccountSettingsController> self(this);
+    const Item item{Item::Kind::privacy, {}, false, privacy};
+    const quint64 sequence = ++m_sequence;
+    m_latest.insert(item.key(), sequence);
+    const AccountSettings answer = co_await send(item);
+    if (self)
+        accept(sequence, item, answer);
+}
+
+QCoro::Task<AccountSettings> AccountSettingsController::send(Item item)
+{
+    SettingsUpdate update;
+    switch (item.kind) {
+    case Item::Kind::notification:
+        update.notifications = QMap<QString, bool>{{item.category, item.on}};
+        break;
+    case Item::Kind::digest:
+        update.digestEnabled = item.on;
+        break;
+    case Item::Kind::privacy:
+        update.privacy = item.privacy;
+        break;
+    }
+    co_return co_await m_repository.updateSettings(update);
+}
+
+void AccountSettingsController::accept(quint64 sequence, const Item &item, const AccountSettings &answer)
+{
+    if (!m_confirmed || sequence > m_confirmedBy) {
+        m_confirmed = answer;
+        m_confirmedBy = sequence;
+    } else if (m_latest.value(item.key()) == sequence) {
+        // A newer answer is held already; this one still tells the truth
+        // about its own item, unless a later change of that item is under way.
+        item.copyFrom(answer, *m_confirmed);
+    }
+    publish(AsyncStatus::data);
+}
+
+void AccountSettingsController::publish(AsyncStatus status, std::exception_ptr error)
+{
+    AsyncValue<AccountSettings> next;
+    next.status = status;
+    next.error = error;
+    if (m_confirmed) {
+        AccountSettings shown = *m_confirmed;
+        for (const Pending &pending : m_pending)
+            pending.item.applyTo(shown);
+        next.value = std::move(shown);
+    }
+    m_state = std::move(next);
+    emit stateChanged();
+}
+
+const Provider<AccountSettingsController> accountSettingsProvider{
+    "accountSettings",
+    [](ProviderContainer &c) {
+        auto controller = std::make_unique<AccountSettingsController>(c.read(settingsRepositoryProvider));
+        controller->build();
+        return controller;
+    },
+    Lifetime::Account};
+
+} // namespace pelm

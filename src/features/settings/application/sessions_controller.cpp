@@ -1,0 +1,76 @@
+#include "features/settings/application/sessions_controller.h"
+
+#include "features/settings/data/settings_repository.h"
+
+#include <QPointer>
+
+namespace pelm {
+
+SessionsController::SessionsController(SettingsRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+void SessionsController::build()
+{
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<void> SessionsController::reload()
+{
+    co_await load();
+}
+
+QCoro::Task<void> SessionsController::load()
+{
+    QPointer<SessionsController> self(this);
+    const quint64 load = ++m_latestLoad;
+    setState({AsyncStatus::loading, m_state.value, {}});
+
+    std::optional<QList<ApiTokenInfo>> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_repository.fetchTokens();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || load != m_latestLoad)
+        co_return;
+    if (failure) {
+        setState({AsyncStatus::error, m_state.value, failure});
+        co_return;
+    }
+    answer->removeIf([this](const ApiTokenInfo &token) { return m_revoked.contains(token.id); });
+    setState({AsyncStatus::data, std::move(answer), {}});
+}
+
+QCoro::Task<void> SessionsController::revoke(qint64 id)
+{
+    QPointer<SessionsController> self(this);
+    co_await m_repository.revokeToken(id);
+    if (!self)
+        co_return;
+    m_revoked.insert(id);
+    if (!m_state.value)
+        co_return;
+    QList<ApiTokenInfo> remaining = *m_state.value;
+    remaining.removeIf([id](const ApiTokenInfo &token) { return token.id == id; });
+    setState({AsyncStatus::data, std::move(remaining), {}});
+}
+
+void SessionsController::setState(AsyncValue<QList<ApiTokenInfo>> next)
+{
+    m_state = std::move(next);
+    emit stateChanged();
+}
+
+const Provider<SessionsController> sessionsProvider{
+    "sessions",
+    [](ProviderContainer &c) {
+        auto controller = std::make_unique<SessionsController>(c.read(settingsRepositoryProvider));
+        controller->build();
+        return controller;
+    },
+    Lifetime::Account};
+
+} // namespace pelm

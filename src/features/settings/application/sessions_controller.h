@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/models/account.h"
+#include "core/providers/provider_container.h"
+#include "features/settings/application/async_value.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace pelm {
+
+class SettingsRepository;
+
+// The places where the account is signed in, in the service's order, and
+// ending one of them.
+class SessionsController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool hasData READ hasData NOTIFY stateChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+
+public:
+    explicit SessionsController(SettingsRepository &repository, QObject *parent = nullptr);
+
+    const AsyncValue<QList<ApiTokenInfo>> &state() const { return m_state; }
+    std::optional<QList<ApiTokenInfo>> current() const { return m_state.current(); }
+
+    bool loading() const { return m_state.isLoading(); }
+    bool hasData() const { return m_state.hasValue(); }
+    bool hasError() const { return m_state.hasError(); }
+    QString errorMessage() const { return m_state.errorMessage(); }
+
+    // The first load; its failure becomes the error state.
+    void build();
+    // Loads again; the newest load wins. Never fails.
+    QCoro::Task<void> reload();
+    // Ends one session and drops it from the list without loading the list
+    // again. A failure passes to the caller and leaves the list as it was.
+    QCoro::Task<void> revoke(qint64 id);
+
+signals:
+    void stateChanged();
+
+private:
+    QCoro::Task<void> load();
+    void setState(AsyncValue<QList<ApiTokenInfo>> next);
+
+    SettingsRepository &m_repository;
+    AsyncValue<QList<ApiTokenInfo>> m_state;
+    quint64 m_latestLoad = 0;
+    // Ended sessions never come back, even in a list the service read just
+    // before it ended them.
+    QSet<qint64> m_revoked;
+};
+
+// Per account: dropped when the session ends.
+extern const Provider<SessionsController> sessionsProvider;
+
+} // namespace pelm
