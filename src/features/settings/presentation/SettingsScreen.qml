@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pelm
+
+// The account settings menu: five groups of pages and sign-out.
+Item {
+    id: root
+
+    objectName: "settingsScreen"
+
+    function signOut() {
+        Dialogs.confirmDialog(root, {
+            "title": "Выйти из аккаунта?",
+            "message": "Токен этого устройства будет отозван.",
+            "action": "Выйти",
+            "danger": false
+        }, function(confirmed) {
+            if (confirmed === true)
+                hub.signOut()
+        })
+    }
+
+    SettingsHub {
+        id: hub
+
+        objectName: "settingsHub"
+    }
+
+    SettingsScaffold {
+        anchors.fill: parent
+        title: "Настройки аккаунта"
+
+        Column {
+            width: parent.width
+            spacing: 12
+
+            Repeater {
+                model: hub.groups
+
+                TileGroup {
+                    id: group
+
+                    required property var modelData
+                    required property int index
+
+                    objectName: "settingsGroup" + index
+                    width: parent.width
+
+                    Repeater {
+                        // Not a row of its own: the card draws its hairlines
+                        // between visible rows only.
+                        visible: false
+                        model: group.modelData
+
+                        SettingsTile {
+                            required property var modelData
+
+                            objectName: "settingsTile:" + (modelData.route !== "" ? modelData.route : "logout")
+                            icon: modelData.icon
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            danger: modelData.danger
+                            chevron: modelData.route !== ""
+                            onClicked: {
+                                if (modelData.route !== "")
+                                    hub.open(modelData.route)
+                                else
+                                    root.signOut()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,186 @@
+#include "features/settings/presentation/settings_hub.h"
+
+#include "core/providers/root_providers.h"
+#include "core/settings/theme_mode_notifier.h"
+#include "core/widgets/feedback.h"
+#include "features/auth/application/auth_controller.h"
+
+#include <QVariantMap>
+
+namespace pelm {
+
+namespace {
+
+QVariantMap entry(const QString &icon, const QString &title, const QString &subtitle, const QString &route,
+                  bool danger = false)
+{
+    return QVariantMap{{QStringLiteral("icon"), icon},       {QStringLiteral("title"), title},
+                       {QStringLiteral("subtitle"), subtitle}, {QStringLiteral("route"), route},
+                       {QStringLiteral("danger"), danger}};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- menu
+
+SettingsHub::SettingsHub(QObject *parent)
+    : SettingsPageModel(parent)
+{
+}
+
+void SettingsHub::watch()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    // Only the user record matters here: a running sign-in or an error in
+    // the session leaves the menu alone.
+    connect(&auth(), &AuthController::stateChanged, this, [this, last = email()]() mutable {
+        const QString now = email();
+        if (now == last)
+            return;
+        last = now;
+        emit changed();
+    });
+    connect(&container().read(themeModeProvider), &ThemeModeNotifier::stateChanged, this, &SettingsHub::changed);
+}
+
+QString SettingsHub::email()
+{
+    watch();
+    const auto &user = auth().state().user;
+    return user ? user->email.value_or(QString()) : QString();
+}
+
+QString SettingsHub::themeLabel(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::Light:
+        return QStringLiteral("Светлая");
+    case ThemeMode::Dark:
+        return QStringLiteral("Тёмная");
+    case ThemeMode::System:
+        break;
+    }
+    return QStringLiteral("Как в системе");
+}
+
+QString SettingsHub::themeLabel()
+{
+    watch();
+    return themeLabel(container().read(themeModeProvider).state());
+}
+
+QVariantList SettingsHub::groups()
+{
+    return {
+        QVariantList{
+            entry(QStringLiteral("bell"), QStringLiteral("Уведомления"),
+                  QStringLiteral("Виды событий и письма о пропущенном"), QStringLiteral("/settings/notifications")),
+            entry(QStringLiteral("shield"), QStringLiteral("Приватность"),
+                  QStringLiteral("Кто видит профиль и друзей, кто может писать"), QStringLiteral("/settings/privacy")),
+        },
+        QVariantList{
+            entry(QStringLiteral("at"), QStringLiteral("Почта"), email(), QStringLiteral("/settings/email")),
+            entry(QStringLiteral("lock"), QStringLiteral("Пароль"), {}, QStringLiteral("/settings/password")),
+            entry(QStringLiteral("monitor"), QStringLiteral("Сессии"), QStringLiteral("Устройства, где выполнен вход"),
+                  QStringLiteral("/settings/sessions")),
+        },
+        QVariantList{
+            entry(QStringLiteral("ban"), QStringLiteral("Заблокированные"), {}, QStringLiteral("/settings/blocked")),
+            entry(QStringLiteral("eye-off"), QStringLiteral("Скрытые"),
+                  QStringLiteral("Приглушённые люди и сообщества, скрытые записи"), QStringLiteral("/settings/hidden")),
+        },
+        QVariantList{
+            entry(QStringLiteral("sun"), QStringLiteral("Тема"), themeLabel(), QStringLiteral("/settings/theme")),
+            entry(QStringLiteral("info"), QStringLiteral("О приложении"), QStringLiteral("Версия, обновления, сайт"),
+                  QStringLiteral("/settings/about")),
+        },
+        QVariantList{
+            entry(QStringLiteral("trash"), QStringLiteral("Удалить аккаунт"), {}, QStringLiteral("/settings/delete"),
+                  true),
+            entry(QStringLiteral("logout"), QStringLiteral("Выйти"), {}, {}),
+        },
+    };
+}
+
+void SettingsHub::open(const QString &route)
+{
+    if (!route.startsWith(QLatin1String("/settings")))
+        return;
+    goTo(route, QStringLiteral("push"));
+}
+
+void SettingsHub::signOut()
+{
+    QCoro::connect(runSignOut(), this, [] {});
+}
+
+QCoro::Task<void> SettingsHub::runSignOut()
+{
+    QPointer<SettingsHub> self(this);
+    try {
+        co_await auth().logout();
+    } catch (...) {
+        // The session has ended all the same; only the device's store failed.
+        if (self)
+            showError(self, std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------- theme
+
+ThemeChoice::ThemeChoice(QObject *parent)
+    : SettingsPageModel(parent)
+{
+}
+
+void ThemeChoice::watch()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    connect(&container().read(themeModeProvider), &ThemeModeNotifier::stateChanged, this, &ThemeChoice::changed);
+}
+
+QString ThemeChoice::mode()
+{
+    watch();
+    return themeModeName(container().read(themeModeProvider).state());
+}
+
+QVariantList ThemeChoice::options()
+{
+    auto option = [](const char *mode, const char *icon, const QString &title, const QString &subtitle) {
+        return QVariantMap{{QStringLiteral("mode"), QString::fromLatin1(mode)},
+                           {QStringLiteral("icon"), QString::fromLatin1(icon)},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("subtitle"), subtitle}};
+    };
+    return {
+        option("system", "monitor", QStringLiteral("Как в системе"), QStringLiteral("Следует настройке телефона.")),
+        option("light", "sun", QStringLiteral("Светлая"), QStringLiteral("Белые карточки на светлом холсте.")),
+        option("dark", "moon", QStringLiteral("Тёмная"), QStringLiteral("Тёмный холст, карточки на ступень светлее.")),
+    };
+}
+
+void ThemeChoice::choose(const QString &mode)
+{
+    static const QStringList known{QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
+    if (!known.contains(mode))
+        return;
+    watch();
+    QCoro::connect(apply(themeModeFromName(mode)), this, [] {});
+}
+
+QCoro::Task<void> ThemeChoice::apply(ThemeMode mode)
+{
+    try {
+        co_await container().read(themeModeProvider).set(mode);
+    } catch (...) {
+        // The new look is on already; only remembering it failed, and the
+        // next start falls back to the stored mode.
+    }
+}
+
+} // namespace pelm

@@ -1,0 +1,42 @@
+#include "features/settings/presentation/settings_page.h"
+
+#include "app/router/app_router.h"
+#include "features/auth/application/auth_controller.h"
+
+namespace pelm {
+
+SettingsPageModel::SettingsPageModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SettingsPageModel::setContainer(ProviderContainer *container)
+{
+    m_container = container;
+}
+
+ProviderContainer &SettingsPageModel::container()
+{
+    if (!m_container)
+        m_container = &ProviderContainer::instance();
+    return *m_container;
+}
+
+AuthController &SettingsPageModel::auth()
+{
+    return container().read(authControllerProvider);
+}
+
+void SettingsPageModel::goTo(const QString &path, const QString &mode)
+{
+    emit navigate(path, mode);
+    if (!container().exists(routerProvider))
+        return;
+    auto &router = container().read(routerProvider);
+    if (mode == QLatin1String("pop"))
+        router.pop();
+    else
+        router.push(path);
+}
+
+} // namespace pelm
