@@ -1,0 +1,133 @@
+// Renders the account settings pages in both themes, wide and narrow, to PNG
+// files under $PELM_SHOT_DIR for a look by eye. Skipped when it is unset.
+#include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/secure_store.h"
+#include "core/storage/token_storage.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/settings/presentation/about_page.h"
+#include "support/fake_service.h"
+#include "support/qml_harness.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+class TestSettingsPagesShots : public QObject {
+    Q_OBJECT
+private slots:
+    void render_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("variant");
+        const QStringList files{"SettingsScreen", "EmailScreen",  "PasswordScreen",
+                                "DeleteAccountScreen", "ThemeScreen", "AboutScreen"};
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << file << QString();
+        QTest::newRow("EmailScreen-errors") << "EmailScreen" << "errors";
+        QTest::newRow("PasswordScreen-errors") << "PasswordScreen" << "errors";
+        QTest::newRow("DeleteAccountScreen-errors") << "DeleteAccountScreen" << "errors";
+        QTest::newRow("AboutScreen-checking") << "AboutScreen" << "checking";
+    }
+
+    void render()
+    {
+        const QString dir = qEnvironmentVariable("PELM_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("PELM_SHOT_DIR is not set");
+        QFETCH(QString, file);
+        QFETCH(QString, variant);
+        QDir().mkpath(dir);
+        noProxy();
+        FakeService service;
+        service.makeCurrent();
+        service.on(QStringLiteral("GET"), QStringLiteral("/me"),
+                   FakeResponse::ok(Json{{"data",
+                                          {{"id", 7},
+                                           {"name", "Анна Смирнова"},
+                                           {"email", "anna.smirnova@example.ru"},
+                                           {"is_email_verified", true}}}}));
+        FakeResponse rejected = FakeResponse::withStatus(
+            422, Json{{"message", "Данные неверны"},
+                      {"errors",
+                       {{"email", {"Этот адрес уже занят"}},
+                        {"current_password", {"Неверный пароль"}},
+                        {"password", {"Неверный пароль"}}}}});
+        service.on(QStringLiteral("PATCH"), QStringLiteral("/me/email"), rejected);
+        service.on(QStringLiteral("PATCH"), QStringLiteral("/me/password"),
+                   FakeResponse::withStatus(500, Json{{"message", "Сервер временно недоступен"}}));
+        service.on(QStringLiteral("DELETE"), QStringLiteral("/me"),
+                   FakeResponse::withStatus(
+                       422, Json{{"message", "Нельзя удалить"},
+                                 {"errors", {{"account", {"Сначала передайте сообщество «Клуб»"}}}}}));
+        FakeResponse slow = FakeResponse::ok(Json{{"data", Json::array()}});
+        slow.silent = true;
+        service.on(QStringLiteral("GET"), QStringLiteral("/app/releases"), slow);
+        AboutPage::setVersionSource([] { return std::optional<QString>(QStringLiteral("1.4.0+1")); });
+
+        for (const char *theme : {"light", "dark"}) {
+            for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
+                ProviderContainer::resetInstance();
+                auto memory = std::make_unique<MemorySecureStore>();
+                memory->values.insert(TokenStorage::tokenKey, QStringLiteral("token"));
+                ProviderContainer::instance().overrideWith(tokenStorageProvider,
+                                                           std::make_unique<TokenStorage>(std::move(memory)));
+                QTRY_COMPARE(ProviderContainer::instance().read(authControllerProvider).statusName(),
+                             QStringLiteral("authenticated"));
+                QmlHarness harness;
+                harness.createFromText(QByteArray("import QtQuick\nimport Pelm\nItem { Component.onCompleted: "
+                                                  "Theme.mode = \"") + theme + "\" }");
+                harness.window().resize(size);
+                harness.window().show();
+                auto *screen = qobject_cast<QQuickItem *>(
+                    harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
+                QVERIFY2(screen, qPrintable(harness.lastErrors.join('\n')));
+                screen->setSize(size);
+                QTest::qWait(50);
+                if (variant == QLatin1String("errors")) {
+                    if (file == QLatin1String("DeleteAccountScreen")) {
+                        screen->findChild<QObject *>(QStringLiteral("deleteForm"))->setProperty("consent", true);
+                        screen->findChild<QObject *>(QStringLiteral("passwordField"))
+                            ->setProperty("text", QStringLiteral("secret"));
+                        QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("deleteForm")),
+                                                  "confirmed");
+                    } else if (file == QLatin1String("EmailScreen")) {
+                        screen->findChild<QObject *>(QStringLiteral("passwordField"))
+                            ->setProperty("text", QStringLiteral("secret"));
+                        QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("submitButton")),
+                                                  "clicked");
+                    } else {
+                        for (const char *name : {"currentPasswordField", "newPasswordField"})
+                            screen->findChild<QObject *>(QLatin1String(name))
+                                ->setProperty("text", QStringLiteral("secret12"));
+                        screen->findChild<QObject *>(QStringLiteral("repeatPasswordField"))
+                            ->setProperty("text", QStringLiteral("other"));
+                        QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("submitButton")),
+                                                  "clicked");
+                        screen->findChild<QObject *>(QStringLiteral("repeatPasswordField"))
+                            ->setProperty("text", QStringLiteral("secret12"));
+                        QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("submitButton")),
+                                                  "clicked");
+                    }
+                } else if (variant == QLatin1String("checking")) {
+                    QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("updateTile")), "clicked");
+                }
+                QTest::qWait(500);
+                const QImage image = harness.window().grabWindow();
+                const QString name = QStringLiteral("%1/%2%3-%4-%5.png")
+                                         .arg(dir, file, variant.isEmpty() ? QString() : QLatin1Char('-') + variant,
+                                              QLatin1String(theme), size.width() > 900 ? "wide" : "narrow");
+                QVERIFY(image.save(name));
+            }
+        }
+        AboutPage::setVersionSource({});
+        ProviderContainer::resetInstance();
+    }
+};
+
+QTEST_MAIN(TestSettingsPagesShots)
+#include "tst_settings_pages_shots.moc"
