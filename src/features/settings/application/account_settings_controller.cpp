@@ -101,12 +101,20 @@ QCoro::Task<void> AccountSettingsController::load()
 
 QCoro::Task<void> AccountSettingsController::setNotification(QString category, bool on)
 {
-    co_await change(Item{Item::Kind::notification, category, on, {}});
+    // Named first: GCC 12 mis-compiles braced temporaries inside co_await.
+    Item item;
+    item.kind = Item::Kind::notification;
+    item.category = category;
+    item.on = on;
+    co_await change(item);
 }
 
 QCoro::Task<void> AccountSettingsController::setDigest(bool on)
 {
-    co_await change(Item{Item::Kind::digest, {}, on, {}});
+    Item item;
+    item.kind = Item::Kind::digest;
+    item.on = on;
+    co_await change(item);
 }
 
 QCoro::Task<void> AccountSettingsController::change(Item item)
@@ -140,7 +148,9 @@ QCoro::Task<void> AccountSettingsController::change(Item item)
 QCoro::Task<void> AccountSettingsController::savePrivacy(PrivacySettings privacy)
 {
     QPointer<AccountSettingsController> self(this);
-    const Item item{Item::Kind::privacy, {}, false, privacy};
+    Item item;
+    item.kind = Item::Kind::privacy;
+    item.privacy = privacy;
     const quint64 sequence = ++m_sequence;
     m_latest.insert(item.key(), sequence);
     const AccountSettings answer = co_await send(item);
@@ -152,9 +162,12 @@ QCoro::Task<AccountSettings> AccountSettingsController::send(Item item)
 {
     SettingsUpdate update;
     switch (item.kind) {
-    case Item::Kind::notification:
-        update.notifications = QMap<QString, bool>{{item.category, item.on}};
+    case Item::Kind::notification: {
+        QMap<QString, bool> one;
+        one.insert(item.category, item.on);
+        update.notifications = one;
         break;
+    }
     case Item::Kind::digest:
         update.digestEnabled = item.on;
         break;

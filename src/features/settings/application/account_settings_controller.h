@@ -62,7 +62,7 @@ signals:
 private:
     // One item of the settings that a change sends.
     struct Item {
-        enum class Kind { notification, digest, privacy } kind;
+        enum class Kind { notification, digest, privacy } kind = Kind::digest;
         QString category;
         bool on = false;
         PrivacySettings privacy;
