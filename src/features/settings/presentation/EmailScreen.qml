@@ -32,6 +32,7 @@ Item {
         }
 
         SectionCard {
+            objectName: "addressCard"
             width: parent.width
             title: "Адрес для входа и писем"
             subtitle: form.currentVerified ? "Текущий адрес подтверждён" : "Текущий адрес не подтверждён"
