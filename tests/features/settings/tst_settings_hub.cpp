@@ -2,6 +2,7 @@
 // about page, driven as a user would against the fake service.
 #include "features/settings/settings_fixture.h"
 
+#include "app/router/app_router.h"
 #include "core/config/env.h"
 #include "core/settings/theme_mode_notifier.h"
 #include "core/utils/open_external.h"
@@ -317,6 +318,24 @@ Item {
             QVERIFY(QMetaObject::invokeMethod(back, "clicked"));
             QCOMPARE(root->property("pops").toInt(), 1);
         }
+    }
+
+    void pushedPageGoesBackThroughTheRouter()
+    {
+        SettingsFixture f;
+        QVERIFY(f.signIn());
+        auto &router = f.container().read(routerProvider);
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        router.push(QStringLiteral("/settings"));
+        QVERIFY(f.open(QStringLiteral("SettingsScreen.qml")));
+        f.click("settingsTile:/settings/theme");
+        QCOMPARE(router.location(), QStringLiteral("/settings/theme"));
+        // Settings pages lie above the shell: the router is the only stack.
+        QVERIFY(f.open(QStringLiteral("ThemeScreen.qml")));
+        auto *back = SettingsFixture::findItem(f.screen, QStringLiteral("headerBack"));
+        QVERIFY(back && back->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(back, "clicked"));
+        QCOMPARE(router.location(), QStringLiteral("/settings"));
     }
 
     void skeletonDrawsTheGivenRows_data()
