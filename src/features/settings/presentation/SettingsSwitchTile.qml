@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelm
+
+// A settings row with a title, an optional muted subtitle and an on/off
+// switch at the end; a tap anywhere on an enabled row flips it. A disabled
+// row still shows its value.
+Item {
+    id: root
+
+    property string title: ""
+    property string subtitle: ""
+    property bool checked: false
+
+    signal toggled(bool checked)
+
+    function flip() {
+        if (root.enabled)
+            root.toggled(!root.checked)
+    }
+
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: 320
+    implicitHeight: Math.max(56, texts.implicitHeight + 20)
+
+    Rectangle {
+        anchors.fill: parent
+        color: area.containsMouse && root.enabled ? Theme.colors.hover : "transparent"
+    }
+
+    MouseArea {
+        id: area
+
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: root.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.flip()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 16
+
+        Column {
+            id: texts
+
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 2
+
+            Text {
+                objectName: "switchTitle"
+                width: parent.width
+                text: root.title
+                textFormat: Text.PlainText
+                color: root.enabled ? Theme.colors.textPrimary : Theme.colors.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+            }
+
+            Text {
+                objectName: "switchSubtitle"
+                width: parent.width
+                visible: root.subtitle !== ""
+                text: root.subtitle
+                textFormat: Text.PlainText
+                color: Theme.colors.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Switch {
+            id: control
+
+            objectName: "switchControl"
+            Layout.alignment: Qt.AlignVCenter
+            checked: root.checked
+            enabled: root.enabled
+            padding: 0
+            focusPolicy: Qt.TabFocus
+            // The owner decides: the switch shows `checked` as given.
+            onToggled: {
+                const wanted = control.checked
+                control.checked = Qt.binding(() => root.checked)
+                root.toggled(wanted)
+            }
+
+            indicator: Rectangle {
+                implicitWidth: 44
+                implicitHeight: 24
+                radius: 12
+                opacity: control.enabled ? 1 : 0.5
+                color: control.checked ? Theme.primary : Theme.colors.borderStrong
+                border.width: control.visualFocus ? 2 : 0
+                border.color: Theme.focus
+
+                Rectangle {
+                    x: control.checked ? parent.width - width - 3 : 3
+                    y: 3
+                    width: 18
+                    height: 18
+                    radius: 9
+                    color: "#FFFFFF"
+
+                    Behavior on x { NumberAnimation { duration: 120 } }
+                }
+            }
+            contentItem: Item {}
+        }
+    }
+}
