@@ -39,7 +39,7 @@ Item {
                         objectName: "category:" + modelData.key
                         title: modelData.label
                         subtitle: modelData.description
-                        checked: modelData.on
+                        checked: page.switches[modelData.key] === true
                         onToggled: value => page.setNotification(modelData.key, value)
                     }
                 }

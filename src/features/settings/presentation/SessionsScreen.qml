@@ -20,175 +20,179 @@ Item {
     SettingsScaffold {
         anchors.fill: parent
         title: "Сессии"
-        body: page.status === "data" ? list : stateView
+        body: pageBody
     }
 
-    SettingsPageState {
-        id: stateView
+    Item {
+        id: pageBody
 
-        visible: page.status !== "data"
-        rows: 3
-        status: page.status
-        message: page.errorMessage
-        onRetry: page.reload()
-    }
-
-    Flickable {
-        id: list
-
-        readonly property real pullDistance: Math.max(0, -contentY)
-        readonly property real pullThreshold: 64
-
-        objectName: "sessionsList"
-        visible: page.status === "data"
-        contentWidth: width
-        contentHeight: Math.max(height + 1, content.height + 32)
-        clip: true
-        // Pulls past the top, which is what reloads.
-        boundsBehavior: Flickable.DragOverBounds
-        onDragEnded: {
-            if (pullDistance >= pullThreshold)
-                page.reload()
+        SettingsPageState {
+            anchors.fill: parent
+            visible: page.status !== "data"
+            rows: 3
+            status: page.status
+            message: page.errorMessage
+            onRetry: page.reload()
         }
 
-        KitSpinner {
-            objectName: "pullIndicator"
-            x: (list.width - width) / 2
-            y: -list.pullDistance + Math.max(4, (list.pullDistance - height) / 2)
-            width: 24
-            height: 24
-            strokeWidth: 2.5
-            visible: list.pullDistance > 8
-            opacity: Math.min(1, list.pullDistance / list.pullThreshold)
-            running: visible
-        }
+        Flickable {
+            id: list
 
-        ContentAlign {
-            id: content
+            anchors.fill: parent
+            readonly property real pullDistance: Math.max(0, -contentY)
+            readonly property real pullThreshold: 64
 
-            x: 16
-            y: 16
-            width: list.width - 32
-            height: column.height
-            maxWidth: 640
+            objectName: "sessionsList"
+            visible: page.status === "data"
+            contentWidth: width
+            contentHeight: Math.max(height + 1, content.height + 32)
+            clip: true
+            // Pulls past the top, which is what reloads.
+            boundsBehavior: Flickable.DragOverBounds
+            onDragEnded: {
+                if (pullDistance >= pullThreshold)
+                    page.reload()
+            }
 
-            Column {
-                id: column
+            KitSpinner {
+                objectName: "pullIndicator"
+                x: (list.width - width) / 2
+                y: -list.pullDistance + Math.max(4, (list.pullDistance - height) / 2)
+                width: 24
+                height: 24
+                strokeWidth: 2.5
+                visible: list.pullDistance > 8
+                opacity: Math.min(1, list.pullDistance / list.pullThreshold)
+                running: visible
+            }
 
-                width: parent.width
+            ContentAlign {
+                id: content
 
-                EmptyState {
-                    objectName: "sessionsEmpty"
+                x: 16
+                y: 16
+                width: list.width - 32
+                height: column.height
+                maxWidth: 640
+
+                Column {
+                    id: column
+
                     width: parent.width
-                    visible: page.sessions.length === 0
-                    icon: "monitor"
-                    title: "Сессий нет"
-                    subtitle: "Странно: эта тоже должна быть в списке. Потяните вниз, чтобы обновить."
-                    horizontalPadding: 16
-                    verticalPadding: 40
-                }
 
-                TileGroup {
-                    objectName: "sessionsGroup"
-                    width: parent.width
-                    visible: page.sessions.length > 0
+                    EmptyState {
+                        objectName: "sessionsEmpty"
+                        width: parent.width
+                        visible: page.sessions.length === 0
+                        icon: "monitor"
+                        title: "Сессий нет"
+                        subtitle: "Странно: эта тоже должна быть в списке. Потяните вниз, чтобы обновить."
+                        horizontalPadding: 16
+                        verticalPadding: 40
+                    }
 
-                    Repeater {
-                        model: page.sessions
+                    TileGroup {
+                        objectName: "sessionsGroup"
+                        width: parent.width
+                        visible: page.sessions.length > 0
 
-                        Item {
-                            id: tile
+                        Repeater {
+                            model: page.sessions
 
-                            required property var modelData
+                            Item {
+                                id: tile
 
-                            objectName: "session:" + modelData.id
-                            width: parent ? parent.width : 0
-                            implicitHeight: Math.max(60, texts.implicitHeight + 20)
-                            height: implicitHeight
+                                required property var modelData
 
-                            RowLayout {
-                                anchors.fill: parent
-                                anchors.leftMargin: 16
-                                anchors.rightMargin: 12
-                                spacing: 16
+                                objectName: "session:" + modelData.id
+                                width: parent ? parent.width : 0
+                                implicitHeight: Math.max(60, texts.implicitHeight + 20)
+                                height: implicitHeight
 
-                                AppIcon {
-                                    objectName: "sessionIcon"
-                                    name: tile.modelData.icon
-                                    size: 24
-                                    color: Theme.colors.textMuted
-                                }
+                                RowLayout {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 16
+                                    anchors.rightMargin: 12
+                                    spacing: 16
 
-                                Column {
-                                    id: texts
+                                    AppIcon {
+                                        objectName: "sessionIcon"
+                                        name: tile.modelData.icon
+                                        size: 24
+                                        color: Theme.colors.textMuted
+                                    }
 
-                                    Layout.fillWidth: true
-                                    Layout.alignment: Qt.AlignVCenter
-                                    spacing: 2
+                                    Column {
+                                        id: texts
 
-                                    RowLayout {
-                                        width: parent.width
-                                        spacing: 8
+                                        Layout.fillWidth: true
+                                        Layout.alignment: Qt.AlignVCenter
+                                        spacing: 2
 
-                                        Text {
-                                            objectName: "sessionName"
-                                            Layout.fillWidth: tile.modelData.isCurrent ? false : true
-                                            Layout.maximumWidth: texts.width - (currentPill.visible ? currentPill.width + 8 : 0)
-                                            text: tile.modelData.name
-                                            textFormat: Text.PlainText
-                                            color: Theme.colors.textPrimary
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 15
-                                            font.weight: Font.Medium
-                                            maximumLineCount: 1
-                                            elide: Text.ElideRight
-                                        }
-
-                                        Rectangle {
-                                            id: currentPill
-
-                                            objectName: "currentPill"
-                                            visible: tile.modelData.isCurrent
-                                            implicitWidth: pillText.implicitWidth + 14
-                                            implicitHeight: pillText.implicitHeight + 4
-                                            radius: height / 2
-                                            color: Theme.colors.surfaceMuted
+                                        RowLayout {
+                                            width: parent.width
+                                            spacing: 8
 
                                             Text {
-                                                id: pillText
-
-                                                anchors.centerIn: parent
-                                                text: "это устройство"
-                                                color: Theme.colors.textMuted
+                                                objectName: "sessionName"
+                                                Layout.fillWidth: tile.modelData.isCurrent ? false : true
+                                                Layout.maximumWidth: texts.width - (currentPill.visible ? currentPill.width + 8 : 0)
+                                                text: tile.modelData.name
+                                                textFormat: Text.PlainText
+                                                color: Theme.colors.textPrimary
                                                 font.family: Theme.fontFamily
-                                                font.pixelSize: 11
+                                                font.pixelSize: 15
+                                                font.weight: Font.Medium
+                                                maximumLineCount: 1
+                                                elide: Text.ElideRight
+                                            }
+
+                                            Rectangle {
+                                                id: currentPill
+
+                                                objectName: "currentPill"
+                                                visible: tile.modelData.isCurrent
+                                                implicitWidth: pillText.implicitWidth + 14
+                                                implicitHeight: pillText.implicitHeight + 4
+                                                radius: height / 2
+                                                color: Theme.colors.surfaceMuted
+
+                                                Text {
+                                                    id: pillText
+
+                                                    anchors.centerIn: parent
+                                                    text: "это устройство"
+                                                    color: Theme.colors.textMuted
+                                                    font.family: Theme.fontFamily
+                                                    font.pixelSize: 11
+                                                }
+                                            }
+
+                                            Item {
+                                                Layout.fillWidth: tile.modelData.isCurrent
                                             }
                                         }
 
-                                        Item {
-                                            Layout.fillWidth: tile.modelData.isCurrent
+                                        Text {
+                                            objectName: "sessionWhen"
+                                            width: parent.width
+                                            visible: text !== ""
+                                            text: tile.modelData.when
+                                            textFormat: Text.PlainText
+                                            color: Theme.colors.textMuted
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 12
+                                            elide: Text.ElideRight
                                         }
                                     }
 
-                                    Text {
-                                        objectName: "sessionWhen"
-                                        width: parent.width
-                                        visible: text !== ""
-                                        text: tile.modelData.when
-                                        textFormat: Text.PlainText
-                                        color: Theme.colors.textMuted
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 12
-                                        elide: Text.ElideRight
+                                    AppIconButton {
+                                        objectName: "revokeButton"
+                                        visible: !tile.modelData.isCurrent
+                                        icon: "x"
+                                        tooltip: "Завершить сессию"
+                                        onClicked: page.revoke(root, tile.modelData.id)
                                     }
-                                }
-
-                                AppIconButton {
-                                    objectName: "revokeButton"
-                                    visible: !tile.modelData.isCurrent
-                                    icon: "x"
-                                    tooltip: "Завершить сессию"
-                                    onClicked: page.revoke(root, tile.modelData.id)
                                 }
                             }
                         }

@@ -93,19 +93,26 @@ NotificationSettingsPage::NotificationSettingsPage(QObject *parent)
 {
 }
 
-QVariantList NotificationSettingsPage::categories() const
+QVariantList NotificationSettingsPage::categories()
 {
-    const auto held = settings();
     QVariantList list;
     for (const auto &category : ProfileOptions::notificationCategories()) {
         list.push_back(QVariantMap{
             {QStringLiteral("key"), category.value},
             {QStringLiteral("label"), category.label},
             {QStringLiteral("description"), category.descriptionOrEmpty()},
-            {QStringLiteral("on"), held ? held->notificationOn(category.value) : true},
         });
     }
     return list;
+}
+
+QVariantMap NotificationSettingsPage::switches() const
+{
+    const auto held = settings();
+    QVariantMap map;
+    for (const auto &category : ProfileOptions::notificationCategories())
+        map.insert(category.value, held ? held->notificationOn(category.value) : true);
+    return map;
 }
 
 bool NotificationSettingsPage::digestEnabled() const

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -51,15 +52,18 @@ private:
 class NotificationSettingsPage : public AccountSettingsPageBase {
     Q_OBJECT
     QML_ELEMENT
-    // {key, label, description, on} per category, in the order shown.
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
+    // {key, label, description} per category, in the order shown.
+    Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+    // Category key to whether it is on; a category the settings leave out is on.
+    Q_PROPERTY(QVariantMap switches READ switches NOTIFY changed)
     Q_PROPERTY(bool digestEnabled READ digestEnabled NOTIFY changed)
 public:
     static inline const QString saveFailedText = QStringLiteral("Не удалось сохранить.");
 
     explicit NotificationSettingsPage(QObject *parent = nullptr);
 
-    QVariantList categories() const;
+    static QVariantList categories();
+    QVariantMap switches() const;
     bool digestEnabled() const;
 
     Q_INVOKABLE void setNotification(const QString &category, bool on);
