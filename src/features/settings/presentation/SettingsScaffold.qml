@@ -20,7 +20,7 @@ Item {
 
     // The header's back button asks the nearest page stack; above the shell
     // there is none but the router's, so the scaffold stands in for it.
-    readonly property Item outerNavigator: {
+    readonly property var outerNavigator: {
         for (let p = parent; p; p = p.parent) {
             if (typeof p.popPage === "function")
                 return p

@@ -12,7 +12,7 @@ namespace pelm {
 
 // The about page: the installed version, the build label, the service's
 // address, the update check and the links to the web site.
-class AboutPage : public SettingsPageModel {
+class AboutPage : public pelm::SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString versionText READ versionText NOTIFY changed)

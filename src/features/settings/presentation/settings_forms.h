@@ -16,8 +16,9 @@ class SettingsRepository;
 
 // What the account forms share: a busy flag, the last failure and where it
 // is shown (under a field for the service's checks, else in the banner).
-class SettingsFormBase : public SettingsPageModel {
+class SettingsFormBase : public pelm::SettingsPageModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
@@ -54,7 +55,7 @@ private:
 };
 
 // Changes the sign-in address.
-class EmailForm : public SettingsFormBase {
+class EmailForm : public pelm::SettingsFormBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -92,7 +93,7 @@ private:
 };
 
 // Changes the password; the other devices stay signed in.
-class PasswordForm : public SettingsFormBase {
+class PasswordForm : public pelm::SettingsFormBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentPassword READ currentPassword WRITE setCurrentPassword NOTIFY changed)
@@ -127,7 +128,7 @@ private:
 };
 
 // Deletes the account: a password, a ticked box and a confirmation.
-class DeleteAccountForm : public SettingsFormBase {
+class DeleteAccountForm : public pelm::SettingsFormBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)

@@ -11,7 +11,7 @@ namespace pelm {
 
 // The account settings menu: its tile groups, whose e-mail and theme
 // subtitles follow the session's user and the theme mode, and sign-out.
-class SettingsHub : public SettingsPageModel {
+class SettingsHub : public pelm::SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
     // A list of groups, each a list of entries: icon, title, subtitle, route
@@ -40,7 +40,7 @@ private:
 };
 
 // The theme page's radio group over the three modes.
-class ThemeChoice : public SettingsPageModel {
+class ThemeChoice : public pelm::SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
     // "system", "light" or "dark".

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace pelm {
 
@@ -14,6 +15,7 @@ class AuthController;
 // way they move between pages (a signal for tests plus the router).
 class SettingsPageModel : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     explicit SettingsPageModel(QObject *parent = nullptr);
 
