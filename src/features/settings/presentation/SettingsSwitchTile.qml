@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pelm
 
@@ -48,7 +47,9 @@ Item {
         Column {
             id: texts
 
+            // Long texts wrap rather than push the switch out of the row.
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
 
@@ -77,43 +78,33 @@ Item {
             }
         }
 
-        Switch {
+        Rectangle {
             id: control
+
+            readonly property bool checked: root.checked
 
             objectName: "switchControl"
             Layout.alignment: Qt.AlignVCenter
-            checked: root.checked
-            enabled: root.enabled
-            padding: 0
-            focusPolicy: Qt.TabFocus
-            // The owner decides: the switch shows `checked` as given.
-            onToggled: {
-                const wanted = control.checked
-                control.checked = Qt.binding(() => root.checked)
-                root.toggled(wanted)
+            Layout.preferredWidth: 44
+            Layout.preferredHeight: 24
+            radius: 12
+            opacity: root.enabled ? 1 : 0.5
+            color: root.checked ? Theme.primary : Theme.colors.borderStrong
+            border.width: activeFocus ? 2 : 0
+            border.color: Theme.focus
+            activeFocusOnTab: root.enabled
+            Keys.onSpacePressed: root.flip()
+
+            Rectangle {
+                x: root.checked ? parent.width - width - 3 : 3
+                y: 3
+                width: 18
+                height: 18
+                radius: 9
+                color: "#FFFFFF"
+
+                Behavior on x { NumberAnimation { duration: 120 } }
             }
-
-            indicator: Rectangle {
-                implicitWidth: 44
-                implicitHeight: 24
-                radius: 12
-                opacity: control.enabled ? 1 : 0.5
-                color: control.checked ? Theme.primary : Theme.colors.borderStrong
-                border.width: control.visualFocus ? 2 : 0
-                border.color: Theme.focus
-
-                Rectangle {
-                    x: control.checked ? parent.width - width - 3 : 3
-                    y: 3
-                    width: 18
-                    height: 18
-                    radius: 9
-                    color: "#FFFFFF"
-
-                    Behavior on x { NumberAnimation { duration: 120 } }
-                }
-            }
-            contentItem: Item {}
         }
     }
 }
