@@ -162,6 +162,10 @@ private slots:
         QCOMPARE(themeModeName(notifier.state()), mode);
         QTRY_COMPARE(f.container().read(preferencesProvider).getString(QStringLiteral("theme_mode")).value_or(QString()),
                      mode);
+        // The whole application follows at once.
+        QObject *probe = f.harness->createFromText("import QtQuick\nimport Pelm\nItem { property string mode: Theme.mode }");
+        QVERIFY(probe);
+        QCOMPARE(probe->property("mode").toString(), mode);
         auto *menuTile = SettingsFixture::findItem(menu, QStringLiteral("settingsTile:/settings/theme"));
         QVERIFY(menuTile);
         QCOMPARE(menuTile->property("subtitle").toString(), label);

@@ -32,6 +32,7 @@ private slots:
         QTest::newRow("PasswordScreen-errors") << "PasswordScreen" << "errors";
         QTest::newRow("DeleteAccountScreen-errors") << "DeleteAccountScreen" << "errors";
         QTest::newRow("AboutScreen-checking") << "AboutScreen" << "checking";
+        QTest::newRow("SettingsSkeleton") << "SettingsSkeleton" << "loading";
     }
 
     void render()
@@ -83,8 +84,12 @@ private slots:
                                                   "Theme.mode = \"") + theme + "\" }");
                 harness.window().resize(size);
                 harness.window().show();
+                // The placeholder is shown as a page's body, inside the frame.
                 auto *screen = qobject_cast<QQuickItem *>(
-                    harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
+                    variant == QLatin1String("loading")
+                        ? harness.createFromText("import QtQuick\nimport Pelm\nSettingsScaffold { title: "
+                                                 "\"Приватность\"; body: SettingsSkeleton { rows: 4 } }")
+                        : harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
                 QVERIFY2(screen, qPrintable(harness.lastErrors.join('\n')));
                 screen->setSize(size);
                 QTest::qWait(50);

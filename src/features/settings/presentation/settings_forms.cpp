@@ -189,7 +189,7 @@ QCoro::Task<void> PasswordForm::run(QString current, QString password, QString c
             co_return;
         showSnack(self, message);
         finish();
-        goTo({}, QStringLiteral("pop"));
+        goTo(QStringLiteral("/settings"), QStringLiteral("pop"));
         co_return;
     } catch (...) {
         if (self)

@@ -33,9 +33,11 @@ void SettingsPageModel::goTo(const QString &path, const QString &mode)
     if (!container().exists(routerProvider))
         return;
     auto &router = container().read(routerProvider);
-    if (mode == QLatin1String("pop"))
-        router.pop();
-    else
+    if (mode == QLatin1String("pop")) {
+        // A page opened without one under it leaves for `path` instead.
+        if (!router.pop() && !path.isEmpty())
+            router.go(path);
+    } else
         router.push(path);
 }
 

@@ -24,7 +24,8 @@ public:
     ProviderContainer &container();
 
 signals:
-    // `mode` is "push" or "pop".
+    // `mode` is "push" or "pop" (then `path` is where to go when there is
+    // nothing to go back to).
     void navigate(const QString &path, const QString &mode);
     void changed();
 
