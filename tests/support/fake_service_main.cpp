@@ -1,10 +1,11 @@
-// A stand-alone fake of the service's account requests, for clicking
-// through the client by hand:
+// A stand-alone fake of the service's account and account settings
+// requests, for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one and a reset token.
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QMap>
 #include <QTextStream>
@@ -23,11 +24,34 @@ struct Account {
     QString email;
     QString password;
     bool verified = false;
+    // What "/me/settings" answers with; switches and privacy change by PATCH.
+    Json settings = Json{{"notifications", Json::object()},
+                         {"digest_enabled", false},
+                         {"privacy",
+                          {{"profile_visibility", "everyone"},
+                           {"message_privacy", "everyone"},
+                           {"friends_visibility", "everyone"},
+                           {"indexable", true}}},
+                         {"blocked_users", Json::array()},
+                         {"muted_users", Json::array()},
+                         {"muted_communities", Json::array()},
+                         {"hidden_posts_count", 0}};
+};
+
+// One issued bearer token as the sessions list shows it.
+struct Session {
+    qint64 id = 0;
+    qint64 accountId = 0;
+    QString name;
+    QString createdAt;
+    QString lastUsedAt; // empty: never used since it was issued
 };
 
 struct State {
     QList<Account> accounts;
     QMap<QString, qint64> tokens;          // bearer token -> account id
+    QMap<QString, Session> sessions;       // bearer token -> its session
+    qint64 nextSessionId = 1;
     QMap<QString, QString> resetTokens;    // reset token -> e-mail
     int nextToken = 1;
 };
@@ -88,11 +112,46 @@ Account *byToken(State &s, const LoggedRequest &r)
     return nullptr;
 }
 
-QString issueToken(State &s, const Account &a)
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QString issueToken(State &s, const Account &a, const QString &deviceName = {})
 {
     const QString token = QStringLiteral("fake-token-%1").arg(s.nextToken++);
     s.tokens.insert(token, a.id);
+    s.sessions.insert(token, Session{s.nextSessionId++, a.id, deviceName, nowText(), {}});
     return token;
+}
+
+QString bearerOf(const LoggedRequest &r)
+{
+    const QByteArray auth = r.header("Authorization");
+    return auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)) : QString();
+}
+
+void forgetToken(State &s, const QString &token)
+{
+    s.tokens.remove(token);
+    s.sessions.remove(token);
+}
+
+FakeResponse signInNeeded()
+{
+    return FakeResponse::withStatus(401, Json{{"message", "Требуется вход."}});
+}
+
+const QStringList &visibilityValues()
+{
+    static const QStringList values{"everyone", "friends", "only_me"};
+    return values;
+}
+
+const QStringList &messagePrivacyValues()
+{
+    static const QStringList values{"everyone", "friends", "no_one"};
+    return values;
 }
 
 } // namespace
@@ -112,6 +171,10 @@ int main(int argc, char *argv[])
          QStringLiteral("password1"), false},
     };
     state->resetTokens.insert(QStringLiteral("reset-token-1"), QStringLiteral("anna@example.ru"));
+    // Other devices of the confirmed account, for the sessions list.
+    issueToken(*state, state->accounts[0], QStringLiteral("Android 14 (Пелм)"));
+    issueToken(*state, state->accounts[0], QStringLiteral("web"));
+    state->sessions[QStringLiteral("fake-token-1")].lastUsedAt = QStringLiteral("2026-12-01T08:05:00Z");
 
     FakeService service;
     if (!service.listen(QHostAddress::LocalHost, port)) {
@@ -125,7 +188,8 @@ int main(int argc, char *argv[])
             return invalid({{QStringLiteral("email"), QStringLiteral("Неверный e-mail или пароль.")}});
         if (!a->verified)
             return unverified();
-        return FakeResponse::ok(Json{{"user", userJson(*a)}, {"token", issueToken(*state, *a).toStdString()}});
+        return FakeResponse::ok(
+            Json{{"user", userJson(*a)}, {"token", issueToken(*state, *a, text(r, "device_name")).toStdString()}});
     });
 
     service.on(QStringLiteral("POST"), QStringLiteral("/register"), [state](const LoggedRequest &r) {
@@ -152,7 +216,8 @@ int main(int argc, char *argv[])
                   (text(r, "first_name") + QLatin1Char(' ') + text(r, "last_name")).trimmed(),
                   text(r, "username"), email, text(r, "password"), false};
         state->accounts.append(a);
-        return FakeResponse::ok(Json{{"user", userJson(a)}, {"token", issueToken(*state, a).toStdString()}});
+        return FakeResponse::ok(
+            Json{{"user", userJson(a)}, {"token", issueToken(*state, a, text(r, "device_name")).toStdString()}});
     });
 
     service.on(QStringLiteral("GET"), QStringLiteral("/me"), [state](const LoggedRequest &r) {
@@ -165,9 +230,7 @@ int main(int argc, char *argv[])
     });
 
     service.on(QStringLiteral("POST"), QStringLiteral("/logout"), [state](const LoggedRequest &r) {
-        const QByteArray auth = r.header("Authorization");
-        if (auth.startsWith("Bearer "))
-            state->tokens.remove(QString::fromUtf8(auth.mid(7)));
+        forgetToken(*state, bearerOf(r));
         return FakeResponse::ok(Json{{"message", "Вы вышли."}});
     });
 
@@ -203,6 +266,136 @@ int main(int argc, char *argv[])
             a->password = text(r, "password");
         state->resetTokens.remove(token);
         return FakeResponse::ok(Json{{"message", "Пароль изменён."}});
+    });
+
+    // ---- account settings of the signed-in account
+
+    service.on(QStringLiteral("GET"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        return FakeResponse::ok(a->settings);
+    });
+
+    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        const Json body = r.json && r.json->is_object() ? *r.json : Json::object();
+        if (body.contains("privacy") && body["privacy"].is_object()) {
+            const Json &privacy = body["privacy"];
+            QMap<QString, QString> errors;
+            auto check = [&](const char *key, const QStringList &allowed) {
+                if (privacy.contains(key)
+                    && (!privacy[key].is_string()
+                        || !allowed.contains(QString::fromStdString(privacy[key].get<std::string>()))))
+                    errors.insert(QStringLiteral("privacy.") + QLatin1String(key),
+                                  QStringLiteral("Недопустимое значение."));
+            };
+            check("profile_visibility", visibilityValues());
+            check("friends_visibility", visibilityValues());
+            check("message_privacy", messagePrivacyValues());
+            if (!errors.isEmpty())
+                return invalid(errors);
+            for (auto it = privacy.begin(); it != privacy.end(); ++it)
+                a->settings["privacy"][it.key()] = it.value();
+        }
+        if (body.contains("notifications") && body["notifications"].is_object()) {
+            for (auto it = body["notifications"].begin(); it != body["notifications"].end(); ++it)
+                a->settings["notifications"][it.key()] = it.value().is_boolean() && it.value().get<bool>();
+        }
+        if (body.contains("digest_enabled") && body["digest_enabled"].is_boolean())
+            a->settings["digest_enabled"] = body["digest_enabled"];
+        return FakeResponse::ok(a->settings);
+    });
+
+    service.on(QStringLiteral("GET"), QStringLiteral("/me/tokens"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        const QString current = bearerOf(r);
+        state->sessions[current].lastUsedAt = nowText();
+        // Oldest first, by id: the tokens' own order would put "-10" before "-2".
+        QMap<qint64, QString> byId;
+        for (auto it = state->sessions.constBegin(); it != state->sessions.constEnd(); ++it) {
+            if (it.value().accountId == a->id)
+                byId.insert(it.value().id, it.key());
+        }
+        Json list = Json::array();
+        for (const QString &token : byId) {
+            const Session &session = state->sessions[token];
+            Json entry{{"id", session.id},
+                       {"is_current", token == current},
+                       {"created_at", session.createdAt.toStdString()}};
+            if (!session.name.isEmpty())
+                entry["name"] = session.name.toStdString();
+            if (!session.lastUsedAt.isEmpty())
+                entry["last_used_at"] = session.lastUsedAt.toStdString();
+            list.push_back(entry);
+        }
+        return FakeResponse::ok(Json{{"data", list}});
+    });
+
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/me/tokens/:id"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        const qint64 id = r.path.section(QLatin1Char('/'), -1).toLongLong();
+        for (auto it = state->sessions.constBegin(); it != state->sessions.constEnd(); ++it) {
+            if (it.value().id == id && it.value().accountId == a->id) {
+                forgetToken(*state, it.key());
+                return FakeResponse::withStatus(204);
+            }
+        }
+        return FakeResponse::withStatus(404, Json{{"message", "Сессия не найдена."}});
+    });
+
+    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/password"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        if (text(r, "current_password") != a->password)
+            return invalid({{QStringLiteral("current_password"), QStringLiteral("Неверный текущий пароль.")}});
+        if (text(r, "password").size() < 8)
+            return invalid({{QStringLiteral("password"), QStringLiteral("Пароль должен быть не короче 8 символов.")}});
+        if (text(r, "password") != text(r, "password_confirmation"))
+            return invalid({{QStringLiteral("password"), QStringLiteral("Пароли не совпадают.")}});
+        a->password = text(r, "password");
+        return FakeResponse::ok(Json{{"message", "Пароль обновлён."}});
+    });
+
+    // A new address is unconfirmed until the confirmation e-mail is "sent"
+    // again from the verification screen.
+    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/email"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        const QString email = text(r, "email");
+        if (text(r, "current_password") != a->password)
+            return invalid({{QStringLiteral("current_password"), QStringLiteral("Неверный текущий пароль.")}});
+        if (!email.contains(QLatin1Char('@')))
+            return invalid({{QStringLiteral("email"), QStringLiteral("Укажите корректный e-mail.")}});
+        if (Account *other = byEmail(*state, email); other && other != a)
+            return invalid({{QStringLiteral("email"), QStringLiteral("Этот e-mail уже занят.")}});
+        if (email == a->email)
+            return FakeResponse::ok(Json{{"message", "Адрес не изменился."}, {"is_email_verified", a->verified}});
+        a->email = email;
+        a->verified = false;
+        return FakeResponse::ok(
+            Json{{"message", "Мы отправили письмо на новый адрес."}, {"is_email_verified", false}});
+    });
+
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/me"), [state](const LoggedRequest &r) {
+        Account *a = byToken(*state, r);
+        if (!a)
+            return signInNeeded();
+        if (text(r, "password") != a->password)
+            return invalid({{QStringLiteral("password"), QStringLiteral("Неверный пароль.")}});
+        const qint64 id = a->id;
+        for (const QString &token : state->tokens.keys(id))
+            forgetToken(*state, token);
+        state->accounts.removeIf([id](const Account &account) { return account.id == id; });
+        return FakeResponse::withStatus(204);
     });
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
