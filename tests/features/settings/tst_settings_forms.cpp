@@ -421,6 +421,59 @@ private slots:
         QCOMPARE(f.prop("passwordField", "text").toString(), QStringLiteral("secret"));
         QVERIFY(f.prop("deleteForm", "consent").toBool());
     }
+
+    // ------------------------------------------------------------ closed early
+
+    void closedPageStaysQuietButTheSessionFollows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("e-mail not confirmed yet") << "EmailScreen" << "unverified";
+        QTest::newRow("password") << "PasswordScreen" << "authenticated";
+        QTest::newRow("deletion") << "DeleteAccountScreen" << "unauthenticated";
+    }
+
+    void closedPageStaysQuietButTheSessionFollows()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, status);
+        SettingsFixture f;
+        QVERIFY(f.signIn());
+        f.service.on(QStringLiteral("PATCH"), QStringLiteral("/me/email"),
+                     delayed(FakeResponse::ok(Json{{"message", "Письмо отправлено"}, {"is_email_verified", false}})));
+        f.service.on(QStringLiteral("PATCH"), QStringLiteral("/me/password"),
+                     delayed(FakeResponse::ok(Json{{"message", "Пароль изменён"}})));
+        f.service.on(QStringLiteral("DELETE"), QStringLiteral("/me"), delayed(FakeResponse::ok(Json::object())));
+        // Shown through a loader, the way the root view shows pages, so it can
+        // be closed midway.
+        QObject *loader = f.harness->createFromText(
+            "import QtQuick\nLoader { width: 1280; height: 800; source: \"" + QmlHarness::moduleUrl(file + ".qml").toString().toUtf8() + "\" }");
+        QVERIFY(loader);
+        f.screen = loader->property("item").value<QQuickItem *>();
+        QVERIFY(f.screen);
+        if (file == QLatin1String("EmailScreen")) {
+            f.type("emailField", QStringLiteral("New@Example.ru"));
+            f.type("passwordField", QStringLiteral("secret"));
+            f.click("submitButton");
+        } else if (file == QLatin1String("PasswordScreen")) {
+            f.type("currentPasswordField", QStringLiteral("old"));
+            f.type("newPasswordField", QStringLiteral("12345678"));
+            f.type("repeatPasswordField", QStringLiteral("12345678"));
+            f.click("submitButton");
+        } else {
+            f.find("deleteForm")->setProperty("consent", true);
+            f.type("passwordField", QStringLiteral("secret"));
+            QVERIFY(QMetaObject::invokeMethod(f.find("deleteForm"), "confirmed"));
+        }
+        QTRY_COMPARE(f.service.requests().size() > 1, true);
+        f.screen = nullptr;
+        loader->setProperty("active", false);
+        QTest::qWait(400);
+        QCOMPARE(f.lastToast(), QString());
+        QCOMPARE(f.auth().statusName(), status);
+        if (status == QLatin1String("unverified"))
+            QCOMPARE(f.auth().emailOrEmpty(), QStringLiteral("new@example.ru"));
+    }
 };
 
 QTEST_MAIN(TestSettingsForms)
