@@ -157,7 +157,9 @@ void PrivacySettingsPage::onSettingsChanged()
 
 PrivacySettings PrivacySettingsPage::edited() const
 {
-    if (!m_edited) {
+    // Taken when the settings are first shown, not from data held while a
+    // reload runs: the page shows its skeleton then.
+    if (!m_edited && status() == QLatin1String("data")) {
         if (const auto held = settings())
             m_edited = held->privacy;
     }
