@@ -350,8 +350,13 @@ private slots:
     {
         Fixture f;
         auto &controller = f.loadedAccount();
-        f.settings.failing.insert("friends");
-        f.settings.delays.insert("friends", 150);
+        // Each refusal arrives well after the one before it.
+        int sent = 0;
+        f.service.on("PATCH", "/me/settings", [&sent](const LoggedRequest &) {
+            FakeResponse refusal = FakeResponse::withStatus(500, Json{{"message", "Сервер занят"}});
+            refusal.delayMs = 100 + 400 * sent++;
+            return refusal;
+        });
         auto off = controller.setNotification("friends", false);
         auto onAgain = controller.setNotification("friends", true);
         auto offAgain = controller.setNotification("friends", false);
