@@ -438,6 +438,30 @@ private slots:
             QCOMPARE(f.service.count("DELETE", "/me/tokens/2"), 0);
     }
 
+    void pullingTheListDownReloads_data()
+    {
+        QTest::addColumn<qreal>("pulled");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("far enough") << qreal(80) << 2;
+        QTest::newRow("a nudge") << qreal(10) << 1;
+    }
+
+    void pullingTheListDownReloads()
+    {
+        QFETCH(qreal, pulled);
+        QFETCH(int, loads);
+        Fixture f(QStringLiteral("SessionsScreen.qml"));
+        f.open();
+        QTRY_VERIFY(f.shown("sessionsGroup"));
+        QObject *list = f.find("sessionsList");
+        QVERIFY(list->setProperty("contentY", -pulled));
+        QVERIFY(QMetaObject::invokeMethod(list, "dragEnded"));
+        QTRY_COMPARE(f.service.count("GET", "/me/tokens"), loads);
+        QTest::qWait(50);
+        QCOMPARE(f.service.count("GET", "/me/tokens"), loads);
+        QTRY_VERIFY(f.shown("sessionsGroup"));
+    }
+
     void noSessionsShowsTheEmptyState()
     {
         Fixture f(QStringLiteral("SessionsScreen.qml"));
