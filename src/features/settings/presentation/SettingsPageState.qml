@@ -12,9 +12,12 @@ Item {
 
     signal retry()
 
+    // As wide as the page's content will be: at most 640 between its paddings.
     SettingsSkeleton {
         objectName: "pageSkeleton"
-        anchors.fill: parent
+        width: Math.min(root.width, 640 + 32)
+        height: root.height
+        x: (root.width - width) / 2
         visible: root.status === "loading"
         rows: root.rows
     }
