@@ -21,8 +21,9 @@ class SessionsController;
 
 // A page over the account settings: follows the controller's state as
 // "loading", "error" or "data".
-class AccountSettingsPageBase : public SettingsPageModel {
+class AccountSettingsPageBase : public pelm::SettingsPageModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
 public:
@@ -49,7 +50,7 @@ private:
 
 // The notification switches: five categories and the e-mail digest, each
 // saved as soon as it moves.
-class NotificationSettingsPage : public AccountSettingsPageBase {
+class NotificationSettingsPage : public pelm::AccountSettingsPageBase {
     Q_OBJECT
     QML_ELEMENT
     // {key, label, description} per category, in the order shown.
@@ -76,7 +77,7 @@ private:
 };
 
 // Who sees what: edited on the page, saved with one button.
-class PrivacySettingsPage : public AccountSettingsPageBase {
+class PrivacySettingsPage : public pelm::AccountSettingsPageBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString profileVisibility READ profileVisibility WRITE setProfileVisibility NOTIFY changed)
@@ -145,7 +146,7 @@ private:
 };
 
 // The places where the account is signed in, and ending one of them.
-class SessionsPage : public SettingsPageModel {
+class SessionsPage : public pelm::SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString status READ status NOTIFY changed)
