@@ -234,6 +234,8 @@ private slots:
         showSnack(guard, "Сохранено");
         showError(guard, ApiException("Ошибка"));
         showError(guard, std::make_exception_ptr(std::runtime_error("x")));
+        showBriefSnack(guard, "Сохранено");
+        showBriefError(guard, ApiException("Ошибка"));
         QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).rowCount(), 0);
     }
 
@@ -361,6 +363,29 @@ private slots:
         QCOMPARE(toasts.size(), 2);
         QCOMPARE(toasts.at(0).tone, ToastTone::success);
         QCOMPARE(toasts.at(1).tone, ToastTone::info);
+    }
+
+    // The brief messages stand 4 s; everything else keeps the usual 10 s.
+    void briefMessagesStandFourSeconds()
+    {
+        QObject screen;
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        controller.setWindowWidth(1280);
+        showBriefSnack(&screen, "Сессия завершена");
+        showBriefError(&screen, ApiException("Нет связи"));
+        showSnack(&screen, "Готово");
+        auto toasts = controller.toasts();
+        QCOMPARE(toasts.size(), 3);
+        QCOMPARE(toasts.at(0).durationMs, 4000);
+        QCOMPARE(toasts.at(1).durationMs, 4000);
+        QCOMPARE(toasts.at(1).message, QStringLiteral("Нет связи"));
+        QCOMPARE(toasts.at(1).tone, ToastTone::error);
+        QCOMPARE(toasts.at(2).durationMs, 10000);
+
+        showBriefError(&screen, std::make_exception_ptr(std::runtime_error("x")), "Не удалось сохранить.");
+        toasts = controller.toasts();
+        QCOMPARE(toasts.last().message, QStringLiteral("Не удалось сохранить."));
+        QCOMPARE(toasts.last().durationMs, 4000);
     }
 };
 

@@ -25,6 +25,12 @@ void showSnack(const QObject *context, const QString &message, ToastTone tone)
     showToast(message, tone);
 }
 
+void showBriefSnack(const QObject *context, const QString &message, ToastTone tone)
+{
+    if (context)
+        toasts().showToast(message, tone, kBriefToastMs);
+}
+
 QString errorText(const QString &message, const QString &fallback)
 {
     if (!message.trimmed().isEmpty())
@@ -59,6 +65,18 @@ void showError(const QObject *context, const ApiException &error, const QString 
     if (!context)
         return;
     showToast(errorText(error.message, fallback), ToastTone::error);
+}
+
+void showBriefError(const QObject *context, std::exception_ptr error, const QString &fallback)
+{
+    if (context)
+        toasts().showToast(errorText(error, fallback), ToastTone::error, kBriefToastMs);
+}
+
+void showBriefError(const QObject *context, const ApiException &error, const QString &fallback)
+{
+    if (context)
+        toasts().showToast(errorText(error.message, fallback), ToastTone::error, kBriefToastMs);
 }
 
 Feedback::Feedback(QObject *parent)

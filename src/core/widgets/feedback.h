@@ -24,6 +24,13 @@ void showToast(const QString &message, ToastTone tone = ToastTone::info);
 // of the service never reaches a screen that has closed.
 void showSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success);
 
+// The brief bottom message of the settings pages: a toast that stands 4 s
+// instead of the usual 10, with the same rule about a closed screen.
+inline constexpr int kBriefToastMs = 4000;
+void showBriefSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success);
+void showBriefError(const QObject *context, std::exception_ptr error, const QString &fallback = {});
+void showBriefError(const QObject *context, const ApiException &error, const QString &fallback = {});
+
 // What a failure tells the user: the service's message for an ApiException,
 // else the fallback, else the generic text. Blank texts count as absent.
 QString errorText(std::exception_ptr error, const QString &fallback = {});

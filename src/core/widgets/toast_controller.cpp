@@ -136,13 +136,21 @@ void ToastController::remove(int id)
 void ToastController::showToast(const QString &message, int tone)
 {
     const auto value = (tone >= int(ToastTone::success) && tone <= int(ToastTone::info)) ? ToastTone(tone) : ToastTone::info;
+    showToast(message, value, 0);
+}
+
+void ToastController::showToast(const QString &message, ToastTone value, int durationMs)
+{
     qreal width = m_windowWidth;
     if (width <= 0 && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const auto windows = QGuiApplication::topLevelWindows();
         if (!windows.isEmpty())
             width = windows.first()->width();
     }
-    show(AppToast::create(message, value), limitForWidth(width));
+    AppToast toast = AppToast::create(message, value);
+    if (durationMs > 0)
+        toast.durationMs = durationMs;
+    show(toast, limitForWidth(width));
 }
 
 void ToastController::dismiss(int id)

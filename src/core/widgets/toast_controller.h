@@ -102,6 +102,8 @@ public:
     // A new toast with the limit that the current window width allows.
     Q_INVOKABLE void showToast(const QString &message, int tone = int(ToastTone::info));
     void showToast(const QString &message, ToastTone tone) { showToast(message, int(tone)); }
+    // The same with a lifetime of its own (ms); 0 or less keeps the default.
+    void showToast(const QString &message, ToastTone tone, int durationMs);
     // Starts the toast's exit; it is removed once the exit has played. A
     // second dismissal of the same toast does nothing.
     Q_INVOKABLE void dismiss(int id);

@@ -139,7 +139,7 @@ QCoro::Task<void> NotificationSettingsPage::run(QCoro::Task<void> change)
     try {
         co_await change;
     } catch (...) {
-        showError(self, std::current_exception(), saveFailedText);
+        showBriefError(self, std::current_exception(), saveFailedText);
     }
 }
 
@@ -251,7 +251,7 @@ QCoro::Task<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
         }
         if (!self)
             co_return;
-        showSnack(self, savedText);
+        showBriefSnack(self, savedText);
         goTo(QStringLiteral("/settings"), QStringLiteral("pop"));
     }
     m_saving = false;
@@ -367,9 +367,9 @@ QCoro::Task<void> SessionsPage::runRevoke(qint64 id)
         co_return;
     try {
         co_await c->revoke(id);
-        showSnack(self, revokedText);
+        showBriefSnack(self, revokedText);
     } catch (const ApiException &error) {
-        showError(self, error);
+        showBriefError(self, error);
     } catch (...) {
         // Not the service's refusal: nothing to tell here.
     }
