@@ -398,6 +398,15 @@ int main(int argc, char *argv[])
         return FakeResponse::withStatus(204);
     });
 
+    // Fixed unread counts, so the shell's badges have something to show.
+    for (const auto &[path, count] : {std::pair{"/conversations/unread-count", 2}, {"/notifications/unread-count", 5}}) {
+        service.on(QStringLiteral("GET"), QString::fromLatin1(path), [state, count](const LoggedRequest &r) {
+            if (!byToken(*state, r))
+                return FakeResponse::withStatus(401, Json{{"message", "Требуется вход."}});
+            return FakeResponse::ok(Json{{"count", count}});
+        });
+    }
+
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed)\n");
     std::printf("reset link: /reset-password/reset-token-1?email=anna@example.ru\n");
