@@ -1,15 +1,11 @@
 // Renders the notification, privacy and sessions pages in both themes, wide
 // and narrow, to PNG files under $PELM_SHOT_DIR for a look by eye. Skipped
 // when the variable is unset.
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/shots.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 
@@ -56,12 +52,10 @@ private slots:
 
     void render()
     {
-        const QString dir = qEnvironmentVariable("PELM_SHOT_DIR");
-        if (dir.isEmpty())
+        if (shotDir().isEmpty())
             QSKIP("PELM_SHOT_DIR is not set");
         QFETCH(QString, file);
         QFETCH(QString, variant);
-        QDir().mkpath(dir);
         noProxy();
         FakeService service;
         service.makeCurrent();
@@ -78,37 +72,20 @@ private slots:
                    FakeResponse::withStatus(variant == QLatin1String("errors") ? 500 : 422,
                                             Json{{"message", "Не удалось применить настройки."}}));
 
-        for (const char *theme : {"light", "dark"}) {
-            for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
-                ProviderContainer::resetInstance();
-                auto store = std::make_unique<MemorySecureStore>();
-                store->values.insert(TokenStorage::tokenKey, QStringLiteral("tk"));
-                ProviderContainer::instance().overrideWith(tokenStorageProvider,
-                                                           std::make_unique<TokenStorage>(std::move(store)));
-                QmlHarness harness;
-                harness.createFromText(QByteArray("import QtQuick\nimport Pelm\nItem { Component.onCompleted: "
-                                                  "Theme.mode = \"") + theme + "\" }");
-                harness.window().resize(size);
-                harness.window().show();
-                auto *screen =
-                    qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
-                QVERIFY2(screen, qPrintable(harness.lastErrors.join('\n')));
-                screen->setSize(size);
-                QTest::qWait(400);
-                if (variant == QLatin1String("errors")) {
-                    if (auto *button = screen->findChild<QObject *>(QStringLiteral("saveButton")))
-                        QMetaObject::invokeMethod(button, "clicked");
-                    QTest::qWait(400);
-                }
-                const QImage image = harness.window().grabWindow();
-                const QString name =
-                    QStringLiteral("%1/%2%3-%4-%5.png")
-                        .arg(dir, file, variant.isEmpty() ? QString() : QLatin1Char('-') + variant,
-                             QLatin1String(theme), size.width() > 900 ? "wide" : "narrow");
-                QVERIFY(image.save(name));
-            }
-        }
-        ProviderContainer::resetInstance();
+        ShotOptions options;
+        options.token = QStringLiteral("tk");
+        renderShots(
+            file + (variant.isEmpty() ? QString() : QLatin1Char('-') + variant),
+            [&](QmlHarness &harness) {
+                return qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
+            },
+            [variant](QQuickItem *screen) {
+                if (variant != QLatin1String("errors"))
+                    return;
+                if (auto *button = screen->findChild<QObject *>(QStringLiteral("saveButton")))
+                    QMetaObject::invokeMethod(button, "clicked");
+            },
+            options);
     }
 };
 

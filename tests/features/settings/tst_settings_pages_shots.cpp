@@ -1,16 +1,11 @@
 // Renders the account settings pages in both themes, wide and narrow, to PNG
 // files under $PELM_SHOT_DIR for a look by eye. Skipped when it is unset.
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
-#include "features/auth/application/auth_controller.h"
 #include "features/settings/presentation/about_page.h"
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/shots.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 
@@ -37,12 +32,10 @@ private slots:
 
     void render()
     {
-        const QString dir = qEnvironmentVariable("PELM_SHOT_DIR");
-        if (dir.isEmpty())
+        if (shotDir().isEmpty())
             QSKIP("PELM_SHOT_DIR is not set");
         QFETCH(QString, file);
         QFETCH(QString, variant);
-        QDir().mkpath(dir);
         noProxy();
         FakeService service;
         service.makeCurrent();
@@ -70,29 +63,19 @@ private slots:
         service.on(QStringLiteral("GET"), QStringLiteral("/app/releases"), slow);
         AboutPage::setVersionSource([] { return std::optional<QString>(QStringLiteral("1.4.0+1")); });
 
-        for (const char *theme : {"light", "dark"}) {
-            for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
-                ProviderContainer::resetInstance();
-                auto memory = std::make_unique<MemorySecureStore>();
-                memory->values.insert(TokenStorage::tokenKey, QStringLiteral("token"));
-                ProviderContainer::instance().overrideWith(tokenStorageProvider,
-                                                           std::make_unique<TokenStorage>(std::move(memory)));
-                QTRY_COMPARE(ProviderContainer::instance().read(authControllerProvider).statusName(),
-                             QStringLiteral("authenticated"));
-                QmlHarness harness;
-                harness.createFromText(QByteArray("import QtQuick\nimport Pelm\nItem { Component.onCompleted: "
-                                                  "Theme.mode = \"") + theme + "\" }");
-                harness.window().resize(size);
-                harness.window().show();
+        ShotOptions options;
+        options.token = QStringLiteral("token");
+        renderShots(
+            file + (variant.isEmpty() ? QString() : QLatin1Char('-') + variant),
+            [&](QmlHarness &harness) {
                 // The placeholder is shown as a page's body, inside the frame.
-                auto *screen = qobject_cast<QQuickItem *>(
+                return qobject_cast<QQuickItem *>(
                     variant == QLatin1String("loading")
                         ? harness.createFromText("import QtQuick\nimport Pelm\nSettingsScaffold { title: "
                                                  "\"Приватность\"; body: SettingsSkeleton { rows: 4 } }")
                         : harness.create(QmlHarness::moduleUrl(file + QStringLiteral(".qml"))));
-                QVERIFY2(screen, qPrintable(harness.lastErrors.join('\n')));
-                screen->setSize(size);
-                QTest::qWait(50);
+            },
+            [&](QQuickItem *screen) {
                 if (variant == QLatin1String("errors")) {
                     if (file == QLatin1String("DeleteAccountScreen")) {
                         screen->findChild<QObject *>(QStringLiteral("deleteForm"))->setProperty("consent", true);
@@ -121,16 +104,9 @@ private slots:
                 } else if (variant == QLatin1String("checking")) {
                     QMetaObject::invokeMethod(screen->findChild<QObject *>(QStringLiteral("updateTile")), "clicked");
                 }
-                QTest::qWait(500);
-                const QImage image = harness.window().grabWindow();
-                const QString name = QStringLiteral("%1/%2%3-%4-%5.png")
-                                         .arg(dir, file, variant.isEmpty() ? QString() : QLatin1Char('-') + variant,
-                                              QLatin1String(theme), size.width() > 900 ? "wide" : "narrow");
-                QVERIFY(image.save(name));
-            }
-        }
+            },
+            options);
         AboutPage::setVersionSource({});
-        ProviderContainer::resetInstance();
     }
 };
 
