@@ -258,6 +258,10 @@ private slots:
             << 422
             << QByteArray(R"({"message":"Проверьте поля","errors":{"privacy.profile_visibility":["Недопустимо"]}})")
             << false << "" << "Недопустимо";
+        // A rejection naming none of the page's fields must still be read.
+        QTest::newRow("rejection without a field of the page")
+            << 422 << QByteArray(R"({"message":"Слишком часто","errors":{"privacy":["Подождите минуту"]}})")
+            << true << "Слишком часто" << "";
         QTest::newRow("service error in the banner")
             << 500 << QByteArray(R"({"message":"Сервер занят"})") << true << "Сервер занят" << "";
         QTest::newRow("broken answer") << 200 << QByteArray(R"({"privacy":{"message_privacy":5}})") << true

@@ -121,7 +121,15 @@ public:
     QString indexableSubtitle() const { return indexableEnabled() ? indexableOnText : indexableOffText; }
 
     bool saving() const { return m_saving; }
-    bool showBanner() const { return m_error && m_error->statusCode != 422; }
+    // A rejection (422) shows under the fields it names; one that names none
+    // of them goes to the banner, so it is never lost.
+    bool showBanner() const
+    {
+        return m_error
+            && (m_error->statusCode != 422
+                || (profileVisibilityError().isEmpty() && friendsVisibilityError().isEmpty()
+                    && messagePrivacyError().isEmpty()));
+    }
     QString bannerText() const { return showBanner() ? m_error->message : QString(); }
     QString profileVisibilityError() const { return fieldError(QStringLiteral("privacy.profile_visibility")); }
     QString friendsVisibilityError() const { return fieldError(QStringLiteral("privacy.friends_visibility")); }
