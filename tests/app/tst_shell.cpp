@@ -1,23 +1,17 @@
 // The home shell's frame: which layout a window width gets, what its entries
 // do, and when the root view should show it at all.
+#include "shell_sources.h"
+
 #include "app/navigation_bridge.h"
 #include "app/router/app_router.h"
-#include "core/network/api_client.h"
-#include "core/storage/preferences.h"
-#include "core/storage/token_storage.h"
 #include "core/utils/open_external.h"
-#include "features/home/application/badges_controller.h"
 #include "features/home/presentation/home_shell_model.h"
-#include "features/updates/application/update_controller.h"
-#include "features/updates/data/updates_repository.h"
-#include "support/fake_service.h"
 #include "support/qml_harness.h"
 #include "support/test_support.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelm;
@@ -54,43 +48,6 @@ QString labelsOf(const QVariantList &entries)
     }
     return labels.join(QLatin1Char(','));
 }
-
-// The shell's sources, backed by the fake service: unread counts and the
-// update check, handed to the QML engine's `Shell`.
-struct Sources {
-    QTemporaryDir dir;
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<BadgesController> badges;
-    std::unique_ptr<UpdatesRepository> repository;
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<UpdateController> updates;
-
-    Sources()
-    {
-        service.makeCurrent();
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-        badges = std::make_unique<BadgesController>(*client);
-        repository = std::make_unique<UpdatesRepository>(*client);
-        preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
-        UpdateController::Options options;
-        options.platform = QStringLiteral("linux");
-        options.ownVersion = [] { return QStringLiteral("1.4.0"); };
-        updates = std::make_unique<UpdateController>(*repository, *preferences, options);
-    }
-
-    HomeShellModel *attach(QmlHarness &harness)
-    {
-        // The module's types are registered by its first import.
-        harness.createFromText("import QtQuick\nimport Pelm\nItem {}");
-        auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm", 1, 0, "Shell"));
-        if (shell)
-            shell->watch(badges.get(), updates.get(), nullptr);
-        return shell;
-    }
-};
 
 QQuickItem *createShell(QmlHarness &harness, int width, int branch = 0)
 {
@@ -194,8 +151,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(int, top);
-        HomeShellModel model(nullptr);
-        QCOMPARE(model.railOffset(index), top);
+        QCOMPARE(HomeShellModel::railOffset(HomeShellModel::sidebarEntriesFor(QString()), index), top);
     }
 
     // Hovering another item slides the block there; over the selected
@@ -233,7 +189,7 @@ private slots:
         QFETCH(int, messages);
         QFETCH(QString, bar);
         QFETCH(QString, sidebar);
-        Sources sources;
+        ShellSources sources;
         for (const int width : {600, 1280}) {
             QmlHarness harness;
             QVERIFY(sources.attach(harness));
@@ -259,7 +215,7 @@ private slots:
     // "Скачать" opens the address and leaves it standing.
     void updateBannerOffersTheRelease()
     {
-        Sources sources;
+        ShellSources sources;
         sources.service.on("GET", "/app/releases",
                            FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
         QmlHarness harness;
@@ -294,7 +250,7 @@ private slots:
     // search, theme and bell; the bell carries the unread notifications.
     void tabHeaderPutsScreenActionsFirst()
     {
-        Sources sources;
+        ShellSources sources;
         QmlHarness harness;
         QVERIFY(sources.attach(harness));
         harness.window().resize(600, 800);

@@ -1,21 +1,14 @@
 // Renders the home shell in both themes, wide and narrow (and with the more
 // sheet open), to PNG files under $PELM_SHOT_DIR for a look by eye. Skipped
 // when the variable is unset.
-#include "core/network/api_client.h"
-#include "core/storage/preferences.h"
-#include "core/storage/token_storage.h"
-#include "features/home/application/badges_controller.h"
-#include "features/home/presentation/home_shell_model.h"
-#include "features/updates/application/update_controller.h"
-#include "features/updates/data/updates_repository.h"
+#include "shell_sources.h"
+
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/shots.h"
 #include "support/test_support.h"
 
-#include <QDir>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelm;
@@ -62,38 +55,24 @@ private slots:
 
     void render()
     {
-        const QString dir = qEnvironmentVariable("PELM_SHOT_DIR");
+        const QString dir = shotDir();
         if (dir.isEmpty())
             QSKIP("PELM_SHOT_DIR is not set");
         QFETCH(QSize, size);
         QFETCH(bool, sheet);
-        QDir().mkpath(dir);
         noProxy();
-        QTemporaryDir temp;
-        FakeService service;
-        service.makeCurrent();
-        service.on("GET", "/app/releases",
-                   FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
-        TokenStorage tokens(std::make_unique<MemorySecureStore>());
-        ApiClient client(tokens, [] {});
-        BadgesController badges(client);
-        UpdatesRepository repository(client);
-        Preferences preferences(temp.filePath("prefs.ini"));
-        UpdateController::Options options;
-        options.platform = QStringLiteral("linux");
-        options.ownVersion = [] { return QStringLiteral("1.4.0"); };
-        UpdateController updates(repository, preferences, options);
-        QVERIFY(await(updates.check()).has_value());
-        badges.setMessages(3);
-        badges.setNotifications(12);
+        ShellSources sources;
+        sources.service.on("GET", "/app/releases",
+                           FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
+        QVERIFY(await(sources.updates->check()).has_value());
+        sources.badges->setMessages(3);
+        sources.badges->setNotifications(12);
 
         for (const char *theme : {"light", "dark"}) {
             QmlHarness harness;
             harness.createFromText(QByteArray("import QtQuick\nimport Pelm\nItem { Component.onCompleted: "
                                               "Theme.mode = \"") + theme + "\" }");
-            auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm", 1, 0, "Shell"));
-            QVERIFY(shell);
-            shell->watch(&badges, &updates, nullptr);
+            QVERIFY(sources.attach(harness));
             harness.window().resize(size);
             harness.window().show();
             QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));

@@ -10,7 +10,7 @@ Item {
     objectName: "homeShell"
 
     property int currentBranch: 0
-    readonly property bool wide: width >= 900
+    readonly property bool wide: Shell.isWide(width)
     readonly property real contentX: wide ? sidebar.width : 0
     readonly property real bottomInset: wide ? 0 : bar.height + 8
 
@@ -39,14 +39,7 @@ Item {
         height: parent.height
 
         property int hovered: -1
-        readonly property int selectedIndex: {
-            const entries = Shell.sidebarEntries
-            for (let i = 0; i < entries.length; ++i) {
-                if (!entries[i].divider && entries[i].branch === root.currentBranch)
-                    return i
-            }
-            return -1
-        }
+        readonly property int selectedIndex: Shell.railIndexOf(Shell.sidebarEntries, root.currentBranch)
 
         Item {
             id: logoStrip
@@ -92,7 +85,7 @@ Item {
                     height: 44
                     radius: 10
                     color: Theme.colors.hover
-                    y: Shell.railOffset(sidebar.hovered)
+                    y: Shell.railOffset(Shell.sidebarEntries, sidebar.hovered)
                     readonly property bool shown: sidebar.hovered >= 0 && sidebar.hovered !== sidebar.selectedIndex
                     opacity: shown ? 1 : 0
                     Behavior on y {

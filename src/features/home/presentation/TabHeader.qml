@@ -11,7 +11,7 @@ AppHeader {
 
     property string tabTitle: ""
     default property alias screenActions: screenRow.data
-    readonly property bool wide: (Window.window ? Window.window.width : width) >= 900
+    readonly property bool wide: Shell.isWide(Window.window ? Window.window.width : width)
 
     title: wide ? tabTitle : ""
     showBack: wide

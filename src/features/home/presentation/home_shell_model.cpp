@@ -3,6 +3,7 @@
 #include "app/router/app_routes.h"
 #include "app/router/web_links.h"
 #include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
 #include "core/utils/open_external.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/home/application/badges_controller.h"
@@ -184,15 +185,29 @@ QVariantList HomeShellModel::barEntries() const
     return entries;
 }
 
-int HomeShellModel::railOffset(int index) const
+int HomeShellModel::railOffset(const QVariantList &entries, int index)
 {
-    const QVariantList entries = sidebarEntries();
     if (index < 0 || index >= entries.size())
         return 0;
     int top = 0;
     for (int i = 0; i < index; ++i)
         top += entries.at(i).toMap().value(QStringLiteral("divider")).toBool() ? railDividerHeight : railItemHeight;
     return top;
+}
+
+int HomeShellModel::railIndexOf(const QVariantList &entries, int branch)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariantMap entry = entries.at(i).toMap();
+        if (!entry.value(QStringLiteral("divider")).toBool() && entry.value(QStringLiteral("branch")).toInt() == branch)
+            return i;
+    }
+    return -1;
+}
+
+bool HomeShellModel::isWide(qreal width)
+{
+    return isWideWidth(width);
 }
 
 void HomeShellModel::dismissUpdate()

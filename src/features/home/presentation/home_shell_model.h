@@ -77,8 +77,13 @@ public:
     static QVariantList moreEntriesFor(const QString &username);
     // The top of the sidebar's hover block for the entry at `index` of the
     // sidebar list: 46 px per item and 13 px per divider above it; no entry
-    // (-1) counts as the first item.
-    Q_INVOKABLE int railOffset(int index) const;
+    // (-1) counts as the first item. The list is an argument so that QML
+    // bindings follow it when "Фото" comes or goes.
+    Q_INVOKABLE static int railOffset(const QVariantList &entries, int index);
+    // The sidebar entry that selects `branch`, or -1.
+    Q_INVOKABLE static int railIndexOf(const QVariantList &entries, int branch);
+    // Whether a window this wide gets the sidebar layout.
+    Q_INVOKABLE static bool isWide(qreal width);
 
     Q_INVOKABLE void dismissUpdate();
     // Opens the update's download address; `context` is told when it can't.
