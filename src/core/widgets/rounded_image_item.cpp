@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -116,9 +118,31 @@ void RoundedImageItem::setStatus(Status status)
     emit statusChanged();
 }
 
-void RoundedImageItem::accept(const QByteArray &bytes)
+void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
 {
-    QImage image = decode(bytes, targetSize());
+    setStatus(Loading);
+    QPointer<RoundedImageItem> self(this);
+    const quint64 generation = m_generation;
+    const QSize target = targetSize();
+    const QString key = cacheKey();
+    QThreadPool::globalInstance()->start([self, bytes = std::move(bytes), path, target, key, generation]() mutable {
+        if (!path.isEmpty()) {
+            QFile file(path);
+            bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        const QImage image = decode(bytes, target);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, image, key, generation] {
+                if (self && self->m_generation == generation)
+                    self->accept(image, key);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RoundedImageItem::accept(const QImage &image, const QString &key)
+{
     if (image.isNull()) {
         m_image = QImage();
         setStatus(Error);
@@ -126,13 +150,14 @@ void RoundedImageItem::accept(const QByteArray &bytes)
         return;
     }
     m_image = image;
-    decodedImages().insert(cacheKey(), new QImage(image), int(image.sizeInBytes()));
+    decodedImages().insert(key, new QImage(image), int(image.sizeInBytes()));
     setStatus(Ready);
     update();
 }
 
 void RoundedImageItem::load()
 {
+    ++m_generation;
     abort();
     m_image = QImage();
     update();
@@ -149,12 +174,7 @@ void RoundedImageItem::load()
     if (scheme == QStringLiteral("file") || scheme == QStringLiteral("qrc") || scheme.isEmpty()) {
         const QString path = scheme == QStringLiteral("qrc") ? QLatin1Char(':') + m_source.path()
                                                              : m_source.toLocalFile();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            setStatus(Error);
-            return;
-        }
-        accept(file.readAll());
+        decodeInBackground({}, path);
         return;
     }
     QQmlEngine *engine = qmlEngine(this);
@@ -165,7 +185,6 @@ void RoundedImageItem::load()
     }
     setStatus(Loading);
     QNetworkRequest request(m_source);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     m_reply = manager->get(request);
     connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
         reply->deleteLater();
@@ -176,7 +195,7 @@ void RoundedImageItem::load()
             setStatus(Error);
             return;
         }
-        accept(reply->readAll());
+        decodeInBackground(reply->readAll());
     });
 }
 

@@ -50,7 +50,10 @@ private:
     void load();
     void abort();
     void setStatus(Status status);
-    void accept(const QByteArray &bytes);
+    // Reads (a local file when `path` is set) and decodes on a worker
+    // thread; the result is taken only if no newer load has started since.
+    void decodeInBackground(QByteArray bytes, const QString &path = {});
+    void accept(const QImage &image, const QString &key);
     QSize targetSize() const;
     QString cacheKey() const;
 
@@ -59,6 +62,7 @@ private:
     Status m_status = Null;
     QImage m_image;
     QPointer<QNetworkReply> m_reply;
+    quint64 m_generation = 0;
 };
 
 } // namespace pelm

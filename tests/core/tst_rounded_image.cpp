@@ -1,0 +1,72 @@
+// Pictures decode away from the UI thread: the item reports Loading first,
+// then Ready or Error, and a result that arrives for an older source is
+// dropped.
+#include "core/widgets/rounded_image_item.h"
+#include "support/qml_harness.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+class TestRoundedImage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QUrl m_picture;
+    QUrl m_notPicture;
+
+private slots:
+    void initTestCase()
+    {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(m_dir.filePath("red.png")));
+        m_picture = QUrl::fromLocalFile(m_dir.filePath("red.png"));
+        QFile text(m_dir.filePath("note.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        m_notPicture = QUrl::fromLocalFile(m_dir.filePath("note.png"));
+    }
+
+    void loadsInTheBackground_data()
+    {
+        QTest::addColumn<QUrl>("source");
+        QTest::addColumn<int>("status");
+        QTest::newRow("picture") << m_picture << int(RoundedImageItem::Ready);
+        QTest::newRow("missing file") << QUrl::fromLocalFile(m_dir.filePath("none.png")) << int(RoundedImageItem::Error);
+        QTest::newRow("not a picture") << m_notPicture << int(RoundedImageItem::Error);
+    }
+
+    void loadsInTheBackground()
+    {
+        QFETCH(QUrl, source);
+        QFETCH(int, status);
+        QmlHarness harness;
+        auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nRoundedImage { width: 32; height: 32 }"));
+        QVERIFY(item);
+        item->setSource(source);
+        // Nothing is read or decoded on the spot.
+        QCOMPARE(int(item->status()), int(RoundedImageItem::Loading));
+        QTRY_COMPARE(int(item->status()), status);
+    }
+
+    void anOlderResultIsDropped()
+    {
+        QmlHarness harness;
+        auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nRoundedImage { width: 32; height: 32 }"));
+        QVERIFY(item);
+        item->setSource(m_picture);
+        item->setSource(QUrl());
+        QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
+        QTest::qWait(200);
+        QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
+    }
+};
+
+QTEST_MAIN(TestRoundedImage)
+#include "tst_rounded_image.moc"
