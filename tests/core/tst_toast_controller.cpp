@@ -234,8 +234,8 @@ private slots:
         showSnack(guard, "Сохранено");
         showError(guard, ApiException("Ошибка"));
         showError(guard, std::make_exception_ptr(std::runtime_error("x")));
-        showBriefSnack(guard, "Сохранено");
-        showBriefError(guard, ApiException("Ошибка"));
+        showSnack(guard, "Сохранено", ToastTone::success, kBriefToastMs);
+        showError(guard, ApiException("Ошибка"), {}, kBriefToastMs);
         QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).rowCount(), 0);
     }
 
@@ -371,8 +371,8 @@ private slots:
         QObject screen;
         auto &controller = ProviderContainer::instance().read(toastControllerProvider);
         controller.setWindowWidth(1280);
-        showBriefSnack(&screen, "Сессия завершена");
-        showBriefError(&screen, ApiException("Нет связи"));
+        showSnack(&screen, "Сессия завершена", ToastTone::success, kBriefToastMs);
+        showError(&screen, ApiException("Нет связи"), {}, kBriefToastMs);
         showSnack(&screen, "Готово");
         auto toasts = controller.toasts();
         QCOMPARE(toasts.size(), 3);
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(toasts.at(1).tone, ToastTone::error);
         QCOMPARE(toasts.at(2).durationMs, 10000);
 
-        showBriefError(&screen, std::make_exception_ptr(std::runtime_error("x")), "Не удалось сохранить.");
+        showError(&screen, std::make_exception_ptr(std::runtime_error("x")), "Не удалось сохранить.", kBriefToastMs);
         toasts = controller.toasts();
         QCOMPARE(toasts.last().message, QStringLiteral("Не удалось сохранить."));
         QCOMPARE(toasts.last().durationMs, 4000);

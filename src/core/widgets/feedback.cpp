@@ -18,17 +18,10 @@ void showToast(const QString &message, ToastTone tone)
     toasts().showToast(message, tone);
 }
 
-void showSnack(const QObject *context, const QString &message, ToastTone tone)
-{
-    if (!context)
-        return;
-    showToast(message, tone);
-}
-
-void showBriefSnack(const QObject *context, const QString &message, ToastTone tone)
+void showSnack(const QObject *context, const QString &message, ToastTone tone, int durationMs)
 {
     if (context)
-        toasts().showToast(message, tone, kBriefToastMs);
+        toasts().showToast(message, tone, durationMs);
 }
 
 QString errorText(const QString &message, const QString &fallback)
@@ -53,30 +46,16 @@ QString errorText(std::exception_ptr error, const QString &fallback)
     return errorText(QString(), fallback);
 }
 
-void showError(const QObject *context, std::exception_ptr error, const QString &fallback)
-{
-    if (!context)
-        return;
-    showToast(errorText(error, fallback), ToastTone::error);
-}
-
-void showError(const QObject *context, const ApiException &error, const QString &fallback)
-{
-    if (!context)
-        return;
-    showToast(errorText(error.message, fallback), ToastTone::error);
-}
-
-void showBriefError(const QObject *context, std::exception_ptr error, const QString &fallback)
+void showError(const QObject *context, std::exception_ptr error, const QString &fallback, int durationMs)
 {
     if (context)
-        toasts().showToast(errorText(error, fallback), ToastTone::error, kBriefToastMs);
+        toasts().showToast(errorText(error, fallback), ToastTone::error, durationMs);
 }
 
-void showBriefError(const QObject *context, const ApiException &error, const QString &fallback)
+void showError(const QObject *context, const ApiException &error, const QString &fallback, int durationMs)
 {
     if (context)
-        toasts().showToast(errorText(error.message, fallback), ToastTone::error, kBriefToastMs);
+        toasts().showToast(errorText(error.message, fallback), ToastTone::error, durationMs);
 }
 
 Feedback::Feedback(QObject *parent)

@@ -22,14 +22,12 @@ void showToast(const QString &message, ToastTone tone = ToastTone::info);
 // A toast for a finished action, shown only while the asking screen
 // (`context`, as a rule a QPointer guard of it) is still there: a late answer
 // of the service never reaches a screen that has closed.
-void showSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success);
+// `durationMs` above 0 replaces the usual 10 s.
+void showSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success,
+               int durationMs = 0);
 
-// The brief bottom message of the settings pages: a toast that stands 4 s
-// instead of the usual 10, with the same rule about a closed screen.
+// The lifetime of the brief bottom messages of the settings pages.
 inline constexpr int kBriefToastMs = 4000;
-void showBriefSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success);
-void showBriefError(const QObject *context, std::exception_ptr error, const QString &fallback = {});
-void showBriefError(const QObject *context, const ApiException &error, const QString &fallback = {});
 
 // What a failure tells the user: the service's message for an ApiException,
 // else the fallback, else the generic text. Blank texts count as absent.
@@ -38,8 +36,8 @@ QString errorText(const QString &message, const QString &fallback = {});
 
 // An error toast with errorText, shown only while `context` is still there.
 // Call it from a catch block with std::current_exception().
-void showError(const QObject *context, std::exception_ptr error, const QString &fallback = {});
-void showError(const QObject *context, const ApiException &error, const QString &fallback = {});
+void showError(const QObject *context, std::exception_ptr error, const QString &fallback = {}, int durationMs = 0);
+void showError(const QObject *context, const ApiException &error, const QString &fallback = {}, int durationMs = 0);
 
 // The feedback helpers for QML. A view calls them while it is shown, so they
 // need no context.

@@ -141,7 +141,7 @@ QCoro::Task<void> EmailForm::run(QString password, QString email)
             fail(std::current_exception());
     }
     if (result) {
-        showBriefSnack(self, result->message);
+        showSnack(self, result->message, ToastTone::success, kBriefToastMs);
         // Only an address the service has not confirmed yet changes the
         // session (the router then leads to the verification screen); it
         // changes even when this page has been closed meanwhile.
@@ -187,7 +187,7 @@ QCoro::Task<void> PasswordForm::run(QString current, QString password, QString c
         const QString message = co_await repository().updatePassword(current, password, confirmation);
         if (!self)
             co_return;
-        showBriefSnack(self, message);
+        showSnack(self, message, ToastTone::success, kBriefToastMs);
         finish();
         goTo(QStringLiteral("/settings"), QStringLiteral("pop"));
         co_return;

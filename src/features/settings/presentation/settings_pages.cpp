@@ -139,7 +139,7 @@ QCoro::Task<void> NotificationSettingsPage::run(QCoro::Task<void> change)
     try {
         co_await change;
     } catch (...) {
-        showBriefError(self, std::current_exception(), saveFailedText);
+        showError(self, std::current_exception(), saveFailedText, kBriefToastMs);
     }
 }
 
@@ -251,7 +251,7 @@ QCoro::Task<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
         }
         if (!self)
             co_return;
-        showBriefSnack(self, savedText);
+        showSnack(self, savedText, ToastTone::success, kBriefToastMs);
         goTo(QStringLiteral("/settings"), QStringLiteral("pop"));
     }
     m_saving = false;
@@ -367,9 +367,9 @@ QCoro::Task<void> SessionsPage::runRevoke(qint64 id)
         co_return;
     try {
         co_await c->revoke(id);
-        showBriefSnack(self, revokedText);
+        showSnack(self, revokedText, ToastTone::success, kBriefToastMs);
     } catch (const ApiException &error) {
-        showBriefError(self, error);
+        showError(self, error, {}, kBriefToastMs);
     } catch (...) {
         // Not the service's refusal: nothing to tell here.
     }
