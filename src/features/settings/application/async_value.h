@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/api_exception.h"
+#include "core/widgets/feedback.h"
 
 #include <QString>
 
@@ -38,15 +39,7 @@ struct AsyncValue {
     // generic text.
     QString errorMessage() const
     {
-        if (status != AsyncStatus::error || !error)
-            return {};
-        try {
-            std::rethrow_exception(error);
-        } catch (const ApiException &failure) {
-            return failure.message.trimmed().isEmpty() ? fallbackErrorText : failure.message;
-        } catch (...) {
-            return fallbackErrorText;
-        }
+        return status == AsyncStatus::error && error ? errorText(error, fallbackErrorText) : QString();
     }
 };
 
