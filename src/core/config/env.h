@@ -9,6 +9,9 @@ namespace pelm {
 // another http(s) address through PELM_API_BASE_URL.
 class Env {
 public:
+    // The release label shown on the sign-in and about pages.
+    static QString buildTag() { return QStringLiteral("v1.4.0"); }
+
     // "https://host" without a trailing slash.
     static QString apiBaseUrl();
     // The service's relative media paths made absolute against apiBaseUrl.

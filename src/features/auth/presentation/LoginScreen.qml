@@ -131,7 +131,7 @@ Item {
             objectName: "buildLabel"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: "build v1.4.0"
+            text: form.buildLabel
             color: Theme.colors.textFaint
             font.family: Theme.fontFamily
             font.pixelSize: 11

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/env.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 
@@ -63,8 +64,9 @@ class LoginForm : public AuthFormBase {
     Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
+    Q_PROPERTY(QString buildLabel READ buildLabel CONSTANT)
 public:
-    static inline const QString buildLabel = QStringLiteral("build v1.4.0");
+    static QString buildLabel() { return QStringLiteral("build ") + Env::buildTag(); }
 
     explicit LoginForm(QObject *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/env.h"
 #include "features/settings/presentation/settings_page.h"
 
 #include <QCoroTask>
@@ -40,7 +41,7 @@ public:
     static std::optional<QString> describeVersion(const QString &text);
 
     QString versionText() const;
-    static QString buildLabel() { return QStringLiteral("v1.4.0"); }
+    static QString buildLabel() { return Env::buildTag(); }
     static QString serverAddress();
     static QString siteLabel();
     bool checking() const { return m_checking; }
