@@ -116,9 +116,9 @@ bool HomeShellModel::updateAvailable() const
     return m_updates && m_updates->available();
 }
 
-QString HomeShellModel::updateVersion() const
+QString HomeShellModel::updateTitle() const
 {
-    return m_updates ? m_updates->version() : QString();
+    return updateAvailable() ? UpdateController::offerText(m_updates->version()) : QString();
 }
 
 void HomeShellModel::setBottomInset(qreal inset)

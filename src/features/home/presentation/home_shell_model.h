@@ -35,7 +35,7 @@ class HomeShellModel : public QObject {
     Q_PROPERTY(QVariantList moreEntries READ moreEntries NOTIFY entriesChanged)
     Q_PROPERTY(QVariantList barEntries READ barEntries CONSTANT)
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateChanged)
-    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY updateChanged)
+    Q_PROPERTY(QString updateTitle READ updateTitle NOTIFY updateChanged)
     // Below a narrow shell: the floating bar's height and gap, which lists
     // add to their bottom padding so their last rows scroll clear of it.
     Q_PROPERTY(qreal bottomInset READ bottomInset WRITE setBottomInset NOTIFY bottomInsetChanged)
@@ -64,7 +64,7 @@ public:
     QVariantList moreEntries() const { return moreEntriesFor(m_username); }
     QVariantList barEntries() const;
     bool updateAvailable() const;
-    QString updateVersion() const;
+    QString updateTitle() const;
     qreal bottomInset() const { return m_bottomInset; }
     void setBottomInset(qreal inset);
 

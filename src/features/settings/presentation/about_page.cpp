@@ -109,7 +109,7 @@ QString AboutPage::updateTitle()
 {
     if (!updateAvailable())
         return QStringLiteral("Проверить обновления");
-    return QStringLiteral("Доступна версия ") + container().read(updateControllerProvider).version();
+    return UpdateController::offerText(container().read(updateControllerProvider).version());
 }
 
 QString AboutPage::updateSubtitle()
@@ -137,7 +137,7 @@ QCoro::Task<void> AboutPage::check()
         const auto found = co_await container().read(updateControllerProvider).check();
         if (!self)
             co_return;
-        showSnack(self, found ? QStringLiteral("Доступна версия ") + found->version
+        showSnack(self, found ? UpdateController::offerText(found->version)
                               : QStringLiteral("У вас последняя версия."));
     } catch (...) {
         showError(self, std::current_exception());

@@ -54,6 +54,9 @@ public:
     QCoro::Task<std::optional<AvailableUpdate>> check();
     Q_INVOKABLE void dismiss();
 
+    // How a newer release is offered to the user.
+    static QString offerText(const QString &version) { return QStringLiteral("Доступна версия ") + version; }
+
     // The running build's version without its build number.
     static QString applicationVersion();
 

@@ -35,7 +35,7 @@ Item {
             objectName: "updateBannerText"
             Layout.fillWidth: true
             Layout.leftMargin: 10
-            text: "Доступна версия " + Shell.updateVersion
+            text: Shell.updateTitle
             elide: Text.ElideRight
             color: Theme.colors.textPrimary
             font.family: Theme.fontFamily
