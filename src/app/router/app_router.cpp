@@ -39,14 +39,10 @@ struct RouteDef {
     QStringList parents; // patterns of enclosing routes, outermost first
 };
 
-std::optional<qint64> readNumber(const QString &text)
-{
-    return parseInt(Json(text.toStdString()));
-}
 
 qint64 number(const QString &text)
 {
-    return readNumber(text).value_or(0);
+    return numberSegment(text).value_or(0);
 }
 
 void putOptional(QVariantMap &map, const QString &key, const std::optional<qint64> &value)
@@ -88,7 +84,7 @@ ArgsBuilder slugAnd(const QString &idName, bool optional)
         if (idName.isEmpty())
             return map;
         if (optional)
-            putOptional(map, idName, readNumber(a.text(QStringLiteral("id"))));
+            putOptional(map, idName, numberSegment(a.text(QStringLiteral("id"))));
         else
             map.insert(idName, number(a.text(QStringLiteral("id"))));
         return map;
@@ -125,14 +121,14 @@ const QList<RouteDef> &routeTable()
             {"/posts/:id/edit", "ComposerScreen",
              [](const RouteArgs &a) {
                  QVariantMap map;
-                 putOptional(map, QStringLiteral("editId"), readNumber(a.text(QStringLiteral("id"))));
+                 putOptional(map, QStringLiteral("editId"), numberSegment(a.text(QStringLiteral("id"))));
                  return map;
              }},
             {"/compose", "ComposerScreen",
              [](const RouteArgs &a) {
                  QVariantMap map;
                  if (const auto community = a.queryValue(QStringLiteral("community")))
-                     putOptional(map, QStringLiteral("community"), readNumber(*community));
+                     putOptional(map, QStringLiteral("community"), numberSegment(*community));
                  putOptional(map, QStringLiteral("name"), a.queryValue(QStringLiteral("name")));
                  return map;
              }},
@@ -161,7 +157,7 @@ const QList<RouteDef> &routeTable()
             {"/reels/new", "ReelUploadScreen", none()},
             {"/reels/:id", "ReelsScreen",
              [](const RouteArgs &a) {
-                 const auto id = readNumber(a.text(QStringLiteral("id")));
+                 const auto id = numberSegment(a.text(QStringLiteral("id")));
                  return QVariantMap{{QStringLiteral("sourceKind"), QStringLiteral("feed")},
                                     {QStringLiteral("sourceKey"), id ? QString::number(*id) : QString()},
                                     {QStringLiteral("index"), 0}};
@@ -233,7 +229,7 @@ const QList<RouteDef> &routeTable()
                  QVariantMap map;
                  const auto c = a.queryValue(QStringLiteral("c"));
                  const auto u = a.queryValue(QStringLiteral("u"));
-                 if (const auto id = c ? readNumber(*c) : std::nullopt)
+                 if (const auto id = c ? numberSegment(*c) : std::nullopt)
                      map.insert(QStringLiteral("conversationId"), *id);
                  else if (u && !u->isEmpty())
                      map.insert(QStringLiteral("username"), *u);

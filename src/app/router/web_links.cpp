@@ -11,14 +11,10 @@
 
 namespace pelm {
 
-namespace {
-
-std::optional<qint64> number(const QString &segment)
+std::optional<qint64> numberSegment(const QString &segment)
 {
     return parseInt(Json(segment.toStdString()));
 }
-
-} // namespace
 
 std::optional<QString> safePathSegment(const QString &segment)
 {
@@ -30,11 +26,6 @@ std::optional<QString> safePathSegment(const QString &segment)
 }
 
 namespace {
-
-std::optional<QString> safe(const QString &segment)
-{
-    return safePathSegment(segment);
-}
 
 // The raw text of a segment has its escapes resolved here, after the split,
 // so that an escaped slash stays inside its segment (and is then refused).
@@ -49,7 +40,7 @@ QStringList segmentsOf(const QUrl &reference)
 
 std::optional<QString> userPage(const QString &name, const QStringList &s)
 {
-    const auto user = safe(name);
+    const auto user = safePathSegment(name);
     if (!user)
         return std::nullopt;
     if (s.size() == 1)
@@ -69,7 +60,7 @@ std::optional<QString> userPage(const QString &name, const QStringList &s)
 
 std::optional<QString> communityPage(const QStringList &s)
 {
-    const auto slug = safe(s[1]);
+    const auto slug = safePathSegment(s[1]);
     if (!slug)
         return std::nullopt;
     const int n = int(s.size());
@@ -87,7 +78,7 @@ std::optional<QString> communityPage(const QStringList &s)
         return std::nullopt;
     }
     if (n == 4) {
-        const auto id = number(s[3]);
+        const auto id = numberSegment(s[3]);
         if (!id)
             return std::nullopt;
         if (s[2] == QLatin1String("events"))
@@ -153,7 +144,7 @@ std::optional<QString> appPathForWebPath(const QString &path)
     const QString &s1 = s[0];
 
     if (s1 == QLatin1String("reset-password") && n == 2) {
-        if (!safe(s[1]))
+        if (!safePathSegment(s[1]))
             return std::nullopt;
         std::optional<QString> email;
         const QUrlQuery query(reference.query(QUrl::FullyEncoded));
@@ -165,11 +156,11 @@ std::optional<QString> appPathForWebPath(const QString &path)
     if (s1.startsWith(QLatin1Char('@')) && s1.size() >= 2)
         return userPage(s1.mid(1), s);
     if (s1 == QLatin1String("posts") && n == 2) {
-        if (const auto id = number(s[1]))
+        if (const auto id = numberSegment(s[1]))
             return AppRoutes::postPath(*id);
     }
     if (s1 == QLatin1String("join") && n == 2) {
-        const auto token = safe(s[1]);
+        const auto token = safePathSegment(s[1]);
         if (!token)
             return std::nullopt;
         return AppRoutes::joinPath(*token);
@@ -177,14 +168,14 @@ std::optional<QString> appPathForWebPath(const QString &path)
     if (s1 == QLatin1String("communities") && n == 1)
         return QStringLiteral("/communities");
     if (s1 == QLatin1String("albums") && n == 2) {
-        if (const auto id = number(s[1]))
+        if (const auto id = numberSegment(s[1]))
             return AppRoutes::albumPath(*id);
     }
     if (s1 == QLatin1String("reels")) {
         if (n == 1)
             return QStringLiteral("/reels");
         if (n == 2) {
-            if (const auto id = number(s[1]))
+            if (const auto id = numberSegment(s[1]))
                 return AppRoutes::reelPath(*id);
         }
     }
@@ -192,7 +183,7 @@ std::optional<QString> appPathForWebPath(const QString &path)
         if (n == 1)
             return QStringLiteral("/articles");
         if (n == 2 && s[1] != QLatin1String("new")) {
-            const auto slug = safe(s[1]);
+            const auto slug = safePathSegment(s[1]);
             if (!slug)
                 return std::nullopt;
             return AppRoutes::articlePath(*slug);

@@ -22,6 +22,10 @@ std::optional<QString> appPathForWebPath(const QString &path);
 // "\\") or is empty.
 std::optional<QString> safePathSegment(const QString &segment);
 
+// A whole number taken from a path segment or query value, as the route
+// table reads ids; none when the text is not one.
+std::optional<qint64> numberSegment(const QString &segment);
+
 // True when the host is the service's own web site.
 bool isServiceHost(const QString &host);
 

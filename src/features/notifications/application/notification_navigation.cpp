@@ -3,7 +3,6 @@
 #include "app/router/app_router.h"
 #include "app/router/app_routes.h"
 #include "app/router/web_links.h"
-#include "core/models/json_utils.h"
 #include "core/utils/open_external.h"
 
 namespace pelm {
@@ -44,7 +43,7 @@ std::optional<QString> typedPath(const NotificationTarget &t)
     } else if (type == QLatin1String("article")) {
         // A numeric key is an article's id, which has no page of its own.
         const auto key = nonEmpty(t.key);
-        if (key && !parseInt(Json(key->toStdString())))
+        if (key && !numberSegment(*key))
             if (const auto slug = safePathSegment(*key))
                 return AppRoutes::articlePath(*slug);
     } else if (type == QLatin1String("reel")) {
