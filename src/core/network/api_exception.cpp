@@ -112,4 +112,22 @@ bool ApiException::hasCode(int status, const char *expected) const
     return statusCode == status && code && *code == QLatin1String(expected);
 }
 
+QString bannerMessage(const std::optional<ApiException> &error, const QStringList &fieldKeys)
+{
+    if (!error)
+        return {};
+    if (error->statusCode == 422) {
+        for (const QString &key : fieldKeys) {
+            if (error->errorFor(key))
+                return {};
+        }
+    }
+    return error->message;
+}
+
+QString fieldMessage(const std::optional<ApiException> &error, const QString &key)
+{
+    return error ? error->errorFor(key).value_or(QString()) : QString();
+}
+
 } // namespace pelm

@@ -67,4 +67,12 @@ private:
     QByteArray m_what;
 };
 
+// What a form shows above its fields for a failure: the message of any
+// failure but a rejection (422) that names one of the form's own fields,
+// which shows under that field instead. A rejection naming none of them
+// still reaches the user here. Empty without a failure.
+QString bannerMessage(const std::optional<ApiException> &error, const QStringList &fieldKeys);
+// The service's first message for a form field, empty when none.
+QString fieldMessage(const std::optional<ApiException> &error, const QString &key);
+
 } // namespace pelm

@@ -476,18 +476,12 @@ QString ForgotPasswordForm::emailError() const
 {
     if (!m_emailCheck.isEmpty())
         return m_emailCheck;
-    return m_error ? m_error->errorFor(QStringLiteral("email")).value_or(QString()) : QString();
+    return fieldMessage(m_error, QStringLiteral("email"));
 }
 
 QString ForgotPasswordForm::bannerText() const
 {
-    if (!m_error)
-        return {};
-    if (m_error->statusCode != 422)
-        return m_error->message;
-    // A rejection that names no field would otherwise leave the user with
-    // nothing: its message goes above the form.
-    return m_error->errorFor(QStringLiteral("email")) ? QString() : m_error->message;
+    return bannerMessage(m_error, {QStringLiteral("email")});
 }
 
 bool ForgotPasswordForm::submit()
@@ -570,20 +564,16 @@ QString ResetPasswordForm::passwordError() const
 {
     if (!m_passwordCheck.isEmpty())
         return m_passwordCheck;
-    return m_error ? m_error->errorFor(QStringLiteral("password")).value_or(QString()) : QString();
+    return fieldMessage(m_error, QStringLiteral("password"));
 }
 
 QString ResetPasswordForm::bannerText() const
 {
-    if (!m_error)
-        return {};
-    if (auto emailError = m_error->errorFor(QStringLiteral("email")))
-        return *emailError;
-    if (m_error->statusCode != 422)
-        return m_error->message;
-    // A rejection with nothing for the password field would otherwise show
-    // nothing at all: its message goes to the banner.
-    return m_error->errorFor(QStringLiteral("password")) ? QString() : m_error->message;
+    // The page has no e-mail field: a complaint about the address is shown
+    // above the form.
+    if (const QString email = fieldMessage(m_error, QStringLiteral("email")); !email.isEmpty())
+        return email;
+    return bannerMessage(m_error, {QStringLiteral("password")});
 }
 
 bool ResetPasswordForm::submit()

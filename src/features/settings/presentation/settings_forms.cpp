@@ -31,24 +31,14 @@ SettingsRepository &SettingsFormBase::repository()
 
 QString SettingsFormBase::bannerText() const
 {
-    if (!m_error)
-        return {};
-    if (m_error->statusCode != 422)
-        return m_error->message;
-    // A rejection that names none of this form's fields would otherwise
-    // leave the user with nothing to read: its message goes above the form.
-    for (const QString &key : m_fieldKeys) {
-        if (m_error->errorFor(key))
-            return {};
-    }
-    return m_error->message;
+    return bannerMessage(m_error, m_fieldKeys);
 }
 
 QString SettingsFormBase::fieldError(const QString &local, const QString &key) const
 {
     if (!local.isEmpty())
         return local;
-    return m_error ? m_error->errorFor(key).value_or(QString()) : QString();
+    return fieldMessage(m_error, key);
 }
 
 void SettingsFormBase::begin()

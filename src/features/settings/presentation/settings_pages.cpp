@@ -207,7 +207,7 @@ QVariantList PrivacySettingsPage::messagePrivacyOptions()
 
 QString PrivacySettingsPage::fieldError(const QString &key) const
 {
-    return m_error ? m_error->errorFor(key).value_or(QString()) : QString();
+    return fieldMessage(m_error, key);
 }
 
 void PrivacySettingsPage::save()

@@ -121,16 +121,13 @@ public:
     QString indexableSubtitle() const { return indexableEnabled() ? indexableOnText : indexableOffText; }
 
     bool saving() const { return m_saving; }
-    // A rejection (422) shows under the fields it names; one that names none
-    // of them goes to the banner, so it is never lost.
-    bool showBanner() const
+    bool showBanner() const { return m_error.has_value() && !bannerText().isEmpty(); }
+    QString bannerText() const
     {
-        return m_error
-            && (m_error->statusCode != 422
-                || (profileVisibilityError().isEmpty() && friendsVisibilityError().isEmpty()
-                    && messagePrivacyError().isEmpty()));
+        return bannerMessage(m_error, {QStringLiteral("privacy.profile_visibility"),
+                                       QStringLiteral("privacy.friends_visibility"),
+                                       QStringLiteral("privacy.message_privacy")});
     }
-    QString bannerText() const { return showBanner() ? m_error->message : QString(); }
     QString profileVisibilityError() const { return fieldError(QStringLiteral("privacy.profile_visibility")); }
     QString friendsVisibilityError() const { return fieldError(QStringLiteral("privacy.friends_visibility")); }
     QString messagePrivacyError() const { return fieldError(QStringLiteral("privacy.message_privacy")); }
