@@ -12,7 +12,6 @@ Column {
     property alias icon: input.icon
     property alias errorText: input.errorText
     property alias helperText: input.helperText
-    property alias validator: input.validator
     property alias inputMethodHints: input.inputMethodHints
     property bool autofocus: false
     // Hints for the platform's form filling ("email", "username", ...).
@@ -20,10 +19,6 @@ Column {
     readonly property alias field: input.field
 
     signal submitted(string text)
-
-    function validate() {
-        return input.validate()
-    }
 
     spacing: 0
 

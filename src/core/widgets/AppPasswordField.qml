@@ -12,7 +12,6 @@ Column {
     property alias text: input.text
     property alias hint: input.hint
     property alias errorText: input.errorText
-    property alias validator: input.validator
     // A view at the end of the label row (the sign-in screen's link).
     property Item trailing: null
     property var autofillHints: []
@@ -20,10 +19,6 @@ Column {
     readonly property alias field: input.field
 
     signal submitted(string text)
-
-    function validate() {
-        return input.validate()
-    }
 
     spacing: 0
 

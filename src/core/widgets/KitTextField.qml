@@ -4,8 +4,8 @@ import Pelm
 
 // The text field of the forms: filled box with an outline that turns indigo
 // while focused and red with an error, an optional leading icon and trailing
-// view, and the error or helper line under it. Validation runs only when the
-// form asks (validate()).
+// view, and the error or helper line under it. The screen's C++ form model
+// decides the error text.
 Column {
     id: root
 
@@ -17,21 +17,11 @@ Column {
     property string errorText: ""
     property string helperText: ""
     property Item trailing: null
-    // A function of the text giving an error message, or "" when it is fine.
-    property var validator: null
     property bool obscured: false
 
-    // What the last validate() found; cleared when the screen asks again.
-    property string validationError: ""
-    readonly property string shownError: validationError !== "" ? validationError : errorText
+    readonly property string shownError: errorText
 
     signal submitted(string text)
-
-    function validate() {
-        const check = validator
-        validationError = typeof check === "function" ? (check(field.text) || "") : ""
-        return validationError === ""
-    }
 
     spacing: 4
 
