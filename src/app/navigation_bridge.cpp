@@ -14,6 +14,7 @@ NavigationBridge::NavigationBridge(AppRouter *router, QObject *parent) : QObject
     if (m_router)
         connect(m_router, &AppRouter::changed, this, &NavigationBridge::routerChanged);
     m_shown = topPage();
+    m_screenUrl = screenUrlFor(routeName());
     m_shellShown = shellShown();
     m_branch = currentBranch();
 }
@@ -29,6 +30,8 @@ void NavigationBridge::routerChanged()
     if (top == m_shown)
         return;
     m_shown = top;
+    // Looked up once per page: QML reads the screen several times.
+    m_screenUrl = screenUrlFor(routeName());
     emit changed();
 }
 
@@ -69,7 +72,7 @@ QVariantMap NavigationBridge::params() const
 
 QUrl NavigationBridge::screenUrl() const
 {
-    return screenUrlFor(routeName());
+    return m_screenUrl;
 }
 
 QUrl NavigationBridge::screenUrlFor(const QString &routeName)

@@ -67,6 +67,7 @@ private:
     void routerChanged();
     QPointer<AppRouter> m_router;
     QVariantMap m_shown;
+    QUrl m_screenUrl;
     bool m_shellShown = false;
     int m_branch = 0;
 };
