@@ -35,13 +35,7 @@ QCoro::Task<std::optional<AppRelease>> UpdatesRepository::releaseFor(QString pla
     const Json body = bodyOf(response);
     // The whole answer is read as usual first, so a malformed one fails the
     // same way whichever platform asks.
-    const auto all = AppReleases::fromJson(body);
-    if (platform == QLatin1String("windows"))
-        co_return all.windows;
-    if (platform == QLatin1String("android"))
-        co_return all.android;
-    if (platform == QLatin1String("ios"))
-        co_return all.ios;
+    AppReleases::fromJson(body);
     const std::string key = platform.toStdString();
     co_return field::nested(body, key, &AppRelease::fromJson);
 }
