@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/job.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -64,9 +66,17 @@ inline void await(QCoro::Task<void> task)
         std::rethrow_exception(error);
 }
 
+// Runs a job to its end the same way.
+template<class T>
+T await(Job<T> job)
+{
+    auto relay = [](Job<T> inner) -> QCoro::Task<T> { co_return co_await inner; };
+    return await(relay(std::move(job)));
+}
+
 // Runs a task that must fail with E; gives the exception.
-template<class E, class T>
-std::optional<E> awaitFailure(QCoro::Task<T> task)
+template<class E, class Work>
+std::optional<E> awaitFailure(Work task)
 {
     try {
         await(std::move(task));

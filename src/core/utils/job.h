@@ -1,0 +1,280 @@
+#pragma once
+
+// The one way the application runs coroutines: a `Job` works for an owner and
+// stops at its next resumption once that owner is gone, so no continuation
+// ever touches a destroyed object.
+//
+//   Job<void> PrivacyPage::save() { ... co_await repository.update(...); ... }
+//
+// The owner is found from the coroutine's first parameter, which for a
+// member function is the object itself: a QObject, or a plain service that
+// holds a `Lifeline`. A free function names its owner as its first
+// argument. A job starts at once and needs nobody to keep it: calling it and
+// dropping the result runs it to its end, and a failure that nobody awaits
+// stays inside it. Awaiting a job (from a job or a QCoro task) gives its
+// result or rethrows its failure; when the job was dropped because its owner
+// went away, the awaiting side gets `JobCancelled`.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace pelm {
+
+// What an awaiting coroutine receives when the job it waited for was dropped
+// because the job's owner went away.
+class JobCancelled : public std::exception {
+public:
+    const char *what() const noexcept override { return "job cancelled: its owner is gone"; }
+};
+
+// Held by a service that is not a QObject: jobs of the service stop when the
+// lifeline (and so the service) is destroyed.
+class Lifeline {
+public:
+    std::weak_ptr<void> watch() const { return m_token; }
+
+private:
+    std::shared_ptr<char> m_token = std::make_shared<char>('\0');
+};
+
+namespace detail {
+
+class JobOwner {
+public:
+    explicit JobOwner(const QObject *object) : m_object(const_cast<QObject *>(object)), m_isObject(true) {}
+    explicit JobOwner(std::weak_ptr<void> token) : m_token(std::move(token)) {}
+
+    bool alive() const { return m_isObject ? !m_object.isNull() : !m_token.expired(); }
+
+private:
+    QPointer<QObject> m_object;
+    std::weak_ptr<void> m_token;
+    bool m_isObject = false;
+};
+
+template<class>
+inline constexpr bool notAnOwner = false;
+
+template<class T>
+JobOwner ownerOf(T &self)
+{
+    using Bare = std::remove_cvref_t<T>;
+    if constexpr (std::is_pointer_v<Bare>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<Bare>>;
+        if constexpr (std::is_base_of_v<QObject, Pointee>)
+            return JobOwner(static_cast<const QObject *>(self));
+        else if constexpr (requires { self->lifeline(); })
+            return self ? JobOwner(self->lifeline().watch()) : JobOwner(std::weak_ptr<void>());
+        else
+            static_assert(notAnOwner<T>, "a Job runs for a QObject or for a holder of a Lifeline");
+    } else if constexpr (std::is_base_of_v<QObject, Bare>) {
+        return JobOwner(static_cast<const QObject *>(&self));
+    } else if constexpr (std::is_same_v<Bare, Lifeline>) {
+        return JobOwner(self.watch());
+    } else if constexpr (requires { self.lifeline(); }) {
+        return JobOwner(self.lifeline().watch());
+    } else {
+        static_assert(notAnOwner<T>, "a Job runs for a QObject or for a holder of a Lifeline");
+    }
+}
+
+template<class T>
+using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+template<class T>
+struct JobState {
+    std::optional<Stored<T>> value;
+    std::exception_ptr error;
+    std::coroutine_handle<> continuation;
+    bool done = false;
+
+    T take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*value);
+    }
+};
+
+template<class T>
+class JobPromise;
+
+// Ends a job's frame and hands control to whoever awaits it.
+template<class T>
+std::coroutine_handle<> finish(std::coroutine_handle<JobPromise<T>> job)
+{
+    auto state = job.promise().state;
+    job.destroy();
+    state->done = true;
+    auto next = std::exchange(state->continuation, {});
+    return next ? next : std::noop_coroutine();
+}
+
+// Resumes a job after one of its waits, or drops it when its owner is gone.
+template<class T>
+void resumeOrDrop(std::coroutine_handle<JobPromise<T>> job)
+{
+    if (job.promise().owner.alive()) {
+        job.resume();
+        return;
+    }
+    auto state = job.promise().state;
+    state->error = std::make_exception_ptr(JobCancelled());
+    finish(job).resume();
+}
+
+// The awaiter behind something awaitable, to learn what awaiting it gives.
+template<class A>
+decltype(auto) awaiterOf(A &&awaitable)
+{
+    if constexpr (requires { std::forward<A>(awaitable).operator co_await(); })
+        return std::forward<A>(awaitable).operator co_await();
+    else if constexpr (requires { operator co_await(std::forward<A>(awaitable)); })
+        return operator co_await(std::forward<A>(awaitable));
+    else
+        return std::forward<A>(awaitable);
+}
+
+// Every co_await inside a job goes through here: the awaited operation runs
+// in a relay task, and only the relay decides whether the job goes on.
+template<class Awaitable, class T>
+class GuardedAwait {
+public:
+    using Result = decltype(awaiterOf(std::declval<QCoro::detail::TaskPromiseBase &>().await_transform(
+                                          std::declval<Awaitable>()))
+                                .await_resume());
+
+    explicit GuardedAwait(Awaitable &&awaitable) : m_awaitable(std::forward<Awaitable>(awaitable)) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<JobPromise<T>> job)
+    {
+        // The relay may resume and even finish the job before it returns:
+        // nothing of this awaiter is touched after the call.
+        relay(this, job);
+    }
+    Result await_resume()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*m_value);
+    }
+
+private:
+    static QCoro::Task<void> relay(GuardedAwait *self, std::coroutine_handle<JobPromise<T>> job)
+    {
+        try {
+            if constexpr (std::is_void_v<Result>)
+                co_await std::forward<Awaitable>(self->m_awaitable);
+            else
+                self->m_value.emplace(co_await std::forward<Awaitable>(self->m_awaitable));
+        } catch (...) {
+            self->m_error = std::current_exception();
+        }
+        resumeOrDrop(job);
+    }
+
+    Awaitable m_awaitable;
+    std::optional<Stored<Result>> m_value;
+    std::exception_ptr m_error;
+};
+
+template<class T>
+class JobPromiseBase {
+public:
+    template<class Self, class... Args>
+    explicit JobPromiseBase(Self &self, Args &...) : owner(ownerOf(self))
+    {
+    }
+
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+
+    auto final_suspend() const noexcept
+    {
+        struct Final {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<JobPromise<T>> job) const noexcept
+            {
+                return finish(job);
+            }
+            void await_resume() const noexcept {}
+        };
+        return Final{};
+    }
+
+    // A failure stays with the job; it reaches only whoever awaits it.
+    void unhandled_exception() noexcept { state->error = std::current_exception(); }
+
+    template<class Awaitable>
+    auto await_transform(Awaitable &&awaitable)
+    {
+        return GuardedAwait<Awaitable, T>(std::forward<Awaitable>(awaitable));
+    }
+
+    std::shared_ptr<JobState<T>> state = std::make_shared<JobState<T>>();
+    JobOwner owner;
+};
+
+} // namespace detail
+
+template<class T = void>
+class Job {
+public:
+    using promise_type = detail::JobPromise<T>;
+
+    explicit Job(std::shared_ptr<detail::JobState<T>> state) : m_state(std::move(state)) {}
+
+    // Whether the job has ended (with a value, a failure, or cancelled).
+    bool isDone() const { return m_state->done; }
+
+    auto operator co_await() const noexcept
+    {
+        struct Awaiter {
+            std::shared_ptr<detail::JobState<T>> state;
+            bool await_ready() const noexcept { return state->done; }
+            void await_suspend(std::coroutine_handle<> waiting) const noexcept { state->continuation = waiting; }
+            T await_resume() const { return state->take(); }
+        };
+        return Awaiter{m_state};
+    }
+
+private:
+    std::shared_ptr<detail::JobState<T>> m_state;
+};
+
+namespace detail {
+
+template<class T>
+class JobPromise : public JobPromiseBase<T> {
+public:
+    using JobPromiseBase<T>::JobPromiseBase;
+    Job<T> get_return_object() { return Job<T>(this->state); }
+    template<class V>
+    void return_value(V &&value)
+    {
+        this->state->value.emplace(std::forward<V>(value));
+    }
+};
+
+template<>
+class JobPromise<void> : public JobPromiseBase<void> {
+public:
+    using JobPromiseBase<void>::JobPromiseBase;
+    Job<void> get_return_object() { return Job<void>(this->state); }
+    void return_void() { state->value.emplace(); }
+};
+
+} // namespace detail
+
+} // namespace pelm

@@ -1,0 +1,166 @@
+// Owned coroutines: a job's continuation never runs for a dead owner, and
+// whoever awaits a job hears how it ended.
+
+#include "core/utils/job.h"
+#include "support/test_support.h"
+
+#include <QObject>
+#include <QTest>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using pelm::Job;
+using pelm::JobCancelled;
+using pelm::Lifeline;
+
+namespace {
+
+// A QObject owner whose jobs record how far they got.
+class Worker : public QObject {
+public:
+    int steps = 0;
+
+    Job<int> twoWaits(int value)
+    {
+        ++steps;
+        co_await QCoro::sleepFor(20ms);
+        ++steps;
+        co_await QCoro::sleepFor(20ms);
+        ++steps;
+        co_return value * 2;
+    }
+
+    Job<void> fails()
+    {
+        co_await QCoro::sleepFor(5ms);
+        throw std::runtime_error("boom");
+    }
+
+    Job<int> immediate() { co_return 7; }
+
+    Job<int> awaitsAnother(Worker *other)
+    {
+        const int inner = co_await other->twoWaits(5);
+        ++steps;
+        co_return inner + 1;
+    }
+
+    // Awaits something that has already finished: no suspension of note.
+    Job<int> awaitsReady()
+    {
+        const int value = co_await immediate();
+        co_return value + 1;
+    }
+};
+
+// A plain service owner.
+class Service {
+public:
+    const Lifeline &lifeline() const { return m_lifeline; }
+    int *progress = nullptr;
+
+    Job<void> run()
+    {
+        co_await QCoro::sleepFor(20ms);
+        ++*progress;
+    }
+
+private:
+    Lifeline m_lifeline;
+};
+
+// A free function names its owner first.
+Job<QString> greet(QObject *owner, QString name)
+{
+    (void)owner;
+    co_await QCoro::sleepFor(5ms);
+    co_return QStringLiteral("привет, ") + name;
+}
+
+// Awaited from a plain QCoro task, as tests and QCoro callers do.
+template<class T>
+QCoro::Task<T> viaTask(Job<T> job)
+{
+    co_return co_await job;
+}
+
+} // namespace
+
+class TestJob : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resultReachesAwaitingTask()
+    {
+        Worker worker;
+        QCOMPARE(pelm::testing::await(viaTask(worker.twoWaits(21))), 42);
+        QCOMPARE(worker.steps, 3);
+    }
+
+    void readyResultsAndNestedJobs()
+    {
+        Worker a, b;
+        QCOMPARE(pelm::testing::await(viaTask(a.awaitsReady())), 8);
+        QCOMPARE(pelm::testing::await(viaTask(a.awaitsAnother(&b))), 11);
+        QCOMPARE(a.steps, 1);
+        QCOMPARE(b.steps, 3);
+        QCOMPARE(pelm::testing::await(viaTask(greet(&a, QStringLiteral("Анна")))), QStringLiteral("привет, Анна"));
+    }
+
+    void failureReachesAwaitingSideOnly()
+    {
+        Worker worker;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pelm::testing::await(viaTask(worker.fails())));
+        // Nobody awaits this one: its failure stays inside.
+        auto dropped = worker.fails();
+        QTRY_VERIFY(dropped.isDone());
+    }
+
+    // The owner goes while the job waits: the rest of the job never runs,
+    // and a job awaiting it is told it was cancelled.
+    void deadOwnerStopsTheJob()
+    {
+        auto worker = std::make_unique<Worker>();
+        auto job = worker->twoWaits(1);
+        QCOMPARE(worker->steps, 1);
+        worker.reset();
+        QTRY_VERIFY(job.isDone());
+        QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
+    }
+
+    void deadInnerOwnerCancelsTheOuterAwait()
+    {
+        Worker outer;
+        auto inner = std::make_unique<Worker>();
+        auto job = outer.awaitsAnother(inner.get());
+        QTimer::singleShot(5, [&] { inner.reset(); });
+        QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
+        QCOMPARE(outer.steps, 0);
+    }
+
+    void plainServiceWithLifeline()
+    {
+        int progress = 0;
+        {
+            Service service;
+            service.progress = &progress;
+            auto job = service.run();
+            QTRY_VERIFY(job.isDone());
+            QCOMPARE(progress, 1);
+        }
+        auto service = std::make_unique<Service>();
+        service->progress = &progress;
+        auto job = service->run();
+        service.reset();
+        QTRY_VERIFY(job.isDone());
+        QCOMPARE(progress, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJob)
+#include "tst_job.moc"
