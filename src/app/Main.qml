@@ -1,20 +1,31 @@
 import QtQuick
 import Pelm
 
-// The application frame: the routed page, inside the home shell while one of
-// its sections is up (under the update banner, beside the sidebar or above
-// the bottom bar), with the toast layer above it all.
-Rectangle {
+// The application frame. While signed in, the home shell stands at the
+// bottom: its sidebar or bottom bar, the update banner, and the five
+// sections, each a page stack of its own that is built on its first visit
+// and kept. Every other page lies on the root stack above it and covers it.
+// The toast layer is above everything.
+FocusScope {
     id: root
-    objectName: "rootView"
-    color: Theme.colors.background
 
-    readonly property bool inShell: Navigation.shellShown
+    objectName: "rootView"
+    focus: true
+
+    readonly property bool inShell: PageStacks.shellShown
+    // The shell can be seen: shown and not yet covered by a page above it
+    // (while a page slides in or out it still shows beneath).
+    readonly property bool shellVisible: inShell && (!PageStacks.shellCovered || rootStack.busy)
 
     // The badges and the daily update check start with the first look at
     // the shell, not with the application.
     onInShellChanged: if (inShell) Shell.attach()
     Component.onCompleted: if (inShell) Shell.attach()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
 
     Binding {
         target: Shell
@@ -26,43 +37,67 @@ Rectangle {
         id: banner
         x: screenArea.x
         width: screenArea.width
-        visible: root.inShell && shown
+        visible: root.shellVisible && shown
         height: visible ? implicitHeight : 0
     }
 
     // Beside the wide shell's sidebar page content keeps to the left.
     RailLayout {
         id: screenArea
-        railLayout: root.inShell && shell.wide
-        x: root.inShell ? shell.contentX : 0
+        objectName: "sectionArea"
+        railLayout: shell.wide
+        visible: root.shellVisible
+        x: shell.contentX
         y: banner.height
         width: parent.width - x
         height: parent.height - y
 
-        Loader {
-            id: screen
-            objectName: "screenLoader"
-            anchors.fill: parent
-            Component.onCompleted: root.load()
+        Repeater {
+            model: Navigation.branchCount
+
+            PageStack {
+                required property int index
+                objectName: "branchStack" + index
+                anchors.fill: parent
+                model: PageStacks.branch(index)
+                visible: index === PageStacks.currentBranch
+                focus: visible
+            }
         }
     }
 
     HomeShell {
         id: shell
         anchors.fill: parent
-        visible: root.inShell
-        currentBranch: Navigation.currentBranch
-        onBranchSelected: index => Navigation.goBranch(index)
-        onPathPushed: location => Navigation.push(location)
+        visible: root.shellVisible
     }
 
-    Connections {
-        target: Navigation
-        function onChanged() { root.load() }
+    PageStack {
+        id: rootStack
+        objectName: "rootStack"
+        anchors.fill: parent
+        model: PageStacks.root
+        focus: PageStacks.shellCovered || !root.inShell
+        // The stack view's own depth is not told when its last page is
+        // cleared with a transition; the model's is.
+        background: Rectangle {
+            objectName: "rootStackBackground"
+            color: Theme.colors.background
+            visible: PageStacks.root.depth > 0
+        }
     }
 
-    function load() {
-        screen.setSource(Navigation.screenUrl, Navigation.screenProperties)
+    // Back: Escape that no text field or dialog took, Alt+Left, the back
+    // key and the mouse's back button.
+    Keys.onPressed: event => {
+        const escape = event.key === Qt.Key_Escape
+        const altLeft = event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier)
+        if (escape || altLeft || event.key === Qt.Key_Back)
+            event.accepted = PageStacks.back(root.Window.activeFocusItem, escape)
+    }
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: PageStacks.back(null, false)
     }
 
     ToastLayer {

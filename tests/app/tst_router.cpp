@@ -1,5 +1,5 @@
 #include "app/router/app_router.h"
-#include "app/router/app_routes.h"
+#include "core/navigation/app_routes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -476,12 +476,10 @@ private slots:
         router.goBranch(2);
         QCOMPARE(router.location(), QStringLiteral("/messages"));
 
-        const auto stacks = router.branchStacks();
-        QCOMPARE(stacks.size(), 5);
-        const auto messages = stacks[2].toList();
+        const auto messages = router.branchStack(2);
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].toMap().value("routeName").toString(), QStringLiteral("MessagesScreen"));
-        QCOMPARE(messages[0].toMap().value("path").toString(), QStringLiteral("/messages"));
+        QCOMPARE(messages[0].routeName, QStringLiteral("MessagesScreen"));
+        QCOMPARE(messages[0].location, QStringLiteral("/messages"));
     }
 
     void pushLaysPagesAboveTheShell()

@@ -2,11 +2,13 @@
 // do, and when the root view should show it at all.
 #include "shell_sources.h"
 
-#include "app/navigation_bridge.h"
+#include "app/page_stacks.h"
 #include "app/router/app_router.h"
+#include "core/providers/provider_container.h"
 #include "core/utils/open_external.h"
 #include "features/home/presentation/home_shell_model.h"
 #include "support/qml_harness.h"
+#include "support/recording_navigator.h"
 #include "support/test_support.h"
 
 #include <QQmlEngine>
@@ -49,14 +51,24 @@ QString labelsOf(const QVariantList &entries)
     return labels.join(QLatin1Char(','));
 }
 
-QQuickItem *createShell(QmlHarness &harness, int width, int branch = 0)
+// A fresh container whose navigator records the shell's moves; the shell
+// shows `branch` as the current section.
+RecordingNavigator &freshNavigation(int branch = 0)
+{
+    ProviderContainer::resetInstance();
+    auto &navigator = recordNavigation(ProviderContainer::instance());
+    navigator.branch = branch;
+    return navigator;
+}
+
+QQuickItem *createShell(QmlHarness &harness, int width)
 {
     harness.window().resize(width, 800);
     harness.window().show();
     if (!QTest::qWaitForWindowExposed(&harness.window()))
         return nullptr;
     return qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(QStringLiteral("HomeShell.qml")),
-                                                     {{"width", width}, {"height", 800}, {"currentBranch", branch}}));
+                                                     {{"width", width}, {"height", 800}}));
 }
 
 QString textOf(QQuickItem *root)
@@ -78,6 +90,7 @@ class TestShell : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { noProxy(); }
+    void init() { freshNavigation(); }
 
     void layoutFollowsTheWidth_data()
     {
@@ -159,7 +172,7 @@ private slots:
     void hoverBlockHidesOverTheSelectedItem()
     {
         QmlHarness harness;
-        QQuickItem *shell = createShell(harness, 1280, 0);
+        QQuickItem *shell = createShell(harness, 1280);
         QVERIFY(shell);
         QQuickItem *sidebar = visibleItem(shell, QStringLiteral("homeSidebar"));
         QQuickItem *block = itemsNamed(shell, QStringLiteral("railHover")).value(0);
@@ -295,22 +308,54 @@ private slots:
         auto *shell = qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(QStringLiteral("HomeShell.qml")),
                                                                 {{"width", width}, {"height", 800}}));
         QVERIFY(shell);
-        QSignalSpy selected(shell, SIGNAL(branchSelected(int)));
+        auto &navigator = static_cast<RecordingNavigator &>(ProviderContainer::instance().read(navigatorProvider));
         // Columns place their items on the next frame.
         QTest::qWait(50);
         QQuickItem *item = visibleItem(shell, entry);
         QVERIFY(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-        QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected.first().first().toInt(), branch);
+        QCOMPARE(navigator.moves, QStringList{QStringLiteral("branch %1").arg(branch)});
+    }
+
+    // Entries without a section push their page; the more sheet runs its
+    // tile's action once it has closed.
+    void pageEntriesPushTheirLocation()
+    {
+        auto &navigator = freshNavigation();
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 1280);
+        QVERIFY(shell);
+        QTest::qWait(50);
+        QQuickItem *item = visibleItem(shell, QStringLiteral("nav-Настройки"));
+        QVERIFY(item);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QCOMPARE(navigator.moves, QStringList{QStringLiteral("push /settings")});
+
+        harness.window().resize(600, 800);
+        shell->setWidth(600);
+        QTest::qWait(50);
+        QQuickItem *more = visibleItem(shell, QStringLiteral("nav-Ещё"));
+        QVERIFY(more);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+        QTRY_VERIFY(visibleItem(shell, QStringLiteral("moreSheet")));
+        QQuickItem *reels = visibleItem(shell, QStringLiteral("more-Клипы"));
+        QVERIFY(reels);
+        QTest::qWait(400);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          reels->mapToScene(QPointF(reels->width() / 2, reels->height() / 2)).toPoint());
+        QVERIFY(!visibleItem(shell, QStringLiteral("moreSheet")));
+        QCOMPARE(navigator.last(), QStringLiteral("push /reels"));
     }
 
     void moreIsSelectedWithTheNotifications()
     {
+        freshNavigation(3);
         QmlHarness harness;
         auto *shell = qobject_cast<QQuickItem *>(harness.create(QmlHarness::moduleUrl(QStringLiteral("HomeShell.qml")),
-                                                                {{"width", 600}, {"height", 800}, {"currentBranch", 3}}));
+                                                                {{"width", 600}, {"height", 800}}));
         QVERIFY(shell);
         QQuickItem *more = visibleItem(shell, QStringLiteral("nav-Ещё"));
         QVERIFY(more);
@@ -318,30 +363,32 @@ private slots:
         QVERIFY(!visibleItem(shell, QStringLiteral("nav-Новости"))->property("selected").toBool());
     }
 
-    // The frame shows only while a section is on screen: not before sign-in,
-    // and not under a page pushed above the sections.
-    void bridgeTellsWhenTheShellIsOnScreen()
+    // The frame is there while signed in; a page pushed above the sections
+    // covers it, and going back uncovers the section as it was left.
+    void pageStacksTellWhereTheShellIs()
     {
         AppRouter router;
         router.setAuthStatus(RouteAuthStatus::unauthenticated);
-        NavigationBridge bridge(&router);
-        QVERIFY(!bridge.shellShown());
+        PageStacks stacks(&router);
+        QVERIFY(!stacks.shellShown());
+        QCOMPARE(stacks.root()->depth(), 1);
 
         router.setAuthStatus(RouteAuthStatus::authenticated);
-        router.go(QStringLiteral("/feed"));
-        QVERIFY(bridge.shellShown());
-        QCOMPARE(bridge.currentBranch(), 0);
+        QVERIFY(stacks.shellShown());
+        QVERIFY(!stacks.shellCovered());
+        QCOMPARE(stacks.root()->depth(), 0);
+        QCOMPARE(stacks.branch(0)->depth(), 1);
 
-        QSignalSpy shellChanges(&bridge, &NavigationBridge::shellChanged);
-        bridge.goBranch(2);
-        QCOMPARE(bridge.currentBranch(), 2);
+        QSignalSpy shellChanges(&stacks, &PageStacks::shellChanged);
+        router.goBranch(2);
+        QCOMPARE(stacks.currentBranch(), 2);
         QCOMPARE(shellChanges.size(), 1);
 
         router.push(QStringLiteral("/settings"));
-        QVERIFY(!bridge.shellShown());
-        QVERIFY(bridge.pop());
-        QVERIFY(bridge.shellShown());
-        QCOMPARE(bridge.currentBranch(), 2);
+        QVERIFY(stacks.shellCovered());
+        QVERIFY(router.pop());
+        QVERIFY(!stacks.shellCovered());
+        QCOMPARE(stacks.currentBranch(), 2);
     }
 };
 

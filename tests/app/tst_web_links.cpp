@@ -1,4 +1,4 @@
-#include "app/router/web_links.h"
+#include "core/navigation/web_links.h"
 #include "core/config/env.h"
 
 #include <QTest>

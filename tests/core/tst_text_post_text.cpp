@@ -1,6 +1,6 @@
 // Splitting post texts into links, mentions and hashtags, rendering them
 // without ever reading the user's text as markup, and routing a tapped run.
-#include "core/utils/in_app_path.h"
+#include "support/recording_navigator.h"
 #include "core/utils/open_external.h"
 #include "core/utils/post_text.h"
 #include "core/widgets/toast_controller.h"
@@ -36,7 +36,6 @@ class TestPostText : public QObject {
 private slots:
     void cleanup()
     {
-        setInAppPathHandler({});
         setUrlLauncher({});
     }
 
@@ -133,23 +132,21 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, path);
         QFETCH(QString, opened);
-        QStringList paths;
+        testing::RecordingNavigator navigator;
         QList<QUrl> urls;
-        setInAppPathHandler([&](const QString &p) { paths << p; });
         setUrlLauncher([&](const QUrl &u) { urls << u; return true; });
         const auto spans = PostText::parse(source);
         QCOMPARE(spans.size(), 1);
-        QVERIFY(PostText::activate(spans.first()));
-        QCOMPARE(paths, path.isEmpty() ? QStringList{} : QStringList{path});
+        QVERIFY(PostText::activate(spans.first(), navigator));
+        QCOMPARE(navigator.moves, path.isEmpty() ? QStringList{} : QStringList{"push " + path});
         QCOMPARE(urls, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
     }
 
     void plainTextIsNotActivated()
     {
-        bool called = false;
-        setInAppPathHandler([&](const QString &) { called = true; });
-        QVERIFY(!PostText::activate(RichSpan{RichSpanKind::text, "x", {}}));
-        QVERIFY(!called);
+        testing::RecordingNavigator navigator;
+        QVERIFY(!PostText::activate(RichSpan{RichSpanKind::text, "x", {}}, navigator));
+        QVERIFY(navigator.moves.isEmpty());
     }
 };
 

@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/providers/provider_container.h"
+#include "support/recording_navigator.h"
+
 #include <memory>
 
 class TestWidgetsQml : public QObject {
@@ -349,16 +352,15 @@ void TestWidgetsQml::headerLeadingAndHeight()
     QFETCH(bool, backShown);
     QFETCH(qreal, spacing);
     QFETCH(qreal, height);
+    pelm::ProviderContainer::resetInstance();
+    auto &navigator = pelm::testing::recordNavigation(pelm::ProviderContainer::instance());
+    navigator.depth = canPop ? 2 : 1;
     const QByteArray qml = QStringLiteral(
                                "Item { width: 800; height: 200\n"
-                               "  property bool canPop: %1\n"
-                               "  property int pops: 0\n"
-                               "  function popPage() { pops++ }\n"
                                "  AppHeader { objectName: \"header\"; width: 800; title: \"Настройки\"\n"
-                               "    %2 }\n"
+                               "    %1 }\n"
                                "}")
-                               .arg(canPop ? "true" : "false",
-                                    withBottom ? "bottomItem: Item { implicitHeight: 48 }" : "")
+                               .arg(withBottom ? "bottomItem: Item { implicitHeight: 48 }" : "")
                                .toUtf8();
     QVERIFY(load(qml));
     QQuickItem *header = find("header");
@@ -370,7 +372,7 @@ void TestWidgetsQml::headerLeadingAndHeight()
     QCOMPARE(back->isVisible(), backShown);
     if (backShown) {
         QMetaObject::invokeMethod(back, "clicked");
-        QCOMPARE(m_root->property("pops").toInt(), 1);
+        QCOMPARE(navigator.moves, QStringList{QStringLiteral("pop")});
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/router/app_router.h"
 
-#include "app/router/app_routes.h"
-#include "app/router/web_links.h"
+#include "core/navigation/app_routes.h"
+#include "core/navigation/web_links.h"
 #include "core/models/json_utils.h"
 #include "core/providers/root_providers.h"
 
@@ -350,7 +350,7 @@ QVariantMap RoutePage::toVariant() const
             {QStringLiteral("params"), params}};
 }
 
-AppRouter::AppRouter(QObject *parent) : QObject(parent), m_isWide([] { return isWideWindow(); })
+AppRouter::AppRouter(QObject *parent) : Navigator(parent), m_isWide([] { return isWideWindow(); })
 {
     show(resolve(initialLocation), false);
 }
@@ -452,6 +452,12 @@ RouteResolution AppRouter::resolve(const QString &location) const
 void AppRouter::setAuthStatus(RouteAuthStatus status)
 {
     m_status = status;
+    // The next account must never see the pages of this one.
+    if (status == RouteAuthStatus::unauthenticated || status == RouteAuthStatus::unknown) {
+        for (auto &stack : m_branches)
+            stack.clear();
+        m_currentBranch = 0;
+    }
     refresh();
 }
 
@@ -475,6 +481,7 @@ void AppRouter::push(const QString &location)
 
 void AppRouter::show(const RouteResolution &r, bool asPush)
 {
+    m_lastMove = asPush ? Move::push : Move::go;
     if (r.branch >= 0) {
         // A branch location: the shell at the bottom, that branch selected.
         if (!asPush || !shellShown()) {
@@ -489,11 +496,11 @@ void AppRouter::show(const RouteResolution &r, bool asPush)
         return;
     }
     if (asPush) {
-        m_root.append(RootEntry{false, r.pages.last()});
+        m_root.append(RootEntry{false, fresh(r.pages.last())});
     } else {
         m_root.clear();
         for (const auto &page : r.pages)
-            m_root.append(RootEntry{false, page});
+            m_root.append(RootEntry{false, fresh(page)});
     }
     emit changed();
 }
@@ -501,11 +508,18 @@ void AppRouter::show(const RouteResolution &r, bool asPush)
 void AppRouter::selectBranch(int index, const RoutePage &page)
 {
     m_currentBranch = index;
-    m_branches[index] = {page};
+    auto &stack = m_branches[index];
+    // The section's first page stays what it was (its list, its scroll
+    // position) when the location asks for that same page.
+    if (!stack.isEmpty() && stack.first().location == page.location)
+        stack.resize(1);
+    else
+        stack = {fresh(page)};
 }
 
 bool AppRouter::pop()
 {
+    m_lastMove = Move::pop;
     if (m_root.size() > 1) {
         m_root.removeLast();
         emit changed();
@@ -535,6 +549,7 @@ void AppRouter::goBranch(int index)
     while (!m_root.isEmpty() && !m_root.last().shell)
         m_root.removeLast();
     m_currentBranch = index;
+    m_lastMove = Move::branch;
     emit changed();
 }
 
@@ -575,24 +590,9 @@ QList<RoutePage> AppRouter::branchStack(int index) const
     return m_branches[index];
 }
 
-QVariantList AppRouter::branchStacks() const
+AppRouter *appRouter(ProviderContainer &container)
 {
-    QVariantList all;
-    for (const auto &stack : m_branches) {
-        QVariantList list;
-        for (const auto &page : stack)
-            list.append(page.toVariant());
-        all.append(QVariant(list));
-    }
-    return all;
-}
-
-QVariantList AppRouter::pagesVariant() const
-{
-    QVariantList list;
-    for (const auto &page : pages())
-        list.append(page.toVariant());
-    return list;
+    return qobject_cast<AppRouter *>(&container.read(navigatorProvider));
 }
 
 } // namespace pelm

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/router/route_auth_status.h"
+#include "core/navigation/navigator.h"
+#include "core/navigation/route_auth_status.h"
 #include "core/providers/provider_container.h"
 
 #include <QList>
@@ -15,12 +16,15 @@
 namespace pelm {
 
 // One page of a stack: the screen it builds, the location that built it, the
-// pattern that matched and the screen's arguments.
+// pattern that matched and the screen's arguments. `key` names one instance:
+// a page keeps its key while it stays on its stack, so the view built for it
+// is kept too; a page put anew gets a new key.
 struct RoutePage {
     QString routeName;
     QString pattern;
     QString location;
     QVariantMap params;
+    quint64 key = 0;
 
     QVariantMap toVariant() const;
     bool operator==(const RoutePage &) const = default;
@@ -36,18 +40,15 @@ struct RouteResolution {
 };
 
 // The application's path router: the route table, the global sign-in
-// redirect, and the shell's five branches with their own page stacks.
-class AppRouter : public QObject {
+// redirect, and the shell's five branches with their own page stacks, kept
+// while the session lasts.
+class AppRouter : public Navigator {
     Q_OBJECT
-    Q_PROPERTY(QString location READ location NOTIFY changed)
-    Q_PROPERTY(int currentBranch READ currentBranch NOTIFY changed)
-    Q_PROPERTY(bool shellShown READ shellShown NOTIFY changed)
-    Q_PROPERTY(QVariantList branchStacks READ branchStacks NOTIFY changed)
-    Q_PROPERTY(QVariantList pages READ pagesVariant NOTIFY changed)
-    Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
 
 public:
-    static constexpr int branchCount = 5;
+    static constexpr int branchCount = Navigator::branchCount;
+    // The last change of the stacks, for the views' transitions.
+    enum class Move { go, push, pop, branch };
     static constexpr int redirectLimit = 5;
     static const QString initialLocation;
 
@@ -64,26 +65,26 @@ public:
     // Runs the redirect for the current location again.
     Q_INVOKABLE void refresh();
 
-    // Replaces the stack by the location's.
-    Q_INVOKABLE void go(const QString &location);
+    // Replaces the stack by the location's. A branch location keeps that
+    // branch's first page when it is already that location.
+    void go(const QString &location) override;
     // Puts the location's page on top, with a way back. A shell branch
     // location selects that branch instead.
-    Q_INVOKABLE void push(const QString &location);
+    void push(const QString &location) override;
     // Removes the top page; false when there is nothing to go back to.
-    Q_INVOKABLE bool pop();
+    bool pop() override;
     // Shows branch `index` as it was left; the branch already shown returns
     // to its first page.
-    Q_INVOKABLE void goBranch(int index);
+    void goBranch(int index) override;
 
-    QString location() const;
-    int currentBranch() const { return m_currentBranch; }
+    QString location() const override;
+    int currentBranch() const override { return m_currentBranch; }
     bool shellShown() const;
-    bool canPop() const;
+    bool canPop() const override;
     // The pages above the shell (or the whole stack while no shell is shown).
     QList<RoutePage> pages() const;
     QList<RoutePage> branchStack(int index) const;
-    QVariantList branchStacks() const;
-    QVariantList pagesVariant() const;
+    Move lastMove() const { return m_lastMove; }
 
     // Pure parts, public for tests and for the shell.
     RouteResolution resolve(const QString &location) const;
@@ -91,9 +92,6 @@ public:
     virtual std::optional<QString> globalRedirect(const QString &location) const;
     static std::optional<RouteResolution> match(const QString &location);
     static QString branchPath(int index);
-
-signals:
-    void changed();
 
 private:
     struct RootEntry {
@@ -103,14 +101,19 @@ private:
 
     void show(const RouteResolution &resolution, bool asPush);
     void selectBranch(int index, const RoutePage &page);
+    RoutePage fresh(RoutePage page) { page.key = ++m_lastKey; return page; }
 
     RouteAuthStatus m_status = RouteAuthStatus::unknown;
     std::function<bool()> m_isWide;
     QList<RootEntry> m_root;
     QList<RoutePage> m_branches[branchCount];
     int m_currentBranch = 0;
+    quint64 m_lastKey = 0;
+    Move m_lastMove = Move::go;
 };
 
-extern const Provider<AppRouter> routerProvider;
+// The application's router: the navigator every feature uses, seen with its
+// route table. Null when a test put another navigator in its place.
+AppRouter *appRouter(ProviderContainer &container);
 
 } // namespace pelm

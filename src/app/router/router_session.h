@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router/route_auth_status.h"
+#include "core/navigation/route_auth_status.h"
 #include "features/auth/application/auth_state.h"
 
 namespace pelm {

@@ -1,6 +1,6 @@
 #include "core/utils/post_text.h"
 
-#include "core/utils/in_app_path.h"
+#include "core/navigation/navigator.h"
 #include "core/utils/open_external.h"
 
 #include <QCoreApplication>
@@ -164,14 +164,15 @@ QString PostText::inAppPath(const RichSpan &span)
     return {};
 }
 
-bool PostText::activate(const RichSpan &span)
+bool PostText::activate(const RichSpan &span, Navigator &navigator)
 {
     switch (span.kind) {
     case RichSpanKind::link:
         return openExternal(QCoreApplication::instance(), span.value);
     case RichSpanKind::mention:
     case RichSpanKind::hashtag:
-        return openInAppPath(inAppPath(span));
+        navigator.push(inAppPath(span));
+        return true;
     case RichSpanKind::text:
         break;
     }

@@ -8,6 +8,8 @@
 
 namespace pelm {
 
+class Navigator;
+
 enum class RichSpanKind { text, link, mention, hashtag };
 
 // One run of a post text. `text` is the exact piece of the source; `value`
@@ -39,8 +41,9 @@ public:
 
     // Where a tappable run leads: a link is opened outside the application
     // (only http, https and mailto), a mention goes to the user's page and a
-    // hashtag to the tag's page. Returns false when nothing was opened.
-    static bool activate(const RichSpan &span);
+    // hashtag to the tag's page, pushed on `navigator`. Returns false when
+    // nothing was opened.
+    static bool activate(const RichSpan &span, Navigator &navigator);
 
     // The in-app path of a mention or hashtag run; empty for other kinds.
     static QString inAppPath(const RichSpan &span);

@@ -1,5 +1,7 @@
 #include "core/utils/text_utils.h"
 
+#include "core/navigation/navigator.h"
+
 #include "core/utils/open_external.h"
 #include "core/utils/post_text.h"
 #include "core/utils/text_format.h"
@@ -52,7 +54,7 @@ bool TextUtils::activatePostLink(const QString &text, const QString &href) const
     const auto spans = PostText::parse(text);
     if (index < 0 || index >= spans.size())
         return false;
-    return PostText::activate(spans.at(index));
+    return PostText::activate(spans.at(index), ProviderContainer::instance().read(navigatorProvider));
 }
 
 } // namespace pelm

@@ -2,19 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Pelm
 
-// Goes one page back. It asks the nearest enclosing page stack (an ancestor
-// offering canPop and popPage(), such as the router's stack view), which may
-// refuse.
+// Goes one page back.
 Button {
     id: root
-
-    function navigator() {
-        for (let p = parent; p; p = p.parent) {
-            if (typeof p.popPage === "function")
-                return p
-        }
-        return null
-    }
 
     objectName: "backButton"
     implicitWidth: 40
@@ -22,11 +12,8 @@ Button {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    onClicked: {
-        const stack = navigator()
-        if (stack && stack.canPop)
-            stack.popPage()
-    }
+    Accessible.name: "Назад"
+    onClicked: Navigation.pop()
 
     KitToolTip {
         visible: root.hovered

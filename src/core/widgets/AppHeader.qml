@@ -19,30 +19,17 @@ Item {
     property bool showBack: true
     // Set while page content scrolls under the header: it then casts a shadow.
     property bool scrolledUnder: false
-    // Whether the enclosing page stack can go back; found on completion.
-    property bool canGoBack: false
+    // Whether there is a page to go back to.
+    property bool canGoBack: Navigation.canPop
 
     readonly property bool hasLeading: leading !== null || (showBack && canGoBack)
     readonly property real effectiveTitleSpacing: titleSpacing >= 0 ? titleSpacing
                                                   : (leading !== null || canGoBack) ? 4 : 16
     readonly property real preferredHeight: 64 + (bottomItem ? bottomItem.implicitHeight : 0)
 
-    function findNavigator() {
-        for (let p = parent; p; p = p.parent) {
-            if (typeof p.popPage === "function")
-                return p
-        }
-        return null
-    }
-
     implicitWidth: 400
     implicitHeight: preferredHeight
     z: 10
-
-    Component.onCompleted: {
-        const stack = findNavigator()
-        canGoBack = stack !== null && stack.canPop === true
-    }
 
     BoxShadows {
         anchors.fill: parent

@@ -2,22 +2,7 @@
 
 // One settings page over a fresh application container, a signed-in session
 // and the fake service, driven through object names.
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
-#include "core/widgets/toast_controller.h"
-#include "features/auth/application/auth_controller.h"
-#include "support/fake_service.h"
-#include "support/qml_harness.h"
-#include "support/test_support.h"
-
-#include <QQuickItem>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
+#include "support/screen_fixture.h"
 
 namespace pelm::testing {
 
@@ -31,118 +16,13 @@ inline Json settingsUser(std::optional<const char *> email, std::optional<bool> 
     return user;
 }
 
-struct SettingsFixture {
-    FakeService service;
-    QTemporaryDir dir;
-    std::unique_ptr<QmlHarness> harness;
-    QQuickItem *screen = nullptr;
-
-    // Signs in with `user` (the answer to "GET /me"); `prepare` runs on the
-    // container before the screen is built.
+struct SettingsFixture : ScreenFixture {
     explicit SettingsFixture(const Json &user = settingsUser("anna@example.ru"),
                              const std::function<void(ProviderContainer &)> &prepare = {})
+        : ScreenFixture(user, prepare)
     {
-        noProxy();
-        service.makeCurrent();
-        service.on(QStringLiteral("GET"), QStringLiteral("/me"), FakeResponse::ok(Json{{"data", user}}));
-        service.on(QStringLiteral("POST"), QStringLiteral("/logout"), FakeResponse::ok(Json::object()));
-        ProviderContainer::resetInstance();
-        auto &c = ProviderContainer::instance();
-        c.overrideWith(preferencesProvider, std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini"))));
-        auto memory = std::make_unique<MemorySecureStore>();
-        memory->values.insert(TokenStorage::tokenKey, QStringLiteral("token-1"));
-        c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::move(memory)));
-        if (prepare)
-            prepare(c);
-        harness = std::make_unique<QmlHarness>();
-        harness->window().resize(1280, 800);
-        harness->window().show();
     }
-    ~SettingsFixture()
-    {
-        harness.reset();
-        ProviderContainer::resetInstance();
-    }
-
-    bool signIn() { return QTest::qWaitFor([this] { return auth().statusName() == QLatin1String("authenticated"); }); }
-
-    QQuickItem *open(const QString &file, const QVariantMap &properties = {})
-    {
-        screen = qobject_cast<QQuickItem *>(harness->create(QmlHarness::moduleUrl(file), properties));
-        if (screen)
-            screen->setSize(QSizeF(1280, 800));
-        else
-            qWarning("%s", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
-        return screen;
-    }
-
-    ProviderContainer &container() { return ProviderContainer::instance(); }
-    AuthController &auth() { return container().read(authControllerProvider); }
-
-    QObject *find(const char *name) const
-    {
-        QObject *found = screen ? screen->findChild<QObject *>(QLatin1String(name)) : nullptr;
-        // Views made by a Repeater hang in the item tree only.
-        if (!found)
-            found = findItem(screen, QLatin1String(name));
-        if (!found)
-            qWarning("no child %s", name);
-        return found;
-    }
-    QVariant prop(const char *name, const char *property) const
-    {
-        QObject *object = find(name);
-        return object ? object->property(property) : QVariant();
-    }
-    void type(const char *name, const QString &text) { find(name)->setProperty("text", text); }
-    QString error(const char *name) const { return prop(name, "errorText").toString(); }
-    bool shown(const char *name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(find(name));
-        return item && item->isVisible();
-    }
-    void click(const char *name) { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
-
-    // The confirmation dialog open over the window, if any.
-    QObject *dialog() const
-    {
-        const auto all = harness->window().contentItem()->findChildren<QObject *>(QStringLiteral("confirmDialog"));
-        for (QObject *d : all) {
-            if (d->property("opened").toBool() || d->property("visible").toBool())
-                return d;
-        }
-        return nullptr;
-    }
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    // Presses the dialog's "confirmAction" or "confirmCancel" button.
-    bool answerDialog(const char *button)
-    {
-        QObject *d = dialog();
-        if (!d)
-            return false;
-        auto *content = d->property("contentItem").value<QQuickItem *>();
-        QQuickItem *target = findItem(content ? content->parentItem() : nullptr, QLatin1String(button));
-        return target && QMetaObject::invokeMethod(target, "clicked");
-    }
-
-    // The newest toast's text, empty when none is up.
-    QString lastToast()
-    {
-        auto &toasts = container().read(toastControllerProvider);
-        const int rows = toasts.rowCount();
-        return rows ? toasts.data(toasts.index(rows - 1), ToastController::MessageRole).toString() : QString();
-    }
+    static QQuickItem *findItem(QObject *from, const QString &name) { return testing::findItem(from, name); }
 };
 
 } // namespace pelm::testing

@@ -3,6 +3,7 @@
 #include "features/settings/settings_fixture.h"
 
 #include "app/router/app_router.h"
+#include "support/recording_navigator.h"
 #include "core/config/env.h"
 #include "core/settings/theme_mode_notifier.h"
 #include "core/utils/open_external.h"
@@ -303,24 +304,23 @@ SettingsScaffold {
     {
         QFETCH(bool, canPop);
         SettingsFixture f;
+        auto &navigator = recordNavigation(f.container());
+        navigator.depth = canPop ? 2 : 1;
         auto *root = qobject_cast<QQuickItem *>(f.harness->createFromText(QByteArray(R"(
 import QtQuick
 import Pelm
 Item {
     width: 800; height: 600
-    property bool canPop: )") + (canPop ? "true" : "false") + R"(
-    property int pops: 0
-    function popPage() { pops += 1; return true }
     SettingsScaffold { anchors.fill: parent; title: "Пароль" }
 }
-)"));
+)")));
         QVERIFY2(root, qPrintable(f.harness->lastErrors.join('\n')));
         auto *back = SettingsFixture::findItem(root, QStringLiteral("headerBack"));
         QVERIFY(back);
         QCOMPARE(back->isVisible(), canPop);
         if (canPop) {
             QVERIFY(QMetaObject::invokeMethod(back, "clicked"));
-            QCOMPARE(root->property("pops").toInt(), 1);
+            QCOMPARE(navigator.moves, QStringList{QStringLiteral("pop")});
         }
     }
 
@@ -328,7 +328,7 @@ Item {
     {
         SettingsFixture f;
         QVERIFY(f.signIn());
-        auto &router = f.container().read(routerProvider);
+        auto &router = *appRouter(f.container());
         QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
         router.push(QStringLiteral("/settings"));
         QVERIFY(f.open(QStringLiteral("SettingsScreen.qml")));

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/auth_forms.h"
 
-#include "app/router/app_router.h"
+#include "core/navigation/navigator.h"
 #include "core/config/env.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/feedback.h"
@@ -73,9 +73,7 @@ void AuthFormBase::watchSession()
 void AuthFormBase::goTo(const QString &path, const QString &mode)
 {
     emit navigate(path, mode);
-    if (!container().exists(routerProvider))
-        return;
-    auto &router = container().read(routerProvider);
+    auto &router = container().read(navigatorProvider);
     if (mode == QLatin1String("push"))
         router.push(path);
     else if (mode == QLatin1String("pop")) {

@@ -2,14 +2,14 @@ import QtQuick
 import Pelm
 
 // The frame around the five main sections: a sidebar on wide windows, a
-// floating bottom bar with a "Ещё" sheet on narrow ones. The routed page is
-// drawn by the root view inside `contentX`..width; on narrow windows it runs
-// on under the bar, and `bottomInset` says how much to keep clear.
+// floating bottom bar with a "Ещё" sheet on narrow ones. The sections' pages
+// are drawn by the root view inside `contentX`..width; on narrow windows they
+// run on under the bar, and `bottomInset` says how much to keep clear.
 Item {
     id: root
     objectName: "homeShell"
 
-    property int currentBranch: 0
+    readonly property int currentBranch: Navigation.currentBranch
     readonly property bool wide: Shell.isWide(width)
     readonly property real contentX: wide ? sidebar.width : 0
     readonly property real bottomInset: wide ? 0 : bar.height + 8
@@ -23,11 +23,6 @@ Item {
              : key === "notifications" ? unreadNotifications
              : key === "requests" ? incomingRequests : 0
     }
-
-    signal branchSelected(int index)
-    signal pathPushed(string location)
-
-    function goTo(index) { branchSelected(index) }
 
     readonly property color accent: Theme.isDark ? "#A5B4FC" : "#4F46E5"
 
@@ -51,7 +46,7 @@ Item {
                 size: 32
                 withText: true
             }
-            TapHandler { onTapped: root.goTo(0) }
+            TapHandler { onTapped: Navigation.goBranch(0) }
         }
 
         Rectangle {
@@ -224,12 +219,7 @@ Item {
                     }
                 }
                 TapHandler {
-                    onTapped: {
-                        if (tile.entry.branch >= 0)
-                            root.goTo(tile.entry.branch)
-                        else
-                            root.pathPushed(tile.entry.path)
-                    }
+                    onTapped: Shell.open(tile.entry)
                 }
             }
         }
@@ -335,12 +325,7 @@ Item {
                     }
 
                     TapHandler {
-                        onTapped: {
-                            if (cell.modelData.more)
-                                moreSheet.open()
-                            else
-                                root.goTo(cell.modelData.branch)
-                        }
+                        onTapped: cell.modelData.more ? moreSheet.open() : Shell.open(cell.modelData)
                     }
                 }
             }
@@ -363,16 +348,14 @@ Item {
             visible = true
             slide.restart()
         }
+        // Closing with a tile runs its action once the sheet is gone, and
+        // only while the shell is still on screen.
         function close() {
             visible = false
             const action = pending
             pending = null
-            if (action === null || !root.visible)
-                return
-            if (action.branch >= 0)
-                root.goTo(action.branch)
-            else
-                root.pathPushed(action.path)
+            if (action !== null && root.visible)
+                Shell.open(action)
         }
 
         Rectangle {

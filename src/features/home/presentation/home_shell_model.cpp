@@ -1,7 +1,8 @@
 #include "features/home/presentation/home_shell_model.h"
 
-#include "app/router/app_routes.h"
-#include "app/router/web_links.h"
+#include "core/navigation/app_routes.h"
+#include "core/navigation/navigator.h"
+#include "core/navigation/web_links.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
 #include "core/utils/open_external.h"
@@ -208,6 +209,19 @@ int HomeShellModel::railIndexOf(const QVariantList &entries, int branch)
 bool HomeShellModel::isWide(qreal width)
 {
     return isWideWidth(width);
+}
+
+void HomeShellModel::open(const QVariantMap &entry)
+{
+    if (!m_container)
+        return;
+    Navigator &navigator = m_container->read(navigatorProvider);
+    const int branch = entry.value(QStringLiteral("branch"), -1).toInt();
+    const QString path = entry.value(QStringLiteral("path")).toString();
+    if (branch >= 0)
+        navigator.goBranch(branch);
+    else if (!path.isEmpty())
+        navigator.push(path);
 }
 
 void HomeShellModel::dismissUpdate()

@@ -85,6 +85,9 @@ public:
     // Whether a window this wide gets the sidebar layout.
     Q_INVOKABLE static bool isWide(qreal width);
 
+    // An entry's tap: its section, or its page pushed on top.
+    Q_INVOKABLE void open(const QVariantMap &entry);
+
     Q_INVOKABLE void dismissUpdate();
     // Opens the update's download address; `context` is told when it can't.
     Q_INVOKABLE void downloadUpdate(QObject *context);

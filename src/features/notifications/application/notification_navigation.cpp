@@ -1,8 +1,8 @@
 #include "features/notifications/application/notification_navigation.h"
 
-#include "app/router/app_router.h"
-#include "app/router/app_routes.h"
-#include "app/router/web_links.h"
+#include "core/navigation/navigator.h"
+#include "core/navigation/app_routes.h"
+#include "core/navigation/web_links.h"
 #include "core/utils/open_external.h"
 
 namespace pelm {
@@ -69,7 +69,7 @@ std::optional<QString> pathForTarget(const NotificationTarget &target)
     return std::nullopt;
 }
 
-void openTargetWithRouter(AppRouter &router, const NotificationTarget &target)
+void openTargetWithRouter(Navigator &router, const NotificationTarget &target)
 {
     const auto path = pathForTarget(target);
     if (!path) {

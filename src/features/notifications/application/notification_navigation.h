@@ -8,7 +8,7 @@
 
 namespace pelm {
 
-class AppRouter;
+class Navigator;
 
 // The in-app location a notification points at, or none. Names and slugs
 // from the service stay one path segment; one that would change the path's
@@ -20,6 +20,6 @@ std::optional<QString> pathForTarget(const NotificationTarget &target);
 // conversation) or the notifications branch, so going back lands there. A
 // target without a location opens its web link in the browser; a link that
 // can't be opened is ignored without a word.
-void openTargetWithRouter(AppRouter &router, const NotificationTarget &target);
+void openTargetWithRouter(Navigator &router, const NotificationTarget &target);
 
 } // namespace pelm

@@ -18,23 +18,6 @@ Item {
     readonly property Item header: header
     readonly property Item flickable: scroller
 
-    // The header's back button asks the nearest page stack; above the shell
-    // there is none but the router's, so the scaffold stands in for it.
-    readonly property var outerNavigator: {
-        for (let p = parent; p; p = p.parent) {
-            if (typeof p.popPage === "function")
-                return p
-        }
-        return null
-    }
-    readonly property bool canPop: outerNavigator ? outerNavigator.canPop === true : Navigation.canPop
-
-    function popPage() {
-        if (outerNavigator)
-            return outerNavigator.popPage()
-        return Navigation.pop()
-    }
-
     objectName: "settingsScaffold"
     implicitWidth: 640
     implicitHeight: 480
@@ -91,7 +74,6 @@ Item {
         objectName: "settingsHeader"
         width: parent.width
         title: root.title
-        canGoBack: root.canPop
         scrolledUnder: root.body === null && scroller.contentY > 0
     }
 }

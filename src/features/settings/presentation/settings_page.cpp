@@ -1,6 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
-#include "app/router/app_router.h"
+#include "core/navigation/navigator.h"
 #include "features/auth/application/auth_controller.h"
 
 namespace pelm {
@@ -30,9 +30,7 @@ AuthController &SettingsPageModel::auth()
 void SettingsPageModel::goTo(const QString &path, const QString &mode)
 {
     emit navigate(path, mode);
-    if (!container().exists(routerProvider))
-        return;
-    auto &router = container().read(routerProvider);
+    auto &router = container().read(navigatorProvider);
     if (mode == QLatin1String("pop")) {
         // A page opened without one under it leaves for `path` instead.
         if (!router.pop() && !path.isEmpty())

@@ -1,6 +1,6 @@
-#include "app/router/web_links.h"
+#include "core/navigation/web_links.h"
 
-#include "app/router/app_routes.h"
+#include "core/navigation/app_routes.h"
 #include "core/config/env.h"
 #include "core/models/json_utils.h"
 #include "core/network/api_client.h"

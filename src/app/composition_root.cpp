@@ -1,0 +1,38 @@
+// Where the application frame meets the features: the one place that builds
+// the router over the session and hands it out as every feature's navigator.
+
+#include "app/router/app_router.h"
+#include "app/router/router_session.h"
+#include "core/navigation/navigator.h"
+#include "core/push/push_service.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/notifications/application/notification_navigation.h"
+
+#include <QPointer>
+
+namespace pelm {
+
+namespace {
+
+std::unique_ptr<Navigator> buildRouter(ProviderContainer &c)
+{
+    auto router = std::make_unique<AppRouter>();
+    bindRouterToSession(*router, c.read(authControllerProvider));
+    // A tapped push message opens its target over this router.
+    QPointer<AppRouter> guard(router.get());
+    c.read(pushServiceProvider).onOpenTarget = [guard](const NotificationTarget &target) {
+        if (guard)
+            openTargetWithRouter(*guard, target);
+    };
+    return router;
+}
+
+// Installed when the library loads, before any container is read.
+[[maybe_unused]] const bool installed = [] {
+    setNavigatorFactory(buildRouter);
+    return true;
+}();
+
+} // namespace
+
+} // namespace pelm

@@ -1,0 +1,163 @@
+// The root view's page stacks: which pages a stack view keeps, pops and
+// pushes as the router moves, and where each route's screen comes from.
+#include "app/page_stacks.h"
+#include "app/router/app_router.h"
+#include "support/qml_harness.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+// What a stack view was told, as "pop N" and "push Screen" lines, with "~"
+// after an animated one.
+struct StackLog {
+    QStringList lines;
+    explicit StackLog(PageStackModel *model)
+    {
+        QObject::connect(model, &PageStackModel::popTo, [this](int depth, bool slide) {
+            lines << QStringLiteral("pop %1%2").arg(depth).arg(slide ? "~" : "");
+        });
+        QObject::connect(model, &PageStackModel::pushPage, [this](const QUrl &url, const QVariantMap &, bool slide) {
+            lines << QStringLiteral("push %1%2").arg(url.fileName().section('.', 0, 0), slide ? "~" : "");
+        });
+    }
+    QStringList take() { return std::exchange(lines, {}); }
+};
+
+} // namespace
+
+class TestPageStacks : public QObject {
+    Q_OBJECT
+private slots:
+    void screenFiles_data()
+    {
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("built screen") << "LoginScreen" << "LoginScreen.qml";
+        QTest::newRow("error page") << "ErrorPage" << "ErrorPage.qml";
+        QTest::newRow("screen of a later feature") << "FeedScreenThatDoesNotExist" << "RoutePlaceholder.qml";
+        QTest::newRow("empty") << "" << "RoutePlaceholder.qml";
+        QTest::newRow("path-like name") << "../LoginScreen" << "RoutePlaceholder.qml";
+    }
+
+    void screenFiles()
+    {
+        QFETCH(QString, routeName);
+        QFETCH(QString, file);
+        QCOMPARE(PageStackModel::screenUrlFor(routeName).fileName(), file);
+    }
+
+    // Pages above the shell slide on and off one at a time; a go replaces
+    // the stack at once.
+    void rootStackFollowsPushPopAndGo()
+    {
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        PageStacks stacks(&router);
+        StackLog root(stacks.root());
+
+        router.push(QStringLiteral("/settings"));
+        router.push(QStringLiteral("/settings/theme"));
+        QCOMPARE(root.take(), (QStringList{"push SettingsScreen~", "push ThemeScreen~"}));
+        QVERIFY(router.pop());
+        QCOMPARE(root.take(), QStringList{"pop 1~"});
+
+        router.go(QStringLiteral("/settings/privacy"));
+        QCOMPARE(root.take(), (QStringList{"pop 0", "push SettingsScreen", "push PrivacyScreen"}));
+        router.go(QStringLiteral("/feed"));
+        QCOMPARE(root.take(), QStringList{"pop 0"});
+        QCOMPARE(stacks.root()->depth(), 0);
+    }
+
+    // A section keeps its first page: coming back, selecting it again, or
+    // going to its own location never builds it anew.
+    void sectionsKeepTheirFirstPage()
+    {
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        PageStacks stacks(&router);
+        StackLog feed(stacks.branch(0));
+        StackLog messages(stacks.branch(2));
+        const quint64 feedKey = router.branchStack(0).first().key;
+
+        router.goBranch(2);
+        QCOMPARE(messages.take(), QStringList{"push RoutePlaceholder"});
+        router.goBranch(0);
+        router.goBranch(0);
+        router.go(QStringLiteral("/feed"));
+        router.push(QStringLiteral("/settings"));
+        router.push(QStringLiteral("/feed"));
+        QCOMPARE(feed.take(), QStringList{});
+        QCOMPARE(router.branchStack(0).first().key, feedKey);
+        QCOMPARE(messages.take(), QStringList{});
+
+        // A section on another first location starts over.
+        router.go(QStringLiteral("/messages?c=4"));
+        QCOMPARE(messages.take(), (QStringList{"pop 0", "push RoutePlaceholder"}));
+    }
+
+    // The next account never sees the pages of this one.
+    void sessionEndEmptiesEverySection()
+    {
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        router.goBranch(2);
+        router.goBranch(4);
+        PageStacks stacks(&router);
+        for (int i : {0, 2, 4})
+            QCOMPARE(stacks.branch(i)->depth(), 1);
+
+        router.setAuthStatus(RouteAuthStatus::unauthenticated);
+        for (int i = 0; i < AppRouter::branchCount; ++i)
+            QCOMPARE(stacks.branch(i)->depth(), 0);
+        QVERIFY(!stacks.shellShown());
+        QCOMPARE(router.location(), QStringLiteral("/login"));
+
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        QCOMPARE(stacks.currentBranch(), 0);
+        QCOMPARE(stacks.branch(0)->depth(), 1);
+        QCOMPARE(stacks.branch(2)->depth(), 0);
+    }
+
+    // A stack view made after its pages were put there asks for them all.
+    void lateViewReplaysItsPages()
+    {
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        router.push(QStringLiteral("/settings"));
+        router.push(QStringLiteral("/settings/about"));
+        PageStacks stacks(&router);
+        StackLog root(stacks.root());
+        stacks.root()->replay();
+        QCOMPARE(root.take(), (QStringList{"push SettingsScreen", "push AboutScreen"}));
+    }
+
+    // Escape stays with a text field; Alt+Left and the mouse's back button
+    // go back from anywhere.
+    void backKeyLeavesTextFieldsAlone()
+    {
+        QmlHarness harness;
+        auto *field = qobject_cast<QQuickItem *>(
+            harness.createFromText("import QtQuick\nTextInput { width: 100; height: 20 }"));
+        QVERIFY(field);
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        PageStacks stacks(&router);
+        router.push(QStringLiteral("/settings"));
+        router.push(QStringLiteral("/settings/theme"));
+        QVERIFY(!stacks.back(field, true));
+        QCOMPARE(router.pages().size(), 2);
+        QVERIFY(stacks.back(field, false));
+        QVERIFY(stacks.back(nullptr, true));
+        QVERIFY(!stacks.shellCovered());
+        QVERIFY(!stacks.back(nullptr, true));
+    }
+};
+
+QTEST_MAIN(TestPageStacks)
+#include "tst_page_stacks.moc"

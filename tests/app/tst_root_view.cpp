@@ -1,0 +1,132 @@
+// The application frame as a user meets it: the sections' pages are kept
+// while other pages cover them or another section is shown, back keys go
+// back, and nothing of one account is left for the next.
+#include "app/router/app_router.h"
+#include "support/screen_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+Json anna()
+{
+    return Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}, {"is_email_verified", true}};
+}
+
+// The page on top of a stack view, or null.
+QQuickItem *topOf(QQuickItem *stack)
+{
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+} // namespace
+
+class TestRootView : public QObject {
+    Q_OBJECT
+private slots:
+    void sectionPagesOutliveCoveringPagesAndOtherSections()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QQuickItem *feedStack = findItem(f.screen, QStringLiteral("branchStack0"));
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QVERIFY(feedStack && rootStack);
+        QTRY_VERIFY(topOf(feedStack));
+        QPointer<QQuickItem> feed = topOf(feedStack);
+        QVERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+
+        router.push(QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("depth").toInt(), 1);
+        QTRY_VERIFY(!findVisibleItem(f.screen, QStringLiteral("homeShell")));
+        QVERIFY(router.pop());
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+        QTRY_COMPARE(rootStack->property("depth").toInt(), 0);
+        QCOMPARE(topOf(feedStack), feed.data());
+        // The page that went is gone from the screen too, not left over the shell.
+        QTRY_VERIFY(!findVisibleItem(rootStack, QStringLiteral("settingsScreen")));
+        QTRY_VERIFY(!findVisibleItem(rootStack, QStringLiteral("rootStackBackground")));
+
+        router.goBranch(2);
+        QTRY_VERIFY(!feedStack->isVisible());
+        QVERIFY(findVisibleItem(f.screen, QStringLiteral("nav-Сообщения"))->property("selected").toBool());
+        QVERIFY(!findVisibleItem(f.screen, QStringLiteral("nav-Новости"))->property("selected").toBool());
+        QVERIFY(topOf(findItem(f.screen, QStringLiteral("branchStack2"))));
+        router.goBranch(0);
+        QTRY_VERIFY(feedStack->isVisible());
+        QCOMPARE(topOf(feedStack), feed.data());
+        // Selecting the shown section again keeps its first page too.
+        router.goBranch(0);
+        QCOMPARE(topOf(feedStack), feed.data());
+    }
+
+    void sessionEndLeavesNoPageBehind()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        router.goBranch(4);
+        router.goBranch(2);
+        QTRY_VERIFY(topOf(findItem(f.screen, QStringLiteral("branchStack4"))));
+
+        await(f.auth().logout());
+        QTRY_COMPARE(router.location(), QStringLiteral("/login"));
+        for (int i = 0; i < AppRouter::branchCount; ++i)
+            QTRY_COMPARE(findItem(f.screen, QStringLiteral("branchStack%1").arg(i))->property("depth").toInt(), 0);
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("loginScreen")));
+    }
+
+    void backKeys()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        router.push(QStringLiteral("/settings"));
+        router.push(QStringLiteral("/settings/email"));
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+
+        // Escape in a text field stays there.
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findVisibleItem(topOf(rootStack), QStringLiteral("emailField"))));
+        field->property("field").value<QQuickItem *>()->forceActiveFocus();
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QCOMPARE(router.location(), QStringLiteral("/settings/email"));
+
+        QTest::keyClick(&f.harness->window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(router.location(), QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        QTest::mouseClick(&f.harness->window(), Qt::BackButton, {}, QPoint(600, 400));
+        QCOMPARE(router.location(), QStringLiteral("/feed"));
+    }
+
+    void unknownLocationShowsTheErrorPage()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        router.go(QStringLiteral("/nowhere/at/all"));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findVisibleItem(f.screen, QStringLiteral("errorPage"))));
+        QCOMPARE(page->property("title").toString(), QStringLiteral("Страница не найдена"));
+        QVERIFY(findItem(page, QStringLiteral("errorPageMessage"))
+                    ->property("text").toString().endsWith(QStringLiteral("/nowhere/at/all")));
+        QVERIFY(QMetaObject::invokeMethod(findItem(page, QStringLiteral("errorPageHome")), "clicked"));
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_root_view.moc"

@@ -1,0 +1,22 @@
+# Dependencies point one way: features build on core, and only the
+# application frame (src/app) knows the features. Fails when a source under
+# src/core or src/features includes the frame, or core includes a feature.
+file(GLOB_RECURSE core_sources ${SOURCE_DIR}/src/core/*.h ${SOURCE_DIR}/src/core/*.cpp)
+file(GLOB_RECURSE feature_sources ${SOURCE_DIR}/src/features/*.h ${SOURCE_DIR}/src/features/*.cpp)
+set(offences "")
+foreach(source ${core_sources} ${feature_sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"app/")
+  if(lines)
+    list(APPEND offences "${source}: ${lines}")
+  endif()
+endforeach()
+foreach(source ${core_sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"features/")
+  if(lines)
+    list(APPEND offences "${source}: ${lines}")
+  endif()
+endforeach()
+if(offences)
+  list(JOIN offences "\n" text)
+  message(FATAL_ERROR "Includes against the direction of the layers:\n${text}")
+endif()

@@ -1,0 +1,132 @@
+#pragma once
+
+// One screen over a fresh application container, the fake service and,
+// when a user is given, a signed-in session; driven through object names.
+#include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/preferences.h"
+#include "core/storage/secure_store.h"
+#include "core/storage/token_storage.h"
+#include "core/widgets/toast_controller.h"
+#include "features/auth/application/auth_controller.h"
+#include "support/fake_service.h"
+#include "support/item_finder.h"
+#include "support/qml_harness.h"
+#include "support/recording_navigator.h"
+#include "support/test_support.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pelm::testing {
+
+struct ScreenFixture {
+    FakeService service;
+    QTemporaryDir dir;
+    std::unique_ptr<QmlHarness> harness;
+    QQuickItem *screen = nullptr;
+
+    // With a user, a token is stored and "GET /me" answers with it, so the
+    // session comes up signed in; without one it comes up signed out.
+    // `prepare` runs on the container before any view is built.
+    explicit ScreenFixture(std::optional<Json> user, const std::function<void(ProviderContainer &)> &prepare = {})
+    {
+        noProxy();
+        service.makeCurrent();
+        if (user)
+            service.on(QStringLiteral("GET"), QStringLiteral("/me"), FakeResponse::ok(Json{{"data", *user}}));
+        service.on(QStringLiteral("POST"), QStringLiteral("/logout"), FakeResponse::ok(Json::object()));
+        ProviderContainer::resetInstance();
+        auto &c = ProviderContainer::instance();
+        c.overrideWith(preferencesProvider, std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini"))));
+        auto memory = std::make_unique<MemorySecureStore>();
+        if (user)
+            memory->values.insert(TokenStorage::tokenKey, QStringLiteral("token-1"));
+        c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::move(memory)));
+        if (prepare)
+            prepare(c);
+        harness = std::make_unique<QmlHarness>();
+        harness->window().resize(1280, 800);
+        harness->window().show();
+    }
+    ~ScreenFixture()
+    {
+        harness.reset();
+        ProviderContainer::resetInstance();
+    }
+
+    bool signIn() { return QTest::qWaitFor([this] { return auth().statusName() == QLatin1String("authenticated"); }); }
+
+    // Puts a recording navigator in place of the router; call before the
+    // screen is built.
+    RecordingNavigator &recordMoves() { return recordNavigation(container()); }
+
+    QQuickItem *open(const QString &file, const QVariantMap &properties = {})
+    {
+        screen = qobject_cast<QQuickItem *>(harness->create(QmlHarness::moduleUrl(file), properties));
+        if (screen)
+            screen->setSize(QSizeF(harness->window().width(), harness->window().height()));
+        else
+            qWarning("%s", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
+        return screen;
+    }
+
+    ProviderContainer &container() { return ProviderContainer::instance(); }
+    AuthController &auth() { return container().read(authControllerProvider); }
+
+    QObject *find(const char *name) const
+    {
+        QObject *found = findObject(screen, QLatin1String(name));
+        if (!found)
+            qWarning("no child %s", name);
+        return found;
+    }
+    QVariant prop(const char *name, const char *property) const
+    {
+        QObject *object = find(name);
+        return object ? object->property(property) : QVariant();
+    }
+    void type(const char *name, const QString &text) { find(name)->setProperty("text", text); }
+    QString error(const char *name) const { return prop(name, "errorText").toString(); }
+    bool shown(const char *name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(find(name));
+        return item && item->isVisible();
+    }
+    void click(const char *name) { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
+
+    // The confirmation dialog open over the window, if any.
+    QObject *dialog() const
+    {
+        for (QObject *d : findAll(harness->window().contentItem(), QStringLiteral("confirmDialog"))) {
+            if (d->property("opened").toBool() || d->property("visible").toBool())
+                return d;
+        }
+        return nullptr;
+    }
+    // Presses the dialog's "confirmAction" or "confirmCancel" button.
+    bool answerDialog(const char *button)
+    {
+        QObject *d = dialog();
+        if (!d)
+            return false;
+        auto *content = d->property("contentItem").value<QQuickItem *>();
+        QQuickItem *target = findItem(content ? content->parentItem() : nullptr, QLatin1String(button));
+        return target && QMetaObject::invokeMethod(target, "clicked");
+    }
+
+    // The newest toast's text, empty when none is up.
+    QString lastToast()
+    {
+        auto &toasts = container().read(toastControllerProvider);
+        const int rows = toasts.rowCount();
+        return rows ? toasts.data(toasts.index(rows - 1), ToastController::MessageRole).toString() : QString();
+    }
+};
+
+} // namespace pelm::testing
