@@ -91,7 +91,7 @@ void Theme::setMode(const QString &mode)
     }
     // The notifier applies the mode at once and answers through stateChanged;
     // storing it may fail without taking the new look away.
-    QCoro::connect(m_notifier->set(themeModeFromName(normal)), this, [] {});
+    m_notifier->set(themeModeFromName(normal));
 }
 
 void Theme::setModeImmediately(const QString &mode)

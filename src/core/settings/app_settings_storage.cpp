@@ -24,12 +24,12 @@ ThemeMode themeModeFromName(const QString &name)
     return ThemeMode::System;
 }
 
-QCoro::Task<ThemeMode> AppSettingsStorage::readThemeMode()
+Job<ThemeMode> AppSettingsStorage::readThemeMode()
 {
     co_return themeModeFromName(m_preferences.getString(themeModeKey).value_or(QString()));
 }
 
-QCoro::Task<void> AppSettingsStorage::writeThemeMode(ThemeMode mode)
+Job<void> AppSettingsStorage::writeThemeMode(ThemeMode mode)
 {
     m_preferences.setString(themeModeKey, themeModeName(mode));
     co_return;

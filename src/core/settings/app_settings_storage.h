@@ -2,7 +2,7 @@
 
 #include "core/storage/preferences.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QObject>
 
 namespace pelm {
@@ -22,13 +22,17 @@ public:
 
     explicit AppSettingsStorage(Preferences &preferences) : m_preferences(preferences) {}
 
-    QCoro::Task<ThemeMode> readThemeMode();
-    QCoro::Task<void> writeThemeMode(ThemeMode mode);
+    Job<ThemeMode> readThemeMode();
+    Job<void> writeThemeMode(ThemeMode mode);
 
     Preferences &preferences() { return m_preferences; }
 
+    // Its requests stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
+
 private:
     Preferences &m_preferences;
+    Lifeline m_lifeline;
 };
 
 } // namespace pelm

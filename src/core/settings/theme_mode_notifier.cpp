@@ -9,20 +9,17 @@ ThemeModeNotifier::ThemeModeNotifier(AppSettingsStorage &storage, QObject *paren
 {
     // Not awaited: the first frames use the system mode, and the stored one
     // follows once the store has answered.
-    QMetaObject::invokeMethod(this, [this] { QCoro::connect(restore(), this, [] {}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { restore(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ThemeModeNotifier::restore()
+Job<void> ThemeModeNotifier::restore()
 {
-    QPointer<ThemeModeNotifier> guard(this);
     const ThemeMode stored = co_await m_storage.readThemeMode();
-    if (!guard)
-        co_return;
     if (stored != m_state)
         apply(stored);
 }
 
-QCoro::Task<void> ThemeModeNotifier::set(ThemeMode mode)
+Job<void> ThemeModeNotifier::set(ThemeMode mode)
 {
     apply(mode);
     co_await m_storage.writeThemeMode(mode);

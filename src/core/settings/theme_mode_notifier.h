@@ -2,7 +2,7 @@
 
 #include "core/settings/app_settings_storage.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QObject>
 
 namespace pelm {
@@ -16,13 +16,13 @@ public:
 
     ThemeMode state() const { return m_state; }
     // Applies the mode at once; completes when it has been stored.
-    QCoro::Task<void> set(ThemeMode mode);
+    Job<void> set(ThemeMode mode);
 
 signals:
     void stateChanged(pelm::ThemeMode mode);
 
 private:
-    QCoro::Task<void> restore();
+    Job<void> restore();
     void apply(ThemeMode mode);
 
     AppSettingsStorage &m_storage;

@@ -445,13 +445,14 @@ private slots:
         QCOMPARE(f.service.count("GET", "/me/tokens"), 1);
 
         // A change still on its way when the session ends must not crash
-        // anything when it lands.
+        // anything when it lands: it stops there, and whoever waited for it
+        // hears that it was cancelled.
         f.settings.delays.insert("friends", 150);
         auto late = f.account().setNotification("friends", false);
         QPointer<AccountSettingsController> old(&f.account());
         f.container.dropAccountState();
         QTRY_VERIFY(!old);
-        await(std::move(late));
+        QVERIFY_THROWS_EXCEPTION(JobCancelled, await(std::move(late)));
 
         f.service.on("GET", "/me/settings", FakeResponse::ok(Json{{"digest_enabled", true}}));
         auto &fresh = f.loadedAccount();

@@ -15,7 +15,7 @@ AuthState signedOut()
 
 // For a deletion nobody waits for: the token in memory is gone as soon as
 // this starts; a store that fails to forget it must not take the app down.
-QCoro::Task<void> clearQuietly(AuthRepository *repository)
+Job<void> clearQuietly(AuthRepository *repository)
 {
     try {
         co_await repository->clearToken();
@@ -28,11 +28,6 @@ QCoro::Task<void> clearQuietly(AuthRepository *repository)
 AuthController::AuthController(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(&container)
 {
-}
-
-bool AuthController::alive(const QPointer<AuthController> &self)
-{
-    return self && self->m_container;
 }
 
 AuthRepository &AuthController::repository()
@@ -69,16 +64,13 @@ QString AuthController::errorFor(const QString &field) const
 
 void AuthController::start()
 {
-    QCoro::connect(restore(), this, [] {});
+    restore();
 }
 
-QCoro::Task<void> AuthController::restore()
+Job<void> AuthController::restore()
 {
-    QPointer<AuthController> self(this);
     try {
         const bool hasToken = co_await repository().hasToken();
-        if (!alive(self))
-            co_return;
         if (!hasToken) {
             setState(signedOut());
             co_return;
@@ -92,8 +84,6 @@ QCoro::Task<void> AuthController::restore()
             failure = error;
         } catch (...) {
         }
-        if (!alive(self))
-            co_return;
         if (user) {
             setState(AuthState{.status = AuthStatus::authenticated, .user = std::move(user)});
             co_return;
@@ -101,8 +91,6 @@ QCoro::Task<void> AuthController::restore()
 
         if (failure && failure->isEmailUnverified()) {
             auto email = co_await repository().storedEmail();
-            if (!alive(self))
-                co_return;
             setState(AuthState{.status = AuthStatus::unverified, .email = std::move(email)});
             co_return;
         }
@@ -115,8 +103,6 @@ QCoro::Task<void> AuthController::restore()
                 co_await repository().clearToken();
             } catch (...) {
             }
-            if (!alive(self))
-                co_return;
             AuthState next = signedOut();
             if (status == 403)
                 next.error = failure;
@@ -127,16 +113,13 @@ QCoro::Task<void> AuthController::restore()
         // Unreachable or failing service: keep the token, try again next start.
         setState(signedOut());
     } catch (...) {
-        if (alive(self) && self->m_state.status == AuthStatus::unknown)
-            self->setState(signedOut());
+        if (m_state.status == AuthStatus::unknown)
+            setState(signedOut());
     }
 }
 
-QCoro::Task<void> AuthController::login(QString email, QString password, bool remember)
+Job<void> AuthController::login(QString email, QString password, bool remember)
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     setState(m_state.copyWith({.isSubmitting = true}));
 
     std::optional<SignedIn> signedIn;
@@ -148,8 +131,6 @@ QCoro::Task<void> AuthController::login(QString email, QString password, bool re
     } catch (...) {
         failure = ApiException(loginFailedText);
     }
-    if (!alive(self))
-        co_return;
     if (signedIn) {
         setState(AuthState{
             .status = AuthStatus::authenticated, .user = std::move(signedIn->user), .keeping = signedIn->keeping});
@@ -158,11 +139,8 @@ QCoro::Task<void> AuthController::login(QString email, QString password, bool re
     }
 }
 
-QCoro::Task<void> AuthController::registerAccount(RegistrationData data)
+Job<void> AuthController::registerAccount(RegistrationData data)
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     setState(m_state.copyWith({.isSubmitting = true}));
 
     const QString typedEmail = data.email.trimmed();
@@ -175,8 +153,6 @@ QCoro::Task<void> AuthController::registerAccount(RegistrationData data)
     } catch (...) {
         failure = ApiException(registerFailedText);
     }
-    if (!alive(self))
-        co_return;
     if (signedIn) {
         auto email = signedIn->user.email.value_or(typedEmail);
         setState(AuthState{.status = AuthStatus::unverified,
@@ -188,11 +164,8 @@ QCoro::Task<void> AuthController::registerAccount(RegistrationData data)
     }
 }
 
-QCoro::Task<void> AuthController::checkVerification()
+Job<void> AuthController::checkVerification()
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     setState(m_state.copyWith({.isSubmitting = true}));
     const quint64 session = m_sessionsEnded;
 
@@ -208,7 +181,7 @@ QCoro::Task<void> AuthController::checkVerification()
     }
     // An answer for a session that has ended since (a 401, a sign-out) must
     // not sign anyone back in.
-    if (!alive(self) || m_sessionsEnded != session)
+    if (m_sessionsEnded != session)
         co_return;
 
     if (user) {
@@ -224,11 +197,8 @@ QCoro::Task<void> AuthController::checkVerification()
     }
 }
 
-QCoro::Task<void> AuthController::refreshUser()
+Job<void> AuthController::refreshUser()
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     const quint64 session = m_sessionsEnded;
 
     std::optional<User> user;
@@ -238,7 +208,7 @@ QCoro::Task<void> AuthController::refreshUser()
     } catch (const ApiException &error) {
         failure = error;
     }
-    if (!alive(self) || m_sessionsEnded != session)
+    if (m_sessionsEnded != session)
         co_return;
 
     if (user) {
@@ -247,7 +217,7 @@ QCoro::Task<void> AuthController::refreshUser()
     }
     if (failure && failure->isEmailUnverified()) {
         auto stored = co_await repository().storedEmail();
-        if (!alive(self) || m_sessionsEnded != session)
+        if (m_sessionsEnded != session)
             co_return;
         auto current = m_state.user;
         auto email = stored ? stored : (current ? current->email : std::nullopt);
@@ -264,11 +234,8 @@ void AuthController::updateUser(User user)
     setState(m_state.copyWith({.user = std::move(user)}));
 }
 
-QCoro::Task<void> AuthController::endSession(bool tellService)
+Job<void> AuthController::endSession(bool tellService)
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     // The token in memory is dropped before the store is asked, so leaving
     // the session standing after a store failure would leave a session
     // without a token. It ends in any case; the store's failure is then
@@ -282,18 +249,17 @@ QCoro::Task<void> AuthController::endSession(bool tellService)
     } catch (const StorageError &) {
         storeFailure = std::current_exception();
     }
-    if (alive(self))
-        self->setState(signedOut());
+    setState(signedOut());
     if (storeFailure)
         std::rethrow_exception(storeFailure);
 }
 
-QCoro::Task<void> AuthController::logout()
+Job<void> AuthController::logout()
 {
     co_await endSession(true);
 }
 
-QCoro::Task<void> AuthController::onAccountDeleted()
+Job<void> AuthController::onAccountDeleted()
 {
     co_await endSession(false);
 }
@@ -303,21 +269,18 @@ void AuthController::onUnauthorized()
     if (!m_state.hasSession() || !m_container)
         return;
     // Started first: the token leaves memory before the new state is heard.
-    QCoro::connect(clearQuietly(&repository()), this, [] {});
+    clearQuietly(&repository());
     setState(signedOut());
 }
 
-QCoro::Task<void> AuthController::onEmailChanged(QString email)
+Job<void> AuthController::onEmailChanged(QString email)
 {
-    QPointer<AuthController> self(this);
-    if (!alive(self))
-        co_return;
     const quint64 session = m_sessionsEnded;
     // A session the user chose not to keep, or one the store refused, leaves
     // nothing on the device.
     if (m_state.keeping == SessionKeeping::Stored) {
         co_await repository().rememberEmail(email);
-        if (!alive(self) || m_sessionsEnded != session)
+        if (m_sessionsEnded != session)
             co_return;
     }
     setState(AuthState{

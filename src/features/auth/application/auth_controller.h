@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/utils/job.h"
 #include "features/auth/application/auth_state.h"
 #include "features/auth/data/auth_repository.h"
 
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,19 +54,19 @@ public:
 
     // None of login, registerAccount and checkVerification fails: their
     // failures end in the state's `error`.
-    QCoro::Task<void> login(QString email, QString password, bool remember = true);
-    QCoro::Task<void> registerAccount(RegistrationData data);
-    QCoro::Task<void> checkVerification();
+    Job<void> login(QString email, QString password, bool remember = true);
+    Job<void> registerAccount(RegistrationData data);
+    Job<void> checkVerification();
     // A failure that is not the service's passes to the caller.
-    QCoro::Task<void> refreshUser();
+    Job<void> refreshUser();
     void updateUser(User user);
     // The session ends even when the secure store cannot be emptied; that
     // store failure then passes to the caller.
-    QCoro::Task<void> logout();
+    Job<void> logout();
     // The client's 401 hook: ends a session, once, however many 401s arrive.
     void onUnauthorized();
-    QCoro::Task<void> onAccountDeleted();
-    QCoro::Task<void> onEmailChanged(QString email);
+    Job<void> onAccountDeleted();
+    Job<void> onEmailChanged(QString email);
     Q_INVOKABLE void clearError();
 
     // The service's first message for a form field, empty when none.
@@ -88,11 +88,10 @@ signals:
     void stateChanged();
 
 private:
-    QCoro::Task<void> restore();
-    QCoro::Task<void> endSession(bool tellService);
+    Job<void> restore();
+    Job<void> endSession(bool tellService);
     void setState(AuthState next);
     AuthRepository &repository();
-    static bool alive(const QPointer<AuthController> &self);
 
     QPointer<ProviderContainer> m_container;
     AuthState m_state;

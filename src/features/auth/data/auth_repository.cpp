@@ -64,14 +64,14 @@ QString AuthRepository::deviceName()
 #endif
 }
 
-QCoro::Task<SignedIn> AuthRepository::login(QString email, QString password, bool remember)
+Job<SignedIn> AuthRepository::login(QString email, QString password, bool remember)
 {
     const Json body{{"email", str(email)}, {"password", str(password)}, {"device_name", str(deviceName())}};
     const auto response = co_await m_api.post(QStringLiteral("/login"), body);
     co_return co_await storeSession(response.data, remember);
 }
 
-QCoro::Task<SignedIn> AuthRepository::registerAccount(RegistrationData data)
+Job<SignedIn> AuthRepository::registerAccount(RegistrationData data)
 {
     Json body = data.toJson();
     body["device_name"] = str(deviceName());
@@ -79,7 +79,7 @@ QCoro::Task<SignedIn> AuthRepository::registerAccount(RegistrationData data)
     co_return co_await storeSession(response.data, true);
 }
 
-QCoro::Task<SignedIn> AuthRepository::storeSession(Json body, bool remember)
+Job<SignedIn> AuthRepository::storeSession(Json body, bool remember)
 {
     // Everything is read before anything is stored, so a broken answer
     // leaves the device as it was.
@@ -142,7 +142,7 @@ QCoro::Task<SignedIn> AuthRepository::storeSession(Json body, bool remember)
     co_return result;
 }
 
-QCoro::Task<User> AuthRepository::me()
+Job<User> AuthRepository::me()
 {
     const auto response = co_await m_api.get(QStringLiteral("/me"));
     if (!response.data.is_object())
@@ -153,7 +153,7 @@ QCoro::Task<User> AuthRepository::me()
     co_return User::fromJson(*data);
 }
 
-QCoro::Task<void> AuthRepository::logout()
+Job<void> AuthRepository::logout()
 {
     try {
         co_await m_api.post(QStringLiteral("/logout"));
@@ -162,7 +162,7 @@ QCoro::Task<void> AuthRepository::logout()
     co_await m_tokens.clear();
 }
 
-QCoro::Task<QString> AuthRepository::resendVerification(QString email)
+Job<QString> AuthRepository::resendVerification(QString email)
 {
     // Built before the await: GCC 12 mis-compiles braced temporaries in it.
     const Json body{{"email", str(email.trimmed())}};
@@ -170,14 +170,14 @@ QCoro::Task<QString> AuthRepository::resendVerification(QString email)
     co_return messageOr(response.data, verificationSentText);
 }
 
-QCoro::Task<QString> AuthRepository::forgotPassword(QString email)
+Job<QString> AuthRepository::forgotPassword(QString email)
 {
     const Json body{{"email", str(email.trimmed())}};
     const auto response = co_await m_api.post(QStringLiteral("/password/forgot"), body);
     co_return messageOr(response.data, recoverySentText);
 }
 
-QCoro::Task<QString> AuthRepository::resetPassword(QString email, QString password, QString passwordConfirmation,
+Job<QString> AuthRepository::resetPassword(QString email, QString password, QString passwordConfirmation,
                                                    QString token)
 {
     const Json body{
@@ -190,23 +190,23 @@ QCoro::Task<QString> AuthRepository::resetPassword(QString email, QString passwo
     co_return messageOr(response.data, passwordChangedText);
 }
 
-QCoro::Task<bool> AuthRepository::hasToken()
+Job<bool> AuthRepository::hasToken()
 {
     const auto token = co_await m_tokens.read();
     co_return token.has_value();
 }
 
-QCoro::Task<std::optional<QString>> AuthRepository::storedEmail()
+Job<std::optional<QString>> AuthRepository::storedEmail()
 {
     co_return co_await m_tokens.readEmail();
 }
 
-QCoro::Task<void> AuthRepository::rememberEmail(QString email)
+Job<void> AuthRepository::rememberEmail(QString email)
 {
     co_await m_tokens.writeEmail(email);
 }
 
-QCoro::Task<void> AuthRepository::clearToken()
+Job<void> AuthRepository::clearToken()
 {
     co_await m_tokens.clear();
 }

@@ -6,7 +6,7 @@
 #include "core/providers/provider_container.h"
 #include "core/storage/token_storage.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QString>
 
 #include <optional>
@@ -56,34 +56,38 @@ public:
     AuthRepository(ApiClient &api, TokenStorage &tokens);
 
     // The address is sent as given: the caller trims it.
-    QCoro::Task<SignedIn> login(QString email, QString password, bool remember = true);
+    Job<SignedIn> login(QString email, QString password, bool remember = true);
     // `register` is a keyword in C++.
-    QCoro::Task<SignedIn> registerAccount(RegistrationData data);
-    QCoro::Task<User> me();
+    Job<SignedIn> registerAccount(RegistrationData data);
+    Job<User> me();
     // Tells the service, then forgets the token and e-mail. A service error is
     // ignored: the device forgets the session even when the service is away.
-    QCoro::Task<void> logout();
-    QCoro::Task<QString> resendVerification(QString email);
-    QCoro::Task<QString> forgotPassword(QString email);
-    QCoro::Task<QString> resetPassword(QString email, QString password, QString passwordConfirmation, QString token);
+    Job<void> logout();
+    Job<QString> resendVerification(QString email);
+    Job<QString> forgotPassword(QString email);
+    Job<QString> resetPassword(QString email, QString password, QString passwordConfirmation, QString token);
 
     // True when a token is stored, even an empty one; false when none is or
     // the store fails.
-    QCoro::Task<bool> hasToken();
-    QCoro::Task<std::optional<QString>> storedEmail();
-    QCoro::Task<void> rememberEmail(QString email);
+    Job<bool> hasToken();
+    Job<std::optional<QString>> storedEmail();
+    Job<void> rememberEmail(QString email);
     // Drops the token held in memory at once, then deletes token and e-mail.
-    QCoro::Task<void> clearToken();
+    Job<void> clearToken();
 
     // "<os> (Пелм)", or "Пелм" alone when the system's name is unknown.
     static QString deviceName();
     static QString deviceNameFor(const QString &osName);
 
+    // Its requests stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
+
 private:
-    QCoro::Task<SignedIn> storeSession(Json body, bool remember);
+    Job<SignedIn> storeSession(Json body, bool remember);
 
     ApiClient &m_api;
     TokenStorage &m_tokens;
+    Lifeline m_lifeline;
 };
 
 extern const Provider<AuthRepository> authRepositoryProvider;

@@ -171,7 +171,7 @@ bool LoginForm::submit()
     if (!m_emailCheck.isEmpty() || !m_passwordCheck.isEmpty())
         return false;
     emit releaseFocus();
-    QCoro::connect(auth().login(m_email, m_password, m_remember), this, [] {});
+    auth().login(m_email, m_password, m_remember);
     return true;
 }
 
@@ -181,7 +181,7 @@ void LoginForm::resend()
         return;
     m_resending = true;
     emit changed();
-    QCoro::connect(runResend(m_email), this, [] {});
+    runResend(m_email);
 }
 
 QCoro::Task<void> LoginForm::runResend(QString email)
@@ -342,7 +342,7 @@ bool RegisterForm::submit()
     data.passwordConfirmation = m_passwordConfirmation;
     data.acceptTerms = m_acceptTerms;
     data.acceptDistribution = m_acceptDistribution;
-    QCoro::connect(auth().registerAccount(std::move(data)), this, [] {});
+    auth().registerAccount(std::move(data));
     return true;
 }
 
@@ -399,7 +399,7 @@ void VerifyEmailForm::check()
 {
     if (busy())
         return;
-    QCoro::connect(auth().checkVerification(), this, [] {});
+    auth().checkVerification();
 }
 
 void VerifyEmailForm::resend()
@@ -408,7 +408,7 @@ void VerifyEmailForm::resend()
         return;
     m_resending = true;
     emit changed();
-    QCoro::connect(runResend(email()), this, [] {});
+    runResend(email());
 }
 
 QCoro::Task<void> VerifyEmailForm::runResend(QString email)
@@ -429,7 +429,7 @@ QCoro::Task<void> VerifyEmailForm::runResend(QString email)
 
 void VerifyEmailForm::logout()
 {
-    QCoro::connect(runLogout(), this, [] {});
+    runLogout();
 }
 
 QCoro::Task<void> VerifyEmailForm::runLogout()
@@ -495,7 +495,7 @@ bool ForgotPasswordForm::submit()
     m_busy = true;
     m_error.reset();
     emit changed();
-    QCoro::connect(run(m_email), this, [] {});
+    run(m_email);
     return true;
 }
 
@@ -589,7 +589,7 @@ bool ResetPasswordForm::submit()
     m_busy = true;
     m_error.reset();
     emit changed();
-    QCoro::connect(run(m_email, m_password, m_passwordConfirmation, m_token), this, [] {});
+    run(m_email, m_password, m_passwordConfirmation, m_token);
     return true;
 }
 

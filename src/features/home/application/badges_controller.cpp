@@ -14,7 +14,7 @@ namespace pelm {
 namespace {
 
 // The service's unread totals ("count", 0 when absent or unreadable).
-QCoro::Task<int> unreadCount(ApiClient &client, QString path)
+Job<int> unreadCount(ApiClient &client, QString path)
 {
     const auto response = co_await client.get(path);
     const auto count = response.data.is_object() && response.data.contains("count")
@@ -105,7 +105,7 @@ void BadgesController::watchApplication()
     }
 }
 
-QCoro::Task<void> BadgesController::refresh()
+Job<void> BadgesController::refresh()
 {
     // Both requests run at once; each applies its answer to the state of the
     // moment it arrives.
@@ -115,27 +115,25 @@ QCoro::Task<void> BadgesController::refresh()
     co_await notifications;
 }
 
-QCoro::Task<void> BadgesController::refreshMessages()
+Job<void> BadgesController::refreshMessages()
 {
-    QPointer<BadgesController> self(this);
     const auto session = m_session;
     try {
         const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
-        if (self && self->m_session == session && self->m_signedIn.value_or(false))
-            self->setState(self->m_state.copyWith({.messages = count}));
+        if (m_session == session && m_signedIn.value_or(false))
+            setState(m_state.copyWith({.messages = count}));
     } catch (...) {
         // A failed count keeps the last one; nothing is shown.
     }
 }
 
-QCoro::Task<void> BadgesController::refreshNotifications()
+Job<void> BadgesController::refreshNotifications()
 {
-    QPointer<BadgesController> self(this);
     const auto session = m_session;
     try {
         const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
-        if (self && self->m_session == session && self->m_signedIn.value_or(false))
-            self->setState(self->m_state.copyWith({.notifications = count}));
+        if (m_session == session && m_signedIn.value_or(false))
+            setState(m_state.copyWith({.notifications = count}));
     } catch (...) {
     }
 }

@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QObject>
 #include <QTimer>
 
@@ -59,7 +59,7 @@ public:
     void watchApplication();
 
     // Asks for both counts at once and waits for both; never fails.
-    QCoro::Task<void> refresh();
+    Job<void> refresh();
     Q_INVOKABLE void setMessages(int count);
     Q_INVOKABLE void setNotifications(int count);
 
@@ -69,8 +69,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> refreshMessages();
-    QCoro::Task<void> refreshNotifications();
+    Job<void> refreshMessages();
+    Job<void> refreshNotifications();
     void startRefresh();
     void startTimer();
     void stopTimer();

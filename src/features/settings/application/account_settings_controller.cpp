@@ -63,17 +63,16 @@ AccountSettingsController::AccountSettingsController(SettingsRepository &reposit
 
 void AccountSettingsController::build()
 {
-    QCoro::connect(load(), this, [] {});
+    load();
 }
 
-QCoro::Task<void> AccountSettingsController::reload()
+Job<void> AccountSettingsController::reload()
 {
     co_await load();
 }
 
-QCoro::Task<void> AccountSettingsController::load()
+Job<void> AccountSettingsController::load()
 {
-    QPointer<AccountSettingsController> self(this);
     const quint64 sequence = ++m_sequence;
     m_latestLoad = sequence;
     publish(AsyncStatus::loading);
@@ -86,7 +85,7 @@ QCoro::Task<void> AccountSettingsController::load()
         failure = std::current_exception();
     }
     // A newer load owns the state now.
-    if (!self || sequence != m_latestLoad)
+    if (sequence != m_latestLoad)
         co_return;
     if (failure) {
         publish(AsyncStatus::error, failure);
@@ -99,7 +98,7 @@ QCoro::Task<void> AccountSettingsController::load()
     publish(AsyncStatus::data);
 }
 
-QCoro::Task<void> AccountSettingsController::setNotification(QString category, bool on)
+Job<void> AccountSettingsController::setNotification(QString category, bool on)
 {
     // Named first: GCC 12 mis-compiles braced temporaries inside co_await.
     Item item;
@@ -109,7 +108,7 @@ QCoro::Task<void> AccountSettingsController::setNotification(QString category, b
     co_await change(item);
 }
 
-QCoro::Task<void> AccountSettingsController::setDigest(bool on)
+Job<void> AccountSettingsController::setDigest(bool on)
 {
     Item item;
     item.kind = Item::Kind::digest;
@@ -117,11 +116,10 @@ QCoro::Task<void> AccountSettingsController::setDigest(bool on)
     co_await change(item);
 }
 
-QCoro::Task<void> AccountSettingsController::change(Item item)
+Job<void> AccountSettingsController::change(Item item)
 {
     if (!m_state.value)
         co_return;
-    QPointer<AccountSettingsController> self(this);
     const quint64 sequence = ++m_sequence;
     m_latest.insert(item.key(), sequence);
     m_pending.push_back(Pending{sequence, item});
@@ -134,31 +132,27 @@ QCoro::Task<void> AccountSettingsController::change(Item item)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
-        std::erase_if(m_pending, [sequence](const Pending &p) { return p.sequence == sequence; });
-        if (failure)
-            publish(AsyncStatus::data); // only this change's overlay is gone
-        else
-            accept(sequence, item, *answer);
-    }
+    std::erase_if(m_pending, [sequence](const Pending &p) { return p.sequence == sequence; });
+    if (failure)
+        publish(AsyncStatus::data); // only this change's overlay is gone
+    else
+        accept(sequence, item, *answer);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> AccountSettingsController::savePrivacy(PrivacySettings privacy)
+Job<void> AccountSettingsController::savePrivacy(PrivacySettings privacy)
 {
-    QPointer<AccountSettingsController> self(this);
     Item item;
     item.kind = Item::Kind::privacy;
     item.privacy = privacy;
     const quint64 sequence = ++m_sequence;
     m_latest.insert(item.key(), sequence);
     const AccountSettings answer = co_await send(item);
-    if (self)
-        accept(sequence, item, answer);
+    accept(sequence, item, answer);
 }
 
-QCoro::Task<AccountSettings> AccountSettingsController::send(Item item)
+Job<AccountSettings> AccountSettingsController::send(Item item)
 {
     SettingsUpdate update;
     switch (item.kind) {

@@ -4,7 +4,7 @@
 #include "core/providers/provider_container.h"
 #include "features/settings/application/async_value.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -46,15 +46,15 @@ public:
     // The first load; its failure becomes the error state.
     void build();
     // Loads again; never fails.
-    QCoro::Task<void> reload();
+    Job<void> reload();
     // Switches one notification category or the digest; the switch moves at
     // once and moves back when the service refuses, and the failure passes
     // to the caller. Without loaded settings nothing is sent.
-    QCoro::Task<void> setNotification(QString category, bool on);
-    QCoro::Task<void> setDigest(bool on);
+    Job<void> setNotification(QString category, bool on);
+    Job<void> setDigest(bool on);
     // Saves the whole privacy record; a failure passes to the caller and
     // leaves the state as it was.
-    QCoro::Task<void> savePrivacy(PrivacySettings privacy);
+    Job<void> savePrivacy(PrivacySettings privacy);
 
 signals:
     void stateChanged();
@@ -77,9 +77,9 @@ private:
         Item item;
     };
 
-    QCoro::Task<void> load();
-    QCoro::Task<void> change(Item item);
-    QCoro::Task<AccountSettings> send(Item item);
+    Job<void> load();
+    Job<void> change(Item item);
+    Job<AccountSettings> send(Item item);
     // Takes the service's answer to the request numbered `sequence`.
     void accept(quint64 sequence, const Item &item, const AccountSettings &answer);
     void publish(AsyncStatus status, std::exception_ptr error = {});

@@ -13,17 +13,16 @@ SessionsController::SessionsController(SettingsRepository &repository, QObject *
 
 void SessionsController::build()
 {
-    QCoro::connect(load(), this, [] {});
+    load();
 }
 
-QCoro::Task<void> SessionsController::reload()
+Job<void> SessionsController::reload()
 {
     co_await load();
 }
 
-QCoro::Task<void> SessionsController::load()
+Job<void> SessionsController::load()
 {
-    QPointer<SessionsController> self(this);
     const quint64 load = ++m_latestLoad;
     setState({AsyncStatus::loading, m_state.value, {}});
 
@@ -34,7 +33,7 @@ QCoro::Task<void> SessionsController::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || load != m_latestLoad)
+    if (load != m_latestLoad)
         co_return;
     if (failure) {
         setState({AsyncStatus::error, m_state.value, failure});
@@ -44,12 +43,9 @@ QCoro::Task<void> SessionsController::load()
     setState({AsyncStatus::data, std::move(answer), {}});
 }
 
-QCoro::Task<void> SessionsController::revoke(qint64 id)
+Job<void> SessionsController::revoke(qint64 id)
 {
-    QPointer<SessionsController> self(this);
     co_await m_repository.revokeToken(id);
-    if (!self)
-        co_return;
     m_revoked.insert(id);
     if (!m_state.value)
         co_return;

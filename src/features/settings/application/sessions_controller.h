@@ -4,7 +4,7 @@
 #include "core/providers/provider_container.h"
 #include "features/settings/application/async_value.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -37,16 +37,16 @@ public:
     // The first load; its failure becomes the error state.
     void build();
     // Loads again; the newest load wins. Never fails.
-    QCoro::Task<void> reload();
+    Job<void> reload();
     // Ends one session and drops it from the list without loading the list
     // again. A failure passes to the caller and leaves the list as it was.
-    QCoro::Task<void> revoke(qint64 id);
+    Job<void> revoke(qint64 id);
 
 signals:
     void stateChanged();
 
 private:
-    QCoro::Task<void> load();
+    Job<void> load();
     void setState(AsyncValue<QList<ApiTokenInfo>> next);
 
     SettingsRepository &m_repository;

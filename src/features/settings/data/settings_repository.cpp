@@ -51,20 +51,20 @@ Json SettingsUpdate::toJson() const
     return body;
 }
 
-QCoro::Task<AccountSettings> SettingsRepository::fetchSettings()
+Job<AccountSettings> SettingsRepository::fetchSettings()
 {
     const auto response = co_await m_api.get(QStringLiteral("/me/settings"));
     co_return settingsFrom(response.data);
 }
 
-QCoro::Task<AccountSettings> SettingsRepository::updateSettings(SettingsUpdate update)
+Job<AccountSettings> SettingsRepository::updateSettings(SettingsUpdate update)
 {
     const Json body = update.toJson();
     const auto response = co_await m_api.patch(QStringLiteral("/me/settings"), body);
     co_return settingsFrom(response.data);
 }
 
-QCoro::Task<QString> SettingsRepository::updatePassword(QString currentPassword, QString password,
+Job<QString> SettingsRepository::updatePassword(QString currentPassword, QString password,
                                                         QString passwordConfirmation)
 {
     const Json body{
@@ -76,7 +76,7 @@ QCoro::Task<QString> SettingsRepository::updatePassword(QString currentPassword,
     co_return messageOr(response.data, passwordChangedText);
 }
 
-QCoro::Task<EmailChangeResult> SettingsRepository::updateEmail(QString currentPassword, QString email)
+Job<EmailChangeResult> SettingsRepository::updateEmail(QString currentPassword, QString email)
 {
     const Json body{
         {"email", str(email.trimmed().toLower())},
@@ -92,7 +92,7 @@ QCoro::Task<EmailChangeResult> SettingsRepository::updateEmail(QString currentPa
     co_return result;
 }
 
-QCoro::Task<QList<ApiTokenInfo>> SettingsRepository::fetchTokens()
+Job<QList<ApiTokenInfo>> SettingsRepository::fetchTokens()
 {
     const auto response = co_await m_api.get(QStringLiteral("/me/tokens"));
     QList<ApiTokenInfo> tokens;
@@ -108,12 +108,12 @@ QCoro::Task<QList<ApiTokenInfo>> SettingsRepository::fetchTokens()
     co_return tokens;
 }
 
-QCoro::Task<void> SettingsRepository::revokeToken(qint64 id)
+Job<void> SettingsRepository::revokeToken(qint64 id)
 {
     co_await m_api.del(QStringLiteral("/me/tokens/") + pathSegment(id));
 }
 
-QCoro::Task<void> SettingsRepository::deleteAccount(QString password)
+Job<void> SettingsRepository::deleteAccount(QString password)
 {
     const Json body{{"password", str(password)}};
     co_await m_api.del(QStringLiteral("/me"), body);

@@ -3,7 +3,7 @@
 #include "core/models/account.h"
 #include "core/providers/provider_container.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -45,21 +45,25 @@ public:
 
     explicit SettingsRepository(ApiClient &api) : m_api(api) {}
 
-    QCoro::Task<AccountSettings> fetchSettings();
+    Job<AccountSettings> fetchSettings();
     // Answers with the settings as the service now holds them.
-    QCoro::Task<AccountSettings> updateSettings(SettingsUpdate update);
+    Job<AccountSettings> updateSettings(SettingsUpdate update);
     // The passwords go as typed. Answers with the service's message.
-    QCoro::Task<QString> updatePassword(QString currentPassword, QString password, QString passwordConfirmation);
+    Job<QString> updatePassword(QString currentPassword, QString password, QString passwordConfirmation);
     // The address is sent trimmed and in lower case; the password as typed.
-    QCoro::Task<EmailChangeResult> updateEmail(QString currentPassword, QString email);
+    Job<EmailChangeResult> updateEmail(QString currentPassword, QString email);
     // The account's sessions in the service's order; elements that are not
     // objects are skipped, and an answer without a list gives none.
-    QCoro::Task<QList<ApiTokenInfo>> fetchTokens();
-    QCoro::Task<void> revokeToken(qint64 id);
-    QCoro::Task<void> deleteAccount(QString password);
+    Job<QList<ApiTokenInfo>> fetchTokens();
+    Job<void> revokeToken(qint64 id);
+    Job<void> deleteAccount(QString password);
+
+    // Its requests stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
 
 private:
     ApiClient &m_api;
+    Lifeline m_lifeline;
 };
 
 extern const Provider<SettingsRepository> settingsRepositoryProvider;

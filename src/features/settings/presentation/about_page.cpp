@@ -127,7 +127,7 @@ void AboutPage::tapUpdate()
     }
     m_checking = true;
     emit changed();
-    QCoro::connect(check(), this, [] {});
+    check();
 }
 
 QCoro::Task<void> AboutPage::check()

@@ -115,7 +115,7 @@ bool EmailForm::submit()
         return false;
     }
     begin();
-    QCoro::connect(run(m_password, m_email), this, [] {});
+    run(m_password, m_email);
     return true;
 }
 
@@ -166,7 +166,7 @@ bool PasswordForm::submit()
         return false;
     }
     begin();
-    QCoro::connect(run(m_current, m_password, m_confirmation), this, [] {});
+    run(m_current, m_password, m_confirmation);
     return true;
 }
 
@@ -231,7 +231,7 @@ void DeleteAccountForm::confirmed()
     if (busy() || !m_consent || m_password.isEmpty())
         return;
     begin();
-    QCoro::connect(run(m_password), this, [] {});
+    run(m_password);
 }
 
 QCoro::Task<void> DeleteAccountForm::run(QString password)

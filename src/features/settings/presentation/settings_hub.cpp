@@ -113,7 +113,7 @@ void SettingsHub::open(const QString &route)
 
 void SettingsHub::signOut()
 {
-    QCoro::connect(runSignOut(), this, [] {});
+    runSignOut();
 }
 
 QCoro::Task<void> SettingsHub::runSignOut()
@@ -170,7 +170,7 @@ void ThemeChoice::choose(const QString &mode)
     if (!known.contains(mode))
         return;
     watch();
-    QCoro::connect(apply(themeModeFromName(mode)), this, [] {});
+    apply(themeModeFromName(mode));
 }
 
 QCoro::Task<void> ThemeChoice::apply(ThemeMode mode)

@@ -83,7 +83,7 @@ QString AccountSettingsPageBase::errorMessage() const
 void AccountSettingsPageBase::retry()
 {
     if (auto *c = controller())
-        QCoro::connect(c->reload(), this, [] {});
+        c->reload();
 }
 
 // ---------------------------------------------------------------- notifications
@@ -124,16 +124,16 @@ bool NotificationSettingsPage::digestEnabled() const
 void NotificationSettingsPage::setNotification(const QString &category, bool on)
 {
     if (auto *c = controller())
-        QCoro::connect(run(c->setNotification(category, on)), this, [] {});
+        run(c->setNotification(category, on));
 }
 
 void NotificationSettingsPage::setDigest(bool on)
 {
     if (auto *c = controller())
-        QCoro::connect(run(c->setDigest(on)), this, [] {});
+        run(c->setDigest(on));
 }
 
-QCoro::Task<void> NotificationSettingsPage::run(QCoro::Task<void> change)
+QCoro::Task<void> NotificationSettingsPage::run(Job<void> change)
 {
     QPointer<NotificationSettingsPage> self(this);
     try {
@@ -215,7 +215,7 @@ void PrivacySettingsPage::save()
     edited();
     if (!m_edited || m_saving)
         return;
-    QCoro::connect(runSave(*m_edited), this, [] {});
+    runSave(*m_edited);
 }
 
 QCoro::Task<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
@@ -333,7 +333,7 @@ QString SessionsPage::whenFor(const ApiTokenInfo &session)
 void SessionsPage::reload()
 {
     if (auto *c = controller())
-        QCoro::connect(c->reload(), this, [] {});
+        c->reload();
 }
 
 void SessionsPage::revoke(QQuickItem *context, qint64 id)

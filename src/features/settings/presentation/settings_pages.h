@@ -2,6 +2,7 @@
 
 #include "core/models/account.h"
 #include "core/network/api_exception.h"
+#include "core/utils/job.h"
 #include "features/settings/presentation/settings_page.h"
 
 #include <QCoroTask>
@@ -73,7 +74,7 @@ public:
 private:
     // Awaits a change; a failure is told in a snack bar (the switch has
     // moved back already).
-    QCoro::Task<void> run(QCoro::Task<void> change);
+    QCoro::Task<void> run(Job<void> change);
 };
 
 // Who sees what: edited on the page, saved with one button.

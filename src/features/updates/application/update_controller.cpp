@@ -28,9 +28,8 @@ QString UpdateController::applicationVersion()
     return QCoreApplication::applicationVersion().section(QLatin1Char('+'), 0, 0);
 }
 
-QCoro::Task<void> UpdateController::checkIfDue()
+Job<void> UpdateController::checkIfDue()
 {
-    QPointer<UpdateController> self(this);
     try {
         // A value that is not a whole number (a damaged file) counts as never
         // checked, and so does a time ahead of the clock: either would
@@ -40,21 +39,16 @@ QCoro::Task<void> UpdateController::checkIfDue()
         if (last <= now && now - last < checkInterval)
             co_return;
         co_await check();
-        if (!self)
-            co_return;
         m_preferences.setInt(checkedAtKey, now);
     } catch (...) {
         // Silent: the time stays unstored, so the next run tries again.
     }
 }
 
-QCoro::Task<std::optional<AvailableUpdate>> UpdateController::check()
+Job<std::optional<AvailableUpdate>> UpdateController::check()
 {
-    QPointer<UpdateController> self(this);
     const QString platform = m_options.platform;
     const auto release = co_await m_repository.releaseFor(platform);
-    if (!self)
-        co_return std::nullopt;
     std::optional<AvailableUpdate> result;
     if (release && release->version && release->url && !release->version->isEmpty() && !release->url->isEmpty()
         && compareVersions(*release->version, m_options.ownVersion()) == 1)

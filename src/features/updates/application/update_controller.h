@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QObject>
 #include <QString>
 
@@ -49,9 +49,9 @@ public:
 
     // Checks unless the last successful check is less than a day old; stores
     // the time of a successful one. Never fails.
-    QCoro::Task<void> checkIfDue();
+    Job<void> checkIfDue();
     // Asks the service; the result also becomes the state. Failures pass on.
-    QCoro::Task<std::optional<AvailableUpdate>> check();
+    Job<std::optional<AvailableUpdate>> check();
     Q_INVOKABLE void dismiss();
 
     // How a newer release is offered to the user.

@@ -23,13 +23,13 @@ Json bodyOf(const ApiResponse &response)
 
 } // namespace
 
-QCoro::Task<AppReleases> UpdatesRepository::releases()
+Job<AppReleases> UpdatesRepository::releases()
 {
     const auto response = co_await m_client.get(QStringLiteral("/app/releases"));
     co_return AppReleases::fromJson(bodyOf(response));
 }
 
-QCoro::Task<std::optional<AppRelease>> UpdatesRepository::releaseFor(QString platform)
+Job<std::optional<AppRelease>> UpdatesRepository::releaseFor(QString platform)
 {
     const auto response = co_await m_client.get(QStringLiteral("/app/releases"));
     const Json body = bodyOf(response);

@@ -3,7 +3,7 @@
 #include "core/models/account.h"
 #include "core/providers/provider_container.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QString>
 
 #include <optional>
@@ -22,13 +22,17 @@ public:
     explicit UpdatesRepository(ApiClient &client) : m_client(client) {}
 
     // "GET" "/app/releases"; an absent body reads as an empty object.
-    QCoro::Task<AppReleases> releases();
+    Job<AppReleases> releases();
     // The release of one platform from the same answer, or none when the
     // answer has no object for it.
-    QCoro::Task<std::optional<AppRelease>> releaseFor(QString platform);
+    Job<std::optional<AppRelease>> releaseFor(QString platform);
+
+    // Its requests stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
 
 private:
     ApiClient &m_client;
+    Lifeline m_lifeline;
 };
 
 extern const Provider<UpdatesRepository> updatesRepositoryProvider;
