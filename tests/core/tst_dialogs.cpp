@@ -293,20 +293,6 @@ private:
         return dialog;
     }
 
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        const auto children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     // Looks through the dialog's visual tree: entries made by a Repeater are
     // not QObject children of the dialog.
     QQuickItem *item(QObject *dialog, const QString &name)

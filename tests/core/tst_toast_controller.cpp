@@ -15,22 +15,9 @@
 #include <stdexcept>
 
 using namespace pelm;
+using pelm::testing::findItem;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    const auto children = from->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QStringList messages(const ToastController &controller)
 {

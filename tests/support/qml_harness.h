@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QQuickItem;
+
 namespace pelm::testing {
 
 // Collects every warning Qt prints while alive (QML errors come through here).
@@ -44,6 +46,11 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     QList<QObject *> m_created;
 };
+
+// The first item named `name` in the visual tree from `from` (itself
+// included). Items a Repeater or a view makes are not QObject children of
+// their view, so findChild misses them.
+QQuickItem *findItem(QQuickItem *from, const QString &name);
 
 // Loads the bundled fonts once per process, as the application does.
 void loadBundledFonts();

@@ -61,6 +61,7 @@ Item {
         leftPadding: root.padding
         rightPadding: root.padding
         focusPolicy: Qt.TabFocus
+        Accessible.name: root.label
         scale: pressed ? 0.98 : 1
         Behavior on scale { NumberAnimation { duration: 90 } }
         onClicked: root.clicked()

@@ -24,28 +24,6 @@ void showSnack(const QObject *context, const QString &message, ToastTone tone, i
         toasts().showToast(message, tone, durationMs);
 }
 
-QString errorText(const QString &message, const QString &fallback)
-{
-    if (!message.trimmed().isEmpty())
-        return message;
-    if (!fallback.trimmed().isEmpty())
-        return fallback;
-    return kGenericErrorText;
-}
-
-QString errorText(std::exception_ptr error, const QString &fallback)
-{
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const ApiException &apiError) {
-            return errorText(apiError.message, fallback);
-        } catch (...) {
-        }
-    }
-    return errorText(QString(), fallback);
-}
-
 void showError(const QObject *context, std::exception_ptr error, const QString &fallback, int durationMs)
 {
     if (context)

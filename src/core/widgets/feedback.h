@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/error_text.h"
 #include "core/widgets/toast_controller.h"
 
 #include <QObject>
@@ -11,9 +12,6 @@
 namespace pelm {
 
 class ApiException;
-
-// The text every failure without a message of its own falls back to.
-inline const QString kGenericErrorText = QStringLiteral("Что-то пошло не так. Попробуйте ещё раз.");
 
 // A toast through the one ToastController, at most as many as the window's
 // width allows.
@@ -28,11 +26,6 @@ void showSnack(const QObject *context, const QString &message, ToastTone tone = 
 
 // The lifetime of the brief bottom messages of the settings pages.
 inline constexpr int kBriefToastMs = 4000;
-
-// What a failure tells the user: the service's message for an ApiException,
-// else the fallback, else the generic text. Blank texts count as absent.
-QString errorText(std::exception_ptr error, const QString &fallback = {});
-QString errorText(const QString &message, const QString &fallback = {});
 
 // An error toast with errorText, shown only while `context` is still there.
 // Call it from a catch block with std::current_exception().

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/account.h"
+#include "core/models/async_value.h"
 #include "core/providers/provider_container.h"
-#include "features/settings/application/async_value.h"
 
 #include "core/utils/job.h"
 #include <QMap>

@@ -38,32 +38,17 @@ Item {
         Flickable {
             id: list
 
-            anchors.fill: parent
-            readonly property real pullDistance: Math.max(0, -contentY)
-            readonly property real pullThreshold: 64
-
             objectName: "sessionsList"
+            anchors.fill: parent
             visible: page.status === "data"
             contentWidth: width
             contentHeight: Math.max(height + 1, content.height + 32)
             clip: true
-            // Pulls past the top, which is what reloads.
-            boundsBehavior: Flickable.DragOverBounds
-            onDragEnded: {
-                if (pullDistance >= pullThreshold)
-                    page.reload()
-            }
 
-            KitSpinner {
+            PullToRefresh {
                 objectName: "pullIndicator"
-                x: (list.width - width) / 2
-                y: -list.pullDistance + Math.max(4, (list.pullDistance - height) / 2)
-                width: 24
-                height: 24
-                strokeWidth: 2.5
-                visible: list.pullDistance > 8
-                opacity: Math.min(1, list.pullDistance / list.pullThreshold)
-                running: visible
+                target: list
+                onRefresh: page.reload()
             }
 
             ContentAlign {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/network/api_exception.h"
-#include "core/widgets/feedback.h"
+#include "core/network/error_text.h"
 
 #include <QString>
 

@@ -1,0 +1,72 @@
+import QtQuick
+import Pelm
+
+// What a paged list shows in place of its rows: placeholders while page 1
+// loads, "Не удалось загрузить" with "Повторить" when it failed, the empty
+// state when the list has nothing. While rows are shown it shows nothing and
+// takes no height. It fits a ListView's header or footer (then it scrolls and
+// pulls with the list) or stands on its own over the list's area.
+Item {
+    id: root
+
+    property PagedListModel model: null
+    // The placeholders: "post" or "person" rows.
+    property string skeletonVariant: "post"
+    property int skeletonCount: 3
+    property real skeletonPadding: 0
+    property string emptyIcon: "inbox"
+    property string emptyTitle: ""
+    property string emptySubtitle: ""
+    property Item emptyAction: null
+    property real emptyVerticalPadding: 24
+
+    readonly property bool loading: model !== null && model.loading
+    // A failed reload of a list with rows keeps the rows: the failure takes
+    // their place only when there are none.
+    readonly property bool failed: model !== null && model.errorText !== "" && model.count === 0
+    readonly property bool empty: model !== null && model.empty
+    readonly property bool active: loading || failed || empty
+
+    implicitWidth: 480
+    implicitHeight: loading ? skeleton.implicitHeight
+                  : failed ? error.implicitHeight
+                  : empty ? emptyState.implicitHeight : 0
+
+    SkeletonList {
+        id: skeleton
+
+        objectName: "listSkeleton"
+        width: root.width
+        visible: root.loading
+        variant: root.skeletonVariant
+        count: root.skeletonCount
+        verticalPadding: root.skeletonPadding
+    }
+
+    ErrorState {
+        id: error
+
+        objectName: "listError"
+        anchors.fill: parent
+        visible: root.failed
+        message: root.model ? root.model.errorText : ""
+        canRetry: true
+        onRetry: {
+            if (root.model)
+                root.model.retry()
+        }
+    }
+
+    EmptyState {
+        id: emptyState
+
+        objectName: "listEmpty"
+        anchors.fill: parent
+        visible: root.empty
+        icon: root.emptyIcon
+        title: root.emptyTitle
+        subtitle: root.emptySubtitle
+        action: root.emptyAction
+        verticalPadding: root.emptyVerticalPadding
+    }
+}

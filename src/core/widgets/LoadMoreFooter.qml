@@ -1,0 +1,93 @@
+import QtQuick
+import Pelm
+
+// The end of a paged list, as a ListView's footer: a spinner (or
+// placeholders) while the next page loads, the failure of the next page with
+// "Повторить", or, where the screen wants one, a "Показать ещё" button.
+// It takes no height when it has nothing to show.
+Item {
+    id: root
+
+    property PagedListModel model: null
+    // Placeholders of this kind ("post" or "person") while the next page
+    // loads; a spinner when empty.
+    property string skeletonVariant: ""
+    property int skeletonCount: 2
+    // A button loads the next page, for lists that do not load on scrolling.
+    property bool showMoreButton: false
+    property string moreLabel: "Показать ещё"
+    property real verticalPadding: 8
+
+    readonly property bool loadingMore: model !== null && model.loadingMore
+    readonly property bool failed: model !== null && !loadingMore && model.loadMoreErrorText !== ""
+    readonly property bool offersMore: showMoreButton && model !== null && model.count > 0 && !model.atEnd
+                                       && !loadingMore && !failed
+
+    implicitWidth: 480
+    implicitHeight: loadingMore || failed || offersMore ? column.implicitHeight + 2 * verticalPadding : 0
+
+    Column {
+        id: column
+
+        y: root.verticalPadding
+        width: root.width
+        spacing: 8
+
+        KitSpinner {
+            objectName: "loadMoreSpinner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.loadingMore && root.skeletonVariant === ""
+            running: visible
+            width: 24
+            height: 24
+        }
+
+        SkeletonList {
+            objectName: "loadMoreSkeleton"
+            width: parent.width
+            visible: root.loadingMore && root.skeletonVariant !== ""
+            variant: root.skeletonVariant === "" ? "post" : root.skeletonVariant
+            count: root.skeletonCount
+        }
+
+        Text {
+            objectName: "loadMoreError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width - 32)
+            visible: root.failed
+            text: root.model ? root.model.loadMoreErrorText : ""
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.colors.textMuted
+            font: Theme.text.bodyMedium
+        }
+
+        AppButton {
+            objectName: "loadMoreRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.failed
+            label: "Повторить"
+            variant: "secondary"
+            size: "sm"
+            icon: "refresh"
+            onClicked: {
+                if (root.model)
+                    root.model.loadMore()
+            }
+        }
+
+        AppButton {
+            objectName: "showMoreButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.offersMore
+            label: root.moreLabel
+            variant: "secondary"
+            size: "md"
+            onClicked: {
+                if (root.model)
+                    root.model.loadMore()
+            }
+        }
+    }
+}

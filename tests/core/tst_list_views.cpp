@@ -1,0 +1,285 @@
+// The shared views over a paged list: which state stands in for the rows,
+// what the footer offers, pull-to-refresh, and a ListView that asks for the
+// next page by itself.
+#include "core/models/paged_list_model.h"
+#include "support/qml_harness.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+// A view over a model that records its page requests as "generation/page".
+struct Scene {
+    WarningCollector warnings;
+    QmlHarness harness;
+    PagedListModel model;
+    QStringList requests;
+    QQuickItem *root = nullptr;
+
+    explicit Scene(const QByteArray &qml)
+    {
+        QObject::connect(&model, &PagedListModel::pageRequested, &model, [this](quint64 generation, int page) {
+            requests << QStringLiteral("%1/%2").arg(generation).arg(page);
+        });
+        harness.window().show();
+        root = qobject_cast<QQuickItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\n" + qml, {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
+        if (!root)
+            qWarning("%s", qPrintable(harness.lastErrors.join(QLatin1Char('\n'))));
+    }
+
+    QQuickItem *find(const QString &name) const { return findItem(root, name); }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+
+    // Brings the model where a table row wants it, as its controller would.
+    void drive(const QString &state)
+    {
+        model.refresh();
+        if (state == QLatin1String("loading"))
+            return;
+        if (state == QLatin1String("failed")) {
+            model.fail(model.generation(), QStringLiteral("Нет соединения с сервером."));
+            return;
+        }
+        const bool more = state != QLatin1String("atEnd") && state != QLatin1String("empty");
+        model.applyPage(model.generation(),
+                        state == QLatin1String("empty") ? QList<PagedListModel::Row>{} : QList<PagedListModel::Row>{{1, {}}, {2, {}}},
+                        more);
+        if (state == QLatin1String("failedReload")) {
+            model.refresh();
+            model.fail(model.generation(), QStringLiteral("Нет соединения с сервером."));
+        } else if (state == QLatin1String("loadingMore") || state == QLatin1String("moreFailed")) {
+            model.loadMore();
+            if (state == QLatin1String("moreFailed"))
+                model.fail(model.generation(), QStringLiteral("Нет соединения с сервером."));
+        }
+    }
+
+    // The accessible interface of the button inside a kit button.
+    static QAccessibleInterface *buttonIn(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        const auto children = item->findChildren<QQuickItem *>();
+        for (QQuickItem *child : children) {
+            if (child->inherits("QQuickAbstractButton"))
+                return QAccessible::queryAccessibleInterface(child);
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestListViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        loadBundledFonts();
+        QAccessible::setActive(true);
+    }
+
+    void stateInPlaceOfTheRows_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first page loading") << "loading" << "listSkeleton";
+        QTest::newRow("first page failed") << "failed" << "listError";
+        QTest::newRow("nothing in the list") << "empty" << "listEmpty";
+        QTest::newRow("rows") << "more" << "";
+        QTest::newRow("a failed reload keeps the rows") << "failedReload" << "";
+    }
+
+    void stateInPlaceOfTheRows()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, shown);
+        Scene s("ListStateView { width: 400; height: 500; emptyIcon: \"monitor\"; emptyTitle: \"Пусто\" }");
+        QVERIFY(s.root);
+        s.drive(state);
+        for (const char *name : {"listSkeleton", "listError", "listEmpty"})
+            QCOMPARE(s.shown(QString::fromLatin1(name)), shown == QLatin1String(name));
+        QCOMPARE(s.root->property("active").toBool(), !shown.isEmpty());
+        QCOMPARE(s.root->implicitHeight() > 0, !shown.isEmpty());
+        QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
+    }
+
+    void errorStateRetriesPageOne()
+    {
+        Scene s("ListStateView { width: 400; height: 500 }");
+        QVERIFY(s.root);
+        s.drive(QStringLiteral("failed"));
+        QQuickItem *error = s.find(QStringLiteral("listError"));
+        QCOMPARE(error->property("title").toString(), QStringLiteral("Не удалось загрузить"));
+        QCOMPARE(error->property("subtitle").toString(), QStringLiteral("Нет соединения с сервером."));
+        QMetaObject::invokeMethod(s.find(QStringLiteral("retryButton")), "clicked");
+        QCOMPARE(s.requests, (QStringList{"1/1", "2/1"}));
+        QVERIFY(s.shown(QStringLiteral("listSkeleton")));
+        QVERIFY(!s.shown(QStringLiteral("listError")));
+    }
+
+    void footer_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("press");
+        QTest::newRow("nothing while page 1 loads") << "loading" << QByteArray() << QStringList{} << "";
+        QTest::newRow("a spinner while the next page loads")
+            << "loadingMore" << QByteArray() << QStringList{"loadMoreSpinner"} << "";
+        QTest::newRow("placeholders where the screen wants them")
+            << "loadingMore" << QByteArray("skeletonVariant: \"person\"") << QStringList{"loadMoreSkeleton"} << "";
+        QTest::newRow("a failed next page with its retry")
+            << "moreFailed" << QByteArray() << QStringList{"loadMoreError", "loadMoreRetry"} << "loadMoreRetry";
+        QTest::newRow("the button where the screen wants one")
+            << "more" << QByteArray("showMoreButton: true") << QStringList{"showMoreButton"} << "showMoreButton";
+        QTest::newRow("no button at the end") << "atEnd" << QByteArray("showMoreButton: true") << QStringList{} << "";
+        QTest::newRow("no button unless wanted") << "more" << QByteArray() << QStringList{} << "";
+    }
+
+    void footer()
+    {
+        QFETCH(QString, state);
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, press);
+        Scene s("LoadMoreFooter { width: 400; " + settings + " }");
+        QVERIFY(s.root);
+        s.model.setAutoFetch(false);
+        s.drive(state);
+        for (const char *name : {"loadMoreSpinner", "loadMoreSkeleton", "loadMoreError", "loadMoreRetry", "showMoreButton"})
+            QCOMPARE(s.shown(QString::fromLatin1(name)), shown.contains(QString::fromLatin1(name)));
+        QCOMPARE(s.root->implicitHeight() > 0, !shown.isEmpty());
+        if (state == QLatin1String("moreFailed"))
+            QCOMPARE(s.find(QStringLiteral("loadMoreError"))->property("text").toString(),
+                     QStringLiteral("Нет соединения с сервером."));
+        if (press.isEmpty())
+            return;
+        const int before = s.requests.size();
+        QMetaObject::invokeMethod(s.find(press), "clicked");
+        QCOMPARE(s.requests.size(), before + 1);
+        QCOMPARE(s.requests.last(), QStringLiteral("1/2"));
+        QVERIFY(s.shown(QStringLiteral("loadMoreSpinner")));
+    }
+
+    void pullToRefresh_data()
+    {
+        QTest::addColumn<qreal>("pulled");
+        QTest::addColumn<bool>("refreshing");
+        QTest::addColumn<int>("refreshes");
+        QTest::addColumn<bool>("spinner");
+        QTest::newRow("past the threshold") << 80.0 << false << 1 << true;
+        QTest::newRow("exactly the threshold") << 64.0 << false << 1 << true;
+        QTest::newRow("short of it") << 40.0 << false << 0 << true;
+        QTest::newRow("a nudge shows nothing") << 5.0 << false << 0 << false;
+        QTest::newRow("at rest while refreshing") << 0.0 << true << 0 << true;
+    }
+
+    void pullToRefresh()
+    {
+        QFETCH(qreal, pulled);
+        QFETCH(bool, refreshing);
+        QFETCH(int, refreshes);
+        QFETCH(bool, spinner);
+        Scene s(QStringLiteral("Item { id: scene; width: 400; height: 400\n"
+                               "  property var model\n"
+                               "  property int refreshes: 0\n"
+                               "  ListView { id: list; objectName: \"list\"; anchors.fill: parent; model: 30\n"
+                               "    header: Item { height: 20 }\n"
+                               "    delegate: Rectangle { width: 400; height: 40 } }\n"
+                               "  PullToRefresh { objectName: \"pull\"; target: list; refreshing: %1\n"
+                               "    onRefresh: scene.refreshes++ } }")
+                    .arg(refreshing ? "true" : "false")
+                    .toUtf8());
+        QVERIFY(s.root);
+        QQuickItem *list = s.find(QStringLiteral("list"));
+        QCOMPARE(s.find(QStringLiteral("pull"))->parentItem(), list);
+        QCOMPARE(list->property("boundsBehavior").toInt(), 1); // Flickable.DragOverBounds
+        QCOMPARE(s.find(QStringLiteral("pull"))->property("distance").toReal(), 0.0);
+        const qreal top = list->property("originY").toReal();
+        list->setProperty("contentY", top - pulled);
+        QCOMPARE(s.find(QStringLiteral("pull"))->property("distance").toReal(), pulled);
+        QQuickItem *spin = s.find(QStringLiteral("pullSpinner"));
+        QCOMPARE(spin->isVisible(), spinner);
+        QCOMPARE(spin->y(), qMax(4.0, (pulled - spin->height()) / 2));
+        QMetaObject::invokeMethod(list, "dragEnded");
+        QCOMPARE(s.root->property("refreshes").toInt(), refreshes);
+    }
+
+    // A ListView over the model gives delegates the id and the item, and
+    // asks for the next page on its own when it reaches the end.
+    void listViewFetchesTheNextPage_data()
+    {
+        QTest::addColumn<bool>("autoFetch");
+        QTest::newRow("endless scrolling") << true;
+        QTest::newRow("under a button") << false;
+    }
+
+    void listViewFetchesTheNextPage()
+    {
+        QFETCH(bool, autoFetch);
+        Scene s("ListView { width: 400; height: 400\n"
+                "  delegate: Text { required property var model; required property var item\n"
+                "    objectName: \"row:\" + model.id; text: item.name; height: 40 } }");
+        QVERIFY(s.root);
+        s.model.setAutoFetch(autoFetch);
+        s.model.refresh();
+        QVERIFY(s.model.applyPage(1, {{7, QVariantMap{{"name", "Первый"}}}, {8, QVariantMap{{"name", "Второй"}}}}, true));
+        QTRY_VERIFY(s.find(QStringLiteral("row:8")));
+        QCOMPARE(s.find(QStringLiteral("row:7"))->property("text").toString(), QStringLiteral("Первый"));
+        if (autoFetch) {
+            QTRY_COMPARE(s.requests, (QStringList{"1/1", "1/2"}));
+            QVERIFY(s.model.applyPage(1, {{9, QVariantMap{{"name", "Третий"}}}}, false));
+            QTRY_VERIFY(s.find(QStringLiteral("row:9")));
+        }
+        QTest::qWait(50);
+        QCOMPARE(s.requests, autoFetch ? QStringList({"1/1", "1/2"}) : QStringList({"1/1"}));
+
+        // One record changes: its row repaints in place.
+        QVERIFY(s.model.update(7, QVariantMap{{"name", "Изменён"}}));
+        QCOMPARE(s.find(QStringLiteral("row:7"))->property("text").toString(), QStringLiteral("Изменён"));
+        QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
+    }
+
+    void controlsAreNamed()
+    {
+        Scene s("Item { width: 400; height: 400\n"
+                "  property var model\n"
+                "  Flickable { id: flick; anchors.fill: parent; contentHeight: 800 }\n"
+                "  PullToRefresh { objectName: \"pull\"; target: flick }\n"
+                "  LoadMoreFooter { objectName: \"footer\"; width: 400; model: parent.model; showMoreButton: true } }");
+        QVERIFY(s.root);
+        QAccessibleInterface *pull = QAccessible::queryAccessibleInterface(s.find(QStringLiteral("pull")));
+        QVERIFY(pull);
+        QCOMPARE(pull->role(), QAccessible::Button);
+        QCOMPARE(pull->text(QAccessible::Name), QStringLiteral("Обновить"));
+
+        s.model.setAutoFetch(false);
+        s.drive(QStringLiteral("more"));
+        QAccessibleInterface *more = Scene::buttonIn(s.find(QStringLiteral("showMoreButton")));
+        QVERIFY(more);
+        QCOMPARE(more->role(), QAccessible::Button);
+        QCOMPARE(more->text(QAccessible::Name), QStringLiteral("Показать ещё"));
+
+        s.model.loadMore();
+        s.model.fail(s.model.generation(), QStringLiteral("Нет соединения с сервером."));
+        QAccessibleInterface *retry = Scene::buttonIn(s.find(QStringLiteral("loadMoreRetry")));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(QAccessible::Name), QStringLiteral("Повторить"));
+    }
+};
+
+QTEST_MAIN(TestListViews)
+#include "tst_list_views.moc"

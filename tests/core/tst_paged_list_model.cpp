@@ -1,0 +1,445 @@
+// The paged list model: generations, page merging, fetch gating, failures
+// and single-row updates, driven as a controller drives it.
+#include "core/models/paged_list_model.h"
+#include "core/network/api_exception.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace pelm;
+
+namespace {
+
+QVariant valueFor(qint64 id, const QString &text = {})
+{
+    return QVariantMap{{QStringLiteral("name"), text.isEmpty() ? QStringLiteral("row %1").arg(id) : text}};
+}
+
+QList<PagedListModel::Row> rowsOf(const QString &ids)
+{
+    QList<PagedListModel::Row> rows;
+    for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!id.trimmed().isEmpty())
+            rows.append({id.trimmed().toLongLong(), valueFor(id.trimmed().toLongLong())});
+    }
+    return rows;
+}
+
+QString idsOf(const PagedListModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.data(model.index(row), PagedListModel::IdRole).toString();
+    return out.join(QLatin1Char(','));
+}
+
+// The flags a view follows, in a fixed order; "idle" when none is set.
+QString flagsOf(const PagedListModel &model)
+{
+    QStringList out;
+    if (model.loading())
+        out << QStringLiteral("loading");
+    if (model.refreshing())
+        out << QStringLiteral("refreshing");
+    if (model.loadingMore())
+        out << QStringLiteral("loadingMore");
+    if (model.atEnd())
+        out << QStringLiteral("atEnd");
+    if (model.empty())
+        out << QStringLiteral("empty");
+    if (!model.errorText().isEmpty())
+        out << QStringLiteral("error");
+    if (!model.loadMoreErrorText().isEmpty())
+        out << QStringLiteral("moreError");
+    return out.isEmpty() ? QStringLiteral("idle") : out.join(QLatin1Char(' '));
+}
+
+// A model with its page requests recorded as "generation/page". A checked
+// one runs under the item-model checker, which asks for more after every
+// change as an eager view would; it loads pages only on loadMore so that the
+// requests stay those of the scenario.
+struct Fixture {
+    PagedListModel model;
+    std::optional<QAbstractItemModelTester> tester;
+    QStringList requests;
+
+    explicit Fixture(bool checked = true)
+    {
+        if (checked) {
+            model.setAutoFetch(false);
+            tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        }
+        QObject::connect(&model, &PagedListModel::pageRequested, &model,
+                         [this](quint64 generation, int page) { requests << QStringLiteral("%1/%2").arg(generation).arg(page); });
+    }
+
+    // Runs the steps of a scenario as a controller and a view would:
+    //   refresh, retry, more (loadMore), fetch (the view's fetchMore), clear,
+    //   manual (autoFetch off), prepend N, remove N,
+    //   page G: ids      page 1 or the next one under generation G, the last
+    //   page+ G: ids     the same, with more to come
+    //   fail G           a failure under G
+    // and "stale " before page/page+/fail when the answer must be dropped.
+    // Gives a description of the first step that misbehaved, else nothing.
+    QString run(const QStringList &steps)
+    {
+        for (const QString &step : steps) {
+            QString rest = step;
+            const bool stale = rest.startsWith(QLatin1String("stale "));
+            if (stale)
+                rest.remove(0, 6);
+            const QString verb = rest.section(QLatin1Char(' '), 0, 0);
+            const QString argument = rest.section(QLatin1Char(' '), 1);
+            std::optional<bool> accepted;
+            if (verb == QLatin1String("refresh"))
+                model.refresh();
+            else if (verb == QLatin1String("retry"))
+                model.retry();
+            else if (verb == QLatin1String("more"))
+                model.loadMore();
+            else if (verb == QLatin1String("fetch"))
+                model.fetchMore({});
+            else if (verb == QLatin1String("clear"))
+                model.clear();
+            else if (verb == QLatin1String("manual"))
+                model.setAutoFetch(false);
+            else if (verb == QLatin1String("prepend"))
+                model.prepend({argument.toLongLong(), valueFor(argument.toLongLong())});
+            else if (verb == QLatin1String("remove"))
+                model.remove(argument.toLongLong());
+            else if (verb == QLatin1String("page") || verb == QLatin1String("page+")) {
+                const quint64 generation = argument.section(QLatin1Char(':'), 0, 0).toULongLong();
+                accepted = model.applyPage(generation, rowsOf(argument.section(QLatin1Char(':'), 1)),
+                                           verb == QLatin1String("page+"));
+            } else if (verb == QLatin1String("fail"))
+                accepted = model.fail(argument.toULongLong(), QStringLiteral("Нет соединения с сервером."));
+            else
+                return QStringLiteral("unknown step: ") + step;
+            if (accepted && *accepted == stale)
+                return QStringLiteral("%1: %2").arg(step, stale ? QStringLiteral("applied") : QStringLiteral("dropped"));
+        }
+        return {};
+    }
+};
+
+void addScenarioColumns()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QStringList>("requests");
+}
+
+void checkScenario(bool checked = true)
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, ids);
+    QFETCH(QString, flags);
+    QFETCH(QStringList, requests);
+    Fixture f(checked);
+    const QString problem = f.run(steps);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(idsOf(f.model), ids);
+    QCOMPARE(flagsOf(f.model), flags);
+    QCOMPARE(f.requests, requests);
+}
+
+} // namespace
+
+class TestPagedListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generations_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("first load") << QStringList{"refresh"} << "" << "loading" << QStringList{"1/1"};
+        QTest::newRow("page 1 arrives")
+            << QStringList{"refresh", "page+ 1: 1,2"} << "1,2" << "idle" << QStringList{"1/1"};
+        QTest::newRow("of two loads the newest wins")
+            << QStringList{"refresh", "refresh", "stale page 1: 1,2", "page 2: 3"} << "3" << "atEnd"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("the older answer arriving last is still dropped")
+            << QStringList{"refresh", "refresh", "page 2: 3", "stale page 1: 1,2"} << "3" << "atEnd"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("a next page after a reload is not appended")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "refresh", "stale page+ 1: 3,4"} << "1,2" << "refreshing"
+            << QStringList{"1/1", "1/2", "2/1"};
+        QTest::newRow("the reload then replaces the list")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "refresh", "stale page+ 1: 3,4", "page+ 2: 5"} << "5"
+            << "idle" << QStringList{"1/1", "1/2", "2/1"};
+        QTest::newRow("an older failure is dropped")
+            << QStringList{"refresh", "refresh", "stale fail 1"} << "" << "loading" << QStringList{"1/1", "2/1"};
+        QTest::newRow("answers after clear are dropped")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "clear", "stale page 1: 3", "stale fail 1"} << ""
+            << "idle" << QStringList{"1/1", "1/2"};
+        QTest::newRow("an answer nobody waits for is dropped")
+            << QStringList{"refresh", "page+ 1: 1,2", "stale page 1: 3"} << "1,2" << "idle" << QStringList{"1/1"};
+        QTest::newRow("a next page continues the count")
+            << QStringList{"refresh", "page+ 1: 1", "more", "page+ 1: 2", "more"} << "1,2" << "loadingMore"
+            << QStringList{"1/1", "1/2", "1/3"};
+        QTest::newRow("a reload counts pages from 1 again")
+            << QStringList{"refresh", "page+ 1: 1", "more", "page+ 1: 2", "refresh", "page+ 2: 1", "more"} << "1"
+            << "loadingMore" << QStringList{"1/1", "1/2", "2/1", "2/2"};
+    }
+    void generations() { checkScenario(); }
+
+    void merging_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("a next page drops ids already shown")
+            << QStringList{"refresh", "page+ 1: 1,2,3", "more", "page 1: 3,4,2,5"} << "1,2,3,4,5" << "atEnd"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("repeats within a page count once")
+            << QStringList{"refresh", "page+ 1: 1,1,2", "more", "page 1: 4,4"} << "1,2,4" << "atEnd"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("a page of nothing new still moves on")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "page+ 1: 2", "more"} << "1,2" << "loadingMore"
+            << QStringList{"1/1", "1/2", "1/3"};
+        QTest::newRow("page 1 replaces every loaded page")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "page+ 1: 3,4", "refresh", "page+ 2: 9,2"} << "9,2"
+            << "idle" << QStringList{"1/1", "1/2", "2/1"};
+        QTest::newRow("page 1 may reorder")
+            << QStringList{"refresh", "page 1: 1,2,3,4", "refresh", "page 2: 4,2,5,1"} << "4,2,5,1" << "atEnd"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("prepend puts a new row on top")
+            << QStringList{"refresh", "page 1: 1,2", "prepend 7"} << "7,1,2" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("prepend of a present id moves it up")
+            << QStringList{"refresh", "page 1: 1,2,3", "prepend 3"} << "3,1,2" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("a prepended id is not appended again")
+            << QStringList{"refresh", "page+ 1: 1,2", "prepend 5", "more", "page 1: 5,3"} << "5,1,2,3" << "atEnd"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("remove by id")
+            << QStringList{"refresh", "page 1: 1,2,3", "remove 2", "remove 9"} << "1,3" << "atEnd"
+            << QStringList{"1/1"};
+        QTest::newRow("removing the last row empties the list")
+            << QStringList{"refresh", "page 1: 4", "remove 4"} << "" << "atEnd empty" << QStringList{"1/1"};
+    }
+    void merging() { checkScenario(); }
+
+    void fetchGating_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("not before page 1")
+            << QStringList{"fetch", "more", "refresh", "fetch", "more"} << "" << "loading" << QStringList{"1/1"};
+        QTest::newRow("the view asks once while a page loads")
+            << QStringList{"refresh", "page+ 1: 1", "fetch", "fetch", "more"} << "1" << "loadingMore"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("not while page 1 reloads")
+            << QStringList{"refresh", "page+ 1: 1", "refresh", "fetch", "more"} << "1" << "refreshing"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("not at the end")
+            << QStringList{"refresh", "page 1: 1", "fetch", "more"} << "1" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("not after a failed first load")
+            << QStringList{"refresh", "fail 1", "fetch", "more"} << "" << "error" << QStringList{"1/1"};
+        QTest::newRow("after a failed next page the view asks again")
+            << QStringList{"refresh", "page+ 1: 1", "more", "fail 1", "fetch", "fetch"} << "1" << "loadingMore"
+            << QStringList{"1/1", "1/2", "1/2"};
+        QTest::newRow("a list under a button never asks by itself")
+            << QStringList{"manual", "refresh", "page+ 1: 1", "fetch", "more"} << "1" << "loadingMore"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("a reload supersedes a next page")
+            << QStringList{"refresh", "page+ 1: 1", "more", "refresh"} << "1" << "refreshing"
+            << QStringList{"1/1", "1/2", "2/1"};
+    }
+    // As a view asks, without the checker's eager asking.
+    void fetchGating() { checkScenario(false); }
+
+    void failures_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("a failed first load")
+            << QStringList{"refresh", "fail 1"} << "" << "error" << QStringList{"1/1"};
+        QTest::newRow("retry after it shows the placeholders again")
+            << QStringList{"refresh", "fail 1", "retry"} << "" << "loading" << QStringList{"1/1", "2/1"};
+        QTest::newRow("a failed next page keeps the rows")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "fail 1"} << "1,2" << "moreError"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("its retry asks for the same page")
+            << QStringList{"refresh", "page+ 1: 1,2", "more", "fail 1", "more", "page 1: 3"} << "1,2,3" << "atEnd"
+            << QStringList{"1/1", "1/2", "1/2"};
+        QTest::newRow("a failed reload keeps the rows")
+            << QStringList{"refresh", "page+ 1: 1,2", "refresh", "fail 2"} << "1,2" << "error"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("the next reload of them refreshes in place")
+            << QStringList{"refresh", "page+ 1: 1,2", "refresh", "fail 2", "refresh"} << "1,2" << "refreshing"
+            << QStringList{"1/1", "2/1", "3/1"};
+        QTest::newRow("a reload clears a failed next page")
+            << QStringList{"refresh", "page+ 1: 1", "more", "fail 1", "refresh", "page+ 2: 1"} << "1" << "idle"
+            << QStringList{"1/1", "1/2", "2/1"};
+    }
+    void failures() { checkScenario(); }
+
+    void emptyState_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("nothing loaded yet is not empty") << QStringList{} << "" << "idle" << QStringList{};
+        QTest::newRow("an empty page 1") << QStringList{"refresh", "page 1: "} << "" << "atEnd empty"
+                                         << QStringList{"1/1"};
+        QTest::newRow("stays while it refreshes")
+            << QStringList{"refresh", "page 1: ", "refresh"} << "" << "refreshing atEnd empty" << QStringList{"1/1", "2/1"};
+        QTest::newRow("a failed reload of it shows the failure")
+            << QStringList{"refresh", "page 1: ", "refresh", "fail 2"} << "" << "atEnd error"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("a retry of that shows the placeholders")
+            << QStringList{"refresh", "page 1: ", "refresh", "fail 2", "retry"} << "" << "loading atEnd"
+            << QStringList{"1/1", "2/1", "3/1"};
+        QTest::newRow("a prepended row ends it")
+            << QStringList{"refresh", "page 1: ", "prepend 3"} << "3" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("a failed first load is not empty")
+            << QStringList{"refresh", "fail 1"} << "" << "error" << QStringList{"1/1"};
+        QTest::newRow("clear forgets it")
+            << QStringList{"refresh", "page 1: ", "clear"} << "" << "idle" << QStringList{"1/1"};
+    }
+    void emptyState() { checkScenario(); }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the service's message") << 0 << "Слишком много запросов.";
+        QTest::newRow("any other failure") << 1 << "Что-то пошло не так. Попробуйте ещё раз.";
+        QTest::newRow("a blank message") << 2 << "Что-то пошло не так. Попробуйте ещё раз.";
+    }
+
+    void failureTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        for (const bool nextPage : {false, true}) {
+            Fixture f;
+            QVERIFY(f.run({"refresh"}).isEmpty());
+            if (nextPage)
+                QVERIFY(f.run({"page+ 1: 1", "more"}).isEmpty());
+            const quint64 generation = f.model.generation();
+            if (kind == 0)
+                f.model.fail(generation, std::make_exception_ptr(ApiException(QStringLiteral("Слишком много запросов."), 429)));
+            else if (kind == 1)
+                f.model.fail(generation, std::make_exception_ptr(std::runtime_error("socket closed")));
+            else
+                f.model.fail(generation, QStringLiteral("  "));
+            QCOMPARE(nextPage ? f.model.loadMoreErrorText() : f.model.errorText(), text);
+        }
+    }
+
+    // Page 1 replaces the list in place: a row that stays is never removed,
+    // so its delegate survives a pull-to-refresh.
+    void reloadKeepsRowsThatStay()
+    {
+        Fixture f;
+        QVERIFY(f.run({"refresh", "page 1: 1,2,3,4"}).isEmpty());
+        const QPersistentModelIndex two = f.model.index(1);
+        const QPersistentModelIndex three = f.model.index(2);
+        QSignalSpy resets(&f.model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        f.model.refresh();
+        QVERIFY(f.model.applyPage(f.model.generation(),
+                                  {{0, valueFor(0)}, {2, valueFor(2)}, {3, valueFor(3, "renamed")}, {5, valueFor(5)}},
+                                  false));
+        QCOMPARE(idsOf(f.model), QStringLiteral("0,2,3,5"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(two.row(), 1);
+        QCOMPARE(three.row(), 2);
+        // Only the row whose value changed repaints.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(f.model.data(three, PagedListModel::ItemRole).toMap().value("name").toString(), QStringLiteral("renamed"));
+    }
+
+    // A list over a cache of records holds ids only; one changed record
+    // repaints its one row for the roles that changed.
+    void oneItemChangedRepaintsOneRow_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("onlyTitle");
+        QTest::addColumn<int>("row");
+        QTest::newRow("one role") << qint64(20) << true << 1;
+        QTest::newRow("every role") << qint64(30) << false << 2;
+        QTest::newRow("an id the list lacks") << qint64(99) << true << -1;
+    }
+
+    void oneItemChangedRepaintsOneRow()
+    {
+        QFETCH(qint64, id);
+        QFETCH(bool, onlyTitle);
+        QFETCH(int, row);
+        QHash<qint64, QString> cache{{10, "a"}, {20, "b"}, {30, "c"}, {99, "z"}};
+        Fixture f;
+        const int titleRole = f.model.addRole("title", [&cache](qint64 key, const QVariant &) { return cache.value(key); });
+        QCOMPARE(f.model.addRole("title", [&cache](qint64 key, const QVariant &) { return cache.value(key); }), titleRole);
+        QCOMPARE(f.model.roleNames().value(titleRole), QByteArray("title"));
+        f.model.refresh();
+        QVERIFY(f.model.applyPage(f.model.generation(), {{10, {}}, {20, {}}, {30, {}}}, false));
+
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy state(&f.model, &PagedListModel::stateChanged);
+        cache[id] = QStringLiteral("new");
+        f.model.itemChanged(id, onlyTitle ? QList<int>{titleRole} : QList<int>{});
+        QCOMPARE(state.count(), 0);
+        if (row < 0) {
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), row);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), row);
+        const auto roles = changed.first().at(2).value<QList<int>>();
+        if (onlyTitle)
+            QCOMPARE(roles, QList<int>{titleRole});
+        else
+            QCOMPARE(roles, (QList<int>{PagedListModel::ItemRole, titleRole}));
+        QCOMPARE(f.model.data(f.model.index(row), titleRole).toString(), QStringLiteral("new"));
+    }
+
+    void updateReplacesOneRowsValue()
+    {
+        Fixture f;
+        QVERIFY(f.run({"refresh", "page 1: 1,2,3"}).isEmpty());
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QVERIFY(f.model.update(2, valueFor(2, "edited"), {PagedListModel::ItemRole}));
+        QVERIFY(!f.model.update(7, valueFor(7)));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{PagedListModel::ItemRole});
+        QCOMPARE(f.model.value(2).toMap().value("name").toString(), QStringLiteral("edited"));
+        QCOMPARE(f.model.data(f.model.index(1), PagedListModel::IdRole).toLongLong(), 2);
+    }
+
+    void stateIsAnnouncedOnlyWhenItChanges()
+    {
+        Fixture f(false);
+        QSignalSpy state(&f.model, &PagedListModel::stateChanged);
+        f.model.refresh();
+        QCOMPARE(state.count(), 1);
+        f.model.refresh(); // still loading: nothing new to show
+        QCOMPARE(state.count(), 1);
+        QVERIFY(f.model.applyPage(f.model.generation(), rowsOf("1,2"), true));
+        QCOMPARE(state.count(), 2);
+        f.model.loadMore();
+        f.model.loadMore();
+        QCOMPARE(state.count(), 3);
+    }
+
+    void rolesForDelegates()
+    {
+        PagedListModel model;
+        const auto names = model.roleNames();
+        QCOMPARE(names.value(PagedListModel::IdRole), QByteArray("id"));
+        QCOMPARE(names.value(PagedListModel::ItemRole), QByteArray("item"));
+        QCOMPARE(model.addRole("id", {}), int(PagedListModel::IdRole));
+        // A list whose delegates take the record from elsewhere.
+        QCOMPARE(model.addRole("item", [](qint64 id, const QVariant &) { return QVariant(id * 2); }),
+                 int(PagedListModel::ItemRole));
+        model.refresh();
+        QVERIFY(model.applyPage(model.generation(), {{21, {}}}, false));
+        QCOMPARE(model.data(model.index(0), PagedListModel::ItemRole).toLongLong(), 42);
+        QVERIFY(!model.data(model.index(0), Qt::DisplayRole).isValid());
+        QVERIFY(!model.data(model.index(5), PagedListModel::IdRole).isValid());
+    }
+};
+
+QTEST_MAIN(TestPagedListModel)
+#include "tst_paged_list_model.moc"
