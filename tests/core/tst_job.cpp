@@ -131,6 +131,9 @@ private slots:
         worker.reset();
         QTRY_VERIFY(job.isDone());
         QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
+        QVERIFY(pelm::isCancellation(std::make_exception_ptr(JobCancelled())));
+        QVERIFY(!pelm::isCancellation(std::make_exception_ptr(std::runtime_error("x"))));
+        QVERIFY(!pelm::isCancellation({}));
     }
 
     void deadInnerOwnerCancelsTheOuterAwait()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/item_finder.h"
+
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
@@ -46,11 +48,6 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     QList<QObject *> m_created;
 };
-
-// The first item named `name` in the visual tree from `from` (itself
-// included). Items a Repeater or a view makes are not QObject children of
-// their view, so findChild misses them.
-QQuickItem *findItem(QQuickItem *from, const QString &name);
 
 // Loads the bundled fonts once per process, as the application does.
 void loadBundledFonts();

@@ -36,6 +36,21 @@ public:
     const char *what() const noexcept override { return "job cancelled: its owner is gone"; }
 };
 
+// Whether a failure is only the end of a job whose owner went away, which
+// nobody is told about.
+inline bool isCancellation(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const JobCancelled &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Held by a service that is not a QObject: jobs of the service stop when the
 // lifeline (and so the service) is destroyed.
 class Lifeline {

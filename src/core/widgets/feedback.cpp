@@ -1,6 +1,7 @@
 #include "core/widgets/feedback.h"
 
 #include "core/network/api_exception.h"
+#include "core/utils/job.h"
 
 namespace pelm {
 
@@ -26,8 +27,9 @@ void showSnack(const QObject *context, const QString &message, ToastTone tone, i
 
 void showError(const QObject *context, std::exception_ptr error, const QString &fallback, int durationMs)
 {
-    if (context)
-        toasts().showToast(errorText(error, fallback), ToastTone::error, durationMs);
+    if (!context || isCancellation(error))
+        return;
+    toasts().showToast(errorText(error, fallback), ToastTone::error, durationMs);
 }
 
 void showError(const QObject *context, const ApiException &error, const QString &fallback, int durationMs)
