@@ -182,7 +182,13 @@ private slots:
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("expected");
         QTest::newRow("http local") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
+        QTest::newRow("http localhost") << "http://localhost:8080" << "http://localhost:8080";
+        QTest::newRow("http loopback v6") << "http://[::1]:8080" << "http://[::1]:8080";
+        QTest::newRow("http loopback range") << "http://127.0.0.2" << "http://127.0.0.2";
         QTest::newRow("https") << "https://pelm.example" << "https://pelm.example";
+        QTest::newRow("http remote") << "http://pelm.example" << "";
+        QTest::newRow("http remote address") << "http://10.0.0.5:8080" << "";
+        QTest::newRow("http host named like loopback") << "http://127.0.0.1.example" << "";
         QTest::newRow("file") << "file:///etc/passwd" << "";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
         QTest::newRow("no host") << "https://" << "";
