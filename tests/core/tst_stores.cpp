@@ -6,6 +6,8 @@
 
 #include <QCoroTimer>
 #include <QSignalSpy>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,7 +232,36 @@ private slots:
     }
 
     void noWindowIsNotWide() { QVERIFY(!isWideWindow()); }
+
+    void windowWidthKeepsItsFraction_data()
+    {
+        QTest::addColumn<int>("physicalWidth");
+        QTest::addColumn<bool>("wide");
+        // The run scales by 2 (see main): 1799 physical pixels are 899.5
+        // logical ones, which Qt's own window width rounds to 900.
+        QTest::newRow("899.5") << 1799 << false;
+        QTest::newRow("900") << 1800 << true;
+    }
+
+    void windowWidthKeepsItsFraction()
+    {
+        QFETCH(int, physicalWidth);
+        QFETCH(bool, wide);
+        QWindow window;
+        window.create();
+        QCOMPARE(window.devicePixelRatio(), 2.0);
+        window.handle()->setGeometry(QRect(0, 0, physicalWidth, 600));
+        QTRY_COMPARE(window.handle()->geometry().width(), physicalWidth);
+        QCOMPARE(isWideWindow(), wide);
+    }
 };
 
-QTEST_MAIN(TestStores)
+int main(int argc, char **argv)
+{
+    // A fractional logical width arises only under scaling.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QGuiApplication app(argc, argv);
+    TestStores test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_stores.moc"
