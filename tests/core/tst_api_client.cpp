@@ -197,32 +197,38 @@ private slots:
         QCOMPARE(error->message, QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
     }
 
-    void silentServerTimesOut()
+    void stalledAnswerMeansNoConnection_data()
     {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("afterHeaders");
+        QTest::newRow("nothing at all") << QStringLiteral("GET") << 200 << false;
+        QTest::newRow("nothing after a JSON body") << QStringLiteral("POST") << 200 << false;
+        QTest::newRow("body stops after the status line") << QStringLiteral("GET") << 200 << true;
+        QTest::newRow("error body stops after the status line") << QStringLiteral("POST") << 422 << true;
+    }
+
+    void stalledAnswerMeansNoConnection()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(bool, afterHeaders);
         Fixture f;
-        FakeResponse silent;
-        silent.silent = true;
-        f.service.on("GET", "/me", silent);
+        FakeResponse stall = FakeResponse::withStatus(status, Json{{"message", "Проверьте поля"}, {"data", {1, 2, 3}}});
+        stall.silent = !afterHeaders;
+        stall.stallAfterHeaders = afterHeaders;
+        f.service.on(method, "/me", stall);
         f.client->setTimeouts({1000ms, 300ms});
         QElapsedTimer clock;
         clock.start();
-        auto error = awaitFailure<ApiException>(f.client->get("/me"));
+        auto error = awaitFailure<ApiException>(method == QLatin1String("GET")
+                                                    ? f.client->get("/me")
+                                                    : f.client->post("/me", Json{{"email", "a@b.ru"}}));
         QVERIFY(error);
         QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
-        QCOMPARE(error->statusCode, std::nullopt);
+        QCOMPARE(error->statusCode, afterHeaders ? std::optional<int>(status) : std::nullopt);
+        QCOMPARE(error->body, std::nullopt);
         QVERIFY2(clock.elapsed() < 5000, "the receive time-out must end the wait");
-    }
-
-    void silentServerTimesOutAfterAJsonBody()
-    {
-        Fixture f;
-        FakeResponse silent;
-        silent.silent = true;
-        f.service.on("POST", "/login", silent);
-        f.client->setTimeouts({1000ms, 300ms});
-        auto error = awaitFailure<ApiException>(f.client->post("/login", Json{{"email", "a@b.ru"}}));
-        QVERIFY(error);
-        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
     }
 
     void slowAnswerWithinTimeoutSucceeds()
@@ -307,6 +313,105 @@ private slots:
         const auto response = await(f.client->post("/videos", form));
         QCOMPARE(response.statusCode, 200);
         QVERIFY2(clock.elapsed() > 900, "the upload should have outlasted the receive time-out");
+    }
+
+    void requestIsNeverSentTwice_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("body"); // 0 none, 1 JSON, 2 multipart
+        QTest::newRow("POST with JSON") << QStringLiteral("POST") << 1;
+        QTest::newRow("POST without body") << QStringLiteral("POST") << 0;
+        QTest::newRow("POST multipart") << QStringLiteral("POST") << 2;
+        QTest::newRow("PATCH") << QStringLiteral("PATCH") << 1;
+        QTest::newRow("PUT") << QStringLiteral("PUT") << 1;
+        QTest::newRow("DELETE without body") << QStringLiteral("DELETE") << 0;
+    }
+
+    void requestIsNeverSentTwice()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, body);
+        Fixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(Json::object()));
+        FakeResponse drop;
+        drop.drop = true;
+        f.service.on(method, "/messages", drop);
+
+        // A first answer leaves a kept-alive connection, which the service then
+        // closes after reading the next request and before answering it.
+        await(f.client->get("/feed"));
+        RequestBody data;
+        if (body == 1)
+            data = Json{{"text", "Привет"}};
+        if (body == 2)
+            data = MultipartForm{{{QStringLiteral("text"), QStringLiteral("Привет")}}, {}};
+        QCoro::Task<ApiResponse> call = method == QLatin1String("POST")    ? f.client->post("/messages", data)
+                                        : method == QLatin1String("PATCH") ? f.client->patch("/messages", data)
+                                        : method == QLatin1String("PUT")   ? f.client->put("/messages", data)
+                                                                           : f.client->del("/messages");
+        auto error = awaitFailure<ApiException>(std::move(call));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+        QTest::qWait(100);
+        QCOMPARE(f.service.count(method, "/messages"), 1);
+    }
+
+    void redirectKeepsTheTokenHome_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same origin") << QStringLiteral("service") << true << true;
+        QTest::newRow("other port") << QStringLiteral("elsewhere") << true << false;
+        QTest::newRow("other host name") << QStringLiteral("localhost") << true << false;
+        QTest::newRow("other port, signed out") << QStringLiteral("elsewhere") << false << true;
+    }
+
+    void redirectKeepsTheTokenHome()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, followed);
+        Fixture f;
+        FakeService elsewhere;
+        const QMap<QString, QString> origins{{"service", f.service.baseUrl()},
+                                             {"elsewhere", elsewhere.baseUrl()},
+                                             {"localhost", QStringLiteral("http://localhost:%1").arg(f.service.port())}};
+        f.service.on("GET", "/me", FakeResponse::redirect(302, origins.value(target) + "/api/v1/users/me"));
+        for (FakeService *s : {&f.service, &elsewhere})
+            s->on("GET", "/users/me", FakeResponse::ok(Json{{"data", {{"id", 1}}}}));
+        if (signedIn)
+            await(f.tokens->write(QStringLiteral("t0k")));
+
+        QCoro::Task<ApiResponse> call = f.client->get("/me");
+        if (followed) {
+            QCOMPARE(await(std::move(call)).data["data"]["id"].get<int>(), 1);
+        } else {
+            auto error = awaitFailure<ApiException>(std::move(call));
+            QVERIFY(error);
+            QCOMPARE(error->message, QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
+        }
+        QList<LoggedRequest> moved = elsewhere.requestsTo("GET", "/users/me");
+        moved += f.service.requestsTo("GET", "/users/me");
+        QCOMPARE(moved.size(), followed ? 1 : 0);
+        for (const LoggedRequest &request : moved)
+            QCOMPARE(request.header("Authorization"), target == QLatin1String("service") ? "Bearer t0k" : QByteArray());
+    }
+
+    void clientGoneMidCallEndsItAsCancelled()
+    {
+        Fixture f;
+        FakeResponse silent;
+        silent.silent = true;
+        f.service.on("GET", "/me", silent);
+        QCoro::Task<ApiResponse> call = f.client->get("/me");
+        QTRY_COMPARE(f.service.count("GET", "/me"), 1);
+
+        f.client.reset();
+        auto error = awaitFailure<ApiException>(std::move(call));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
+        QCOMPARE(error->statusCode, std::nullopt);
     }
 
     void tokenGoesOnlyToTheServiceOrigin_data()

@@ -88,6 +88,9 @@ private slots:
 
         QCOMPARE(parseStrings(parse(R"(["a", 1, null, 1.0, true, 2.5])")),
                  (QStringList{"a", "1", "null", "1.0", "true", "2.5"}));
+        // Reals in their usual decimal form, never with an exponent.
+        QCOMPARE(parseStrings(parse(R"([1e-7, 1e20, -0.25, 123456.789])")),
+                 (QStringList{"0.0000001", "100000000000000000000.0", "-0.25", "123456.789"}));
         QVERIFY(parseStrings(parse(R"("a")")).isEmpty());
 
         const auto items = parseList(parse(R"([{"id":1}, 5, "x", {"id":2}, null, [1]])"), &Item::fromJson);
@@ -115,6 +118,14 @@ private slots:
                                           << QDateTime(QDate(2025, 3, 5), QTime(0, 0), Qt::LocalTime);
         QTest::newRow("fraction cut to ms") << QByteArray("\"2025-03-05T14:07:00.1239Z\"")
                                             << QDateTime(QDate(2025, 3, 5), QTime(14, 7, 0, 123), Qt::UTC);
+        QTest::newRow("offset without colon") << QByteArray("\"2025-03-05T14:07:00+0300\"")
+                                              << QDateTime(QDate(2025, 3, 5), QTime(11, 7), Qt::UTC);
+        QTest::newRow("leading blank") << QByteArray("\" 2025-03-05T14:07:00Z\"") << QDateTime();
+        QTest::newRow("trailing blank") << QByteArray("\"2025-03-05 \"") << QDateTime();
+        QTest::newRow("trailing newline") << QByteArray("\"2025-03-05T14:07:00Z\\n\"") << QDateTime();
+        QTest::newRow("blank before the zone") << QByteArray("\"2025-03-05T14:07:00 Z\"") << QDateTime();
+        QTest::newRow("zone letter on a bare date") << QByteArray("\"2025-03-05Z\"") << QDateTime();
+        QTest::newRow("doubled zone letter") << QByteArray("\"2025-03-05T14:07:00ZZ\"") << QDateTime();
         QTest::newRow("garbage") << QByteArray("\"вчера\"") << QDateTime();
         QTest::newRow("impossible day") << QByteArray("\"2025-02-30\"") << QDateTime();
         QTest::newRow("number") << QByteArray("1700000000") << QDateTime();
@@ -182,7 +193,13 @@ private slots:
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("expected");
         QTest::newRow("http local") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
+        QTest::newRow("http localhost") << "http://localhost:8080" << "http://localhost:8080";
+        QTest::newRow("http loopback v6") << "http://[::1]:8080" << "http://[::1]:8080";
+        QTest::newRow("http loopback range") << "http://127.0.0.2" << "http://127.0.0.2";
         QTest::newRow("https") << "https://pelm.example" << "https://pelm.example";
+        QTest::newRow("http remote") << "http://pelm.example" << "";
+        QTest::newRow("http remote address") << "http://10.0.0.5:8080" << "";
+        QTest::newRow("http host named like loopback") << "http://127.0.0.1.example" << "";
         QTest::newRow("file") << "file:///etc/passwd" << "";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
         QTest::newRow("no host") << "https://" << "";

@@ -376,6 +376,7 @@ private slots:
         QTest::newRow("black to white") << "grad:#000000:#ffffff" << false << rgb({0xFF000000, 0xFFFFFFFF});
         QTest::newRow("three-digit second colour") << "grad:#000000:#fff" << false << sunset;
         QTest::newRow("gradient with blanks") << " grad:#000000:#ffffff" << false << sunset;
+        QTest::newRow("gradient before a newline") << "grad:#000000:#ffffff\n" << false << sunset;
         QTest::newRow("unknown key") << "rainbow" << false << sunset;
         QTest::newRow("preset key in capitals") << "OCEAN" << false << sunset;
         QTest::newRow("none") << "" << true << sunset;

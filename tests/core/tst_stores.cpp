@@ -4,12 +4,42 @@
 #include "core/storage/token_storage.h"
 #include "support/test_support.h"
 
+#include <QCoroTimer>
 #include <QSignalSpy>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelm;
 using namespace pelm::testing;
+using namespace std::chrono_literals;
+
+namespace {
+// A store that answers a read a little later, with what it held when asked.
+class SlowSecureStore final : public SecureStore {
+public:
+    QMap<QString, QString> values;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        const std::optional<QString> answer =
+            values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+        co_await QCoro::sleepFor(30ms);
+        co_return answer;
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        values.insert(key, value);
+        co_return;
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        values.remove(key);
+        co_return;
+    }
+};
+} // namespace
 
 class TestStores : public QObject {
     Q_OBJECT
@@ -64,6 +94,40 @@ private slots:
         QVERIFY(awaitFailure<StorageError>(tokens.writeEmail(QStringLiteral("x@y.ru"))));
         QVERIFY(awaitFailure<StorageError>(tokens.clear()));
         QCOMPARE(tokens.cachedToken(), std::nullopt);
+    }
+
+    void changeDuringReadWins_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected"); // empty: no token
+        QTest::newRow("clear") << QStringLiteral("clear") << QString();
+        QTest::newRow("write") << QStringLiteral("write") << QStringLiteral("new");
+        QTest::newRow("forget the one in memory") << QStringLiteral("forget") << QString();
+        QTest::newRow("hold one in memory") << QStringLiteral("hold") << QStringLiteral("new");
+    }
+
+    void changeDuringReadWins()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        auto slow = std::make_unique<SlowSecureStore>();
+        slow->values.insert(TokenStorage::tokenKey, QStringLiteral("old"));
+        TokenStorage tokens(std::move(slow));
+
+        // The store has answered "old" and the answer is on its way.
+        QCoro::Task<std::optional<QString>> reading = tokens.read();
+        if (change == QLatin1String("clear"))
+            await(tokens.clear());
+        else if (change == QLatin1String("write"))
+            await(tokens.write(QStringLiteral("new")));
+        else if (change == QLatin1String("forget"))
+            tokens.forgetCached();
+        else
+            tokens.holdInMemory(QStringLiteral("new"));
+
+        const std::optional<QString> want = expected.isEmpty() ? std::nullopt : std::optional<QString>(expected);
+        QCOMPARE(await(std::move(reading)), want);
+        QCOMPARE(tokens.cachedToken(), want);
     }
 
     void drafts_data()
@@ -168,7 +232,36 @@ private slots:
     }
 
     void noWindowIsNotWide() { QVERIFY(!isWideWindow()); }
+
+    void windowWidthKeepsItsFraction_data()
+    {
+        QTest::addColumn<int>("physicalWidth");
+        QTest::addColumn<bool>("wide");
+        // The run scales by 2 (see main): 1799 physical pixels are 899.5
+        // logical ones, which Qt's own window width rounds to 900.
+        QTest::newRow("899.5") << 1799 << false;
+        QTest::newRow("900") << 1800 << true;
+    }
+
+    void windowWidthKeepsItsFraction()
+    {
+        QFETCH(int, physicalWidth);
+        QFETCH(bool, wide);
+        QWindow window;
+        window.create();
+        QCOMPARE(window.devicePixelRatio(), 2.0);
+        window.handle()->setGeometry(QRect(0, 0, physicalWidth, 600));
+        QTRY_COMPARE(window.handle()->geometry().width(), physicalWidth);
+        QCOMPARE(isWideWindow(), wide);
+    }
 };
 
-QTEST_MAIN(TestStores)
+int main(int argc, char **argv)
+{
+    // A fractional logical width arises only under scaling.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QGuiApplication app(argc, argv);
+    TestStores test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_stores.moc"

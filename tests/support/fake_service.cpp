@@ -94,6 +94,10 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -245,8 +249,10 @@ void FakeService::respond(QPointer<QTcpSocket> socket, const FakeResponse &respo
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!body.isEmpty() || response.json)
         out += "Content-Type: " + (response.json ? QByteArray("application/json") : response.contentType) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-    out += body;
+    out += response.stallAfterHeaders ? body.left(body.size() / 2) : body;
     socket->write(out);
 }
 

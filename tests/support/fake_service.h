@@ -47,9 +47,19 @@ struct FakeResponse {
     std::optional<Json> json;          // sent as application/json
     QByteArray raw;                    // sent as is when json is none
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
     int delayMs = 0;
     bool drop = false;                 // close the connection without answering
     bool silent = false;               // accept and never answer
+    bool stallAfterHeaders = false;    // send the status line, headers and half the body, then nothing
+
+    static FakeResponse redirect(int code, const QString &location)
+    {
+        FakeResponse r;
+        r.status = code;
+        r.headers.push_back({"Location", location.toUtf8()});
+        return r;
+    }
 
     static FakeResponse ok(Json body) { return FakeResponse{200, std::move(body)}; }
     static FakeResponse withStatus(int code, std::optional<Json> body = std::nullopt)

@@ -1,5 +1,6 @@
 #include "core/config/env.h"
 
+#include <QHostAddress>
 #include <QUrl>
 #include <cstdio>
 
@@ -33,6 +34,14 @@ QString resolveBaseUrl()
     return compiled;
 }
 
+bool isLoopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 } // namespace
 
 std::optional<QString> Env::validateBaseUrl(const QString &candidate, QString *error)
@@ -43,6 +52,12 @@ std::optional<QString> Env::validateBaseUrl(const QString &candidate, QString *e
         || url.host().isEmpty()) {
         if (error)
             *error = QStringLiteral("нужен адрес http:// или https:// с именем хоста");
+        return std::nullopt;
+    }
+    // The token travels with every request: in clear text only to this machine.
+    if (scheme == QLatin1String("http") && !isLoopback(url.host())) {
+        if (error)
+            *error = QStringLiteral("адрес http:// допустим только для этого компьютера (localhost, 127.0.0.1, ::1)");
         return std::nullopt;
     }
     if (url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {

@@ -5,8 +5,8 @@
 
 namespace pelm {
 
-// The service's address. Compiled in; a local run may point the client at
-// another http(s) address through PELM_API_BASE_URL.
+// The service's address. Compiled in; a run may point the client at another
+// https address, or an http one on this machine, through PELM_API_BASE_URL.
 class Env {
 public:
     // The release label shown on the sign-in and about pages.

@@ -65,10 +65,11 @@ std::optional<qint64> intFromText(const std::string &raw)
 
 QString realText(double value)
 {
-    // The usual decimal form, keeping ".0" on whole numbers (1.0 stays "1.0").
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e16)
+    // The usual decimal form: no exponent, and ".0" kept on whole numbers
+    // (1.0 stays "1.0", 1e-07 gives "0.0000001").
+    if (value == std::trunc(value))
         return QString::number(value, 'f', 1);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -77,6 +78,15 @@ QString toQString(const Json &text)
 {
     const auto &s = text.get_ref<const std::string &>();
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return toQString(value);
+    if (value.is_number_float())
+        return realText(value.get<double>());
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::optional<qint64> parseInt(const Json &value)
@@ -133,14 +143,8 @@ QStringList parseStrings(const Json &value)
     QStringList out;
     if (!value.is_array())
         return out;
-    for (const Json &element : value) {
-        if (element.is_string())
-            out.push_back(toQString(element));
-        else if (element.is_number_float())
-            out.push_back(realText(element.get<double>()));
-        else
-            out.push_back(QString::fromStdString(element.dump()));
-    }
+    for (const Json &element : value)
+        out.push_back(textForm(element));
     return out;
 }
 
@@ -155,11 +159,10 @@ std::optional<QDateTime> parseDate(const Json &value)
 {
     if (!value.is_string())
         return std::nullopt;
-    QString text = toQString(value).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    const QString text = toQString(value);
+    // The whole text, nothing around it; a zone only after a time of day.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"((\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(Z|z|[+-]\d{2}(?::?\d{2})?)?)?)")));
     const auto m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -47,6 +47,9 @@ auto parseList(const Json &value, Reader &&reader) -> QList<decltype(reader(valu
 }
 
 QString toQString(const Json &text);
+// A value as text: a text unchanged, a real number in its usual decimal form
+// (1.0 gives "1.0", never an exponent), anything else as its JSON.
+QString textForm(const Json &value);
 
 // Field readers over one object, one per value kind of the record tables.
 // `object` may be anything; a non-object reads as if every key were absent.

@@ -193,7 +193,9 @@ QList<QColor> StoryBackground::colorsOf(const std::optional<QString> &background
     if (auto colour = hex(background))
         return {*colour, *colour};
     if (background) {
-        static const QRegularExpression gradient(QStringLiteral("^grad:(#[0-9a-fA-F]{6}):(#[0-9a-fA-F]{6})$"));
+        // Anchored at the very end: "$" alone would also match before a final newline.
+        static const QRegularExpression gradient(
+            QRegularExpression::anchoredPattern(QStringLiteral("grad:(#[0-9a-fA-F]{6}):(#[0-9a-fA-F]{6})")));
         const auto match = gradient.match(*background);
         if (match.hasMatch())
             return {*hex(match.captured(1)), *hex(match.captured(2))};

@@ -4,19 +4,6 @@
 
 namespace pelm {
 
-namespace {
-
-// Any value's text form: a text as it is, numbers and flags as written.
-QString textForm(const Json &value)
-{
-    if (value.is_string())
-        return toQString(value);
-    const QStringList forms = parseStrings(Json::array({value}));
-    return forms.isEmpty() ? QString() : forms.first();
-}
-
-} // namespace
-
 NotificationActor NotificationActor::fromJson(const Json &json)
 {
     NotificationActor a;

@@ -3,14 +3,16 @@
 #include "core/config/env.h"
 #include "core/storage/token_storage.h"
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
+
+#include <coroutine>
+#include <cstring>
 
 namespace pelm {
 
@@ -38,6 +40,8 @@ TransportFailureKind kindOf(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
+    // The connection closed before the answer and the request was not sent again.
+    case QNetworkReply::ContentReSendError:
         return TransportFailureKind::Connection;
     case QNetworkReply::OperationCanceledError:
         return TransportFailureKind::Cancelled;
@@ -87,38 +91,113 @@ std::optional<Json> decodeBody(const QByteArray &bytes)
     return decoded;
 }
 
-QHttpMultiPart *buildMultipart(const MultipartForm &form, QObject *parent)
+// The parts of a multipart form body in wire order. The file bytes are shared,
+// not copied.
+QList<QByteArray> multipartChunks(const MultipartForm &form, const QByteArray &boundary)
 {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
     auto quoted = [](const QString &text) {
         QString escaped = text;
         escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
         escaped.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        return QLatin1Char('"') + escaped + QLatin1Char('"');
+        return QByteArray('"' + escaped.toUtf8() + '"');
     };
+    const QByteArray delimiter = "--" + boundary + "\r\n";
+    QList<QByteArray> chunks;
     for (const auto &[name, value] : form.fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QString(QStringLiteral("form-data; name=") + quoted(name)).toUtf8());
-        part.setBody(value.toUtf8());
-        multipart->append(part);
+        chunks.push_back(delimiter + "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n");
+        chunks.push_back(value.toUtf8());
+        chunks.push_back("\r\n");
     }
     static const QMimeDatabase mimeDatabase;
     for (const MultipartFile &file : form.files) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QString(QStringLiteral("form-data; name=") + quoted(file.field)
-                               + QStringLiteral("; filename=") + quoted(file.fileName))
-                           .toUtf8());
         const QString mime = file.mimeType.isEmpty()
             ? mimeDatabase.mimeTypeForFile(file.fileName, QMimeDatabase::MatchExtension).name()
             : file.mimeType;
-        part.setHeader(QNetworkRequest::ContentTypeHeader, mime);
-        part.setBody(file.bytes);
-        multipart->append(part);
+        chunks.push_back(delimiter + "Content-Disposition: form-data; name=" + quoted(file.field)
+                         + "; filename=" + quoted(file.fileName) + "\r\nContent-Type: " + mime.toUtf8()
+                         + "\r\n\r\n");
+        chunks.push_back(file.bytes);
+        chunks.push_back("\r\n");
     }
-    return multipart;
+    chunks.push_back("--" + boundary + "--\r\n");
+    return chunks;
 }
+
+// The body of every request but a GET, sent at most once. Qt writes a request
+// again, unasked, when a kept-alive connection closes before the answer; it
+// needs to rewind the body for that, which this device refuses: the service
+// may already have acted on the first copy (a second post, a second message).
+class SingleSendBody final : public QIODevice {
+public:
+    explicit SingleSendBody(QList<QByteArray> chunks) : m_chunks(std::move(chunks))
+    {
+        for (const QByteArray &chunk : std::as_const(m_chunks))
+            m_size += chunk.size();
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool reset() override { return false; }
+    bool seek(qint64 position) override { return position == pos() && QIODevice::seek(position); }
+
+protected:
+    qint64 readData(char *out, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize && m_chunk < m_chunks.size()) {
+            const QByteArray &chunk = m_chunks.at(m_chunk);
+            const qint64 n = qMin(maxSize - done, chunk.size() - m_offset);
+            std::memcpy(out + done, chunk.constData() + m_offset, size_t(n));
+            done += n;
+            m_offset += n;
+            if (m_offset == chunk.size()) {
+                ++m_chunk;
+                m_offset = 0;
+            }
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QList<QByteArray> m_chunks;
+    qsizetype m_chunk = 0;
+    qint64 m_offset = 0;
+    qint64 m_size = 0;
+};
+
+// Waits until the reply has finished or is gone, and always resumes from the
+// event loop, never from inside the reply's own signal or destructor. (Waiting
+// on the finished signal alone would never end for a reply destroyed with the
+// client.)
+class ReplyDone {
+public:
+    explicit ReplyDone(QNetworkReply *reply) : m_reply(reply) {}
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto woken = std::make_shared<bool>(false);
+        auto wake = [waiting, woken] {
+            if (std::exchange(*woken, true))
+                return;
+            QTimer::singleShot(0, [waiting] { waiting.resume(); });
+        };
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, wake);
+        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, wake);
+    }
+    void await_resume() noexcept
+    {
+        QObject::disconnect(m_finished);
+        QObject::disconnect(m_destroyed);
+    }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
+};
 
 } // namespace
 
@@ -136,11 +215,33 @@ QString pathSegment(qint64 id)
     return QString::number(id);
 }
 
+TokenSafeNetworkAccessManager::TokenSafeNetworkAccessManager(QObject *parent) : QNetworkAccessManager(parent)
+{
+    setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QNetworkReply *TokenSafeNetworkAccessManager::createRequest(Operation op, const QNetworkRequest &original,
+                                                            QIODevice *outgoingData)
+{
+    if (original.rawHeader("Authorization").isEmpty())
+        return QNetworkAccessManager::createRequest(op, original, outgoingData);
+    QNetworkRequest request(original);
+    // Every hop of the redirect chain asks first.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (ApiClient::isOwnOrigin(target))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    return reply;
+}
+
 ApiClient::ApiClient(TokenStorage &tokens, std::function<void()> onUnauthorized, QObject *parent)
     : QObject(parent), m_tokens(tokens), m_onUnauthorized(std::move(onUnauthorized)),
-      m_http(new QNetworkAccessManager(this))
+      m_http(new TokenSafeNetworkAccessManager(this))
 {
-    m_http->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 ApiClient::~ApiClient() = default;
@@ -218,15 +319,24 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     QNetworkReply *reply = nullptr;
-    if (const Json *json = std::get_if<Json>(&body)) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        reply = m_http->sendCustomRequest(request, verb, toBytes(*json));
-    } else if (const MultipartForm *form = std::get_if<MultipartForm>(&body)) {
-        QHttpMultiPart *multipart = buildMultipart(*form, nullptr);
-        reply = m_http->sendCustomRequest(request, verb, multipart);
-        multipart->setParent(reply);
-    } else {
+    qint64 bodySize = 0;
+    if (verb == "GET") {
         reply = m_http->sendCustomRequest(request, verb);
+    } else {
+        QList<QByteArray> chunks;
+        if (const Json *json = std::get_if<Json>(&body)) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            chunks.push_back(toBytes(*json));
+        } else if (const MultipartForm *form = std::get_if<MultipartForm>(&body)) {
+            const QByteArray boundary = "pelm-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+            request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+            chunks = multipartChunks(*form, boundary);
+        }
+        auto *device = new SingleSendBody(std::move(chunks));
+        bodySize = device->size();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
+        reply = m_http->sendCustomRequest(request, verb, device);
+        device->setParent(reply);
     }
 
     // Connect time-out until the request goes out; receive time-out while
@@ -239,7 +349,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     };
     auto watch = std::make_shared<Watch>();
     // With a body, the answer is awaited only once its last byte has gone out.
-    watch->uploading = !std::holds_alternative<std::monostate>(body);
+    watch->uploading = bodySize > 0;
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     const auto receive = m_timeouts.receive;
@@ -257,9 +367,13 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     QObject::connect(reply, &QNetworkReply::requestSent, reply, awaitAnswer);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                      [progress, watch, timer, awaitAnswer](qint64 sent, qint64 total) {
-                         // Qt reports a stray (0, 0) once the upload is over.
-                         if (sent == 0 && total == 0)
+                         // (0, 0) is no progress: an empty body went out with the
+                         // headers (Qt reports no requestSent for it), or Qt's stray
+                         // report once an upload is over.
+                         if (sent == 0 && total == 0) {
+                             awaitAnswer();
                              return;
+                         }
                          if (progress)
                              progress(sent, total);
                          if (sent <= 0)
@@ -283,7 +397,14 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     });
     timer->start(m_timeouts.connect);
 
-    co_await qCoro(reply).waitForFinished();
+    const QPointer<QNetworkReply> alive(reply);
+    co_await ReplyDone(reply);
+    if (!alive || !self) {
+        // The client went away meanwhile, and its network manager with it.
+        if (alive)
+            alive->deleteLater();
+        throw ApiException::fromTransport({TransportFailureKind::Cancelled});
+    }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     timer->stop();
 
@@ -303,15 +424,18 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
 
     TransportFailure failure;
     failure.statusCode = status;
-    if (status) {
+    const TransportFailureKind transport = kindOf(reply->error());
+    // A time-out or a lost connection wins over a status line that did come:
+    // the answer behind it never arrived whole.
+    if (watch->timedOut) {
+        failure.kind = *watch->timedOut;
+    } else if (transport == TransportFailureKind::Connection || !status) {
+        failure.kind = transport;
+    } else {
         failure.kind = TransportFailureKind::BadStatus;
         failure.body = decodeBody(bytes);
-    } else if (watch->timedOut) {
-        failure.kind = *watch->timedOut;
-    } else {
-        failure.kind = kindOf(reply->error());
     }
-    if (status == 401 && self && m_onUnauthorized)
+    if (status == 401 && m_onUnauthorized)
         m_onUnauthorized();
     throw ApiException::fromTransport(failure);
 }

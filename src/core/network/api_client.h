@@ -51,6 +51,19 @@ struct ApiResponse {
 QString pathSegment(const QString &value);
 QString pathSegment(qint64 id);
 
+// Network access for everything that may carry the bearer token. A request
+// that carries "Authorization" follows a redirect only while it stays on the
+// service's own origin; any other redirect ends the reply, since Qt would copy
+// the header into the redirected request. Requests without the token follow
+// redirects as usual (never from https down to http).
+class TokenSafeNetworkAccessManager : public QNetworkAccessManager {
+public:
+    explicit TokenSafeNetworkAccessManager(QObject *parent = nullptr);
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
+};
+
 // The one client of the service's REST interface.
 class ApiClient : public QObject {
     Q_OBJECT

@@ -2,17 +2,6 @@
 
 namespace pelm {
 
-namespace {
-
-QString textForm(const Json &value)
-{
-    if (value.is_string())
-        return toQString(value);
-    return QString::fromStdString(value.dump());
-}
-
-} // namespace
-
 ApiException::ApiException(QString message_, std::optional<int> statusCode_, std::optional<QString> code_,
                            std::optional<Json> body_, std::optional<QMap<QString, QStringList>> errors_)
     : message(std::move(message_)),

@@ -26,21 +26,26 @@ QByteArray &authorizationValue()
     return value;
 }
 
-class MediaNetworkAccessManager : public QNetworkAccessManager {
+class MediaNetworkAccessManager : public TokenSafeNetworkAccessManager {
 public:
-    using QNetworkAccessManager::QNetworkAccessManager;
+    using TokenSafeNetworkAccessManager::TokenSafeNetworkAccessManager;
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override
     {
         QNetworkRequest request(original);
         const QByteArray value = MediaNetworkFactory::authorization();
-        if (!value.isEmpty() && ApiClient::isOwnOrigin(request.url()))
+        if (!value.isEmpty() && ApiClient::isOwnOrigin(request.url())) {
             request.setRawHeader("Authorization", value);
-        else
+            // What the token fetches may be private: it never enters the
+            // shared disk cache, where it would outlive the session.
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        } else {
             request.setRawHeader("Authorization", QByteArray());
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-        return QNetworkAccessManager::createRequest(op, request, data);
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        }
+        return TokenSafeNetworkAccessManager::createRequest(op, request, data);
     }
 };
 

@@ -5,8 +5,9 @@
 
 namespace pelm {
 
-// The network access of the QML views (images, media): a shared disk cache,
-// and the bearer token on requests to the service's own origin only.
+// The network access of the QML views (images, media): a shared disk cache
+// for what is fetched without the token, and the token on requests to the
+// service's own origin only.
 class MediaNetworkFactory : public QQmlNetworkAccessManagerFactory {
 public:
     QNetworkAccessManager *create(QObject *parent) override;

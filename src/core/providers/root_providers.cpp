@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 namespace pelm {
 
@@ -76,13 +77,21 @@ bool isWideWidth(qreal logicalWidth)
     return logicalWidth >= 900.0;
 }
 
+qreal logicalWidth(const QWindow &window)
+{
+    // Qt rounds a window's logical size to whole pixels, so under a
+    // fractional scale 899.5 would read as 900: divide the physical width.
+    if (const QPlatformWindow *native = window.handle())
+        return native->geometry().width() * native->devicePixelRatio() / window.devicePixelRatio();
+    return window.width();
+}
+
 bool isWideWindow()
 {
     const auto windows = QGuiApplication::topLevelWindows();
     if (windows.isEmpty())
         return false;
-    // Qt's window width is already in logical pixels (physical / ratio).
-    return isWideWidth(windows.first()->width());
+    return isWideWidth(logicalWidth(*windows.first()));
 }
 
 } // namespace pelm

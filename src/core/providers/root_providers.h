@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QObject>
 
+class QWindow;
+
 namespace pelm {
 
 // The name the secure store files our secrets under.
@@ -47,8 +49,10 @@ extern const Provider<ApiClient> apiClientProvider;
 extern const Provider<ImageHeaders> imageHeadersProvider;
 
 // True when the application's first window is at least 900 logical pixels
-// wide; false when there is no window.
+// (physical pixels divided by its pixel ratio, fractions kept) wide; false
+// when there is no window.
 bool isWideWindow();
 bool isWideWidth(qreal logicalWidth);
+qreal logicalWidth(const QWindow &window);
 
 } // namespace pelm

@@ -10,14 +10,16 @@ QCoro::Task<std::optional<QString>> TokenStorage::read()
     // co_return, which would leave an empty token in the cache.
     if (m_cached)
         co_return std::optional<QString>(m_cached);
+    const quint64 generation = m_generation;
     std::optional<QString> stored;
     try {
         stored = co_await m_store->read(tokenKey);
     } catch (const StorageError &) {
-        co_return std::nullopt;
+        stored.reset();
     }
-    // A write or clear that ran while the store was reading wins.
-    if (m_cached)
+    // A write or clear that ran while the store was reading wins: the store's
+    // answer may predate it.
+    if (generation != m_generation)
         co_return std::optional<QString>(m_cached);
     if (stored)
         m_cached = stored;
@@ -26,12 +28,14 @@ QCoro::Task<std::optional<QString>> TokenStorage::read()
 
 QCoro::Task<void> TokenStorage::write(QString token)
 {
+    ++m_generation;
     m_cached = token;
     co_await m_store->write(tokenKey, token);
 }
 
 QCoro::Task<void> TokenStorage::clear()
 {
+    ++m_generation;
     m_cached.reset();
     co_await m_store->remove(tokenKey);
     co_await m_store->remove(emailKey);

@@ -28,15 +28,25 @@ public:
     std::optional<QString> cachedToken() const { return m_cached; }
     // Keeps a token for this run only, storing nothing (a session that must
     // not outlive the run, or a machine without a working secure store).
-    void holdInMemory(QString token) { m_cached = std::move(token); }
+    void holdInMemory(QString token)
+    {
+        ++m_generation;
+        m_cached = std::move(token);
+    }
     // Forgets the token held in memory without touching the store.
-    void forgetCached() { m_cached.reset(); }
+    void forgetCached()
+    {
+        ++m_generation;
+        m_cached.reset();
+    }
 
     SecureStore &store() { return *m_store; }
 
 private:
     std::unique_ptr<SecureStore> m_store;
     std::optional<QString> m_cached;
+    // Counts writes and clears, so a read can tell that one ran meanwhile.
+    quint64 m_generation = 0;
 };
 
 } // namespace pelm
