@@ -21,19 +21,19 @@ class SlowSecureStore final : public SecureStore {
 public:
     QMap<QString, QString> values;
 
-    QCoro::Task<std::optional<QString>> read(QString key) override
+    Job<std::optional<QString>> read(QString key) override
     {
         const std::optional<QString> answer =
             values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
         co_await QCoro::sleepFor(30ms);
         co_return answer;
     }
-    QCoro::Task<void> write(QString key, QString value) override
+    Job<void> write(QString key, QString value) override
     {
         values.insert(key, value);
         co_return;
     }
-    QCoro::Task<void> remove(QString key) override
+    Job<void> remove(QString key) override
     {
         values.remove(key);
         co_return;
@@ -115,7 +115,7 @@ private slots:
         TokenStorage tokens(std::move(slow));
 
         // The store has answered "old" and the answer is on its way.
-        QCoro::Task<std::optional<QString>> reading = tokens.read();
+        Job<std::optional<QString>> reading = tokens.read();
         if (change == QLatin1String("clear"))
             await(tokens.clear());
         else if (change == QLatin1String("write"))

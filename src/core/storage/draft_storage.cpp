@@ -2,12 +2,12 @@
 
 namespace pelm {
 
-QCoro::Task<std::optional<QString>> DraftStorage::read(QString key)
+Job<std::optional<QString>> DraftStorage::read(QString key)
 {
     co_return m_preferences.getString(keyPrefix + key);
 }
 
-QCoro::Task<void> DraftStorage::write(QString key, QString text)
+Job<void> DraftStorage::write(QString key, QString text)
 {
     if (text.trimmed().isEmpty())
         m_preferences.remove(keyPrefix + key);
@@ -16,7 +16,7 @@ QCoro::Task<void> DraftStorage::write(QString key, QString text)
     co_return;
 }
 
-QCoro::Task<void> DraftStorage::clear(QString key)
+Job<void> DraftStorage::clear(QString key)
 {
     co_await write(std::move(key), QString());
 }

@@ -2,7 +2,7 @@
 
 #include "core/storage/preferences.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <optional>
 
 namespace pelm {
@@ -15,15 +15,19 @@ public:
 
     explicit DraftStorage(Preferences &preferences) : m_preferences(preferences) {}
 
-    QCoro::Task<std::optional<QString>> read(QString key);
+    Job<std::optional<QString>> read(QString key);
     // Stores the text exactly as typed; a blank text removes the draft.
-    QCoro::Task<void> write(QString key, QString text);
-    QCoro::Task<void> clear(QString key);
+    Job<void> write(QString key, QString text);
+    Job<void> clear(QString key);
 
     static QString wallKey(std::optional<qint64> communityId, qint64 userId);
 
+    // Its operations stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
+
 private:
     Preferences &m_preferences;
+    Lifeline m_lifeline;
 };
 
 } // namespace pelm

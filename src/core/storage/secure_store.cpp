@@ -34,7 +34,7 @@ KeychainSecureStore::KeychainSecureStore(QString serviceName, std::chrono::milli
 {
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
+Job<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     co_return job->textData();
 }
 
-QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
+Job<void> KeychainSecureStore::write(QString key, QString value)
 {
     auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     job->setKey(key);
@@ -58,7 +58,7 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
         throw StorageError(job->errorString());
 }
 
-QCoro::Task<void> KeychainSecureStore::remove(QString key)
+Job<void> KeychainSecureStore::remove(QString key)
 {
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
@@ -68,7 +68,7 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key)
         throw StorageError(job->errorString());
 }
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
+Job<std::optional<QString>> MemorySecureStore::read(QString key)
 {
     ++reads;
     if (failing)
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
     co_return *it;
 }
 
-QCoro::Task<void> MemorySecureStore::write(QString key, QString value)
+Job<void> MemorySecureStore::write(QString key, QString value)
 {
     if (failing)
         throw StorageError(QStringLiteral("memory store set to fail"));
@@ -87,7 +87,7 @@ QCoro::Task<void> MemorySecureStore::write(QString key, QString value)
     co_return;
 }
 
-QCoro::Task<void> MemorySecureStore::remove(QString key)
+Job<void> MemorySecureStore::remove(QString key)
 {
     if (failing)
         throw StorageError(QStringLiteral("memory store set to fail"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/job.h"
+
 #include <QCoroTask>
 #include <QMap>
 #include <QString>
@@ -21,9 +23,15 @@ public:
 class SecureStore {
 public:
     virtual ~SecureStore() = default;
-    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
-    virtual QCoro::Task<void> write(QString key, QString value) = 0;
-    virtual QCoro::Task<void> remove(QString key) = 0;
+    virtual Job<std::optional<QString>> read(QString key) = 0;
+    virtual Job<void> write(QString key, QString value) = 0;
+    virtual Job<void> remove(QString key) = 0;
+
+    // Its operations stop at their next step once the store is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
+
+private:
+    Lifeline m_lifeline;
 };
 
 // The system keychain (Secret Service on Linux, the credential store on
@@ -33,9 +41,9 @@ class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString serviceName,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    QCoro::Task<std::optional<QString>> read(QString key) override;
-    QCoro::Task<void> write(QString key, QString value) override;
-    QCoro::Task<void> remove(QString key) override;
+    Job<std::optional<QString>> read(QString key) override;
+    Job<void> write(QString key, QString value) override;
+    Job<void> remove(QString key) override;
 
 private:
     QString m_service;
@@ -46,9 +54,9 @@ private:
 // secure store at all.
 class MemorySecureStore final : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(QString key) override;
-    QCoro::Task<void> write(QString key, QString value) override;
-    QCoro::Task<void> remove(QString key) override;
+    Job<std::optional<QString>> read(QString key) override;
+    Job<void> write(QString key, QString value) override;
+    Job<void> remove(QString key) override;
 
     // Tests: make every following operation fail, and count reads.
     bool failing = false;

@@ -4,7 +4,7 @@ namespace pelm {
 
 TokenStorage::TokenStorage(std::unique_ptr<SecureStore> store) : m_store(std::move(store)) {}
 
-QCoro::Task<std::optional<QString>> TokenStorage::read()
+Job<std::optional<QString>> TokenStorage::read()
 {
     // Returned as a copy: QCoro 0.8 moves out of an lvalue handed to
     // co_return, which would leave an empty token in the cache.
@@ -26,14 +26,14 @@ QCoro::Task<std::optional<QString>> TokenStorage::read()
     co_return stored;
 }
 
-QCoro::Task<void> TokenStorage::write(QString token)
+Job<void> TokenStorage::write(QString token)
 {
     ++m_generation;
     m_cached = token;
     co_await m_store->write(tokenKey, token);
 }
 
-QCoro::Task<void> TokenStorage::clear()
+Job<void> TokenStorage::clear()
 {
     ++m_generation;
     m_cached.reset();
@@ -41,7 +41,7 @@ QCoro::Task<void> TokenStorage::clear()
     co_await m_store->remove(emailKey);
 }
 
-QCoro::Task<std::optional<QString>> TokenStorage::readEmail()
+Job<std::optional<QString>> TokenStorage::readEmail()
 {
     try {
         co_return co_await m_store->read(emailKey);
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::readEmail()
     }
 }
 
-QCoro::Task<void> TokenStorage::writeEmail(QString email)
+Job<void> TokenStorage::writeEmail(QString email)
 {
     co_await m_store->write(emailKey, email);
 }

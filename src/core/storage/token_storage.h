@@ -2,7 +2,7 @@
 
 #include "core/storage/secure_store.h"
 
-#include <QCoroTask>
+#include "core/utils/job.h"
 #include <QString>
 #include <memory>
 #include <optional>
@@ -18,11 +18,11 @@ public:
 
     explicit TokenStorage(std::unique_ptr<SecureStore> store);
 
-    QCoro::Task<std::optional<QString>> read();
-    QCoro::Task<void> write(QString token);
-    QCoro::Task<void> clear();
-    QCoro::Task<std::optional<QString>> readEmail();
-    QCoro::Task<void> writeEmail(QString email);
+    Job<std::optional<QString>> read();
+    Job<void> write(QString token);
+    Job<void> clear();
+    Job<std::optional<QString>> readEmail();
+    Job<void> writeEmail(QString email);
 
     // The token held in memory, without asking the store.
     std::optional<QString> cachedToken() const { return m_cached; }
@@ -42,11 +42,15 @@ public:
 
     SecureStore &store() { return *m_store; }
 
+    // Its operations stop at their next step once it is gone.
+    const Lifeline &lifeline() const { return m_lifeline; }
+
 private:
     std::unique_ptr<SecureStore> m_store;
     std::optional<QString> m_cached;
     // Counts writes and clears, so a read can tell that one ran meanwhile.
     quint64 m_generation = 0;
+    Lifeline m_lifeline;
 };
 
 } // namespace pelm
