@@ -52,6 +52,32 @@ private slots:
         QCOMPARE(PageStackModel::screenUrlFor(routeName).fileName(), file);
     }
 
+    // Every route's screen is a file of the module, or one of the screens
+    // that come with later features (and only while none of them has a
+    // file, so the list shrinks as they land).
+    void everyRouteHasItsScreen()
+    {
+        static const QStringList later{
+            "ProfileEditScreen", "PostScreen", "ComposerScreen", "ScheduledScreen", "BookmarksScreen",
+            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
+            "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
+            "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
+            "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
+            "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
+            "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
+            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "FeedScreen", "MessagesScreen",
+            "NotificationsScreen", "ProfileScreen"};
+        const QStringList screens = AppRouter::screenNames();
+        QCOMPARE(screens.size(), 56);
+        for (const QString &screen : screens) {
+            const bool built = PageStackModel::screenUrlFor(screen).fileName() == screen + ".qml";
+            QVERIFY2(built != later.contains(screen),
+                     qPrintable(screen + (built ? " has a file: take it off the list" : " has no file")));
+        }
+        for (const QString &screen : later)
+            QVERIFY2(screens.contains(screen), qPrintable(screen + " is no route's screen"));
+    }
+
     // Pages above the shell slide on and off one at a time; a go replaces
     // the stack at once.
     void rootStackFollowsPushPopAndGo()

@@ -560,16 +560,83 @@ private slots:
         QCOMPARE(built, expected);
     }
 
+    // Each builder's location opens its screen with the arguments it was
+    // built from.
+    void builtPathsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QVariantMap>("params");
+        const QString odd = QStringLiteral("ан на/..?#");
+        QTest::newRow("user") << AppRoutes::userPath("anna") << "UserProfileScreen" << QVariantMap{{"username", "anna"}};
+        QTest::newRow("people") << AppRoutes::userPeoplePath("anna", PeopleTab::subscriptions) << "FriendsScreen"
+                                << QVariantMap{{"username", "anna"}, {"tab", "subscriptions"}};
+        QTest::newRow("articles") << AppRoutes::userArticlesPath("anna") << "ArticlesScreen"
+                                  << QVariantMap{{"username", "anna"}, {"mine", false}};
+        QTest::newRow("reels") << AppRoutes::userReelsPath("anna") << "ReelGridScreen"
+                               << QVariantMap{{"sourceKind", "user"}, {"sourceKey", "anna"}};
+        QTest::newRow("photos") << AppRoutes::userPhotosPath("anna") << "UserPhotosScreen"
+                                << QVariantMap{{"username", "anna"}};
+        QTest::newRow("albums") << AppRoutes::userAlbumsPath("anna") << "AlbumsScreen" << QVariantMap{{"username", "anna"}};
+        QTest::newRow("post") << AppRoutes::postPath(5) << "PostScreen" << QVariantMap{{"id", 5}};
+        QTest::newRow("edit") << AppRoutes::editPath(5) << "ComposerScreen" << QVariantMap{{"editId", 5}};
+        QTest::newRow("tag") << AppRoutes::tagPath(odd) << "TagScreen" << QVariantMap{{"name", odd}};
+        QTest::newRow("article") << AppRoutes::articlePath("intro") << "ArticleScreen" << QVariantMap{{"slug", "intro"}};
+        QTest::newRow("article edit") << AppRoutes::articleEditPath("intro") << "ArticleEditorScreen"
+                                      << QVariantMap{{"slug", "intro"}};
+        QTest::newRow("reel") << AppRoutes::reelPath(7) << "ReelsScreen" << QVariantMap{{"sourceKey", "7"}};
+        QTest::newRow("album") << AppRoutes::albumPath(3) << "AlbumScreen" << QVariantMap{{"id", 3}};
+        QTest::newRow("photo") << AppRoutes::photoPath(4) << "PhotoScreen" << QVariantMap{{"id", 4}};
+        QTest::newRow("list members") << AppRoutes::friendListMembersPath(9) << "FriendListMembersScreen"
+                                      << QVariantMap{{"id", 9}};
+        QTest::newRow("messages with") << AppRoutes::messagesWith("anna") << "ConversationScreen"
+                                       << QVariantMap{{"username", "anna"}};
+        QTest::newRow("conversation") << AppRoutes::conversationPath(12) << "ConversationScreen"
+                                      << QVariantMap{{"conversationId", 12}};
+        QTest::newRow("community") << AppRoutes::communityPath("x") << "CommunityScreen"
+                                   << QVariantMap{{"slug", "x"}, {"tab", 0}};
+        QTest::newRow("community tab") << AppRoutes::communityTabPath("x", 2) << "CommunityScreen"
+                                       << QVariantMap{{"slug", "x"}, {"tab", 2}};
+        QTest::newRow("community edit") << AppRoutes::communityEditPath("x") << "CommunityFormScreen"
+                                        << QVariantMap{{"slug", "x"}};
+        QTest::newRow("invite") << AppRoutes::communityInvitePath("x") << "InviteScreen" << QVariantMap{{"slug", "x"}};
+        QTest::newRow("suggested") << AppRoutes::communitySuggestedPath("x") << "SuggestedPostsScreen"
+                                   << QVariantMap{{"slug", "x"}};
+        QTest::newRow("event new") << AppRoutes::eventNewPath("x") << "EventFormScreen" << QVariantMap{{"slug", "x"}};
+        QTest::newRow("event") << AppRoutes::eventPath("x", 5) << "EventScreen"
+                               << QVariantMap{{"slug", "x"}, {"eventId", 5}};
+        QTest::newRow("event edit") << AppRoutes::eventEditPath("x", 5) << "EventFormScreen"
+                                    << QVariantMap{{"slug", "x"}, {"eventId", 5}};
+        QTest::newRow("discussion new") << AppRoutes::discussionNewPath("x") << "DiscussionFormScreen"
+                                        << QVariantMap{{"slug", "x"}};
+        QTest::newRow("discussion") << AppRoutes::discussionPath("x", 6) << "DiscussionScreen"
+                                    << QVariantMap{{"slug", "x"}, {"discussionId", 6}};
+        QTest::newRow("discussion edit") << AppRoutes::discussionEditPath("x", 6) << "DiscussionFormScreen"
+                                         << QVariantMap{{"slug", "x"}, {"discussionId", 6}};
+        QTest::newRow("join") << AppRoutes::joinPath("tok") << "JoinByLinkScreen" << QVariantMap{{"token", "tok"}};
+        QTest::newRow("reset") << AppRoutes::resetPasswordPath("a/b", QStringLiteral("x+y z@q.r"))
+                               << "ResetPasswordScreen" << QVariantMap{{"token", "a/b"}, {"email", "x+y z@q.r"}};
+        QTest::newRow("reset without e-mail") << AppRoutes::resetPasswordPath("abc") << "ResetPasswordScreen"
+                                              << QVariantMap{{"token", "abc"}};
+    }
+
     void builtPathsRoundTrip()
     {
-        auto tag = AppRouter::match(AppRoutes::tagPath("кот"));
-        QCOMPARE(tag->pages.last().params.value("name").toString(), QStringLiteral("кот"));
-        auto reset = AppRouter::match(AppRoutes::resetPasswordPath("a/b", QStringLiteral("x+y z@q.r")));
-        QCOMPARE(reset->pages.last().params.value("token").toString(), QStringLiteral("a/b"));
-        QCOMPARE(reset->pages.last().params.value("email").toString(), QStringLiteral("x+y z@q.r"));
+        QFETCH(QString, built);
+        QFETCH(QString, screen);
+        QFETCH(QVariantMap, params);
+        const auto matched = AppRouter::match(built);
+        QVERIFY2(matched, qPrintable(built));
+        const RoutePage &page = matched->pages.last();
+        QCOMPARE(page.routeName, screen);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            QCOMPARE(page.params.value(it.key()).toString(), it.value().toString());
+        if (!params.contains("email"))
+            QVERIFY(!page.params.contains("email"));
         QVERIFY(AppRoutes::isResetPassword("/reset-password/x"));
         QVERIFY(!AppRoutes::isResetPassword("/reset-password"));
     }
+
 };
 
 QTEST_GUILESS_MAIN(TestRouter)

@@ -363,6 +363,16 @@ QString AppRouter::branchPath(int index)
     return QString::fromLatin1(paths[index]);
 }
 
+QStringList AppRouter::screenNames()
+{
+    QStringList names;
+    for (const auto &route : routeTable()) {
+        if (!names.contains(route.screen))
+            names << route.screen;
+    }
+    return names;
+}
+
 std::optional<RouteResolution> AppRouter::match(const QString &location)
 {
     const auto [path, query] = split(location);

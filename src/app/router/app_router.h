@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -92,6 +93,8 @@ public:
     virtual std::optional<QString> globalRedirect(const QString &location) const;
     static std::optional<RouteResolution> match(const QString &location);
     static QString branchPath(int index);
+    // Every screen the route table builds, each once, in table order.
+    static QStringList screenNames();
 
 private:
     struct RootEntry {
