@@ -34,7 +34,7 @@ Rectangle {
         EmptyState { y: header.height + 40; width: parent.width; icon: "news"
             title: "Лента пуста"; subtitle: "Подпишитесь на людей и сообщества." }
     }
-    HomeShell { id: shell; anchors.fill: parent; currentBranch: 0 }
+    HomeShell { id: shell; anchors.fill: parent }
     Component.onCompleted: if (sheet) shell.children[shell.children.length - 1].open()
 }
 )";
@@ -57,7 +57,7 @@ private slots:
     {
         const QString dir = shotDir();
         if (dir.isEmpty())
-            QSKIP("PELM_SHOT_DIR is not set");
+            QFAIL("PELM_SHOT_DIR is not set: render the pictures with scripts/shots");
         QFETCH(QSize, size);
         QFETCH(bool, sheet);
         noProxy();

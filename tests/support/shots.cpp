@@ -59,6 +59,8 @@ void renderShots(const QString &name, const std::function<QQuickItem *(QmlHarnes
                  const std::function<void(QQuickItem *)> &act, const ShotOptions &options)
 {
     const QString dir = shotDir();
+    if (dir.isEmpty())
+        QFAIL("PELM_SHOT_DIR is not set: render the pictures with scripts/shots");
     for (const char *theme : {"light", "dark"}) {
         for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
             const QString file = QStringLiteral("%1/%2-%3-%4.png")

@@ -53,7 +53,7 @@ private slots:
     void render()
     {
         if (shotDir().isEmpty())
-            QSKIP("PELM_SHOT_DIR is not set");
+            QFAIL("PELM_SHOT_DIR is not set: render the pictures with scripts/shots");
         QFETCH(QString, file);
         QFETCH(QString, variant);
         noProxy();
