@@ -212,7 +212,9 @@ private slots:
             QQuickItem *cell = visibleItem(shell, QStringLiteral("nav-Сообщения"));
             QVERIFY(cell);
             QQuickItem *badge = nullptr;
-            for (QQuickItem *child : cell->childItems()) {
+            // The sidebar tile holds its parts one level down.
+            const auto parts = width >= 900 ? cell->childItems().last()->childItems() : cell->childItems();
+            for (QQuickItem *child : parts) {
                 if (child->isVisible() && child->property("count").isValid() == (width >= 900)
                     && !textOf(child).isEmpty() && textOf(child) != QStringLiteral("Сообщения"))
                     badge = child;

@@ -22,7 +22,7 @@ Column {
     readonly property int selectedIndex: Kit.selectIndex(options, value, emptyLabel !== "")
 
     // What the drop-down list shows; only while it is open.
-    readonly property var popupModel: box.popup.visible ? box.delegateModel : null
+    readonly property var popupModel: box.popup.visible ? box.delegateModel : null // qmllint disable type
     readonly property int highlightedIndex: box.highlightedIndex
 
     signal changed(var value)

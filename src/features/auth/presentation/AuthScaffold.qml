@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Shapes
 import Pelm
@@ -39,6 +41,7 @@ Item {
             model: [208, 320, 448, 592]
 
             Rectangle {
+                required property int modelData
                 x: root.width / 2 - modelData
                 y: root.height / 2 - modelData
                 width: modelData * 2
@@ -57,6 +60,8 @@ Item {
             ]
 
             Shape {
+                id: glow
+                required property var modelData
                 x: modelData.cx - 320
                 y: modelData.cy - 320
                 width: 640
@@ -67,8 +72,8 @@ Item {
                     fillGradient: RadialGradient {
                         centerX: 320; centerY: 320; centerRadius: 320
                         focalX: 320; focalY: 320
-                        GradientStop { position: 0; color: modelData.color }
-                        GradientStop { position: 0.45; color: modelData.color }
+                        GradientStop { position: 0; color: glow.modelData.color }
+                        GradientStop { position: 0.45; color: glow.modelData.color }
                         GradientStop { position: 1; color: "transparent" }
                     }
                     PathAngleArc { centerX: 320; centerY: 320; radiusX: 320; radiusY: 320; startAngle: 0; sweepAngle: 360 }

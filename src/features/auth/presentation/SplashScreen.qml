@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Pelm
 
@@ -13,7 +15,9 @@ Rectangle {
     objectName: "splashScreen"
     color: Theme.colors.background
 
-    NumberAnimation on phase {
+    NumberAnimation {
+        target: root
+        property: "phase"
         from: 0
         to: 1
         duration: 2600
@@ -33,6 +37,7 @@ Rectangle {
             model: 2
 
             Rectangle {
+                required property int index
                 readonly property real v: root.reduceMotion ? (index === 0 ? 0.35 : 0.7)
                                                             : (index === 0 ? root.phase : (root.phase + 0.5) % 1)
                 readonly property real eased: 1 - Math.pow(1 - v, 3)

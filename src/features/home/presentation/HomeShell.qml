@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Pelm
 
@@ -96,130 +98,120 @@ Item {
                     Repeater {
                         model: Shell.sidebarEntries
 
-                        delegate: Loader {
+                        // A divider, or an entry's tile.
+                        delegate: Item {
+                            id: tile
                             required property var modelData
                             required property int index
+                            readonly property bool divider: modelData.divider === true
+                            readonly property var entry: modelData
+                            readonly property int itemIndex: index
+                            readonly property bool selected: entry.branch >= 0 && entry.branch === root.currentBranch
+                            readonly property bool hot: sidebar.hovered === itemIndex && !selected
+                            readonly property int count: root.countOf(entry.count)
+                            objectName: divider ? "" : "nav-" + (entry.label || "")
                             width: column.width
-                            height: item ? item.height : 0
-                            sourceComponent: modelData.divider ? dividerComponent : tileComponent
-                            onLoaded: if (!modelData.divider) {
-                                item.entry = modelData
-                                item.itemIndex = index
+                            height: divider ? 13 : 46
+
+                            Rectangle {
+                                visible: tile.divider
+                                x: 12
+                                y: 6
+                                width: parent.width - 24
+                                height: 1
+                                color: Theme.colors.border
+                            }
+
+                            Item {
+                                anchors.fill: parent
+                                visible: !tile.divider
+
+                                BoxShadows {
+                                    x: -extent
+                                    y: -extent
+                                    width: parent.width + 2 * extent
+                                    height: 44 + 2 * extent
+                                    visible: tile.selected
+                                    radius: 10
+                                    shadows: Theme.colors.cardShadow
+                                }
+                                Rectangle {
+                                    width: parent.width
+                                    height: 44
+                                    radius: 10
+                                    visible: tile.selected
+                                    color: Theme.colors.tileActive
+                                }
+
+                                Rectangle {
+                                    id: chip
+                                    x: 6
+                                    y: 6
+                                    width: 32
+                                    height: 32
+                                    radius: 9
+                                    scale: tile.hot ? 1.06 : 1
+                                    Behavior on scale { NumberAnimation { duration: 150 } }
+                                    color: tile.hot ? Theme.colors.hover : "transparent"
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        radius: parent.radius
+                                        visible: tile.selected
+                                        gradient: Gradient {
+                                            orientation: Gradient.Horizontal
+                                            GradientStop { position: 0; color: "#4F46E5" }
+                                            GradientStop { position: 0.5; color: "#7C3AED" }
+                                            GradientStop { position: 1; color: "#C026D3" }
+                                        }
+                                    }
+                                    AppIcon {
+                                        anchors.centerIn: parent
+                                        name: tile.entry.icon || ""
+                                        size: 19
+                                        color: tile.selected ? "#FFFFFF" : tile.hot ? root.accent
+                                             : Theme.isDark ? "#9CA3AF" : "#6B7280"
+                                    }
+                                }
+
+                                Text {
+                                    anchors.left: chip.right
+                                    anchors.leftMargin: 12
+                                    anchors.right: badge.left
+                                    anchors.rightMargin: 8
+                                    y: (44 - height) / 2
+                                    text: tile.entry.label || ""
+                                    elide: Text.ElideRight
+                                    color: tile.selected || tile.hot ? Theme.colors.textPrimary : Theme.colors.textSecondary
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 14
+                                    font.weight: tile.selected ? Font.DemiBold : Font.Medium
+                                }
+
+                                CountBadge {
+                                    id: badge
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    y: (44 - height) / 2
+                                    count: tile.count
+                                    alert: true
+                                    max: 99
+                                }
+
+                                HoverHandler {
+                                    cursorShape: Qt.PointingHandCursor
+                                    onHoveredChanged: {
+                                        if (hovered)
+                                            sidebar.hovered = tile.itemIndex
+                                        else if (sidebar.hovered === tile.itemIndex)
+                                            sidebar.hovered = -1
+                                    }
+                                }
+                                TapHandler {
+                                    onTapped: Shell.open(tile.entry)
+                                }
                             }
                         }
                     }
-                }
-            }
-        }
-
-        Component {
-            id: dividerComponent
-            Item {
-                height: 13
-                Rectangle {
-                    x: 12
-                    y: 6
-                    width: parent.width - 24
-                    height: 1
-                    color: Theme.colors.border
-                }
-            }
-        }
-
-        Component {
-            id: tileComponent
-            Item {
-                id: tile
-                property var entry: ({})
-                property int itemIndex: -1
-                readonly property bool selected: entry.branch >= 0 && entry.branch === root.currentBranch
-                readonly property bool hot: sidebar.hovered === itemIndex && !selected
-                readonly property int count: root.countOf(entry.count)
-                objectName: "nav-" + (entry.label || "")
-                height: 46
-
-                BoxShadows {
-                    x: -extent
-                    y: -extent
-                    width: parent.width + 2 * extent
-                    height: 44 + 2 * extent
-                    visible: tile.selected
-                    radius: 10
-                    shadows: Theme.colors.cardShadow
-                }
-                Rectangle {
-                    width: parent.width
-                    height: 44
-                    radius: 10
-                    visible: tile.selected
-                    color: Theme.colors.tileActive
-                }
-
-                Rectangle {
-                    id: chip
-                    x: 6
-                    y: 6
-                    width: 32
-                    height: 32
-                    radius: 9
-                    scale: tile.hot ? 1.06 : 1
-                    Behavior on scale { NumberAnimation { duration: 150 } }
-                    color: tile.hot ? Theme.colors.hover : "transparent"
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: parent.radius
-                        visible: tile.selected
-                        gradient: Gradient {
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#4F46E5" }
-                            GradientStop { position: 0.5; color: "#7C3AED" }
-                            GradientStop { position: 1; color: "#C026D3" }
-                        }
-                    }
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: tile.entry.icon || ""
-                        size: 19
-                        color: tile.selected ? "#FFFFFF" : tile.hot ? root.accent
-                             : Theme.isDark ? "#9CA3AF" : "#6B7280"
-                    }
-                }
-
-                Text {
-                    anchors.left: chip.right
-                    anchors.leftMargin: 12
-                    anchors.right: badge.left
-                    anchors.rightMargin: 8
-                    y: (44 - height) / 2
-                    text: tile.entry.label || ""
-                    elide: Text.ElideRight
-                    color: tile.selected || tile.hot ? Theme.colors.textPrimary : Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: tile.selected ? Font.DemiBold : Font.Medium
-                }
-
-                CountBadge {
-                    id: badge
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
-                    y: (44 - height) / 2
-                    count: tile.count
-                    alert: true
-                    max: 99
-                }
-
-                HoverHandler {
-                    cursorShape: Qt.PointingHandCursor
-                    onHoveredChanged: {
-                        if (hovered)
-                            sidebar.hovered = tile.itemIndex
-                        else if (sidebar.hovered === tile.itemIndex)
-                            sidebar.hovered = -1
-                    }
-                }
-                TapHandler {
-                    onTapped: Shell.open(tile.entry)
                 }
             }
         }
@@ -381,8 +373,10 @@ Item {
             border.width: 1
             border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
 
-            NumberAnimation on slideOffset {
+            NumberAnimation {
                 id: slide
+                target: sheetPanel
+                property: "slideOffset"
                 running: false
                 from: sheetPanel.height + 84
                 to: 0
