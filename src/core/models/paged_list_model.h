@@ -19,12 +19,11 @@ namespace pelm {
 // service: its owner, a controller, answers the model's page requests.
 //
 // Feeding it:
-//   connect(&model, &PagedListModel::pageRequested, this,
-//           [this](quint64 generation, int page) { start(loadPage(generation, page)); });
+//   connect(&model, &PagedListModel::pageRequested, this, &Controller::loadPage);
 //   model.refresh();                        // asks for page 1
 //
-//   QCoro::Task<void> Controller::loadPage(quint64 generation, int page) {
-//       … co_await the repository; stop if the controller has gone …
+//   Job<void> Controller::loadPage(quint64 generation, int page) {
+//       … co_await the repository (the job stops if the controller goes) …
 //       model.applyPage(generation, rows, answer.hasMore());
 //       // or, in the catch block:
 //       model.fail(generation, std::current_exception());
