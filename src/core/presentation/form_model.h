@@ -15,7 +15,7 @@ namespace pelm {
 // the service shows under the field it names (for a rejection of the
 // fields) or in the banner above them (anything else), and the submit
 // button spins while the request runs.
-class FormModel : public ScreenModel {
+class FormModel : public pelm::ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(FormModelBase)
     QML_UNCREATABLE("A screen declares its own form.")

@@ -17,15 +17,31 @@ namespace pelm {
 
 
 
-// The state of a screen's own data, for QML as `PageState.loading`,
-// `PageState.ready` and `PageState.failed`.
-namespace PageStateValues {
+// The state of a screen's own data. A screen model offers it to QML as an
+// int property `state` (the enumerators convert to int by themselves).
+namespace PageStates {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(PageState)
 enum PageState { loading, ready, failed };
 Q_ENUM_NS(PageState)
-} // namespace PageStateValues
-using PageState = PageStateValues::PageState;
+} // namespace PageStates
+using PageState = PageStates::PageState;
+
+// The states for QML, as `PageState.loading`, `PageState.ready` and
+// `PageState.failed`. (QML looks up only capitalised enumerators on a type,
+// hence constants.)
+class PageStateValues : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PageState)
+    QML_SINGLETON
+    Q_PROPERTY(int loading READ loading CONSTANT)
+    Q_PROPERTY(int ready READ ready CONSTANT)
+    Q_PROPERTY(int failed READ failed CONSTANT)
+public:
+    using QObject::QObject;
+    static int loading() { return PageState::loading; }
+    static int ready() { return PageState::ready; }
+    static int failed() { return PageState::failed; }
+};
 
 // The C++ side of one screen. A screen declares its model inside its root
 // item; the model takes what it reads (the provider container) and how it

@@ -1,16 +1,8 @@
 // The account screens driven as a user would, against the fake service.
 #include "app/router/app_router.h"
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
-#include "features/auth/application/auth_controller.h"
-#include "support/fake_service.h"
-#include "support/qml_harness.h"
-#include "support/test_support.h"
-
-#include <QQuickItem>
-#include <QTest>
+#include "core/config/env.h"
+#include "features/auth/presentation/auth_forms.h"
+#include "support/screen_fixture.h"
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -27,64 +19,33 @@ FakeResponse unverifiedAnswer()
     return FakeResponse::withStatus(403, Json{{"message", "Подтвердите почту"}, {"code", "email_unverified"}});
 }
 
+// An account screen over a session that comes up signed out; with a stored
+// session the device keeps a token and the address it was issued for, as
+// after a registration whose address is not confirmed yet.
+struct AuthFixture : ScreenFixture {
+    explicit AuthFixture(bool storedSession = false)
+        : ScreenFixture(std::nullopt, [storedSession](ProviderContainer &c) {
+              if (!storedSession)
+                  return;
+              auto memory = std::make_unique<MemorySecureStore>();
+              memory->values.insert(TokenStorage::tokenKey, QStringLiteral("t-1"));
+              memory->values.insert(TokenStorage::emailKey, QStringLiteral("anna@example.ru"));
+              c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::move(memory)));
+          })
+    {
+    }
+};
+
 } // namespace
 
 class TestAuthScreens : public QObject {
     Q_OBJECT
 
-    // One screen over a fresh application container and fake service.
-    struct Fixture {
-        FakeService service;
-        std::unique_ptr<QmlHarness> harness;
-        QObject *screen = nullptr;
-
-        explicit Fixture(const QString &file, std::optional<QString> storedToken = std::nullopt,
-                         const QVariantMap &properties = {})
-        {
-            noProxy();
-            service.makeCurrent();
-            ProviderContainer::resetInstance();
-            auto memory = std::make_unique<MemorySecureStore>();
-            if (storedToken) {
-                memory->values.insert(TokenStorage::tokenKey, *storedToken);
-                memory->values.insert(TokenStorage::emailKey, QStringLiteral("anna@example.ru"));
-            }
-            ProviderContainer::instance().overrideWith(tokenStorageProvider,
-                                                       std::make_unique<TokenStorage>(std::move(memory)));
-            harness = std::make_unique<QmlHarness>();
-            harness->window().resize(1280, 800);
-            harness->window().show();
-            screen = harness->create(QmlHarness::moduleUrl(file), properties);
-            if (auto item = qobject_cast<QQuickItem *>(screen)) {
-                item->setWidth(1280);
-                item->setHeight(800);
-            }
-        }
-        ~Fixture()
-        {
-            harness.reset();
-            ProviderContainer::resetInstance();
-        }
-
-        AuthController &auth() { return ProviderContainer::instance().read(authControllerProvider); }
-        QObject *find(const char *name) const
-        {
-            auto *found = screen ? screen->findChild<QObject *>(QLatin1String(name)) : nullptr;
-            if (!found)
-                qWarning("no child %s", name);
-            return found;
-        }
-        void type(const char *name, const QString &text) { find(name)->setProperty("text", text); }
-        QString error(const char *name) const { return find(name)->property("errorText").toString(); }
-        void click(const char *name) { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
-        bool shown(const char *name) const { return find(name)->property("visible").toBool(); }
-    };
-
 private slots:
     void loginEmptySubmitShowsBothMessagesAndSendsNothing()
     {
-        Fixture f(QStringLiteral("LoginScreen.qml"));
-        QVERIFY(f.screen);
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
         QTRY_COMPARE(f.auth().statusName(), QStringLiteral("unauthenticated"));
         f.click("submitButton");
         QCOMPARE(f.error("emailField"), QStringLiteral("Введите email"));
@@ -95,7 +56,8 @@ private slots:
 
     void loginRejectedShowsFieldErrorsOnlyAndKeepsFields()
     {
-        Fixture f(QStringLiteral("LoginScreen.qml"));
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/login"),
                      FakeResponse::withStatus(422, Json{{"message", "Данные неверны"},
                                                          {"errors", {{"email", {"Неверный e-mail или пароль"}}}}}));
@@ -114,7 +76,8 @@ private slots:
 
     void loginUnverifiedOffersResendWithBusyLabel()
     {
-        Fixture f(QStringLiteral("LoginScreen.qml"));
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/login"), unverifiedAnswer());
         FakeResponse slow = FakeResponse::ok(Json{{"message", "Письмо отправлено."}});
         slow.delayMs = 400;
@@ -137,7 +100,8 @@ private slots:
 
     void registrationLandsOnVerification()
     {
-        Fixture f(QStringLiteral("RegisterScreen.qml"));
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("RegisterScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/register"),
                      FakeResponse::ok(Json{{"user", userJson("anna@example.ru")}, {"token", "t-1"}}));
         QTRY_COMPARE(f.auth().statusName(), QStringLiteral("unauthenticated"));
@@ -164,7 +128,8 @@ private slots:
 
     void registrationRejectionShowsErrorsWhereTheyBelong()
     {
-        Fixture f(QStringLiteral("RegisterScreen.qml"));
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("RegisterScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/register"),
                      FakeResponse::withStatus(
                          422, Json{{"message", "Проверьте поля"},
@@ -189,8 +154,9 @@ private slots:
 
     void verificationStillUnconfirmedShowsMessage()
     {
-        Fixture f(QStringLiteral("VerifyEmailScreen.qml"), QStringLiteral("t-1"));
+        AuthFixture f(true);
         f.service.on(QStringLiteral("GET"), QStringLiteral("/me"), unverifiedAnswer());
+        QVERIFY(f.open(QStringLiteral("VerifyEmailScreen.qml")));
         QTRY_COMPARE(f.auth().statusName(), QStringLiteral("unverified"));
         QVERIFY(f.find("verifyText")->property("text").toString().contains(QStringLiteral("anna@example.ru")));
         QVERIFY(!f.shown("verifyBanner"));
@@ -213,8 +179,8 @@ private slots:
     {
         QFETCH(QVariantMap, properties);
         QFETCH(QString, shownEmail);
-        Fixture f(QStringLiteral("ResetPasswordScreen.qml"), std::nullopt, properties);
-        QVERIFY(f.screen);
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("ResetPasswordScreen.qml"), properties));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/password/reset"),
                      FakeResponse::ok(Json{{"message", "Пароль изменён."}}));
         QCOMPARE(f.find("emailField")->property("text").toString(), shownEmail);
@@ -256,8 +222,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, banner);
         QFETCH(QString, passwordError);
-        Fixture f(QStringLiteral("ResetPasswordScreen.qml"), std::nullopt,
-                  QVariantMap{{"token", "t"}, {"email", "anna@example.ru"}});
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("ResetPasswordScreen.qml"), QVariantMap{{"token", "t"}, {"email", "anna@example.ru"}}));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/password/reset"),
                      FakeResponse::withStatus(422, Json::parse(body.toStdString())));
         f.type("passwordField", QStringLiteral("12345678"));
@@ -275,7 +241,8 @@ private slots:
 
     void forgotPasswordSendsAndConfirms()
     {
-        Fixture f(QStringLiteral("ForgotPasswordScreen.qml"));
+        AuthFixture f;
+        QVERIFY(f.open(QStringLiteral("ForgotPasswordScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/password/forgot"),
                      FakeResponse::withStatus(422, Json{{"message", "m"}, {"errors", {{"email", {"Неверный адрес"}}}}}));
         f.click("submitButton");
@@ -290,6 +257,70 @@ private slots:
         QTRY_VERIFY(f.shown("sentPanel"));
         const auto sent = f.service.last(QStringLiteral("POST"), QStringLiteral("/password/forgot"));
         QCOMPARE((*sent->json)["email"].get<std::string>(), std::string("Anna@example.ru"));
+    }
+    // Where each way out of an account screen leads: a page opened over
+    // another goes back to it, one opened alone leaves for the sign-in.
+    void screensLeaveThroughTheNavigator_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("sign-in to registration") << "LoginScreen.qml" << "registerLink" << 1 << "push /register";
+        QTest::newRow("sign-in to recovery") << "LoginScreen.qml" << "forgotLink" << 1 << "push /forgot-password";
+        QTest::newRow("registration back") << "RegisterScreen.qml" << "loginLink" << 2 << "pop";
+        QTest::newRow("registration alone") << "RegisterScreen.qml" << "toLoginButton" << 1 << "go /login";
+        QTest::newRow("recovery back") << "ForgotPasswordScreen.qml" << "backToLoginButton" << 2 << "pop";
+        QTest::newRow("recovery alone") << "ForgotPasswordScreen.qml" << "backToLoginButton" << 1 << "go /login";
+        // A reset link's page replaces whatever lay under it.
+        QTest::newRow("new password") << "ResetPasswordScreen.qml" << "backToLoginButton" << 2 << "go /login";
+    }
+
+    void screensLeaveThroughTheNavigator()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, button);
+        QFETCH(int, depth);
+        QFETCH(QString, move);
+        AuthFixture f;
+        auto &navigator = f.recordMoves();
+        navigator.depth = depth;
+        QVERIFY(f.open(file, QVariantMap{{"token", "t"}}));
+        f.click(qPrintable(button));
+        QCOMPARE(navigator.moves, QStringList{move});
+    }
+
+    void registrationOpensWithoutTheSignInFailure()
+    {
+        AuthFixture f;
+        f.service.on(QStringLiteral("POST"), QStringLiteral("/login"),
+                     FakeResponse::withStatus(500, Json{{"message", "Сервер недоступен"}}));
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
+        f.type("emailField", QStringLiteral("anna@example.ru"));
+        f.type("passwordField", QStringLiteral("secret123"));
+        f.click("submitButton");
+        QTRY_VERIFY(f.shown("loginBanner"));
+        QVERIFY(f.open(QStringLiteral("RegisterScreen.qml")));
+        QVERIFY(!f.shown("registerBanner"));
+        QVERIFY(!f.auth().hasError());
+    }
+
+    // The consents are styled text: an odd service address must not break
+    // out of its link.
+    void consentLinksAreEscaped()
+    {
+        AuthFixture f;
+        Env::overrideBaseUrl(QStringLiteral("https://pelm.example.ru/a&b\"<i>/"));
+        RegisterForm form;
+        QCOMPARE(form.property("termsText").toString(),
+                 QStringLiteral("Мне есть 18 лет, принимаю "
+                                "<a href=\"https://pelm.example.ru/a&amp;b&quot;&lt;i&gt;/terms\">пользовательское "
+                                "соглашение</a> и ознакомлен с "
+                                "<a href=\"https://pelm.example.ru/a&amp;b&quot;&lt;i&gt;/privacy\">политикой обработки "
+                                "персональных данных</a>."));
+        QVERIFY(form.property("distributionText").toString().startsWith(
+            QStringLiteral("Согласен на <a href=\"https://pelm.example.ru/a&amp;b&quot;&lt;i&gt;/consent/distribution\">"
+                           "распространение персональных данных</a>: имя, фото")));
     }
 };
 

@@ -22,7 +22,6 @@ struct SettingsFixture : ScreenFixture {
         : ScreenFixture(user, prepare)
     {
     }
-    static QQuickItem *findItem(QObject *from, const QString &name) { return testing::findItem(from, name); }
 };
 
 } // namespace pelm::testing

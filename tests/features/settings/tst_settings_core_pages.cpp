@@ -1,20 +1,13 @@
 // The notification, privacy and sessions pages driven as a user would,
 // against the fake service: what they show and what they send.
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
-#include "core/widgets/toast_controller.h"
-#include "features/auth/application/auth_controller.h"
-#include "features/settings/presentation/settings_pages.h"
-#include "support/fake_service.h"
-#include "support/qml_harness.h"
-#include "support/test_support.h"
+#include "features/settings/settings_fixture.h"
 
-#include <QQuickItem>
-#include <QSignalSpy>
-#include <QTest>
+#include "features/settings/presentation/settings_pages.h"
+
+#include <QMetaProperty>
 #include <QTimeZone>
+
+#include <memory>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -36,90 +29,41 @@ Json tokensJson()
                   {{"id", 3}, {"name", "web"}}}}};
 }
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (auto *found = root->findChild<QObject *>(name))
-        return found;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (auto *found = findIn(child, name))
-                return found;
-        }
+// A settings page over a signed-in session whose settings and sessions the
+// fake service knows.
+struct PagesFixture : SettingsFixture {
+    PagesFixture()
+    {
+        service.on("GET", "/me/settings", FakeResponse::ok(settingsJson()));
+        service.on("GET", "/me/tokens", FakeResponse::ok(tokensJson()));
     }
-    return nullptr;
-}
+
+    // Signs in first, so the page works inside a session like the app's.
+    QQuickItem *openSignedIn(const QString &file) { return signIn() ? open(file) : nullptr; }
+
+    QStringList toasts()
+    {
+        QStringList texts;
+        for (const auto &toast : container().read(toastControllerProvider).toasts())
+            texts.push_back(toast.message);
+        return texts;
+    }
+    QList<Json> sent(const char *method, const char *path) const
+    {
+        QList<Json> bodies;
+        for (const auto &request : service.requestsTo(method, path))
+            bodies.push_back(request.json.value_or(Json()));
+        return bodies;
+    }
+    QObject *in(QObject *parent, const char *name) const { return findObject(parent, QLatin1String(name)); }
+    using ScreenFixture::find;
+    QObject *find(const QString &name) const { return findObject(screen, name); }
+};
 
 } // namespace
 
 class TestSettingsCorePages : public QObject {
     Q_OBJECT
-
-    struct Fixture {
-        FakeService service;
-        std::unique_ptr<QmlHarness> harness;
-        QObject *screen = nullptr;
-        QString file;
-
-        explicit Fixture(QString screenFile) : file(std::move(screenFile))
-        {
-            noProxy();
-            service.makeCurrent();
-            ProviderContainer::resetInstance();
-            auto memory = std::make_unique<MemorySecureStore>();
-            memory->values.insert(TokenStorage::tokenKey, QStringLiteral("tk"));
-            ProviderContainer::instance().overrideWith(tokenStorageProvider,
-                                                       std::make_unique<TokenStorage>(std::move(memory)));
-            service.on("GET", "/me", FakeResponse::ok(Json{{"data", {{"id", 7}, {"name", "Анна"}}}}));
-            service.on("GET", "/me/settings", FakeResponse::ok(settingsJson()));
-            service.on("GET", "/me/tokens", FakeResponse::ok(tokensJson()));
-            harness = std::make_unique<QmlHarness>();
-            harness->window().resize(1000, 900);
-            harness->window().show();
-        }
-        ~Fixture()
-        {
-            harness.reset();
-            ProviderContainer::resetInstance();
-        }
-
-        // Signs in first, so the page works inside a session like the app's.
-        void open()
-        {
-            auto &auth = ProviderContainer::instance().read(authControllerProvider);
-            QVERIFY(QTest::qWaitFor([&] { return auth.statusName() == QLatin1String("authenticated"); }, 5000));
-            screen = harness->create(QmlHarness::moduleUrl(file));
-            QVERIFY2(screen, qPrintable(harness->lastErrors.join('\n')));
-            auto *item = qobject_cast<QQuickItem *>(screen);
-            item->setWidth(1000);
-            item->setHeight(900);
-        }
-
-        QObject *find(const QString &name) const { return findIn(screen, name); }
-        QObject *findInWindow(const QString &name) const { return findIn(harness->window().contentItem(), name); }
-        bool shown(const QString &name) const
-        {
-            auto *item = qobject_cast<QQuickItem *>(find(name));
-            return item && item->isVisible();
-        }
-        QStringList toasts() const
-        {
-            QStringList texts;
-            for (const auto &toast : ProviderContainer::instance().read(toastControllerProvider).toasts())
-                texts.push_back(toast.message);
-            return texts;
-        }
-        QList<Json> sent(const char *method, const char *path) const
-        {
-            QList<Json> bodies;
-            for (const auto &request : service.requestsTo(method, path))
-                bodies.push_back(request.json.value_or(Json()));
-            return bodies;
-        }
-    };
 
     static void toggle(QObject *tile, bool value)
     {
@@ -147,13 +91,13 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, finallyOn);
         QFETCH(QString, toast);
-        Fixture f(QStringLiteral("NotificationsSettingsScreen.qml"));
+        PagesFixture f;
         FakeResponse response;
         response.status = status;
         response.raw = answer;
         response.delayMs = 200;
         f.service.on("PATCH", "/me/settings", response);
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("NotificationsSettingsScreen.qml")));
 
         QTRY_VERIFY(f.shown("categoriesCard"));
         QVERIFY(!f.shown("pageSkeleton"));
@@ -183,9 +127,9 @@ private slots:
 
     void failedLoadOffersRetry()
     {
-        Fixture f(QStringLiteral("NotificationsSettingsScreen.qml"));
+        PagesFixture f;
         f.service.on("GET", "/me/settings", FakeResponse::withStatus(503, Json{{"message", "Обслуживание"}}));
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("NotificationsSettingsScreen.qml")));
         QTRY_VERIFY(f.shown("pageError"));
         QCOMPARE(f.find("pageError")->property("message").toString(), QStringLiteral("Обслуживание"));
         QVERIFY(!f.shown("categoriesCard"));
@@ -207,13 +151,16 @@ private slots:
     void privacyEditsAndSaves()
     {
         QFETCH(bool, refreshFails);
-        Fixture f(QStringLiteral("PrivacyScreen.qml"));
+        PagesFixture f;
+        // Opened over the settings menu.
+        auto &moves = f.recordMoves();
+        moves.depth = 2;
         f.service.on("PATCH", "/me/settings", [](const LoggedRequest &request) {
             Json answer = settingsJson();
             answer["privacy"] = request.json->at("privacy");
             return FakeResponse::ok(answer);
         });
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("PrivacyScreen.qml")));
         QTRY_VERIFY(f.shown("saveButton"));
         if (refreshFails)
             f.service.on("GET", "/me", FakeResponse::ok(Json{{"data", {{"id", 7}}}}));
@@ -233,13 +180,11 @@ private slots:
         QCOMPARE(f.service.count("PATCH", "/me/settings"), 0);
 
         auto *page = f.find("privacyPage");
-        QSignalSpy navigation(page, SIGNAL(navigate(QString, QString)));
         QVERIFY(QMetaObject::invokeMethod(f.find("saveButton"), "clicked"));
-        QTRY_COMPARE(navigation.size(), 1);
-        QCOMPARE(navigation.first().at(1).toString(), QStringLiteral("pop"));
+        QTRY_COMPARE(moves.moves, QStringList{QStringLiteral("pop")});
         QCOMPARE(f.toasts(), QStringList{PrivacySettingsPage::savedText});
         QVERIFY(!f.shown("privacyBanner"));
-        QCOMPARE(page->property("saving").toBool(), false);
+        QCOMPARE(page->property("busy").toBool(), false);
         QCOMPARE(QString::fromStdString(f.sent("PATCH", "/me/settings").first().dump()),
                  QStringLiteral(R"({"privacy":{"profile_visibility":"friends","message_privacy":"no_one",)"
                                 R"("friends_visibility":"everyone","indexable":false}})"));
@@ -275,39 +220,40 @@ private slots:
         QFETCH(bool, banner);
         QFETCH(QString, bannerText);
         QFETCH(QString, profileError);
-        Fixture f(QStringLiteral("PrivacyScreen.qml"));
+        PagesFixture f;
         FakeResponse response;
         response.status = status;
         response.raw = answer;
         f.service.on("PATCH", "/me/settings", response);
-        f.open();
+        auto &moves = f.recordMoves();
+        moves.depth = 2;
+        QVERIFY(f.openSignedIn(QStringLiteral("PrivacyScreen.qml")));
         QTRY_VERIFY(f.shown("saveButton"));
         QVERIFY(QMetaObject::invokeMethod(f.find("friendsVisibilityField"), "changed", Q_ARG(QVariant, "only_me")));
 
         auto *page = f.find("privacyPage");
-        QSignalSpy navigation(page, SIGNAL(navigate(QString, QString)));
         QVERIFY(QMetaObject::invokeMethod(f.find("saveButton"), "clicked"));
         QTRY_COMPARE(f.service.count("PATCH", "/me/settings"), 1);
-        QTRY_COMPARE(page->property("saving").toBool(), false);
+        QTRY_COMPARE(page->property("busy").toBool(), false);
 
         QCOMPARE(f.shown("privacyBanner"), banner);
         QCOMPARE(page->property("bannerText").toString(), bannerText);
         QCOMPARE(f.find("profileVisibilityField")->property("errorText").toString(), profileError);
         // The edits stay for another try; nothing was announced.
         QCOMPARE(f.find("friendsVisibilityField")->property("value").toString(), QStringLiteral("only_me"));
-        QCOMPARE(navigation.size(), 0);
+        QVERIFY(moves.moves.isEmpty());
         QVERIFY(f.toasts().isEmpty());
     }
 
     void privacyReopenedStartsFromTheHeldSettings()
     {
-        Fixture f(QStringLiteral("PrivacyScreen.qml"));
-        f.open();
+        PagesFixture f;
+        QVERIFY(f.openSignedIn(QStringLiteral("PrivacyScreen.qml")));
         QTRY_VERIFY(f.shown("saveButton"));
         QVERIFY(QMetaObject::invokeMethod(f.find("profileVisibilityField"), "changed", Q_ARG(QVariant, "only_me")));
         // Leaving the page without saving, then opening it again.
         qobject_cast<QQuickItem *>(f.screen)->setVisible(false);
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("PrivacyScreen.qml")));
         QTRY_VERIFY(f.shown("saveButton"));
         QCOMPARE(f.find("profileVisibilityField")->property("value").toString(), QStringLiteral("everyone"));
         QCOMPARE(f.service.count("GET", "/me/settings"), 1);
@@ -377,21 +323,21 @@ private slots:
 
     void sessionsList()
     {
-        Fixture f(QStringLiteral("SessionsScreen.qml"));
-        f.open();
+        PagesFixture f;
+        QVERIFY(f.openSignedIn(QStringLiteral("SessionsScreen.qml")));
         QTRY_VERIFY(f.shown("sessionsGroup"));
         QVERIFY(!f.shown("sessionsEmpty"));
         for (int id : {1, 2, 3}) {
             auto *tile = f.find(QStringLiteral("session:%1").arg(id));
             QVERIFY(tile);
             const bool current = id == 1;
-            QCOMPARE(findIn(tile, "currentPill")->property("visible").toBool(), current);
-            QCOMPARE(findIn(tile, "revokeButton")->property("visible").toBool(), !current);
+            QCOMPARE(f.in(tile, "currentPill")->property("visible").toBool(), current);
+            QCOMPARE(f.in(tile, "revokeButton")->property("visible").toBool(), !current);
         }
         auto *phone = f.find("session:2");
-        QCOMPARE(findIn(phone, "sessionIcon")->property("name").toString(), QStringLiteral("smartphone"));
-        QVERIFY(findIn(phone, "sessionWhen")->property("text").toString().startsWith(QStringLiteral("Активность: ")));
-        QCOMPARE(findIn(f.find("session:3"), "sessionWhen")->property("text").toString(), QString());
+        QCOMPARE(f.in(phone, "sessionIcon")->property("name").toString(), QStringLiteral("smartphone"));
+        QVERIFY(f.in(phone, "sessionWhen")->property("text").toString().startsWith(QStringLiteral("Активность: ")));
+        QCOMPARE(f.in(f.find("session:3"), "sessionWhen")->property("text").toString(), QString());
     }
 
     void revokeSession_data()
@@ -412,17 +358,17 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, gone);
         QFETCH(QString, toast);
-        Fixture f(QStringLiteral("SessionsScreen.qml"));
+        PagesFixture f;
         f.service.on("DELETE", "/me/tokens/:id",
                      FakeResponse::withStatus(status, Json{{"message", "Токен уже отозван"}}));
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("SessionsScreen.qml")));
         QTRY_VERIFY(f.shown("sessionsGroup"));
 
-        QVERIFY(QMetaObject::invokeMethod(findIn(f.find("session:2"), "revokeButton"), "clicked"));
+        QVERIFY(QMetaObject::invokeMethod(f.in(f.find("session:2"), "revokeButton"), "clicked"));
         QObject *dialog = nullptr;
-        QTRY_VERIFY((dialog = f.findInWindow("confirmDialog")));
-        QCOMPARE(findIn(dialog, "confirmTitle")->property("text").toString(), QStringLiteral("Завершить сессию?"));
-        QCOMPARE(findIn(dialog, "confirmMessage")->property("text").toString(),
+        QTRY_VERIFY((dialog = f.dialog()));
+        QCOMPARE(f.in(dialog, "confirmTitle")->property("text").toString(), QStringLiteral("Завершить сессию?"));
+        QCOMPARE(f.in(dialog, "confirmMessage")->property("text").toString(),
                  QStringLiteral("Устройство «Android 14» будет разлогинено."));
         QCOMPARE(dialog->property("danger").toBool(), false);
         QCOMPARE(dialog->property("action").toString(), QStringLiteral("Завершить"));
@@ -435,7 +381,7 @@ private slots:
             QTRY_COMPARE(f.service.count("DELETE", "/me/tokens/2"), 1);
         QTRY_COMPARE(f.toasts(), toast.isEmpty() ? QStringList{} : QStringList{toast});
         QTest::qWait(50);
-        QCOMPARE(f.find("session:2") == nullptr, gone);
+        QCOMPARE(f.find(QStringLiteral("session:2")) == nullptr, gone);
         QVERIFY(f.find("session:3"));
         QCOMPARE(f.service.count("GET", "/me/tokens"), 1);
         if (!confirm)
@@ -454,8 +400,8 @@ private slots:
     {
         QFETCH(qreal, pulled);
         QFETCH(int, loads);
-        Fixture f(QStringLiteral("SessionsScreen.qml"));
-        f.open();
+        PagesFixture f;
+        QVERIFY(f.openSignedIn(QStringLiteral("SessionsScreen.qml")));
         QTRY_VERIFY(f.shown("sessionsGroup"));
         QObject *list = f.find("sessionsList");
         QVERIFY(list->setProperty("contentY", -pulled));
@@ -468,13 +414,83 @@ private slots:
 
     void noSessionsShowsTheEmptyState()
     {
-        Fixture f(QStringLiteral("SessionsScreen.qml"));
+        PagesFixture f;
         f.service.on("GET", "/me/tokens", FakeResponse::ok(Json{{"data", Json::array()}}));
-        f.open();
+        QVERIFY(f.openSignedIn(QStringLiteral("SessionsScreen.qml")));
         QTRY_VERIFY(f.shown("sessionsEmpty"));
         QVERIFY(!f.shown("sessionsGroup"));
-        QCOMPARE(findIn(f.find("sessionsEmpty"), "emptyTitle")->property("text").toString(),
+        QCOMPARE(f.in(f.find("sessionsEmpty"), "emptyTitle")->property("text").toString(),
                  QStringLiteral("Сессий нет"));
+    }
+    // ------------------------------------------------------------ models without a screen
+
+    // Reading a page builds nothing: its controller, and so the first load,
+    // comes only once the page has started.
+    void pagesLoadNothingUntilStarted_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("notifications") << "notifications" << "/me/settings";
+        QTest::newRow("privacy") << "privacy" << "/me/settings";
+        QTest::newRow("sessions") << "sessions" << "/me/tokens";
+    }
+
+    void pagesLoadNothingUntilStarted()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        PagesFixture f;
+        QVERIFY(f.signIn());
+        std::unique_ptr<ScreenModel> model;
+        if (page == QLatin1String("notifications"))
+            model = std::make_unique<NotificationSettingsPage>();
+        else if (page == QLatin1String("privacy"))
+            model = std::make_unique<PrivacySettingsPage>();
+        else
+            model = std::make_unique<SessionsPage>();
+        const QMetaObject *meta = model->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            meta->property(i).read(model.get());
+        QTest::qWait(100);
+        QCOMPARE(f.service.count("GET", path), 0);
+        QCOMPARE(model->property("state").toInt(), int(PageState::loading));
+
+        model->start();
+        QTRY_COMPARE(model->property("state").toInt(), int(PageState::ready));
+        QCOMPARE(f.service.count("GET", path), 1);
+    }
+
+    // The edited record is the settings as first shown; a reload of the held
+    // settings afterwards changes nothing on the page.
+    void privacyEditsOutliveAReload_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("edited") << "friends" << "friends";
+        QTest::newRow("untouched") << "" << "everyone";
+    }
+
+    void privacyEditsOutliveAReload()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        PagesFixture f;
+        QVERIFY(f.signIn());
+        PrivacySettingsPage page;
+        QCOMPARE(page.state(), PageState::loading);
+        page.start();
+        QTRY_COMPARE(page.state(), PageState::ready);
+        QCOMPARE(page.profileVisibility(), QStringLiteral("everyone"));
+        if (!edit.isEmpty())
+            page.setProfileVisibility(edit);
+
+        Json elsewhere = settingsJson();
+        elsewhere["privacy"]["profile_visibility"] = "only_me";
+        f.service.on("GET", "/me/settings", FakeResponse::ok(elsewhere));
+        page.retry();
+        QTRY_COMPARE(f.service.count("GET", "/me/settings"), 2);
+        QTRY_COMPARE(page.state(), PageState::ready);
+        QCOMPARE(page.profileVisibility(), shown);
     }
 };
 

@@ -3,8 +3,6 @@
 // session.
 #include "features/settings/settings_fixture.h"
 
-#include <QSignalSpy>
-
 using namespace pelm;
 using namespace pelm::testing;
 
@@ -237,15 +235,16 @@ private slots:
         SettingsFixture f;
         QVERIFY(f.signIn());
         f.service.on(QStringLiteral("PATCH"), QStringLiteral("/me/password"), delayed(FakeResponse::ok(answer)));
+        // Opened over the settings menu.
+        auto &moves = f.recordMoves();
+        moves.depth = 2;
         QVERIFY(f.open(QStringLiteral("PasswordScreen.qml")));
-        QSignalSpy navigate(f.find("passwordForm"), SIGNAL(navigate(QString, QString)));
         f.type("currentPasswordField", QStringLiteral(" old "));
         f.type("newPasswordField", QStringLiteral("12345678"));
         f.type("repeatPasswordField", QStringLiteral("12345678"));
         f.click("submitButton");
         QVERIFY(f.prop("passwordForm", "busy").toBool());
-        QTRY_COMPARE(navigate.count(), 1);
-        QCOMPARE(navigate.at(0).at(1).toString(), QStringLiteral("pop"));
+        QTRY_COMPARE(moves.moves, QStringList{QStringLiteral("pop")});
         QCOMPARE(f.lastToast(), toast);
         const auto sent = f.service.last(QStringLiteral("PATCH"), QStringLiteral("/me/password"));
         QVERIFY(sent && sent->json);
@@ -282,8 +281,8 @@ private slots:
         SettingsFixture f;
         QVERIFY(f.signIn());
         f.service.on(QStringLiteral("PATCH"), QStringLiteral("/me/password"), answer);
+        auto &moves = f.recordMoves();
         QVERIFY(f.open(QStringLiteral("PasswordScreen.qml")));
-        QSignalSpy navigate(f.find("passwordForm"), SIGNAL(navigate(QString, QString)));
         f.type("currentPasswordField", QStringLiteral("old"));
         f.type("newPasswordField", QStringLiteral("12345678"));
         f.type("repeatPasswordField", QStringLiteral("12345678"));
@@ -295,7 +294,7 @@ private slots:
         QCOMPARE(f.error("repeatPasswordField"), QString());
         QCOMPARE(f.shown("passwordBanner"), !banner.isEmpty());
         QCOMPARE(f.prop("passwordBanner", "message").toString(), banner);
-        QCOMPARE(navigate.count(), 0);
+        QVERIFY(moves.moves.isEmpty());
         QCOMPARE(f.prop("newPasswordField", "text").toString(), QStringLiteral("12345678"));
     }
 

@@ -8,10 +8,10 @@
 #include "core/settings/theme_mode_notifier.h"
 #include "core/utils/open_external.h"
 #include "features/settings/presentation/about_page.h"
+#include "features/settings/presentation/settings_hub.h"
 #include "features/updates/application/update_controller.h"
 #include "features/updates/data/updates_repository.h"
 
-#include <QSignalSpy>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -71,15 +71,35 @@ private slots:
         QFETCH(QString, route);
         SettingsFixture f;
         QVERIFY(f.signIn());
+        auto &moves = f.recordMoves();
         QVERIFY(f.open(QStringLiteral("SettingsScreen.qml")));
-        QSignalSpy navigate(f.find("settingsHub"), SIGNAL(navigate(QString, QString)));
         const QByteArray tile = "settingsTile:" + route.toUtf8();
         QVERIFY(f.prop(tile.constData(), "chevron").toBool());
         f.click(tile.constData());
-        QCOMPARE(navigate.count(), 1);
-        QCOMPARE(navigate.at(0).at(0).toString(), route);
-        QCOMPARE(navigate.at(0).at(1).toString(), QStringLiteral("push"));
+        QCOMPARE(moves.moves, QStringList{QStringLiteral("push ") + route});
         QVERIFY(!f.dialog());
+    }
+
+    // The menu moves only to the settings pages, whatever it is handed.
+    void menuOpensOnlySettingsPages_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("moves");
+        QTest::newRow("a settings page") << "/settings/privacy" << QStringList{"push /settings/privacy"};
+        QTest::newRow("elsewhere") << "/feed" << QStringList{};
+        QTest::newRow("outside link") << "https://example.ru/settings" << QStringList{};
+    }
+
+    void menuOpensOnlySettingsPages()
+    {
+        QFETCH(QString, route);
+        QFETCH(QStringList, moves);
+        SettingsFixture f;
+        auto &navigator = f.recordMoves();
+        SettingsHub hub;
+        hub.start();
+        hub.activate(route);
+        QCOMPARE(navigator.moves, moves);
     }
 
     void menuShowsFiveGroupsInOrder()
@@ -167,7 +187,7 @@ private slots:
         QObject *probe = f.harness->createFromText("import QtQuick\nimport Pelm\nItem { property string mode: Theme.mode }");
         QVERIFY(probe);
         QCOMPARE(probe->property("mode").toString(), mode);
-        auto *menuTile = SettingsFixture::findItem(menu, QStringLiteral("settingsTile:/settings/theme"));
+        auto *menuTile = findItem(menu, QStringLiteral("settingsTile:/settings/theme"));
         QVERIFY(menuTile);
         QCOMPARE(menuTile->property("subtitle").toString(), label);
         // Exactly one option is chosen.
@@ -315,7 +335,7 @@ Item {
 }
 )")));
         QVERIFY2(root, qPrintable(f.harness->lastErrors.join('\n')));
-        auto *back = SettingsFixture::findItem(root, QStringLiteral("headerBack"));
+        auto *back = findItem(root, QStringLiteral("headerBack"));
         QVERIFY(back);
         QCOMPARE(back->isVisible(), canPop);
         if (canPop) {
@@ -336,7 +356,7 @@ Item {
         QCOMPARE(router.location(), QStringLiteral("/settings/theme"));
         // Settings pages lie above the shell: the router is the only stack.
         QVERIFY(f.open(QStringLiteral("ThemeScreen.qml")));
-        auto *back = SettingsFixture::findItem(f.screen, QStringLiteral("headerBack"));
+        auto *back = findItem(f.screen, QStringLiteral("headerBack"));
         QVERIFY(back && back->isVisible());
         QVERIFY(QMetaObject::invokeMethod(back, "clicked"));
         QCOMPARE(router.location(), QStringLiteral("/settings"));

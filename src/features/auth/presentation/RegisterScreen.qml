@@ -6,10 +6,6 @@ import Pelm
 Item {
     id: root
 
-    function link(url, label) {
-        return "<a href=\"" + url + "\">" + label + "</a>"
-    }
-
     objectName: "registerScreen"
 
     RegisterForm {
@@ -191,8 +187,7 @@ Item {
                     width: parent.width
                     checked: form.acceptTerms
                     errorText: form.acceptTermsError
-                    text: "Мне есть 18 лет, принимаю " + root.link(form.termsUrl, "пользовательское соглашение")
-                          + " и ознакомлен с " + root.link(form.privacyUrl, "политикой обработки персональных данных") + "."
+                    text: form.termsText
                     onToggled: form.acceptTerms = !form.acceptTerms
                     onLinkActivated: link => form.openLink(link)
                 }
@@ -202,8 +197,7 @@ Item {
                     width: parent.width
                     checked: form.acceptDistribution
                     errorText: form.acceptDistributionError
-                    text: "Согласен на " + root.link(form.distributionUrl, "распространение персональных данных")
-                          + ": имя, фото, анкета и мои записи по умолчанию видны всем, в том числе без регистрации и в поисковиках, — видимость сужается в настройках профиля."
+                    text: form.distributionText
                     onToggled: form.acceptDistribution = !form.acceptDistribution
                     onLinkActivated: link => form.openLink(link)
                 }

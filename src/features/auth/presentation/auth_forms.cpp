@@ -1,6 +1,5 @@
 #include "features/auth/presentation/auth_forms.h"
 
-#include "core/navigation/navigator.h"
 #include "core/config/env.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/feedback.h"
@@ -8,7 +7,6 @@
 #include "features/auth/data/auth_repository.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 
 namespace pelm {
@@ -18,142 +16,57 @@ namespace {
 const QString kSending = QStringLiteral("Отправляем…");
 const QString kResend = QStringLiteral("Отправить письмо ещё раз");
 
-bool isBlank(const QString &text)
+// The failure the session holds, if any.
+const ApiException *sessionError(const AuthController &auth)
 {
-    return text.trimmed().isEmpty();
+    const auto &error = auth.state().error;
+    return error ? &*error : nullptr;
 }
 
-// A failure that is not the service's still has to reach the user: it is
-// kept as an error without a status, with the generic text.
-ApiException asApiException(std::exception_ptr error)
+QString link(const QString &url, const QString &label)
 {
-    return ApiException(errorText(error));
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), label.toHtmlEscaped());
 }
 
 } // namespace
 
-// ---------------------------------------------------------------- base
-
-AuthFormBase::AuthFormBase(QObject *parent)
-    : QObject(parent)
-{
-}
-
-void AuthFormBase::setContainer(ProviderContainer *container)
-{
-    m_container = container;
-}
-
-ProviderContainer &AuthFormBase::container()
-{
-    if (!m_container)
-        m_container = &ProviderContainer::instance();
-    return *m_container;
-}
-
-AuthController &AuthFormBase::auth()
-{
-    watchSession();
-    return container().read(authControllerProvider);
-}
-
-AuthRepository &AuthFormBase::repository()
-{
-    return container().read(authRepositoryProvider);
-}
-
-void AuthFormBase::watchSession()
-{
-    if (m_watching)
-        return;
-    m_watching = true;
-    connect(&container().read(authControllerProvider), &AuthController::stateChanged, this, &AuthFormBase::changed);
-}
-
-void AuthFormBase::goTo(const QString &path, const QString &mode)
-{
-    emit navigate(path, mode);
-    auto &router = container().read(navigatorProvider);
-    if (mode == QLatin1String("push"))
-        router.push(path);
-    else if (mode == QLatin1String("pop")) {
-        if (!router.pop())
-            router.go(path);
-    } else
-        router.go(path);
-}
-
 // ---------------------------------------------------------------- sign-in
 
 LoginForm::LoginForm(QObject *parent)
-    : AuthFormBase(parent)
+    : FormModel({QStringLiteral("email"), QStringLiteral("password")}, kGenericErrorText, parent),
+      m_auth(container().read(authControllerProvider)), m_repository(container().read(authRepositoryProvider))
 {
-    // Bound at once: the screen shows an error the session already holds.
-    QTimer::singleShot(0, this, [this] { watchSession(); emit changed(); });
 }
 
-void LoginForm::setEmail(const QString &value)
+void LoginForm::onStart()
 {
-    if (m_email == value)
-        return;
-    m_email = value;
-    emit changed();
+    connect(&m_auth, &AuthController::stateChanged, this, &LoginForm::changed);
 }
 
-void LoginForm::setPassword(const QString &value)
+const ApiException *LoginForm::currentError() const
 {
-    if (m_password == value)
-        return;
-    m_password = value;
-    emit changed();
-}
-
-void LoginForm::setRemember(bool value)
-{
-    if (m_remember == value)
-        return;
-    m_remember = value;
-    emit changed();
-}
-
-QString LoginForm::emailError() const
-{
-    if (!m_emailCheck.isEmpty())
-        return m_emailCheck;
-    return const_cast<LoginForm *>(this)->auth().errorFor(QStringLiteral("email"));
-}
-
-QString LoginForm::passwordError() const
-{
-    if (!m_passwordCheck.isEmpty())
-        return m_passwordCheck;
-    return const_cast<LoginForm *>(this)->auth().errorFor(QStringLiteral("password"));
-}
-
-bool LoginForm::showBanner() const
-{
-    auto &session = const_cast<LoginForm *>(this)->auth();
-    return session.hasError() && session.errorStatusCode() != 422;
+    return sessionError(m_auth);
 }
 
 QString LoginForm::bannerText() const
 {
-    return showBanner() ? const_cast<LoginForm *>(this)->auth().errorMessage() : QString();
+    const ApiException *error = currentError();
+    return error && error->statusCode != 422 ? error->message : QString();
+}
+
+bool LoginForm::busy() const
+{
+    return m_auth.isSubmitting();
 }
 
 bool LoginForm::showResend() const
 {
-    return showBanner() && const_cast<LoginForm *>(this)->auth().errorIsEmailUnverified();
+    return showBanner() && m_auth.errorIsEmailUnverified();
 }
 
 QString LoginForm::resendLabel() const
 {
     return m_resending ? kSending : kResend;
-}
-
-bool LoginForm::busy() const
-{
-    return const_cast<LoginForm *>(this)->auth().isSubmitting();
 }
 
 QString LoginForm::submitLabel() const
@@ -165,13 +78,15 @@ bool LoginForm::submit()
 {
     if (busy())
         return false;
-    m_emailCheck = isBlank(m_email) ? QStringLiteral("Введите email") : QString();
-    m_passwordCheck = m_password.isEmpty() ? QStringLiteral("Введите пароль") : QString();
+    // This screen's own wording of the blank address.
+    m_emailCheck = FormChecks::isBlank(m_email) ? QStringLiteral("Введите email") : QString();
+    m_passwordCheck = FormChecks::password(m_password);
     emit changed();
     if (!m_emailCheck.isEmpty() || !m_passwordCheck.isEmpty())
         return false;
     emit releaseFocus();
-    auth().login(m_email, m_password, m_remember);
+    // Never fails: the session keeps the outcome.
+    m_auth.login(m_email, m_password, m_remember);
     return true;
 }
 
@@ -184,22 +99,16 @@ void LoginForm::resend()
     runResend(m_email);
 }
 
-QCoro::Task<void> LoginForm::runResend(QString email)
+Job<void> LoginForm::runResend(QString email)
 {
-    QPointer<LoginForm> self(this);
     try {
-        const QString text = co_await repository().resendVerification(email);
-        if (self)
-            showSnack(self, text);
+        const QString text = co_await m_repository.resendVerification(email);
+        showSnack(this, text);
     } catch (const ApiException &error) {
-        if (self)
-            showError(self, error);
+        showError(this, error);
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        showError(this, std::current_exception());
     }
-    if (!self)
-        co_return;
     m_resending = false;
     emit changed();
 }
@@ -207,55 +116,24 @@ QCoro::Task<void> LoginForm::runResend(QString email)
 // ---------------------------------------------------------------- registration
 
 RegisterForm::RegisterForm(QObject *parent)
-    : AuthFormBase(parent)
+    : FormModel({QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("email"),
+                 QStringLiteral("phone"), QStringLiteral("username"), QStringLiteral("password"),
+                 QStringLiteral("accept_terms"), QStringLiteral("accept_distribution")},
+                kGenericErrorText, parent),
+      m_auth(container().read(authControllerProvider))
 {
-    // After the first build, so that an error of the sign-in screen does not
-    // show here.
-    QTimer::singleShot(0, this, [this] {
-        watchSession();
-        auth().clearError();
-        emit changed();
-    });
 }
 
-void RegisterForm::setText(QString &field, const QString &value)
+void RegisterForm::onStart()
 {
-    if (field == value)
-        return;
-    field = value;
-    emit changed();
+    connect(&m_auth, &AuthController::stateChanged, this, &RegisterForm::changed);
+    // A failure of the sign-in screen underneath is not this form's.
+    m_auth.clearError();
 }
 
-void RegisterForm::setAcceptTerms(bool v)
+const ApiException *RegisterForm::currentError() const
 {
-    if (m_acceptTerms == v)
-        return;
-    m_acceptTerms = v;
-    emit changed();
-}
-
-void RegisterForm::setAcceptDistribution(bool v)
-{
-    if (m_acceptDistribution == v)
-        return;
-    m_acceptDistribution = v;
-    emit changed();
-}
-
-QString RegisterForm::fieldError(const QString &local, const QString &key) const
-{
-    if (!local.isEmpty())
-        return local;
-    return const_cast<RegisterForm *>(this)->auth().errorFor(key);
-}
-
-const QStringList &RegisterForm::fieldKeys()
-{
-    static const QStringList keys{QStringLiteral("first_name"), QStringLiteral("last_name"),
-                                  QStringLiteral("email"),      QStringLiteral("phone"),
-                                  QStringLiteral("username"),   QStringLiteral("password"),
-                                  QStringLiteral("accept_terms"), QStringLiteral("accept_distribution")};
-    return keys;
+    return sessionError(m_auth);
 }
 
 QString RegisterForm::checkUsername(const QString &text)
@@ -279,19 +157,18 @@ QString RegisterForm::usernameNote() const
 
 QString RegisterForm::bannerText() const
 {
-    const auto &state = const_cast<RegisterForm *>(this)->auth().state();
-    if (!state.error)
+    const ApiException *error = currentError();
+    if (!error)
         return {};
-    const ApiException &error = *state.error;
-    if (error.statusCode != 422)
-        return error.message;
+    if (error->statusCode != 422)
+        return error->message;
     // A rejection whose reasons have no field here would otherwise show
     // nothing at all: its reasons (or, without any, its message) go above
     // the form.
     QStringList orphans;
     bool placed = false;
-    if (error.errors) {
-        for (auto it = error.errors->constBegin(); it != error.errors->constEnd(); ++it) {
+    if (error->errors) {
+        for (auto it = error->errors->constBegin(); it != error->errors->constEnd(); ++it) {
             if (it->isEmpty())
                 continue;
             if (fieldKeys().contains(it.key()))
@@ -302,12 +179,12 @@ QString RegisterForm::bannerText() const
     }
     if (!orphans.isEmpty())
         return orphans.join(QLatin1Char('\n'));
-    return placed ? QString() : error.message;
+    return placed ? QString() : error->message;
 }
 
 bool RegisterForm::busy() const
 {
-    return const_cast<RegisterForm *>(this)->auth().isSubmitting();
+    return m_auth.isSubmitting();
 }
 
 QString RegisterForm::legalUrl(const QString &path)
@@ -318,15 +195,29 @@ QString RegisterForm::legalUrl(const QString &path)
     return base + path;
 }
 
+QString RegisterForm::termsText()
+{
+    return QStringLiteral("Мне есть 18 лет, принимаю ")
+           + link(termsUrl(), QStringLiteral("пользовательское соглашение")) + QStringLiteral(" и ознакомлен с ")
+           + link(privacyUrl(), QStringLiteral("политикой обработки персональных данных")) + QStringLiteral(".");
+}
+
+QString RegisterForm::distributionText()
+{
+    return QStringLiteral("Согласен на ") + link(distributionUrl(), QStringLiteral("распространение персональных данных"))
+           + QStringLiteral(": имя, фото, анкета и мои записи по умолчанию видны всем, в том числе без регистрации и "
+                            "в поисковиках, — видимость сужается в настройках профиля.");
+}
+
 bool RegisterForm::submit()
 {
     if (busy())
         return false;
-    m_firstNameCheck = isBlank(m_firstName) ? QStringLiteral("Введите имя") : QString();
-    m_emailCheck = isBlank(m_email) ? QStringLiteral("Введите e-mail") : QString();
+    m_firstNameCheck = FormChecks::isBlank(m_firstName) ? QStringLiteral("Введите имя") : QString();
+    m_emailCheck = FormChecks::email(m_email);
     m_usernameCheck = checkUsername(m_username);
-    m_passwordCheck = m_password.size() < 8 ? QStringLiteral("Пароль от 8 знаков") : QString();
-    m_confirmationCheck = m_passwordConfirmation != m_password ? QStringLiteral("Пароли не совпадают") : QString();
+    m_passwordCheck = FormChecks::newPassword(m_password);
+    m_confirmationCheck = FormChecks::confirmation(m_password, m_passwordConfirmation);
     emit changed();
     if (!m_firstNameCheck.isEmpty() || !m_emailCheck.isEmpty() || !m_usernameCheck.isEmpty()
         || !m_passwordCheck.isEmpty() || !m_confirmationCheck.isEmpty())
@@ -342,7 +233,8 @@ bool RegisterForm::submit()
     data.passwordConfirmation = m_passwordConfirmation;
     data.acceptTerms = m_acceptTerms;
     data.acceptDistribution = m_acceptDistribution;
-    auth().registerAccount(std::move(data));
+    // Never fails: the session keeps the outcome.
+    m_auth.registerAccount(std::move(data));
     return true;
 }
 
@@ -354,14 +246,24 @@ bool RegisterForm::openLink(const QString &url)
 // ---------------------------------------------------------------- verification
 
 VerifyEmailForm::VerifyEmailForm(QObject *parent)
-    : AuthFormBase(parent)
+    : FormModel({}, kGenericErrorText, parent), m_auth(container().read(authControllerProvider)),
+      m_repository(container().read(authRepositoryProvider))
 {
-    QTimer::singleShot(0, this, [this] { watchSession(); emit changed(); });
+}
+
+void VerifyEmailForm::onStart()
+{
+    connect(&m_auth, &AuthController::stateChanged, this, &VerifyEmailForm::changed);
+}
+
+const ApiException *VerifyEmailForm::currentError() const
+{
+    return sessionError(m_auth);
 }
 
 QString VerifyEmailForm::email() const
 {
-    return const_cast<VerifyEmailForm *>(this)->auth().emailOrEmpty();
+    return m_auth.emailOrEmpty();
 }
 
 QString VerifyEmailForm::bodyHtml() const
@@ -375,19 +277,9 @@ QString VerifyEmailForm::bodyHtml() const
                             "отправим повторно.");
 }
 
-bool VerifyEmailForm::showBanner() const
-{
-    return const_cast<VerifyEmailForm *>(this)->auth().hasError();
-}
-
-QString VerifyEmailForm::bannerText() const
-{
-    return const_cast<VerifyEmailForm *>(this)->auth().errorMessage();
-}
-
 bool VerifyEmailForm::busy() const
 {
-    return const_cast<VerifyEmailForm *>(this)->auth().isSubmitting();
+    return m_auth.isSubmitting();
 }
 
 QString VerifyEmailForm::resendLabel() const
@@ -399,7 +291,8 @@ void VerifyEmailForm::check()
 {
     if (busy())
         return;
-    auth().checkVerification();
+    // Never fails: the session keeps the outcome.
+    m_auth.checkVerification();
 }
 
 void VerifyEmailForm::resend()
@@ -411,17 +304,14 @@ void VerifyEmailForm::resend()
     runResend(email());
 }
 
-QCoro::Task<void> VerifyEmailForm::runResend(QString email)
+Job<void> VerifyEmailForm::runResend(QString email)
 {
-    QPointer<VerifyEmailForm> self(this);
     QString text;
     try {
-        text = co_await repository().resendVerification(email);
+        text = co_await m_repository.resendVerification(email);
     } catch (...) {
         text = errorText(std::current_exception());
     }
-    if (!self)
-        co_return;
     showBar(text);
     m_resending = false;
     emit changed();
@@ -432,15 +322,13 @@ void VerifyEmailForm::logout()
     runLogout();
 }
 
-QCoro::Task<void> VerifyEmailForm::runLogout()
+Job<void> VerifyEmailForm::runLogout()
 {
-    QPointer<VerifyEmailForm> self(this);
     try {
-        co_await auth().logout();
+        co_await m_auth.logout();
     } catch (...) {
         // The session has ended all the same; only the device's store failed.
-        if (self)
-            showError(self, std::current_exception());
+        showError(this, std::current_exception());
     }
 }
 
@@ -458,160 +346,80 @@ void VerifyEmailForm::dismissBar()
 // ---------------------------------------------------------------- forgotten password
 
 ForgotPasswordForm::ForgotPasswordForm(QObject *parent)
-    : AuthFormBase(parent)
+    : FormModel({QStringLiteral("email")}, kGenericErrorText, parent),
+      m_repository(container().read(authRepositoryProvider))
 {
-}
-
-void ForgotPasswordForm::setEmail(const QString &value)
-{
-    if (m_email == value)
-        return;
-    m_email = value;
-    emit changed();
-}
-
-QString ForgotPasswordForm::emailError() const
-{
-    if (!m_emailCheck.isEmpty())
-        return m_emailCheck;
-    return fieldMessage(m_error, QStringLiteral("email"));
-}
-
-QString ForgotPasswordForm::bannerText() const
-{
-    return bannerMessage(m_error, {QStringLiteral("email")});
 }
 
 bool ForgotPasswordForm::submit()
 {
-    if (m_busy)
+    if (busy())
         return false;
-    m_emailCheck = isBlank(m_email) ? QStringLiteral("Введите e-mail") : QString();
+    m_emailCheck = FormChecks::email(m_email);
     if (!m_emailCheck.isEmpty()) {
         emit changed();
         return false;
     }
-    emit releaseFocus();
-    m_busy = true;
-    m_error.reset();
-    emit changed();
+    begin();
     run(m_email);
     return true;
 }
 
-QCoro::Task<void> ForgotPasswordForm::run(QString email)
+Job<void> ForgotPasswordForm::run(QString email)
 {
-    QPointer<ForgotPasswordForm> self(this);
-    std::optional<QString> sent;
-    std::optional<ApiException> error;
     try {
-        sent = co_await repository().forgotPassword(email);
-    } catch (const ApiException &e) {
-        error = e;
+        // The panel shows a fixed text of its own, not the service's.
+        co_await m_repository.forgotPassword(email);
+        m_sent = true;
     } catch (...) {
-        error = asApiException(std::current_exception());
+        fail(std::current_exception());
     }
-    if (!self)
-        co_return;
-    m_sentText = sent;
-    m_error = error;
-    m_busy = false;
-    emit changed();
+    finish();
 }
 
 // ---------------------------------------------------------------- new password
 
 ResetPasswordForm::ResetPasswordForm(QObject *parent)
-    : AuthFormBase(parent)
+    : FormModel({QStringLiteral("password")}, kGenericErrorText, parent),
+      m_repository(container().read(authRepositoryProvider))
 {
-}
-
-void ResetPasswordForm::setToken(const QString &value)
-{
-    if (m_token == value)
-        return;
-    m_token = value;
-    emit changed();
-}
-
-void ResetPasswordForm::setEmail(const QString &value)
-{
-    if (m_email == value)
-        return;
-    m_email = value;
-    emit changed();
-}
-
-void ResetPasswordForm::setPassword(const QString &value)
-{
-    if (m_password == value)
-        return;
-    m_password = value;
-    emit changed();
-}
-
-void ResetPasswordForm::setPasswordConfirmation(const QString &value)
-{
-    if (m_passwordConfirmation == value)
-        return;
-    m_passwordConfirmation = value;
-    emit changed();
-}
-
-QString ResetPasswordForm::passwordError() const
-{
-    if (!m_passwordCheck.isEmpty())
-        return m_passwordCheck;
-    return fieldMessage(m_error, QStringLiteral("password"));
 }
 
 QString ResetPasswordForm::bannerText() const
 {
-    // The page has no e-mail field: a complaint about the address is shown
-    // above the form.
+    // The page has no e-mail field of the service's: a complaint about the
+    // address is shown above the form.
     if (const QString email = fieldMessage(m_error, QStringLiteral("email")); !email.isEmpty())
         return email;
-    return bannerMessage(m_error, {QStringLiteral("password")});
+    return FormModel::bannerText();
 }
 
 bool ResetPasswordForm::submit()
 {
-    if (m_busy)
+    if (busy())
         return false;
-    m_emailCheck = isBlank(m_email) ? QStringLiteral("Введите e-mail") : QString();
-    m_passwordCheck = m_password.size() < 8 ? QStringLiteral("Не короче 8 символов") : QString();
-    m_confirmationCheck = m_passwordConfirmation != m_password ? QStringLiteral("Пароли не совпадают") : QString();
+    m_emailCheck = FormChecks::email(m_email);
+    // This page's own wording of the length rule.
+    m_passwordCheck = m_password.size() < 8 ? shortPasswordText : QString();
+    m_confirmationCheck = FormChecks::confirmation(m_password, m_passwordConfirmation);
     if (!m_emailCheck.isEmpty() || !m_passwordCheck.isEmpty() || !m_confirmationCheck.isEmpty()) {
         emit changed();
         return false;
     }
-    emit releaseFocus();
-    m_busy = true;
-    m_error.reset();
-    emit changed();
+    begin();
     run(m_email, m_password, m_passwordConfirmation, m_token);
     return true;
 }
 
-QCoro::Task<void> ResetPasswordForm::run(QString email, QString password, QString confirmation, QString token)
+Job<void> ResetPasswordForm::run(QString email, QString password, QString confirmation, QString token)
 {
-    QPointer<ResetPasswordForm> self(this);
-    bool ok = false;
-    std::optional<ApiException> error;
     try {
-        co_await repository().resetPassword(email, password, confirmation, token);
-        ok = true;
-    } catch (const ApiException &e) {
-        error = e;
+        co_await m_repository.resetPassword(email, password, confirmation, token);
+        m_done = true;
     } catch (...) {
-        error = asApiException(std::current_exception());
+        fail(std::current_exception());
     }
-    if (!self)
-        co_return;
-    m_done = ok;
-    m_error = error;
-    m_busy = false;
-    emit changed();
+    finish();
 }
 
 } // namespace pelm

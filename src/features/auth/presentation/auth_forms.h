@@ -1,12 +1,9 @@
 #pragma once
 
 #include "core/config/env.h"
-#include "core/network/api_exception.h"
-#include "core/providers/provider_container.h"
+#include "core/presentation/form_model.h"
+#include "core/utils/job.h"
 
-#include <QCoroTask>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,39 +14,8 @@ namespace pelm {
 class AuthController;
 class AuthRepository;
 
-// What the account screens share: the container they read, the way they
-// leave (a signal plus the router), and the request to drop the keyboard
-// focus before a form is sent.
-class AuthFormBase : public QObject {
-    Q_OBJECT
-public:
-    explicit AuthFormBase(QObject *parent = nullptr);
-
-    // Tests hand in their own container; screens use the application's.
-    void setContainer(ProviderContainer *container);
-    ProviderContainer &container();
-
-signals:
-    // `mode` is "push", "go" or "pop" (then `path` is where to go when there
-    // is nothing to go back to).
-    void navigate(const QString &path, const QString &mode);
-    void releaseFocus();
-    void changed();
-
-protected:
-    AuthController &auth();
-    AuthRepository &repository();
-    void goTo(const QString &path, const QString &mode);
-    // Connects to the session's state once, so the screen follows it.
-    void watchSession();
-
-private:
-    QPointer<ProviderContainer> m_container;
-    bool m_watching = false;
-};
-
-// The sign-in form.
-class LoginForm : public AuthFormBase {
+// The sign-in form. The session holds its failure and its busy flag.
+class LoginForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -57,12 +23,9 @@ class LoginForm : public AuthFormBase {
     Q_PROPERTY(bool remember READ remember WRITE setRemember NOTIFY changed)
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(bool showResend READ showResend NOTIFY changed)
     Q_PROPERTY(bool resending READ resending NOTIFY changed)
     Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
     Q_PROPERTY(QString buildLabel READ buildLabel CONSTANT)
 public:
@@ -71,32 +34,38 @@ public:
     explicit LoginForm(QObject *parent = nullptr);
 
     QString email() const { return m_email; }
-    void setEmail(const QString &value);
+    void setEmail(const QString &value) { setText(m_email, value); }
     QString password() const { return m_password; }
-    void setPassword(const QString &value);
+    void setPassword(const QString &value) { setText(m_password, value); }
     bool remember() const { return m_remember; }
-    void setRemember(bool value);
+    void setRemember(bool value) { setFlag(m_remember, value); }
 
-    QString emailError() const;
-    QString passwordError() const;
-    bool showBanner() const;
-    QString bannerText() const;
+    QString emailError() const { return fieldError(m_emailCheck, QStringLiteral("email")); }
+    QString passwordError() const { return fieldError(m_passwordCheck, QStringLiteral("password")); }
+    // A rejection of the fields shows only under them, whatever it names.
+    QString bannerText() const override;
+    bool busy() const override;
     bool showResend() const;
     bool resending() const { return m_resending; }
     QString resendLabel() const;
-    bool busy() const;
     QString submitLabel() const;
 
     // Validates; when both fields pass, starts the sign-in. Returns whether
     // it was started.
     Q_INVOKABLE bool submit();
     Q_INVOKABLE void resend();
-    Q_INVOKABLE void openRegister() { goTo(QStringLiteral("/register"), QStringLiteral("push")); }
-    Q_INVOKABLE void openForgotPassword() { goTo(QStringLiteral("/forgot-password"), QStringLiteral("push")); }
+    Q_INVOKABLE void openRegister() { navigator().push(QStringLiteral("/register")); }
+    Q_INVOKABLE void openForgotPassword() { navigator().push(QStringLiteral("/forgot-password")); }
+
+protected:
+    void onStart() override;
+    const ApiException *currentError() const override;
 
 private:
-    QCoro::Task<void> runResend(QString email);
+    Job<void> runResend(QString email);
 
+    AuthController &m_auth;
+    AuthRepository &m_repository;
     QString m_email;
     QString m_password;
     bool m_remember = true;
@@ -105,8 +74,8 @@ private:
     QString m_passwordCheck;
 };
 
-// The registration form.
-class RegisterForm : public AuthFormBase {
+// The registration form. The session holds its failure and its busy flag.
+class RegisterForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString firstName READ firstName WRITE setFirstName NOTIFY changed)
@@ -128,12 +97,12 @@ class RegisterForm : public AuthFormBase {
     Q_PROPERTY(QString acceptTermsError READ acceptTermsError NOTIFY changed)
     Q_PROPERTY(QString acceptDistributionError READ acceptDistributionError NOTIFY changed)
     Q_PROPERTY(QString usernameNote READ usernameNote NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString termsUrl READ termsUrl CONSTANT)
     Q_PROPERTY(QString privacyUrl READ privacyUrl CONSTANT)
     Q_PROPERTY(QString distributionUrl READ distributionUrl CONSTANT)
+    // The two consents as styled text with their links.
+    Q_PROPERTY(QString termsText READ termsText CONSTANT)
+    Q_PROPERTY(QString distributionText READ distributionText CONSTANT)
 public:
     static inline const QString sampleUsername = QStringLiteral("ivan_petrov");
 
@@ -154,9 +123,9 @@ public:
     QString passwordConfirmation() const { return m_passwordConfirmation; }
     void setPasswordConfirmation(const QString &v) { setText(m_passwordConfirmation, v); }
     bool acceptTerms() const { return m_acceptTerms; }
-    void setAcceptTerms(bool v);
+    void setAcceptTerms(bool v) { setFlag(m_acceptTerms, v); }
     bool acceptDistribution() const { return m_acceptDistribution; }
-    void setAcceptDistribution(bool v);
+    void setAcceptDistribution(bool v) { setFlag(m_acceptDistribution, v); }
 
     QString firstNameError() const { return fieldError(m_firstNameCheck, QStringLiteral("first_name")); }
     QString lastNameError() const { return fieldError({}, QStringLiteral("last_name")); }
@@ -168,45 +137,45 @@ public:
     QString acceptTermsError() const { return fieldError({}, QStringLiteral("accept_terms")); }
     QString acceptDistributionError() const { return fieldError({}, QStringLiteral("accept_distribution")); }
     QString usernameNote() const;
-    bool showBanner() const { return !bannerText().isEmpty(); }
-    QString bannerText() const;
-    bool busy() const;
+    // A rejection whose reasons have no field here shows them above the form.
+    QString bannerText() const override;
+    bool busy() const override;
 
     static QString legalUrl(const QString &path);
     static QString termsUrl() { return legalUrl(QStringLiteral("/terms")); }
     static QString privacyUrl() { return legalUrl(QStringLiteral("/privacy")); }
     static QString distributionUrl() { return legalUrl(QStringLiteral("/consent/distribution")); }
+    static QString termsText();
+    static QString distributionText();
 
-    // The keys of the service's field errors that have a place on the form.
-    static const QStringList &fieldKeys();
     // The local check of the user name; empty when it passes.
     static QString checkUsername(const QString &text);
 
     Q_INVOKABLE bool submit();
     // Back to the sign-in screen.
-    Q_INVOKABLE void close() { goTo(QStringLiteral("/login"), QStringLiteral("pop")); }
+    Q_INVOKABLE void close() { navigator().back(QStringLiteral("/login")); }
     Q_INVOKABLE bool openLink(const QString &url);
 
-private:
-    void setText(QString &field, const QString &value);
-    QString fieldError(const QString &local, const QString &key) const;
+protected:
+    void onStart() override;
+    const ApiException *currentError() const override;
 
+private:
+    AuthController &m_auth;
     QString m_firstName, m_lastName, m_email, m_phone, m_username, m_password, m_passwordConfirmation;
     bool m_acceptTerms = false;
     bool m_acceptDistribution = false;
     QString m_firstNameCheck, m_emailCheck, m_usernameCheck, m_passwordCheck, m_confirmationCheck;
 };
 
-// The e-mail verification panel.
-class VerifyEmailForm : public AuthFormBase {
+// The e-mail verification panel. The session holds its failure and its busy
+// flag; every failure shows in the banner.
+class VerifyEmailForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email NOTIFY changed)
     // The explanation, as styled text with the address (escaped) in bold.
     Q_PROPERTY(QString bodyHtml READ bodyHtml NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool resending READ resending NOTIFY changed)
     Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
     Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY changed)
@@ -217,9 +186,7 @@ public:
 
     QString email() const;
     QString bodyHtml() const;
-    bool showBanner() const;
-    QString bannerText() const;
-    bool busy() const;
+    bool busy() const override;
     bool resending() const { return m_resending; }
     bool canResend() const { return !email().isEmpty() && !m_resending; }
     QString resendLabel() const;
@@ -233,51 +200,50 @@ public:
 signals:
     void barMessageChanged();
 
+protected:
+    void onStart() override;
+    const ApiException *currentError() const override;
+
 private:
-    QCoro::Task<void> runResend(QString email);
-    QCoro::Task<void> runLogout();
+    Job<void> runResend(QString email);
+    Job<void> runLogout();
     void showBar(const QString &text);
 
+    AuthController &m_auth;
+    AuthRepository &m_repository;
     bool m_resending = false;
     QString m_barMessage;
 };
 
 // The request for a password-reset link.
-class ForgotPasswordForm : public AuthFormBase {
+class ForgotPasswordForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool sent READ sent NOTIFY changed)
 public:
     explicit ForgotPasswordForm(QObject *parent = nullptr);
 
     QString email() const { return m_email; }
-    void setEmail(const QString &value);
-    QString emailError() const;
-    bool showBanner() const { return !bannerText().isEmpty(); }
-    QString bannerText() const;
-    bool busy() const { return m_busy; }
-    bool sent() const { return m_sentText.has_value(); }
+    void setEmail(const QString &value) { setText(m_email, value); }
+    QString emailError() const { return fieldError(m_emailCheck, QStringLiteral("email")); }
+    bool sent() const { return m_sent; }
 
     Q_INVOKABLE bool submit();
-    Q_INVOKABLE void close() { goTo(QStringLiteral("/login"), QStringLiteral("pop")); }
+    Q_INVOKABLE void close() { navigator().back(QStringLiteral("/login")); }
 
 private:
-    QCoro::Task<void> run(QString email);
+    Job<void> run(QString email);
 
+    AuthRepository &m_repository;
     QString m_email;
     QString m_emailCheck;
-    bool m_busy = false;
-    std::optional<QString> m_sentText;
-    std::optional<ApiException> m_error;
+    bool m_sent = false;
 };
 
 // The new password set by a reset link.
-class ResetPasswordForm : public AuthFormBase {
+class ResetPasswordForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY changed)
@@ -287,43 +253,39 @@ class ResetPasswordForm : public AuthFormBase {
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
     Q_PROPERTY(QString passwordConfirmationError READ passwordConfirmationError NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool done READ done NOTIFY changed)
 public:
+    static inline const QString shortPasswordText = QStringLiteral("Не короче 8 символов");
+
     explicit ResetPasswordForm(QObject *parent = nullptr);
 
     QString token() const { return m_token; }
-    void setToken(const QString &value);
+    void setToken(const QString &value) { setText(m_token, value); }
     QString email() const { return m_email; }
-    void setEmail(const QString &value);
+    void setEmail(const QString &value) { setText(m_email, value); }
     QString password() const { return m_password; }
-    void setPassword(const QString &value);
+    void setPassword(const QString &value) { setText(m_password, value); }
     QString passwordConfirmation() const { return m_passwordConfirmation; }
-    void setPasswordConfirmation(const QString &value);
+    void setPasswordConfirmation(const QString &value) { setText(m_passwordConfirmation, value); }
 
     // The e-mail field shows only its own check: the service's word on the
     // address goes to the banner.
     QString emailError() const { return m_emailCheck; }
-    QString passwordError() const;
+    QString passwordError() const { return fieldError(m_passwordCheck, QStringLiteral("password")); }
     QString passwordConfirmationError() const { return m_confirmationCheck; }
-    bool showBanner() const { return !bannerText().isEmpty(); }
-    QString bannerText() const;
-    bool busy() const { return m_busy; }
+    QString bannerText() const override;
     bool done() const { return m_done; }
 
     Q_INVOKABLE bool submit();
-    Q_INVOKABLE void toLogin() { goTo(QStringLiteral("/login"), QStringLiteral("go")); }
+    Q_INVOKABLE void toLogin() { navigator().go(QStringLiteral("/login")); }
 
 private:
-    QCoro::Task<void> run(QString email, QString password, QString confirmation, QString token);
+    Job<void> run(QString email, QString password, QString confirmation, QString token);
 
+    AuthRepository &m_repository;
     QString m_token, m_email, m_password, m_passwordConfirmation;
     QString m_emailCheck, m_passwordCheck, m_confirmationCheck;
-    bool m_busy = false;
     bool m_done = false;
-    std::optional<ApiException> m_error;
 };
 
 } // namespace pelm

@@ -7,20 +7,6 @@ Item {
 
     objectName: "deleteAccountScreen"
 
-    function submit() {
-        if (!form.submit())
-            return
-        Dialogs.confirmDialog(root, {
-            "title": "Удалить аккаунт навсегда?",
-            "message": "Профиль, записи, фото и переписка будут удалены. Отменить нельзя.",
-            "action": "Удалить",
-            "danger": true
-        }, function(confirmed) {
-            if (confirmed === true)
-                form.confirmed()
-        })
-    }
-
     DeleteAccountForm {
         id: form
 
@@ -87,7 +73,7 @@ Item {
                     destructive: true
                     enabled: form.consent
                     busy: form.busy
-                    onClicked: root.submit()
+                    onClicked: form.submit()
                 }
 
                 Text {

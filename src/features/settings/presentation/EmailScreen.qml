@@ -84,8 +84,5 @@ Item {
         }
     }
 
-    Component.onCompleted: {
-        form.start()
-        emailField.text = form.email
-    }
+    Component.onCompleted: emailField.text = form.email
 }

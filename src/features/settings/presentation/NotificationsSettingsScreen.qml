@@ -19,7 +19,7 @@ Item {
     SettingsScaffold {
         anchors.fill: parent
         title: "Уведомления"
-        body: page.status === "data" ? null : stateView
+        body: page.state === PageState.ready ? null : stateView
 
         SectionCard {
             objectName: "categoriesCard"
@@ -69,9 +69,9 @@ Item {
     SettingsPageState {
         id: stateView
 
-        visible: page.status !== "data"
+        visible: page.state !== PageState.ready
         rows: 6
-        status: page.status
+        pageState: page.state
         message: page.errorMessage
         onRetry: page.retry()
     }

@@ -17,7 +17,7 @@ Item {
     SettingsScaffold {
         anchors.fill: parent
         title: "Приватность"
-        body: page.status === "data" ? null : stateView
+        body: page.state === PageState.ready ? null : stateView
 
         ErrorBanner {
             objectName: "privacyBanner"
@@ -101,7 +101,7 @@ Item {
             objectName: "saveButton"
             width: parent.width
             label: "Сохранить"
-            busy: page.saving
+            busy: page.busy
             onClicked: page.save()
         }
     }
@@ -109,9 +109,9 @@ Item {
     SettingsPageState {
         id: stateView
 
-        visible: page.status !== "data"
+        visible: page.state !== PageState.ready
         rows: 4
-        status: page.status
+        pageState: page.state
         message: page.errorMessage
         onRetry: page.retry()
     }

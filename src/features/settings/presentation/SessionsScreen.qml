@@ -28,9 +28,9 @@ Item {
 
         SettingsPageState {
             anchors.fill: parent
-            visible: page.status !== "data"
+            visible: page.state !== PageState.ready
             rows: 3
-            status: page.status
+            pageState: page.state
             message: page.errorMessage
             onRetry: page.reload()
         }
@@ -40,7 +40,7 @@ Item {
 
             objectName: "sessionsList"
             anchors.fill: parent
-            visible: page.status === "data"
+            visible: page.state === PageState.ready
             contentWidth: width
             contentHeight: Math.max(height + 1, content.height + 32)
             clip: true
@@ -176,7 +176,7 @@ Item {
                                         visible: !tile.modelData.isCurrent
                                         icon: "x"
                                         tooltip: "Завершить сессию"
-                                        onClicked: page.revoke(root, tile.modelData.id)
+                                        onClicked: page.revoke(tile.modelData.id)
                                     }
                                 }
                             }

@@ -6,7 +6,8 @@ import Pelm
 Item {
     id: root
 
-    property string status: "loading"
+    // A PageState.
+    property int pageState: PageState.loading
     property string message: ""
     property int rows: 3
 
@@ -18,14 +19,14 @@ Item {
         width: Math.min(root.width, 640 + 32)
         height: root.height
         x: (root.width - width) / 2
-        visible: root.status === "loading"
+        visible: root.pageState === PageState.loading
         rows: root.rows
     }
 
     ErrorState {
         objectName: "pageError"
         anchors.fill: parent
-        visible: root.status === "error"
+        visible: root.pageState === PageState.failed
         message: root.message
         canRetry: true
         onRetry: root.retry()

@@ -9,18 +9,6 @@ Item {
 
     objectName: "settingsScreen"
 
-    function signOut() {
-        Dialogs.confirmDialog(root, {
-            "title": "Выйти из аккаунта?",
-            "message": "Токен этого устройства будет отозван.",
-            "action": "Выйти",
-            "danger": false
-        }, function(confirmed) {
-            if (confirmed === true)
-                hub.signOut()
-        })
-    }
-
     SettingsHub {
         id: hub
 
@@ -62,12 +50,7 @@ Item {
                             subtitle: modelData.subtitle
                             danger: modelData.danger
                             chevron: modelData.route !== ""
-                            onClicked: {
-                                if (modelData.route !== "")
-                                    hub.open(modelData.route)
-                                else
-                                    root.signOut()
-                            }
+                            onClicked: hub.activate(modelData.route)
                         }
                     }
                 }

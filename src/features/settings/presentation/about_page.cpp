@@ -29,8 +29,13 @@ std::optional<QString> applicationVersion()
 } // namespace
 
 AboutPage::AboutPage(QObject *parent)
-    : SettingsPageModel(parent)
+    : ScreenModel(parent), m_updates(container().read(updateControllerProvider))
 {
+}
+
+void AboutPage::onStart()
+{
+    connect(&m_updates, &UpdateController::changed, this, &AboutPage::changed);
     // Read after the page is up, as the version data may take a moment.
     QTimer::singleShot(0, this, &AboutPage::readVersion);
 }
@@ -91,28 +96,19 @@ QString AboutPage::siteLabel()
     return address;
 }
 
-void AboutPage::watchUpdates()
+bool AboutPage::updateAvailable() const
 {
-    if (m_watching)
-        return;
-    m_watching = true;
-    connect(&container().read(updateControllerProvider), &UpdateController::changed, this, &AboutPage::changed);
+    return m_updates.available();
 }
 
-bool AboutPage::updateAvailable()
-{
-    watchUpdates();
-    return container().read(updateControllerProvider).available();
-}
-
-QString AboutPage::updateTitle()
+QString AboutPage::updateTitle() const
 {
     if (!updateAvailable())
         return QStringLiteral("Проверить обновления");
-    return UpdateController::offerText(container().read(updateControllerProvider).version());
+    return UpdateController::offerText(m_updates.version());
 }
 
-QString AboutPage::updateSubtitle()
+QString AboutPage::updateSubtitle() const
 {
     return updateAvailable() ? QStringLiteral("Нажмите, чтобы скачать") : QString();
 }
@@ -122,7 +118,7 @@ void AboutPage::tapUpdate()
     if (m_checking)
         return;
     if (updateAvailable()) {
-        openExternal(this, container().read(updateControllerProvider).url());
+        openExternal(this, m_updates.url());
         return;
     }
     m_checking = true;
@@ -130,20 +126,15 @@ void AboutPage::tapUpdate()
     check();
 }
 
-QCoro::Task<void> AboutPage::check()
+Job<void> AboutPage::check()
 {
-    QPointer<AboutPage> self(this);
     try {
-        const auto found = co_await container().read(updateControllerProvider).check();
-        if (!self)
-            co_return;
-        showSnack(self, found ? UpdateController::offerText(found->version)
+        const auto found = co_await m_updates.check();
+        showSnack(this, found ? UpdateController::offerText(found->version)
                               : QStringLiteral("У вас последняя версия."));
     } catch (...) {
-        showError(self, std::current_exception());
+        showError(this, std::current_exception());
     }
-    if (!self)
-        co_return;
     m_checking = false;
     emit changed();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/config/env.h"
-#include "features/settings/presentation/settings_page.h"
+#include "core/presentation/screen_model.h"
+#include "core/utils/job.h"
 
-#include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -11,9 +11,11 @@
 
 namespace pelm {
 
+class UpdateController;
+
 // The about page: the installed version, the build label, the service's
 // address, the update check and the links to the web site.
-class AboutPage : public pelm::SettingsPageModel {
+class AboutPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString versionText READ versionText NOTIFY changed)
@@ -45,9 +47,9 @@ public:
     static QString serverAddress();
     static QString siteLabel();
     bool checking() const { return m_checking; }
-    bool updateAvailable();
-    QString updateTitle();
-    QString updateSubtitle();
+    bool updateAvailable() const;
+    QString updateTitle() const;
+    QString updateSubtitle() const;
 
     // The update tile: nothing while a check runs, the download when an
     // update is known, else a check.
@@ -55,16 +57,18 @@ public:
     Q_INVOKABLE void openSite();
     Q_INVOKABLE void openDownload();
 
+protected:
+    void onStart() override;
+
 private:
     enum class VersionState { loading, known, unknown };
     void readVersion();
-    void watchUpdates();
-    QCoro::Task<void> check();
+    Job<void> check();
 
+    UpdateController &m_updates;
     VersionState m_versionState = VersionState::loading;
     QString m_version;
     bool m_checking = false;
-    bool m_watching = false;
 };
 
 } // namespace pelm

@@ -1,61 +1,18 @@
 #pragma once
 
-#include "core/network/api_exception.h"
-#include "features/settings/presentation/settings_page.h"
+#include "core/presentation/form_model.h"
+#include "core/utils/job.h"
 
-#include <QCoroTask>
-#include <QStringList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <exception>
-#include <optional>
 
 namespace pelm {
 
+class AuthController;
 class SettingsRepository;
 
-// What the account forms share: a busy flag, the last failure and where it
-// is shown (under a field for the service's checks, else in the banner).
-class SettingsFormBase : public pelm::SettingsPageModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
-public:
-    explicit SettingsFormBase(QStringList fieldKeys, QString fallback, QObject *parent = nullptr);
-
-    bool busy() const { return m_busy; }
-    bool showBanner() const { return !bannerText().isEmpty(); }
-    virtual QString bannerText() const;
-    const std::optional<ApiException> &lastError() const { return m_error; }
-
-signals:
-    // The screen drops the keyboard focus before a form is sent.
-    void releaseFocus();
-
-protected:
-    SettingsRepository &repository();
-    // The local check when it failed, else the service's word on the key.
-    QString fieldError(const QString &local, const QString &key) const;
-    // Busy on, the last error cleared.
-    void begin();
-    // Keeps the failure as the last error; one that is not the service's
-    // becomes the form's fallback text.
-    void fail(std::exception_ptr error);
-    void finish();
-    void setText(QString &field, const QString &value);
-
-    QString m_fallback;
-    std::optional<ApiException> m_error;
-
-private:
-    QStringList m_fieldKeys;
-    bool m_busy = false;
-};
-
 // Changes the sign-in address.
-class EmailForm : public pelm::SettingsFormBase {
+class EmailForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -75,25 +32,27 @@ public:
     void setPassword(const QString &value) { setText(m_password, value); }
     QString emailError() const { return fieldError(m_emailCheck, QStringLiteral("email")); }
     QString passwordError() const { return fieldError(m_passwordCheck, QStringLiteral("current_password")); }
-    bool currentVerified();
+    bool currentVerified() const;
 
-    // Fills the address with the signed-in user's, once, when the page opens.
-    Q_INVOKABLE void start();
     // Validates; when both fields pass, sends the change. Returns whether it
     // was sent.
     Q_INVOKABLE bool submit();
 
-private:
-    QCoro::Task<void> run(QString password, QString email);
+protected:
+    // Fills the address with the signed-in user's and follows the user.
+    void onStart() override;
 
+private:
+    Job<void> run(QString password, QString email);
+
+    AuthController &m_auth;
+    SettingsRepository &m_settings;
     QString m_email, m_password;
     QString m_emailCheck, m_passwordCheck;
-    bool m_started = false;
-    bool m_watching = false;
 };
 
 // Changes the password; the other devices stay signed in.
-class PasswordForm : public pelm::SettingsFormBase {
+class PasswordForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentPassword READ currentPassword WRITE setCurrentPassword NOTIFY changed)
@@ -104,7 +63,6 @@ class PasswordForm : public pelm::SettingsFormBase {
     Q_PROPERTY(QString passwordConfirmationError READ passwordConfirmationError NOTIFY changed)
 public:
     static inline const QString fallbackText = QStringLiteral("Не удалось сменить пароль.");
-    static constexpr int minLength = 8;
 
     explicit PasswordForm(QObject *parent = nullptr);
 
@@ -121,14 +79,15 @@ public:
     Q_INVOKABLE bool submit();
 
 private:
-    QCoro::Task<void> run(QString current, QString password, QString confirmation);
+    Job<void> run(QString current, QString password, QString confirmation);
 
+    SettingsRepository &m_settings;
     QString m_current, m_password, m_confirmation;
     QString m_currentCheck, m_passwordCheck, m_confirmationCheck;
 };
 
 // Deletes the account: a password, a ticked box and a confirmation.
-class DeleteAccountForm : public pelm::SettingsFormBase {
+class DeleteAccountForm : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -142,20 +101,23 @@ public:
     QString password() const { return m_password; }
     void setPassword(const QString &value) { setText(m_password, value); }
     bool consent() const { return m_consent; }
-    void setConsent(bool value);
+    void setConsent(bool value) { setFlag(m_consent, value); }
     QString passwordError() const { return fieldError(m_passwordCheck, QStringLiteral("password")); }
     // The service's word on the account itself comes first, whatever the
     // status.
     QString bannerText() const override;
 
-    // Validates; returns whether the screen should now ask for confirmation.
+    // Validates and asks for confirmation; returns whether it asked.
     Q_INVOKABLE bool submit();
-    // The user confirmed: deletes the account.
+    // The user confirmed: deletes the account. Never without the ticked box
+    // and a password, whoever calls.
     Q_INVOKABLE void confirmed();
 
 private:
-    QCoro::Task<void> run(QString password);
+    Job<void> run(QString password);
 
+    AuthController &m_auth;
+    SettingsRepository &m_settings;
     QString m_password;
     bool m_consent = false;
     QString m_passwordCheck;

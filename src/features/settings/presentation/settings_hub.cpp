@@ -24,31 +24,28 @@ QVariantMap entry(const QString &icon, const QString &title, const QString &subt
 // ---------------------------------------------------------------- menu
 
 SettingsHub::SettingsHub(QObject *parent)
-    : SettingsPageModel(parent)
+    : ScreenModel(parent), m_auth(container().read(authControllerProvider)),
+      m_theme(container().read(themeModeProvider))
 {
 }
 
-void SettingsHub::watch()
+void SettingsHub::onStart()
 {
-    if (m_watching)
-        return;
-    m_watching = true;
     // Only the user record matters here: a running sign-in or an error in
     // the session leaves the menu alone.
-    connect(&auth(), &AuthController::stateChanged, this, [this, last = email()]() mutable {
+    connect(&m_auth, &AuthController::stateChanged, this, [this, last = email()]() mutable {
         const QString now = email();
         if (now == last)
             return;
         last = now;
         emit changed();
     });
-    connect(&container().read(themeModeProvider), &ThemeModeNotifier::stateChanged, this, &SettingsHub::changed);
+    connect(&m_theme, &ThemeModeNotifier::stateChanged, this, &SettingsHub::changed);
 }
 
-QString SettingsHub::email()
+QString SettingsHub::email() const
 {
-    watch();
-    const auto &user = auth().state().user;
+    const auto &user = m_auth.state().user;
     return user ? user->email.value_or(QString()) : QString();
 }
 
@@ -65,13 +62,12 @@ QString SettingsHub::themeLabel(ThemeMode mode)
     return QStringLiteral("Как в системе");
 }
 
-QString SettingsHub::themeLabel()
+QString SettingsHub::themeLabel() const
 {
-    watch();
-    return themeLabel(container().read(themeModeProvider).state());
+    return themeLabel(m_theme.state());
 }
 
-QVariantList SettingsHub::groups()
+QVariantList SettingsHub::groups() const
 {
     return {
         QVariantList{
@@ -104,49 +100,50 @@ QVariantList SettingsHub::groups()
     };
 }
 
-void SettingsHub::open(const QString &route)
+void SettingsHub::activate(const QString &route)
 {
-    if (!route.startsWith(QLatin1String("/settings")))
-        return;
-    goTo(route, QStringLiteral("push"));
+    if (route.isEmpty())
+        askToSignOut();
+    else if (route.startsWith(QLatin1String("/settings")))
+        navigator().push(route);
 }
 
-void SettingsHub::signOut()
+void SettingsHub::askToSignOut()
 {
-    runSignOut();
+    const QVariantMap question{
+        {QStringLiteral("title"), QStringLiteral("Выйти из аккаунта?")},
+        {QStringLiteral("message"), QStringLiteral("Токен этого устройства будет отозван.")},
+        {QStringLiteral("action"), QStringLiteral("Выйти")},
+        {QStringLiteral("danger"), false},
+    };
+    confirmThen(question, [this] { signOut(); });
 }
 
-QCoro::Task<void> SettingsHub::runSignOut()
+Job<void> SettingsHub::signOut()
 {
-    QPointer<SettingsHub> self(this);
     try {
-        co_await auth().logout();
+        co_await m_auth.logout();
     } catch (...) {
         // The session has ended all the same; only the device's store failed.
-        if (self)
-            showError(self, std::current_exception());
+        showError(this, std::current_exception());
     }
 }
 
 // ---------------------------------------------------------------- theme
 
 ThemeChoice::ThemeChoice(QObject *parent)
-    : SettingsPageModel(parent)
+    : ScreenModel(parent), m_theme(container().read(themeModeProvider))
 {
 }
 
-void ThemeChoice::watch()
+void ThemeChoice::onStart()
 {
-    if (m_watching)
-        return;
-    m_watching = true;
-    connect(&container().read(themeModeProvider), &ThemeModeNotifier::stateChanged, this, &ThemeChoice::changed);
+    connect(&m_theme, &ThemeModeNotifier::stateChanged, this, &ThemeChoice::changed);
 }
 
-QString ThemeChoice::mode()
+QString ThemeChoice::mode() const
 {
-    watch();
-    return themeModeName(container().read(themeModeProvider).state());
+    return themeModeName(m_theme.state());
 }
 
 QVariantList ThemeChoice::options()
@@ -169,14 +166,13 @@ void ThemeChoice::choose(const QString &mode)
     static const QStringList known{QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
     if (!known.contains(mode))
         return;
-    watch();
     apply(themeModeFromName(mode));
 }
 
-QCoro::Task<void> ThemeChoice::apply(ThemeMode mode)
+Job<void> ThemeChoice::apply(ThemeMode mode)
 {
     try {
-        co_await container().read(themeModeProvider).set(mode);
+        co_await m_theme.set(mode);
     } catch (...) {
         // The new look is on already; only remembering it failed, and the
         // next start falls back to the stored mode.

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "core/presentation/screen_model.h"
 #include "core/settings/app_settings_storage.h"
-#include "features/settings/presentation/settings_page.h"
+#include "core/utils/job.h"
 
-#include <QCoroTask>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pelm {
 
+class AuthController;
+class ThemeModeNotifier;
+
 // The account settings menu: its tile groups, whose e-mail and theme
 // subtitles follow the session's user and the theme mode, and sign-out.
-class SettingsHub : public pelm::SettingsPageModel {
+class SettingsHub : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // A list of groups, each a list of entries: icon, title, subtitle, route
@@ -22,25 +25,29 @@ class SettingsHub : public pelm::SettingsPageModel {
 public:
     explicit SettingsHub(QObject *parent = nullptr);
 
-    QVariantList groups();
+    QVariantList groups() const;
     // The signed-in user's address; empty without a user or an address.
-    QString email();
-    QString themeLabel();
+    QString email() const;
+    QString themeLabel() const;
     static QString themeLabel(ThemeMode mode);
 
-    // Pushes a settings page, so that going back returns here.
-    Q_INVOKABLE void open(const QString &route);
-    // Ends the session; the screen asks first.
-    Q_INVOKABLE void signOut();
+    // An entry was pressed: its settings page is pushed, so that going back
+    // returns here; the entry without a route asks, then signs out.
+    Q_INVOKABLE void activate(const QString &route);
+
+protected:
+    void onStart() override;
 
 private:
-    void watch();
-    QCoro::Task<void> runSignOut();
-    bool m_watching = false;
+    void askToSignOut();
+    Job<void> signOut();
+
+    AuthController &m_auth;
+    ThemeModeNotifier &m_theme;
 };
 
 // The theme page's radio group over the three modes.
-class ThemeChoice : public pelm::SettingsPageModel {
+class ThemeChoice : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // "system", "light" or "dark".
@@ -50,17 +57,20 @@ class ThemeChoice : public pelm::SettingsPageModel {
 public:
     explicit ThemeChoice(QObject *parent = nullptr);
 
-    QString mode();
+    QString mode() const;
     static QVariantList options();
 
     // Applies the mode to the whole application at once and stores it; an
     // empty or unknown choice is ignored.
     Q_INVOKABLE void choose(const QString &mode);
 
+protected:
+    void onStart() override;
+
 private:
-    void watch();
-    QCoro::Task<void> apply(ThemeMode mode);
-    bool m_watching = false;
+    Job<void> apply(ThemeMode mode);
+
+    ThemeModeNotifier &m_theme;
 };
 
 } // namespace pelm

@@ -1,32 +1,15 @@
 #include "features/settings/presentation/settings_pages.h"
 
 #include "core/models/profile_options.h"
-#include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/settings/application/account_settings_controller.h"
-#include "features/settings/application/sessions_controller.h"
 
 #include <QLocale>
-#include <QQuickItem>
 #include <QVariantMap>
 
 namespace pelm {
 
 namespace {
-
-QString statusName(AsyncStatus status)
-{
-    switch (status) {
-    case AsyncStatus::loading:
-        return QStringLiteral("loading");
-    case AsyncStatus::error:
-        return QStringLiteral("error");
-    case AsyncStatus::data:
-        break;
-    }
-    return QStringLiteral("data");
-}
 
 QVariantList optionList(const QList<ProfileOption> &options)
 {
@@ -38,59 +21,16 @@ QVariantList optionList(const QList<ProfileOption> &options)
 
 } // namespace
 
-// ---------------------------------------------------------------- account settings pages
-
-AccountSettingsPageBase::AccountSettingsPageBase(QObject *parent)
-    : SettingsPageModel(parent)
-{
-}
-
-AccountSettingsController *AccountSettingsPageBase::controller() const
-{
-    if (!m_acquired) {
-        // Once only: after the session ends the page shows nothing rather
-        // than loading another account's settings.
-        m_acquired = true;
-        auto *self = const_cast<AccountSettingsPageBase *>(this);
-        m_controller = &self->container().read(accountSettingsProvider);
-        connect(m_controller, &AccountSettingsController::stateChanged, self, [self] {
-            self->onSettingsChanged();
-            emit self->changed();
-        });
-        self->onSettingsChanged();
-    }
-    return m_controller.data();
-}
-
-std::optional<AccountSettings> AccountSettingsPageBase::settings() const
-{
-    auto *c = controller();
-    return c ? c->state().value : std::nullopt;
-}
-
-QString AccountSettingsPageBase::status() const
-{
-    auto *c = controller();
-    return c ? statusName(c->state().status) : QStringLiteral("loading");
-}
-
-QString AccountSettingsPageBase::errorMessage() const
-{
-    auto *c = controller();
-    return c ? c->errorMessage() : QString();
-}
-
-void AccountSettingsPageBase::retry()
-{
-    if (auto *c = controller())
-        c->reload();
-}
-
 // ---------------------------------------------------------------- notifications
 
 NotificationSettingsPage::NotificationSettingsPage(QObject *parent)
-    : AccountSettingsPageBase(parent)
+    : ScreenModel(parent)
 {
+}
+
+void NotificationSettingsPage::onStart()
+{
+    m_settings.follow(*this, accountSettingsProvider, [this] { emit changed(); });
 }
 
 QVariantList NotificationSettingsPage::categories()
@@ -108,7 +48,7 @@ QVariantList NotificationSettingsPage::categories()
 
 QVariantMap NotificationSettingsPage::switches() const
 {
-    const auto held = settings();
+    const auto held = m_settings.value();
     QVariantMap map;
     for (const auto &category : ProfileOptions::notificationCategories())
         map.insert(category.value, held ? held->notificationOn(category.value) : true);
@@ -117,53 +57,58 @@ QVariantMap NotificationSettingsPage::switches() const
 
 bool NotificationSettingsPage::digestEnabled() const
 {
-    const auto held = settings();
+    const auto held = m_settings.value();
     return held && held->digestEnabled;
 }
 
 void NotificationSettingsPage::setNotification(const QString &category, bool on)
 {
-    if (auto *c = controller())
-        run(c->setNotification(category, on));
+    if (auto *settings = m_settings.get())
+        report(settings->setNotification(category, on));
 }
 
 void NotificationSettingsPage::setDigest(bool on)
 {
-    if (auto *c = controller())
-        run(c->setDigest(on));
+    if (auto *settings = m_settings.get())
+        report(settings->setDigest(on));
 }
 
-QCoro::Task<void> NotificationSettingsPage::run(Job<void> change)
+Job<void> NotificationSettingsPage::report(Job<void> change)
 {
-    QPointer<NotificationSettingsPage> self(this);
     try {
-        co_await change;
+        co_await std::move(change);
     } catch (...) {
-        showError(self, std::current_exception(), saveFailedText, kBriefToastMs);
+        showError(this, std::current_exception(), saveFailedText, kBriefToastMs);
     }
 }
 
 // ---------------------------------------------------------------- privacy
 
 PrivacySettingsPage::PrivacySettingsPage(QObject *parent)
-    : AccountSettingsPageBase(parent)
+    : FormModel({QStringLiteral("privacy.profile_visibility"), QStringLiteral("privacy.friends_visibility"),
+                 QStringLiteral("privacy.message_privacy")},
+                saveFailedText, parent),
+      m_auth(container().read(authControllerProvider))
 {
 }
 
-void PrivacySettingsPage::onSettingsChanged()
+void PrivacySettingsPage::onStart()
 {
-    edited();
+    m_settings.follow(*this, accountSettingsProvider, [this] {
+        takeEdited();
+        emit changed();
+    });
 }
 
-PrivacySettings PrivacySettingsPage::edited() const
+void PrivacySettingsPage::takeEdited()
 {
     // Taken when the settings are first shown, not from data held while a
-    // reload runs: the page shows its skeleton then.
-    if (!m_edited && status() == QLatin1String("data")) {
-        if (const auto held = settings())
-            m_edited = held->privacy;
-    }
-    return m_edited.value_or(PrivacySettings::defaults());
+    // reload runs (the page shows its skeleton then); afterwards a change of
+    // the held settings never overwrites the user's edits.
+    if (m_edited || state() != PageState::ready)
+        return;
+    if (const auto held = m_settings.value())
+        m_edited = held->privacy;
 }
 
 void PrivacySettingsPage::edit(const PrivacySettings::Changes &changes)
@@ -205,96 +150,58 @@ QVariantList PrivacySettingsPage::messagePrivacyOptions()
     return optionList(ProfileOptions::messagePrivacy());
 }
 
-QString PrivacySettingsPage::fieldError(const QString &key) const
-{
-    return fieldMessage(m_error, key);
-}
-
 void PrivacySettingsPage::save()
 {
-    edited();
-    if (!m_edited || m_saving)
+    if (!m_edited || busy() || !m_settings.get())
         return;
+    begin();
     runSave(*m_edited);
 }
 
-QCoro::Task<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
+Job<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
 {
-    QPointer<PrivacySettingsPage> self(this);
-    m_saving = true;
-    m_error.reset();
-    emit changed();
-
     bool saved = false;
     try {
-        if (auto *c = controller()) {
-            co_await c->savePrivacy(privacy);
+        if (auto *settings = m_settings.get()) {
+            co_await settings->savePrivacy(privacy);
             saved = true;
         }
-    } catch (const ApiException &error) {
-        if (self)
-            m_error = error;
     } catch (...) {
-        if (self)
-            m_error = ApiException(saveFailedText);
+        fail(std::current_exception());
     }
-    if (!self)
-        co_return;
-
     if (saved) {
         // The settings are stored: the user's record only catches up with
         // them. Its failure is no failure of the save, and the next read of
         // the user brings the new fields anyway.
         try {
-            co_await auth().refreshUser();
+            co_await m_auth.refreshUser();
         } catch (...) {
         }
-        if (!self)
-            co_return;
-        showSnack(self, savedText, ToastTone::success, kBriefToastMs);
-        goTo(QStringLiteral("/settings"), QStringLiteral("pop"));
+        showSnack(this, savedText, ToastTone::success, kBriefToastMs);
+        navigator().back(QStringLiteral("/settings"));
     }
-    m_saving = false;
-    emit changed();
+    finish();
 }
 
 // ---------------------------------------------------------------- sessions
 
 SessionsPage::SessionsPage(QObject *parent)
-    : SettingsPageModel(parent)
+    : ScreenModel(parent)
 {
 }
 
-SessionsController *SessionsPage::controller() const
+void SessionsPage::onStart()
 {
-    if (!m_acquired) {
-        m_acquired = true;
-        auto *self = const_cast<SessionsPage *>(this);
-        m_controller = &self->container().read(sessionsProvider);
-        connect(m_controller, &SessionsController::stateChanged, self, &SessionsPage::changed);
-    }
-    return m_controller.data();
-}
-
-QString SessionsPage::status() const
-{
-    auto *c = controller();
-    return c ? statusName(c->state().status) : QStringLiteral("loading");
-}
-
-QString SessionsPage::errorMessage() const
-{
-    auto *c = controller();
-    return c ? c->errorMessage() : QString();
+    m_sessions.follow(*this, sessionsProvider, [this] { emit changed(); });
 }
 
 QVariantList SessionsPage::sessions() const
 {
     QVariantList list;
-    auto *c = controller();
-    if (!c || !c->state().value)
+    const auto held = m_sessions.value();
+    if (!held)
         return list;
-    for (const auto &session : *c->state().value) {
+    for (const auto &session : *held) {
         list.push_back(QVariantMap{
             {QStringLiteral("id"), session.id},
             {QStringLiteral("name"), session.name},
@@ -330,19 +237,13 @@ QString SessionsPage::whenFor(const ApiTokenInfo &session)
     return {};
 }
 
-void SessionsPage::reload()
+void SessionsPage::revoke(qint64 id)
 {
-    if (auto *c = controller())
-        c->reload();
-}
-
-void SessionsPage::revoke(QQuickItem *context, qint64 id)
-{
-    auto *c = controller();
-    if (!c || !c->state().value)
+    const auto held = m_sessions.value();
+    if (!held)
         return;
     QString name;
-    for (const auto &session : *c->state().value) {
+    for (const auto &session : *held) {
         if (session.id == id)
             name = session.name;
     }
@@ -352,24 +253,19 @@ void SessionsPage::revoke(QQuickItem *context, qint64 id)
         {QStringLiteral("action"), QStringLiteral("Завершить")},
         {QStringLiteral("danger"), false},
     };
-    QPointer<SessionsPage> self(this);
-    Dialogs::confirmDialog(context, options, [self, id](const QVariant &result) {
-        if (self && result.toBool())
-            QCoro::connect(self->runRevoke(id), self.data(), [] {});
-    });
+    confirmThen(options, [this, id] { runRevoke(id); });
 }
 
-QCoro::Task<void> SessionsPage::runRevoke(qint64 id)
+Job<void> SessionsPage::runRevoke(qint64 id)
 {
-    QPointer<SessionsPage> self(this);
-    auto *c = controller();
-    if (!c)
+    auto *sessions = m_sessions.get();
+    if (!sessions)
         co_return;
     try {
-        co_await c->revoke(id);
-        showSnack(self, revokedText, ToastTone::success, kBriefToastMs);
+        co_await sessions->revoke(id);
+        showSnack(this, revokedText, ToastTone::success, kBriefToastMs);
     } catch (const ApiException &error) {
-        showError(self, error, {}, kBriefToastMs);
+        showError(this, error, {}, kBriefToastMs);
     } catch (...) {
         // Not the service's refusal: nothing to tell here.
     }

@@ -1,59 +1,30 @@
 #pragma once
 
 #include "core/models/account.h"
-#include "core/network/api_exception.h"
+#include "core/presentation/form_model.h"
 #include "core/utils/job.h"
+#include "features/settings/application/account_settings_controller.h"
+#include "features/settings/application/sessions_controller.h"
 #include "features/settings/presentation/settings_page.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-class QQuickItem;
-
 namespace pelm {
 
-class AccountSettingsController;
-class SessionsController;
-
-// A page over the account settings: follows the controller's state as
-// "loading", "error" or "data".
-class AccountSettingsPageBase : public pelm::SettingsPageModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
-public:
-    explicit AccountSettingsPageBase(QObject *parent = nullptr);
-
-    QString status() const;
-    QString errorMessage() const;
-
-    // The retry of the error state.
-    Q_INVOKABLE void retry();
-
-protected:
-    // The held settings; none while loading without them, after a failed
-    // first load, or once the session has ended.
-    std::optional<AccountSettings> settings() const;
-    AccountSettingsController *controller() const;
-    // Called whenever the held settings or their status change.
-    virtual void onSettingsChanged() {}
-
-private:
-    mutable QPointer<AccountSettingsController> m_controller;
-    mutable bool m_acquired = false;
-};
+class AuthController;
 
 // The notification switches: five categories and the e-mail digest, each
 // saved as soon as it moves.
-class NotificationSettingsPage : public pelm::AccountSettingsPageBase {
+class NotificationSettingsPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(int state READ state NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     // {key, label, description} per category, in the order shown.
     Q_PROPERTY(QVariantList categories READ categories CONSTANT)
     // Category key to whether it is on; a category the settings leave out is on.
@@ -64,23 +35,34 @@ public:
 
     explicit NotificationSettingsPage(QObject *parent = nullptr);
 
+    PageState state() const { return m_settings.state(); }
+    QString errorMessage() const { return m_settings.errorMessage(); }
     static QVariantList categories();
     QVariantMap switches() const;
     bool digestEnabled() const;
 
+    // The retry of the error state.
+    Q_INVOKABLE void retry() { m_settings.reload(); }
     Q_INVOKABLE void setNotification(const QString &category, bool on);
     Q_INVOKABLE void setDigest(bool on);
+
+protected:
+    void onStart() override;
 
 private:
     // Awaits a change; a failure is told in a snack bar (the switch has
     // moved back already).
-    QCoro::Task<void> run(Job<void> change);
+    Job<void> report(Job<void> change);
+
+    FollowedController<AccountSettingsController> m_settings;
 };
 
 // Who sees what: edited on the page, saved with one button.
-class PrivacySettingsPage : public pelm::AccountSettingsPageBase {
+class PrivacySettingsPage : public pelm::FormModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(int state READ state NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QString profileVisibility READ profileVisibility WRITE setProfileVisibility NOTIFY changed)
     Q_PROPERTY(QString friendsVisibility READ friendsVisibility WRITE setFriendsVisibility NOTIFY changed)
     Q_PROPERTY(QString messagePrivacy READ messagePrivacy WRITE setMessagePrivacy NOTIFY changed)
@@ -90,9 +72,6 @@ class PrivacySettingsPage : public pelm::AccountSettingsPageBase {
     // Search engines can only see a profile that everyone may see.
     Q_PROPERTY(bool indexableEnabled READ indexableEnabled NOTIFY changed)
     Q_PROPERTY(QString indexableSubtitle READ indexableSubtitle NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
-    Q_PROPERTY(bool showBanner READ showBanner NOTIFY changed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(QString profileVisibilityError READ profileVisibilityError NOTIFY changed)
     Q_PROPERTY(QString friendsVisibilityError READ friendsVisibilityError NOTIFY changed)
     Q_PROPERTY(QString messagePrivacyError READ messagePrivacyError NOTIFY changed)
@@ -107,6 +86,8 @@ public:
 
     explicit PrivacySettingsPage(QObject *parent = nullptr);
 
+    PageState state() const { return m_settings.state(); }
+    QString errorMessage() const { return m_settings.errorMessage(); }
     QString profileVisibility() const { return edited().profileVisibility; }
     void setProfileVisibility(const QString &value);
     QString friendsVisibility() const { return edited().friendsVisibility; }
@@ -121,41 +102,34 @@ public:
     bool indexableEnabled() const { return profileVisibility() == QLatin1String("everyone"); }
     QString indexableSubtitle() const { return indexableEnabled() ? indexableOnText : indexableOffText; }
 
-    bool saving() const { return m_saving; }
-    bool showBanner() const { return m_error.has_value() && !bannerText().isEmpty(); }
-    QString bannerText() const
-    {
-        return bannerMessage(m_error, {QStringLiteral("privacy.profile_visibility"),
-                                       QStringLiteral("privacy.friends_visibility"),
-                                       QStringLiteral("privacy.message_privacy")});
-    }
-    QString profileVisibilityError() const { return fieldError(QStringLiteral("privacy.profile_visibility")); }
-    QString friendsVisibilityError() const { return fieldError(QStringLiteral("privacy.friends_visibility")); }
-    QString messagePrivacyError() const { return fieldError(QStringLiteral("privacy.message_privacy")); }
+    QString profileVisibilityError() const { return fieldError({}, QStringLiteral("privacy.profile_visibility")); }
+    QString friendsVisibilityError() const { return fieldError({}, QStringLiteral("privacy.friends_visibility")); }
+    QString messagePrivacyError() const { return fieldError({}, QStringLiteral("privacy.message_privacy")); }
 
+    Q_INVOKABLE void retry() { m_settings.reload(); }
     Q_INVOKABLE void save();
 
 protected:
-    void onSettingsChanged() override;
+    void onStart() override;
 
 private:
-    // The record being edited: taken from the settings the first time they
-    // are shown, then only the user changes it.
-    PrivacySettings edited() const;
+    // The record being edited: the defaults until the settings are first
+    // shown, then only the user changes it.
+    PrivacySettings edited() const { return m_edited.value_or(PrivacySettings::defaults()); }
+    void takeEdited();
     void edit(const PrivacySettings::Changes &changes);
-    QString fieldError(const QString &key) const;
-    QCoro::Task<void> runSave(PrivacySettings privacy);
+    Job<void> runSave(PrivacySettings privacy);
 
-    mutable std::optional<PrivacySettings> m_edited;
-    bool m_saving = false;
-    std::optional<ApiException> m_error;
+    AuthController &m_auth;
+    FollowedController<AccountSettingsController> m_settings;
+    std::optional<PrivacySettings> m_edited;
 };
 
 // The places where the account is signed in, and ending one of them.
-class SessionsPage : public pelm::SettingsPageModel {
+class SessionsPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(int state READ state NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     // {id, name, icon, when, isCurrent} per session, in the service's order.
     Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)
@@ -164,8 +138,8 @@ public:
 
     explicit SessionsPage(QObject *parent = nullptr);
 
-    QString status() const;
-    QString errorMessage() const;
+    PageState state() const { return m_sessions.state(); }
+    QString errorMessage() const { return m_sessions.errorMessage(); }
     QVariantList sessions() const;
 
     // The device icon for a session's name.
@@ -175,16 +149,17 @@ public:
     static QString whenFor(const ApiTokenInfo &session);
 
     // Pull-to-refresh and the retry of the error state.
-    Q_INVOKABLE void reload();
-    // Asks over `context` first; ends the session only when confirmed.
-    Q_INVOKABLE void revoke(QQuickItem *context, qint64 id);
+    Q_INVOKABLE void reload() { m_sessions.reload(); }
+    // Asks first; ends the session only when confirmed.
+    Q_INVOKABLE void revoke(qint64 id);
+
+protected:
+    void onStart() override;
 
 private:
-    SessionsController *controller() const;
-    QCoro::Task<void> runRevoke(qint64 id);
+    Job<void> runRevoke(qint64 id);
 
-    mutable QPointer<SessionsController> m_controller;
-    mutable bool m_acquired = false;
+    FollowedController<SessionsController> m_sessions;
 };
 
 } // namespace pelm
