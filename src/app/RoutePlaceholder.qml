@@ -1,10 +1,11 @@
 import QtQuick
 import Pelm
 
-// The page of a route whose screen comes with a later feature.
+// The page of a route whose screen is not in this build yet.
 Rectangle {
     id: page
     objectName: "routePlaceholder"
+    // The route's screen, for tests; not shown.
     property string routeName: ""
     property string location: ""
     color: Theme.colors.background
@@ -17,8 +18,9 @@ Rectangle {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: page.routeName
+            text: "Этот раздел ещё не готов"
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             font: Theme.text.titleLarge
             color: Theme.colors.textPrimary
         }

@@ -11,6 +11,8 @@
 #include <QQuickView>
 #include <QQuickStyle>
 #include <QDirIterator>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace pelm {
 
@@ -24,11 +26,25 @@ void loadBundledFonts()
     QGuiApplication::setFont(font);
 }
 
+void loadToolkitTranslations()
+{
+    // The toolkit's own standard texts (context menus of text fields, the
+    // file dialog's buttons) in Russian; without the catalogue they stay in
+    // English, which is all the harm a missing package can do.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qt"), QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void prepareQmlEngine(QQmlEngine &engine)
 {
     // Once per process: the style can't change after a first engine used it.
     static const bool once = [] {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        loadToolkitTranslations();
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         loadBundledFonts();
         return true;
@@ -47,6 +63,7 @@ int bootstrap(const PelmEngineContext &context)
     if (!view || !context.qmlEngine)
         return 1;
     prepareQmlEngine(*context.qmlEngine);
+    view->setTitle(QStringLiteral("Пелм"));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));
     return view->status() == QQuickView::Ready ? 0 : 1;
 }

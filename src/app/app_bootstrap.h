@@ -5,6 +5,9 @@ class QQmlEngine;
 
 namespace pelm {
 
+// Installs the toolkit's Russian translations of its standard texts.
+void loadToolkitTranslations();
+
 // Registers the bundled Manrope faces and makes Manrope the default font.
 void loadBundledFonts();
 

@@ -94,7 +94,12 @@ private slots:
         QCOMPARE(root.take(), QStringList{"pop 1~"});
 
         router.go(QStringLiteral("/settings/privacy"));
-        QCOMPARE(root.take(), (QStringList{"pop 0", "push SettingsScreen", "push PrivacyScreen"}));
+        QCOMPARE(root.take(), QStringList{"push PrivacyScreen"});
+        // Going to a stack that shares its bottom keeps the shared page.
+        router.go(QStringLiteral("/settings"));
+        QCOMPARE(root.take(), QStringList{"pop 1"});
+        router.go(QStringLiteral("/settings/privacy"));
+        root.take();
         router.go(QStringLiteral("/feed"));
         QCOMPARE(root.take(), QStringList{"pop 0"});
         QCOMPARE(stacks.root()->depth(), 0);

@@ -190,6 +190,8 @@ private slots:
         QTest::newRow("messages c") << "/messages?c=4&u=anna" << "MessagesScreen" << v({{"conversationId", 4}})
                                     << 2;
         QTest::newRow("messages empty u") << "/messages?u=" << "MessagesScreen" << none << 2;
+        QTest::newRow("messages key twice") << "/messages?c=1&c=2" << "MessagesScreen" << v({{"conversationId", 2}})
+                                            << 2;
         QTest::newRow("notifications") << "/notifications" << "NotificationsScreen" << none << 3;
         QTest::newRow("profile") << "/profile" << "ProfileScreen" << none << 4;
     }

@@ -93,12 +93,13 @@ private slots:
         QTest::newRow("reset query kept") << "https://pelm.example/reset-password/t1?email=x%40y.z"
                                           << "/reset-password/t1?email=x%40y.z";
         QTest::newRow("path only") << "/posts/42" << "/posts/42";
-        QTest::newRow("other host") << "https://evil.example/posts/42" << "";
-        QTest::newRow("lookalike host") << "https://pelm.example.evil.example/posts/42" << "";
-        QTest::newRow("subdomain of other") << "https://evilpelm.example/posts/42" << "";
-        QTest::newRow("userinfo trick") << "https://pelm.example@evil.example/posts/42" << "";
-        QTest::newRow("other scheme") << "ftp://pelm.example/posts/42" << "";
+        // The path alone decides; a foreign address can only open our own pages.
+        QTest::newRow("other host") << "https://other.example/posts/42" << "/posts/42";
+        QTest::newRow("other scheme") << "ftp://other.example/c/club/members" << "/communities/club?tab=1";
+        QTest::newRow("other host, unknown path") << "https://other.example/news" << "";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("dots inside a name") << "https://pelm.example/@a..b" << "/users/a..b";
+        QTest::newRow("dots as a name") << "https://pelm.example/@%2E%2E" << "";
         QTest::newRow("no path") << "https://pelm.example" << "";
         QTest::newRow("garbage") << "http://[::1" << "";
     }

@@ -19,11 +19,12 @@ struct RouteArgs {
     QList<QPair<QString, QString>> query;
 
     QString text(const QString &name) const { return path.value(name); }
+    // A key given twice counts with its last value.
     std::optional<QString> queryValue(const QString &key) const
     {
-        for (const auto &[k, v] : query) {
-            if (k == key)
-                return v;
+        for (auto it = query.crbegin(); it != query.crend(); ++it) {
+            if (it->first == key)
+                return it->second;
         }
         return std::nullopt;
     }
@@ -508,9 +509,16 @@ void AppRouter::show(const RouteResolution &r, bool asPush)
     if (asPush) {
         m_root.append(RootEntry{false, fresh(r.pages.last())});
     } else {
-        m_root.clear();
-        for (const auto &page : r.pages)
-            m_root.append(RootEntry{false, fresh(page)});
+        // Pages that the new stack shares from the bottom with the old one
+        // stay what they are (settings under a settings page, say).
+        const QList<RoutePage> old = pages();
+        QList<RootEntry> next;
+        bool shared = true;
+        for (qsizetype i = 0; i < r.pages.size(); ++i) {
+            shared = shared && i < old.size() && old[i].location == r.pages[i].location;
+            next.append(RootEntry{false, shared ? old[i] : fresh(r.pages[i])});
+        }
+        m_root = next;
     }
     emit changed();
 }
@@ -545,7 +553,8 @@ bool AppRouter::pop()
 
 void AppRouter::goBranch(int index)
 {
-    if (index < 0 || index >= branchCount)
+    // The sections are there for a signed-in session only.
+    if (index < 0 || index >= branchCount || m_status != RouteAuthStatus::authenticated)
         return;
     const bool same = shellShown() && index == m_currentBranch && pages().isEmpty();
     if (same || m_branches[index].isEmpty()) {

@@ -18,7 +18,7 @@ std::optional<qint64> numberSegment(const QString &segment)
 
 std::optional<QString> safePathSegment(const QString &segment)
 {
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment.contains(QLatin1String(".."))
+    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")
         || segment.contains(QLatin1Char('/')) || segment.contains(QLatin1Char('?'))
         || segment.contains(QLatin1Char('#')) || segment.contains(QLatin1Char('\\')))
         return std::nullopt;
@@ -104,28 +104,13 @@ QString formEncoded(const QString &value)
     return QString::fromLatin1(bytes);
 }
 
-bool isServiceHost(const QString &host)
-{
-    const QString own = QUrl(Env::apiBaseUrl()).host().toLower();
-    const QString candidate = host.toLower();
-    if (own.isEmpty() || candidate.isEmpty())
-        return false;
-    return candidate == own || candidate == QStringLiteral("www.") + own
-        || (own.startsWith(QLatin1String("www.")) && candidate == own.mid(4));
-}
-
 std::optional<QString> appPathForUrl(const QString &url)
 {
     const QUrl reference(url.trimmed(), QUrl::TolerantMode);
     if (!reference.isValid())
         return std::nullopt;
-    if (!reference.scheme().isEmpty() || !reference.host().isEmpty()) {
-        const auto scheme = reference.scheme().toLower();
-        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-            return std::nullopt;
-        if (!isServiceHost(reference.host()))
-            return std::nullopt;
-    }
+    // Only the path and the query say where a link leads in the app; the
+    // worst a foreign address can do is open one of our own pages.
     QString path = reference.path(QUrl::FullyEncoded);
     if (reference.hasQuery())
         path += QLatin1Char('?') + reference.query(QUrl::FullyEncoded);

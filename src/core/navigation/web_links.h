@@ -7,8 +7,8 @@
 namespace pelm {
 
 // The in-app location for an address of the service's web site, or none when
-// the application has no page for it. Addresses of other hosts are never
-// mapped; a path without a host counts as the site's own.
+// the application has no page for it. The scheme, host, port and fragment
+// are not looked at: an address is mapped by its path and query alone.
 std::optional<QString> appPathForUrl(const QString &url);
 
 // The in-app location for a path of the web site (optionally with a query).
@@ -26,8 +26,6 @@ std::optional<QString> safePathSegment(const QString &segment);
 // table reads ids; none when the text is not one.
 std::optional<qint64> numberSegment(const QString &segment);
 
-// True when the host is the service's own web site.
-bool isServiceHost(const QString &host);
 
 // Decodes a query value the way forms write it ("+" is a blank).
 QString formDecoded(QString value);

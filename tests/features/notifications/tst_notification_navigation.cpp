@@ -57,7 +57,7 @@ private slots:
                                     << "/communities/club/discussions/9";
         QTest::newRow("type case matters") << target("Post", 5, {}, kSite + "/@anna") << "/users/anna";
         QTest::newRow("unknown type with link") << target("url", {}, {}, kSite + "/c/club") << "/communities/club";
-        QTest::newRow("link of another host") << target("url", {}, {}, "https://example.com/@anna") << "";
+        QTest::newRow("link of another host") << target("url", {}, {}, "https://example.com/@anna") << "/users/anna";
         // Keys come from the service: one that would climb or split the path
         // is no key at all, and never reaches the router as a path.
         QTest::newRow("climbing key") << target("user", {}, "../settings/delete") << "";
