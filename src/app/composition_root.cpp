@@ -5,6 +5,7 @@
 #include "app/router/router_session.h"
 #include "core/navigation/navigator.h"
 #include "core/push/push_service.h"
+#include "core/widgets/feedback.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/notifications/application/notification_navigation.h"
 
@@ -17,7 +18,11 @@ namespace {
 std::unique_ptr<Navigator> buildRouter(ProviderContainer &c)
 {
     auto router = std::make_unique<AppRouter>();
-    bindRouterToSession(*router, c.read(authControllerProvider));
+    AuthController &session = c.read(authControllerProvider);
+    bindRouterToSession(*router, session);
+    // Notices about the device outlive the screen that caused them.
+    QObject::connect(&session, &AuthController::deviceNotice, router.get(),
+                     [](const QString &text) { showToast(text, ToastTone::error); });
     // A tapped push message opens its target over this router.
     QPointer<AppRouter> guard(router.get());
     c.read(pushServiceProvider).onOpenTarget = [guard](const NotificationTarget &target) {

@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/feed"));
     }
 
+    // What the device could not keep is told whatever screen is shown: a
+    // session the store refused, and a sign-out that could not clear it.
+    void deviceNoticesReachTheUser()
+    {
+        MemorySecureStore *store = nullptr;
+        ScreenFixture f(std::nullopt, [&store](ProviderContainer &c) {
+            auto memory = std::make_unique<MemorySecureStore>();
+            store = memory.get();
+            c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::move(memory)));
+        });
+        f.service.on("POST", "/login", FakeResponse::ok(Json{{"user", anna()}, {"token", "t-1"}}));
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        QTRY_COMPARE(f.auth().statusName(), QStringLiteral("unauthenticated"));
+        store->failing = true;
+        await(f.auth().login(QStringLiteral("anna@example.ru"), QStringLiteral("password1")));
+        QCOMPARE(f.auth().statusName(), QStringLiteral("authenticated"));
+        QTRY_COMPARE(f.lastToast(), AuthController::storeUnavailableText);
+
+        QVERIFY(awaitFailure<StorageError>(f.auth().logout()));
+        QCOMPARE(f.auth().statusName(), QStringLiteral("unauthenticated"));
+        QTRY_COMPARE(f.lastToast(), AuthController::signOutStoreFailedText);
+    }
+
     void unknownLocationShowsTheErrorPage()
     {
         ScreenFixture f(anna());

@@ -126,29 +126,47 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/verify-email"));
     }
 
+    // A rejection shows under the fields it names, and a reason for a key no
+    // field shows stays hidden; only a rejection that names none of the
+    // form's fields reaches the banner, so it never goes unseen.
+    void registrationRejectionShowsErrorsWhereTheyBelong_data()
+    {
+        QTest::addColumn<QByteArray>("errors");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("fields and a key without a field")
+            << QByteArray(R"({"username":["Имя занято"],"accept_terms":["Нужно согласие"],)"
+                          R"("password_confirmation":["Подтверждение не совпадает"]})")
+            << "Имя занято" << "";
+        QTest::newRow("only a key without a field")
+            << QByteArray(R"({"password_confirmation":["Подтверждение не совпадает"]})") << ""
+            << "Подтверждение не совпадает";
+        QTest::newRow("no reasons at all") << QByteArray("{}") << "" << "Проверьте поля";
+    }
+
     void registrationRejectionShowsErrorsWhereTheyBelong()
     {
+        QFETCH(QByteArray, errors);
+        QFETCH(QString, username);
+        QFETCH(QString, banner);
         AuthFixture f;
         QVERIFY(f.open(QStringLiteral("RegisterScreen.qml")));
         f.service.on(QStringLiteral("POST"), QStringLiteral("/register"),
-                     FakeResponse::withStatus(
-                         422, Json{{"message", "Проверьте поля"},
-                                   {"errors",
-                                    {{"username", {"Имя занято"}},
-                                     {"accept_terms", {"Нужно согласие"}},
-                                     {"password_confirmation", {"Подтверждение не совпадает"}}}}}));
+                     FakeResponse::withStatus(422, Json{{"message", "Проверьте поля"},
+                                                        {"errors", Json::parse(errors.toStdString())}}));
         f.type("firstNameField", QStringLiteral("Анна"));
         f.type("emailField", QStringLiteral("anna@example.ru"));
         f.type("usernameField", QStringLiteral("anna"));
         f.type("passwordField", QStringLiteral("secret123"));
         f.type("confirmationField", QStringLiteral("secret123"));
         f.click("submitButton");
-        QTRY_COMPARE(f.error("usernameField"), QStringLiteral("Имя занято"));
-        QCOMPARE(f.find("termsConsent")->property("errorText").toString(), QStringLiteral("Нужно согласие"));
-        // The confirmation has no place on the form: it must not vanish.
-        QVERIFY(f.shown("registerBanner"));
-        QCOMPARE(f.find("registerBanner")->property("message").toString(),
-                 QStringLiteral("Подтверждение не совпадает"));
+        QTRY_VERIFY(!f.auth().isSubmitting() && f.auth().hasError());
+        QCOMPARE(f.error("usernameField"), username);
+        if (!username.isEmpty())
+            QCOMPARE(f.find("termsConsent")->property("errorText").toString(), QStringLiteral("Нужно согласие"));
+        QCOMPARE(f.shown("registerBanner"), !banner.isEmpty());
+        if (!banner.isEmpty())
+            QCOMPARE(f.find("registerBanner")->property("message").toString(), banner);
         QCOMPARE(f.find("usernameField")->property("text").toString(), QStringLiteral("anna"));
     }
 

@@ -38,6 +38,8 @@ AuthRepository &AuthController::repository()
 void AuthController::setState(AuthState next)
 {
     const AuthState previous = std::exchange(m_state, std::move(next));
+    const bool notKept = m_state.hasSession() && m_state.keeping == SessionKeeping::StoreUnavailable
+        && !(previous.hasSession() && previous.keeping == SessionKeeping::StoreUnavailable);
     if (previous.hasSession() && !m_state.hasSession()) {
         ++m_sessionsEnded;
         // Whatever was loaded for this account must not be shown to the next.
@@ -48,6 +50,8 @@ void AuthController::setState(AuthState next)
     if (previous.status != m_state.status)
         m_container->read(imageHeadersProvider).rebuild();
     emit stateChanged();
+    if (notKept)
+        emit deviceNotice(storeUnavailableText);
 }
 
 QString AuthController::storeNotice() const
@@ -250,8 +254,12 @@ Job<void> AuthController::endSession(bool tellService)
         storeFailure = std::current_exception();
     }
     setState(signedOut());
-    if (storeFailure)
+    if (storeFailure) {
+        // The screen that asked has gone with the session: the user hears of
+        // it from here.
+        emit deviceNotice(signOutStoreFailedText);
         std::rethrow_exception(storeFailure);
+    }
 }
 
 Job<void> AuthController::logout()

@@ -38,6 +38,9 @@ public:
         QStringLiteral("Не удалось создать аккаунт. Попробуйте ещё раз.");
     static inline const QString stillUnverifiedText =
         QStringLiteral("Почта ещё не подтверждена. Откройте ссылку из письма и нажмите кнопку снова.");
+    static inline const QString signOutStoreFailedText =
+        QStringLiteral("Вы вышли из аккаунта, но сохранённый вход не удалось стереть из хранилища паролей этого "
+                       "устройства.");
     static inline const QString storeUnavailableText = QStringLiteral(
         "Не удалось сохранить вход на этом устройстве: хранилище паролей недоступно. После закрытия приложения "
         "войдите снова.");
@@ -86,6 +89,10 @@ public:
 
 signals:
     void stateChanged();
+    // Something about the device the user must hear whatever screen is
+    // shown: a new session that can't be kept after the application closes,
+    // or a sign-out that could not clear the stored sign-in.
+    void deviceNotice(const QString &text);
 
 private:
     Job<void> restore();

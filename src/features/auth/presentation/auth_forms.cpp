@@ -162,24 +162,21 @@ QString RegisterForm::bannerText() const
         return {};
     if (error->statusCode != 422)
         return error->message;
-    // A rejection whose reasons have no field here would otherwise show
-    // nothing at all: its reasons (or, without any, its message) go above
+    // A rejection shows under its fields, and a reason for a key no field
+    // shows stays hidden. One whose reasons have no field here at all would
+    // show nothing, so its reasons (or, without any, its message) go above
     // the form.
     QStringList orphans;
-    bool placed = false;
     if (error->errors) {
         for (auto it = error->errors->constBegin(); it != error->errors->constEnd(); ++it) {
             if (it->isEmpty())
                 continue;
             if (fieldKeys().contains(it.key()))
-                placed = true;
-            else
-                orphans << it->first();
+                return {};
+            orphans << it->first();
         }
     }
-    if (!orphans.isEmpty())
-        return orphans.join(QLatin1Char('\n'));
-    return placed ? QString() : error->message;
+    return orphans.isEmpty() ? error->message : orphans.join(QLatin1Char('\n'));
 }
 
 bool RegisterForm::busy() const
@@ -326,8 +323,10 @@ Job<void> VerifyEmailForm::runLogout()
 {
     try {
         co_await m_auth.logout();
+    } catch (const StorageError &) {
+        // The session has ended all the same; the session itself tells the
+        // user that the device's store failed.
     } catch (...) {
-        // The session has ended all the same; only the device's store failed.
         showError(this, std::current_exception());
     }
 }

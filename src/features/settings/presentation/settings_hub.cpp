@@ -123,8 +123,10 @@ Job<void> SettingsHub::signOut()
 {
     try {
         co_await m_auth.logout();
+    } catch (const StorageError &) {
+        // The session has ended all the same; the session itself tells the
+        // user that the device's store failed.
     } catch (...) {
-        // The session has ended all the same; only the device's store failed.
         showError(this, std::current_exception());
     }
 }
