@@ -2,6 +2,7 @@
 // while other pages cover them or another section is shown, back keys go
 // back, and nothing of one account is left for the next.
 #include "app/router/app_router.h"
+#include "core/widgets/dialogs.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>
@@ -108,6 +109,34 @@ private slots:
         QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
         QTest::mouseClick(&f.harness->window(), Qt::BackButton, {}, QPoint(600, 400));
         QCOMPARE(router.location(), QStringLiteral("/feed"));
+    }
+
+    // A question asked by a page goes as the page leaves, before its exit
+    // slide has ended; the page under it never hears an answer.
+    void dialogLeavesWithItsPage()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        router.push(QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QPointer<QQuickItem> page = topOf(rootStack);
+        QVERIFY(page);
+        int answers = 0;
+        QPointer<QObject> dialog = Dialogs::confirmDialog(
+            page->childItems().value(0, page.data()), QVariantMap{{"action", "Выйти"}, {"message", "Выйти?"}},
+            [&answers](const QVariant &) { ++answers; });
+        QVERIFY(dialog);
+        QTRY_VERIFY(f.dialog());
+
+        QVERIFY(router.pop());
+        QVERIFY(page); // still sliding out
+        QTRY_VERIFY(!f.dialog());
+        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(answers, 0);
     }
 
     void unknownLocationShowsTheErrorPage()
