@@ -100,6 +100,16 @@ FocusScope {
         onTapped: PageStacks.back(null, false)
     }
 
+    // The screen's snack bar over the page that is shown, clear of the
+    // floating bottom bar.
+    SnackBarHost {
+        x: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.x
+        y: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.y
+        width: parent.width - x
+        height: parent.height - y
+        bottomInset: root.shellVisible && !PageStacks.shellCovered ? shell.bottomInset : 0
+    }
+
     ToastLayer {
         anchors.fill: parent
     }

@@ -2,6 +2,7 @@
 // while other pages cover them or another section is shown, back keys go
 // back, and nothing of one account is left for the next.
 #include "app/router/app_router.h"
+#include "core/utils/open_external.h"
 #include "core/widgets/dialogs.h"
 #include "support/screen_fixture.h"
 
@@ -137,6 +138,26 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
         QTRY_VERIFY(page.isNull());
         QCOMPARE(answers, 0);
+    }
+
+    // A link that nothing opens is told in the snack bar at the bottom of
+    // the page shown, not in a toast.
+    void failedLinkShowsTheSnackBar()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+        setUrlLauncher([](const QUrl &) { return false; });
+        QVERIFY(!openExternal(f.screen, QStringLiteral("https://example.ru/a")));
+        setUrlLauncher({});
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = findVisibleItem(f.screen, QStringLiteral("snackBar"))));
+        QCOMPARE(findItem(bar, QStringLiteral("snackBarText"))->property("text").toString(),
+                 QStringLiteral("Не удалось открыть https://example.ru/a"));
+        QVERIFY(f.lastToast().isEmpty());
+        // Over the section's pages, beside the sidebar.
+        QVERIFY(bar->mapToScene(QPointF(0, 0)).x() >= 224);
     }
 
     void unknownLocationShowsTheErrorPage()
