@@ -331,6 +331,32 @@ private slots:
         QVERIFY(banner->isVisible());
     }
 
+    // The selected section's icon chip runs its gradient from the top-left
+    // corner (indigo) to the bottom-right one (fuchsia), violet between.
+    void selectedChipGradientRunsCornerToCorner()
+    {
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 1280);
+        QVERIFY(shell);
+        QQuickItem *chip = visibleItem(shell, QStringLiteral("railChipGradient"));
+        QVERIFY(chip);
+        const QImage image = harness.window().grabWindow();
+        const auto at = [&](qreal x, qreal y) {
+            return image.pixelColor(chip->mapToScene(QPointF(x, y)).toPoint());
+        };
+        const qreal w = chip->width();
+        const qreal h = chip->height();
+        const auto near = [](const QColor &seen, const QColor &expected) {
+            return qAbs(seen.red() - expected.red()) < 40 && qAbs(seen.green() - expected.green()) < 40
+                && qAbs(seen.blue() - expected.blue()) < 40;
+        };
+        QVERIFY2(near(at(5, 5), QColor("#4F46E5")), qPrintable(at(5, 5).name()));
+        QVERIFY2(near(at(w - 5, h - 5), QColor("#C026D3")), qPrintable(at(w - 5, h - 5).name()));
+        // Along the other diagonal the middle colour stands at both ends.
+        QVERIFY2(near(at(w - 5, 5), QColor("#7C3AED")), qPrintable(at(w - 5, 5).name()));
+        QVERIFY2(near(at(5, h - 5), QColor("#7C3AED")), qPrintable(at(5, h - 5).name()));
+    }
+
     // A section's own actions come first in its header, before the fixed
     // search, theme and bell; the bell carries the unread notifications.
     void tabHeaderPutsScreenActionsFirst()

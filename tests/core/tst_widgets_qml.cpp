@@ -45,6 +45,7 @@ private slots:
     void longButtonLabelIsCut_data();
     void longButtonLabelIsCut();
     void richTextToggle();
+    void cardClipsItsContent();
     void headerLeadingAndHeight_data();
     void headerLeadingAndHeight();
     void selectField_data();
@@ -423,6 +424,26 @@ void TestWidgetsQml::richTextToggle()
     view->setProperty("expanded", true);
     QTRY_COMPARE(text->property("lineCount").toInt(), 3);
     QVERIFY(!toggle->isVisible());
+}
+
+// Content that reaches beyond the card is cut at the card's edge.
+void TestWidgetsQml::cardClipsItsContent()
+{
+    QQuickItem *scene = load("Rectangle { width: 300; height: 300; color: \"#FFFFFF\"\n"
+                             "  AppCard { x: 100; y: 100; width: 100; height: 100; padding: 0\n"
+                             "    Rectangle { objectName: \"bleed\"; x: -40; y: -40; width: 180; height: 180; "
+                             "color: \"#FF0000\" } } }");
+    QVERIFY(scene);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QImage image = m_window->grabWindow();
+    const auto isRed = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    QVERIFY(isRed(150, 150));
+    QVERIFY2(!isRed(80, 150), "the content runs out of the card on the left");
+    QVERIFY2(!isRed(150, 70), "the content runs out of the card at the top");
+    QVERIFY2(!isRed(220, 220), "the content runs out of the card at the bottom right");
 }
 
 void TestWidgetsQml::headerLeadingAndHeight_data()
