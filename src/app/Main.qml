@@ -5,7 +5,7 @@ import Pelm
 // bottom: its sidebar or bottom bar, the update banner, and the five
 // sections, each a page stack of its own that is built on its first visit
 // and kept. Every other page lies on the root stack above it and covers it.
-// The toast layer is above everything.
+// The toast layer is above everything, dialogs and sheets included.
 FocusScope {
     id: root
 
@@ -69,6 +69,7 @@ FocusScope {
     HomeShell {
         id: shell
         anchors.fill: parent
+        backdrop: screenArea
         visible: root.shellVisible
     }
 
@@ -100,7 +101,18 @@ FocusScope {
         onTapped: PageStacks.back(null, false)
     }
 
+    // The screen's snack bar over the page that is shown, clear of the
+    // floating bottom bar.
+    SnackBarHost {
+        x: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.x
+        y: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.y
+        width: parent.width - x
+        height: parent.height - y
+        bottomInset: root.shellVisible && !PageStacks.shellCovered ? shell.bottomInset : 0
+    }
+
+    // Above every page, dialog and sheet; the cards blur the pages under them.
     ToastLayer {
-        anchors.fill: parent
+        backdrop: root
     }
 }

@@ -15,6 +15,9 @@ StackView {
         target: stack.model
 
         function onPopTo(depth, animated) {
+            // A leaving page's dialogs go at once, not after its exit slide.
+            for (let i = stack.depth - 1; i >= depth; --i)
+                Dialogs.closeFor(stack.get(i, StackView.DontLoad))
             const operation = animated ? StackView.PopTransition : StackView.Immediate
             if (depth === 0)
                 stack.clear(operation)

@@ -2,6 +2,8 @@
 // while other pages cover them or another section is shown, back keys go
 // back, and nothing of one account is left for the next.
 #include "app/router/app_router.h"
+#include "core/utils/open_external.h"
+#include "core/widgets/dialogs.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>
@@ -131,6 +133,54 @@ private slots:
         QVERIFY(awaitFailure<StorageError>(f.auth().logout()));
         QCOMPARE(f.auth().statusName(), QStringLiteral("unauthenticated"));
         QTRY_COMPARE(f.lastToast(), AuthController::signOutStoreFailedText);
+    }
+
+    // A question asked by a page goes as the page leaves, before its exit
+    // slide has ended; the page under it never hears an answer.
+    void dialogLeavesWithItsPage()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        router.push(QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QPointer<QQuickItem> page = topOf(rootStack);
+        QVERIFY(page);
+        int answers = 0;
+        QPointer<QObject> dialog = Dialogs::confirmDialog(
+            page->childItems().value(0, page.data()), QVariantMap{{"action", "Выйти"}, {"message", "Выйти?"}},
+            [&answers](const QVariant &) { ++answers; });
+        QVERIFY(dialog);
+        QTRY_VERIFY(f.dialog());
+
+        QVERIFY(router.pop());
+        QVERIFY(page); // still sliding out
+        QTRY_VERIFY(!f.dialog());
+        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(answers, 0);
+    }
+
+    // A link that nothing opens is told in the snack bar at the bottom of
+    // the page shown, not in a toast.
+    void failedLinkShowsTheSnackBar()
+    {
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+        setUrlLauncher([](const QUrl &) { return false; });
+        QVERIFY(!openExternal(f.screen, QStringLiteral("https://example.ru/a")));
+        setUrlLauncher({});
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = findVisibleItem(f.screen, QStringLiteral("snackBar"))));
+        QCOMPARE(findItem(bar, QStringLiteral("snackBarText"))->property("text").toString(),
+                 QStringLiteral("Не удалось открыть https://example.ru/a"));
+        QVERIFY(f.lastToast().isEmpty());
+        // Over the section's pages, beside the sidebar.
+        QVERIFY(bar->mapToScene(QPointF(0, 0)).x() >= 224);
     }
 
     void unknownLocationShowsTheErrorPage()

@@ -4,8 +4,11 @@
 
 #include "app/page_stacks.h"
 #include "app/router/app_router.h"
+#include "app/theme/theme.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/open_external.h"
+#include "core/widgets/snack_bar_controller.h"
+#include "core/widgets/toast_controller.h"
 #include "features/home/presentation/home_shell_model.h"
 #include "support/qml_harness.h"
 #include "support/recording_navigator.h"
@@ -259,6 +262,99 @@ private slots:
 
         QMetaObject::invokeMethod(banner->findChild<QObject *>("updateLater"), "clicked");
         QVERIFY(!banner->isVisible());
+    }
+
+    // The banner wears the colour scheme's primary of the theme shown;
+    // "Скачать" is an accent text button and the close icon is 18 px.
+    void updateBannerLook_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("primary");
+        QTest::addColumn<QColor>("accent");
+        QTest::newRow("light") << "light" << QColor("#4F46E5") << QColor("#4F46E5");
+        QTest::newRow("dark") << "dark" << QColor("#818CF8") << QColor("#818CF8");
+    }
+
+    void updateBannerLook()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QColor, primary);
+        QFETCH(QColor, accent);
+        ShellSources sources;
+        sources.service.on("GET", "/app/releases",
+                           FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
+        QmlHarness harness;
+        QVERIFY(sources.attach(harness));
+        auto *theme = harness.engine().singletonInstance<Theme *>(qmlTypeId("Pelm", 1, 0, "Theme"));
+        QVERIFY(theme);
+        theme->setModeImmediately(mode);
+        QVERIFY(await(sources.updates->check()).has_value());
+        auto *banner = qobject_cast<QQuickItem *>(
+            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        QVERIFY(banner);
+
+        QCOMPARE(banner->findChild<QObject *>("updateBannerIcon")->property("color").value<QColor>(), primary);
+        QColor tint = banner->findChild<QObject *>("updateBannerTint")->property("color").value<QColor>();
+        QCOMPARE(tint.rgb(), primary.rgb());
+        QCOMPARE(qRound(tint.alphaF() * 100), 10);
+
+        QObject *download = banner->findChild<QObject *>("updateDownload");
+        QVERIFY(download);
+        QCOMPARE(download->property("implicitHeight").toReal(), 36.0);
+        QCOMPARE(download->property("leftPadding").toReal(), 12.0);
+        QQuickItem *label = findItem(qobject_cast<QQuickItem *>(download), QStringLiteral("textButtonLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->property("color").value<QColor>(), accent);
+        QCOMPARE(label->property("font").value<QFont>().pixelSize(), 14);
+        QCOMPARE(banner->findChild<QObject *>("updateLater")->property("iconSize").toInt(), 18);
+    }
+
+    // A download address that no application opens is told in the screen's
+    // snack bar, not in a toast.
+    void failedDownloadShowsTheSnackBar()
+    {
+        ShellSources sources;
+        sources.service.on("GET", "/app/releases",
+                           FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
+        QmlHarness harness;
+        QVERIFY(sources.attach(harness));
+        QVERIFY(await(sources.updates->check()).has_value());
+        auto *banner = qobject_cast<QQuickItem *>(
+            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        QVERIFY(banner);
+        setUrlLauncher([](const QUrl &) { return false; });
+        QMetaObject::invokeMethod(banner->findChild<QObject *>("updateDownload"), "clicked");
+        setUrlLauncher({});
+        auto &container = ProviderContainer::instance();
+        QCOMPARE(container.read(snackBarProvider).message(), QStringLiteral("Не удалось открыть https://dl.example/p"));
+        QCOMPARE(container.read(toastControllerProvider).rowCount(), 0);
+        QVERIFY(banner->isVisible());
+    }
+
+    // The selected section's icon chip runs its gradient from the top-left
+    // corner (indigo) to the bottom-right one (fuchsia), violet between.
+    void selectedChipGradientRunsCornerToCorner()
+    {
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 1280);
+        QVERIFY(shell);
+        QQuickItem *chip = visibleItem(shell, QStringLiteral("railChipGradient"));
+        QVERIFY(chip);
+        const QImage image = harness.window().grabWindow();
+        const auto at = [&](qreal x, qreal y) {
+            return image.pixelColor(chip->mapToScene(QPointF(x, y)).toPoint());
+        };
+        const qreal w = chip->width();
+        const qreal h = chip->height();
+        const auto near = [](const QColor &seen, const QColor &expected) {
+            return qAbs(seen.red() - expected.red()) < 40 && qAbs(seen.green() - expected.green()) < 40
+                && qAbs(seen.blue() - expected.blue()) < 40;
+        };
+        QVERIFY2(near(at(5, 5), QColor("#4F46E5")), qPrintable(at(5, 5).name()));
+        QVERIFY2(near(at(w - 5, h - 5), QColor("#C026D3")), qPrintable(at(w - 5, h - 5).name()));
+        // Along the other diagonal the middle colour stands at both ends.
+        QVERIFY2(near(at(w - 5, 5), QColor("#7C3AED")), qPrintable(at(w - 5, 5).name()));
+        QVERIFY2(near(at(5, h - 5), QColor("#7C3AED")), qPrintable(at(5, h - 5).name()));
     }
 
     // A section's own actions come first in its header, before the fixed

@@ -59,6 +59,40 @@ Item {
 }
 )";
 
+// A stack view of pages, each with a view deep inside that asks.
+const QByteArray kStackScene = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+StackView {
+    id: stack
+    width: 1280
+    height: 800
+
+    property int calls: 0
+    property var dialog: null
+
+    function record(value) { stack.calls += 1 }
+    function popTop() { pop() }
+    function openFromTop() {
+        const asker = stack.currentItem.children[0].children[0]
+        dialog = Dialogs.confirmDialog(asker, { action: "Удалить", message: "Удалить запись?" }, record)
+    }
+
+    Component {
+        id: page
+        Rectangle {
+            color: "#FFFFFF"
+            Item { Item { width: 10; height: 10 } }
+        }
+    }
+
+    initialItem: page
+    Component.onCompleted: push(page, {}, StackView.Immediate)
+}
+)";
+
 } // namespace
 
 class TestDialogs : public QObject {
@@ -276,6 +310,66 @@ private slots:
         click(item(dialog, "menuItem_edit"));
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_root->property("calls").toInt(), 0);
+    }
+
+    // The sheets' top corners are rounded by 16, their bottom ones square.
+    void sheetCorners_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("prompt") << "openPrompt";
+        QTest::newRow("menu") << "openDemoMenu";
+    }
+
+    void sheetCorners()
+    {
+        QFETCH(QString, method);
+        QObject *dialog = method == "openPrompt" ? open("openPrompt", QVariantMap{{"maxLength", 20}})
+                                                 : open("openDemoMenu");
+        QVERIFY(dialog);
+        auto *background = dialog->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        QCOMPARE(background->property("radius").toReal(), 16.0);
+    }
+
+    // A dialog goes with the page that opened it: popped pages leave no
+    // question behind, and nobody is called back.
+    void dialogGoesWithItsPage_data()
+    {
+        QTest::addColumn<bool>("toldByStack");
+        QTest::newRow("page destroyed") << false;
+        QTest::newRow("page leaving") << true;
+    }
+
+    void dialogGoesWithItsPage()
+    {
+        QFETCH(bool, toldByStack);
+        auto *stack = qobject_cast<QQuickItem *>(m_harness->createFromText(kStackScene));
+        QVERIFY2(stack, qPrintable(m_harness->lastErrors.join('\n')));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QPointer<QQuickItem> page = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(QMetaObject::invokeMethod(stack, "openFromTop"));
+        QPointer<QObject> dialog = stack->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+
+        if (toldByStack) {
+            // The page stacks say so as the exit slide starts.
+            pelm::Dialogs::closeFor(page);
+            QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
+            QVERIFY(page);
+        }
+        QVERIFY(QMetaObject::invokeMethod(stack, "popTop"));
+        QTRY_VERIFY(page.isNull());
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(stack->property("calls").toInt(), 0);
+
+        // The page below asks again; its dialog stays until answered.
+        QVERIFY(QMetaObject::invokeMethod(stack, "openFromTop"));
+        dialog = stack->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack->property("calls").toInt(), 1);
     }
 
 private:

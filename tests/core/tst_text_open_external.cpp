@@ -1,9 +1,12 @@
 // Opening links outside the application: only http, https and mailto ever
-// reach the platform; every failure is told to the user.
+// reach the platform; every failure is told in the screen's snack bar, never
+// in a toast.
 #include "core/providers/provider_container.h"
 #include "core/utils/open_external.h"
+#include "core/widgets/snack_bar_controller.h"
 #include "core/widgets/toast_controller.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace pelm;
@@ -44,15 +47,14 @@ private slots:
 
         QCOMPARE(pelm::openExternal(&screen, link), allowed);
 
-        auto &toasts = ProviderContainer::instance().read(toastControllerProvider);
+        auto &snackBar = ProviderContainer::instance().read(snackBarProvider);
+        QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).toasts().size(), 0);
         if (allowed) {
             QCOMPARE(launched.size(), 1);
-            QCOMPARE(toasts.toasts().size(), 0);
+            QVERIFY(!snackBar.shown());
         } else {
             QVERIFY2(launched.isEmpty(), "a refused link never reaches the platform");
-            QCOMPARE(toasts.toasts().size(), 1);
-            QCOMPARE(toasts.toasts().first().message, "Не удалось открыть " + link);
-            QCOMPARE(toasts.toasts().first().tone, ToastTone::error);
+            QCOMPARE(snackBar.message(), "Не удалось открыть " + link);
         }
     }
 
@@ -61,15 +63,35 @@ private slots:
         setUrlLauncher([](const QUrl &) { return false; });
         QObject screen;
         QVERIFY(!pelm::openExternal(&screen, "https://x.ru"));
-        auto &toasts = ProviderContainer::instance().read(toastControllerProvider);
-        QCOMPARE(toasts.toasts().size(), 1);
-        QCOMPARE(toasts.toasts().first().message, QStringLiteral("Не удалось открыть https://x.ru"));
+        QCOMPARE(ProviderContainer::instance().read(snackBarProvider).message(),
+                 QStringLiteral("Не удалось открыть https://x.ru"));
+        QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).toasts().size(), 0);
+    }
+
+    // One message at a time: the next waits until the shown one has stood
+    // its time or is taken down.
+    void snackBarShowsOneMessageAtATime()
+    {
+        auto &snackBar = ProviderContainer::instance().read(snackBarProvider);
+        QSignalSpy changed(&snackBar, &SnackBarController::messageChanged);
+        snackBar.show(QStringLiteral("первое"), 50);
+        snackBar.show(QStringLiteral("второе"), 50);
+        snackBar.show(QString());
+        QCOMPARE(snackBar.message(), QStringLiteral("первое"));
+        QCOMPARE(snackBar.pending(), 1);
+        QTRY_COMPARE(snackBar.message(), QStringLiteral("второе"));
+        snackBar.hideCurrent();
+        QVERIFY(!snackBar.shown());
+        QCOMPARE(changed.count(), 3);
+        snackBar.hideCurrent();
+        QCOMPARE(changed.count(), 3);
     }
 
     void closedScreenHearsNothing()
     {
         setUrlLauncher([](const QUrl &) { return false; });
         QVERIFY(!pelm::openExternal(nullptr, "https://x.ru"));
+        QVERIFY(!ProviderContainer::instance().read(snackBarProvider).shown());
         QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).toasts().size(), 0);
     }
 };

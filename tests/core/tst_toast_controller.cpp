@@ -2,6 +2,7 @@
 // countdown, exits, and the feedback helpers that feed it.
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "core/widgets/icon_image_provider.h"
 #include "core/widgets/toast_controller.h"
@@ -339,6 +340,47 @@ private slots:
         ms += 250;
         controller.expireDue();
         QCOMPARE(controller.rowCount(), 0);
+    }
+
+    // A toast that arrives while a modal dialog is open stands above the
+    // dialog's barrier: its close button takes the click, and the dialog
+    // stays open.
+    void toastsStayAboveAnOpenDialog()
+    {
+        testing::QmlHarness harness;
+        registerIconProvider(&harness.engine());
+        harness.window().resize(1280, 800);
+        harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+        auto *scene = qobject_cast<QQuickItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nRectangle { anchors.fill: parent; color: \"#FFFFFF\"; ToastLayer {} }"));
+        QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
+        int answers = 0;
+        QPointer<QObject> dialog = Dialogs::confirmDialog(
+            scene, QVariantMap{{"action", "Удалить"}, {"message", "Удалить запись?"}},
+            [&answers](const QVariant &) { ++answers; });
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+
+        auto &controller = ProviderContainer::instance().read(toastControllerProvider);
+        showToast("Сохранено", ToastTone::success);
+        const int id = controller.toasts().first().id;
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(harness.window().contentItem(), "toast_" + QString::number(id))));
+        QTRY_COMPARE(card->opacity(), 1.0);
+
+        QQuickItem *close = findItem(card, "toastClose");
+        QVERIFY(close);
+        const QPointF closeCentre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, closeCentre.toPoint());
+        QVERIFY(controller.data(controller.index(0), ToastController::LeavingRole).toBool());
+        QVERIFY(dialog && dialog->property("visible").toBool());
+        QCOMPARE(answers, 0);
+
+        // Beside the cards the dialog's barrier still answers: a tap there
+        // closes the dialog.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(answers, 1);
     }
 
     void snackDefaultsToSuccess()

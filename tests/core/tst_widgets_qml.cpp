@@ -41,6 +41,11 @@ private slots:
     void tileGroupDividers();
     void contentAlign_data();
     void contentAlign();
+    void contentAlignFollowsTheRail();
+    void longButtonLabelIsCut_data();
+    void longButtonLabelIsCut();
+    void richTextToggle();
+    void cardClipsItsContent();
     void headerLeadingAndHeight_data();
     void headerLeadingAndHeight();
     void selectField_data();
@@ -331,6 +336,114 @@ void TestWidgetsQml::contentAlign()
     QVERIFY(content);
     QCOMPARE(content->property("contentWidth").toReal(), 680.0);
     QCOMPARE(content->property("contentX").toReal(), x);
+}
+
+// The shell switches its marker as the window crosses the wide width; the
+// page content moves with it.
+void TestWidgetsQml::contentAlignFollowsTheRail()
+{
+    QQuickItem *rail = load("RailLayout { width: 1200; height: 100; railLayout: false\n"
+                            "  Item { width: 1200; height: 100\n"
+                            "    ContentAlign { objectName: \"align\"; width: 1200; height: 100; maxWidth: 680 } } }");
+    QVERIFY(rail);
+    QQuickItem *content = find("align");
+    QVERIFY(content);
+    QCOMPARE(content->property("contentX").toReal(), 260.0);
+    rail->setProperty("railLayout", true);
+    QCOMPARE(content->property("contentX").toReal(), 0.0);
+    rail->setProperty("railLayout", false);
+    QCOMPARE(content->property("contentX").toReal(), 260.0);
+}
+
+// A long label in a narrow place ends in an ellipsis inside the button
+// instead of running out of it.
+void TestWidgetsQml::longButtonLabelIsCut_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::newRow("narrow item") << QByteArray("Item { width: 140; height: 60\n%1 }");
+    QTest::newRow("narrow row layout") << QByteArray("RowLayout { width: 140\n%1 }");
+    QTest::newRow("narrow column layout") << QByteArray("ColumnLayout { width: 140\n%1 }");
+}
+
+void TestWidgetsQml::longButtonLabelIsCut()
+{
+    QFETCH(QByteArray, qml);
+    const QByteArray button = "AppButton { objectName: \"button\"; icon: \"download\"; "
+                              "label: \"Скачать новую версию приложения прямо сейчас\" }";
+    QVERIFY(load("import QtQuick.Layouts\n" + qml.replace("%1", button)));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QQuickItem *root = qobject_cast<QQuickItem *>(m_root.get());
+    QQuickItem *appButton = find("button");
+    QQuickItem *label = find("buttonLabel");
+    QVERIFY(appButton && label);
+    QTRY_VERIFY(appButton->width() <= 140);
+    QVERIFY(appButton->width() > 60);
+    QTRY_VERIFY(label->property("truncated").toBool());
+    const QRectF box = label->mapRectToItem(root, QRectF(0, 0, label->width(), label->height()));
+    QVERIFY2(box.right() <= 140, qPrintable(QString::number(box.right())));
+
+    // A short label takes only the room it needs.
+    appButton->setProperty("label", QStringLiteral("Ок"));
+    QTRY_VERIFY(appButton->width() < 100);
+    QVERIFY(!label->property("truncated").toBool());
+}
+
+void TestWidgetsQml::richTextToggle()
+{
+    QQuickItem *view = load("RichPostText { width: 400; maxLines: 2; text: \"первая\\nвторая\" }");
+    QVERIFY(view);
+    QQuickItem *toggle = find("richPostToggle");
+    QQuickItem *text = find("richPostText");
+    QVERIFY(toggle && text);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Exactly the allowed lines: no toggle.
+    QVERIFY(!toggle->isVisible());
+
+    view->setProperty("text", QStringLiteral("первая\nвторая\nтретья"));
+    QTRY_VERIFY(toggle->isVisible());
+    QCOMPARE(text->property("lineCount").toInt(), 2);
+    const QString more = QStringLiteral("Показать полностью");
+    QQuickItem *label = toggle->childItems().value(0);
+    QVERIFY(label);
+    QCOMPARE(label->property("text").toString(), more);
+    QVERIFY(view->implicitHeight() > text->height());
+
+    // A tap anywhere on the toggle's line opens the whole text.
+    const QPointF farRight = toggle->mapToScene(QPointF(toggle->width() - 5, toggle->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, farRight.toPoint());
+    QTRY_COMPARE(text->property("lineCount").toInt(), 3);
+    QCOMPARE(label->property("text").toString(), QStringLiteral("Свернуть"));
+    QVERIFY(toggle->isVisible());
+
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(5, toggle->height() / 2)).toPoint());
+    QTRY_COMPARE(text->property("lineCount").toInt(), 2);
+    QCOMPARE(label->property("text").toString(), more);
+
+    // An opened post never shows the toggle, however long its text.
+    view->setProperty("expanded", true);
+    QTRY_COMPARE(text->property("lineCount").toInt(), 3);
+    QVERIFY(!toggle->isVisible());
+}
+
+// Content that reaches beyond the card is cut at the card's edge.
+void TestWidgetsQml::cardClipsItsContent()
+{
+    QQuickItem *scene = load("Rectangle { width: 300; height: 300; color: \"#FFFFFF\"\n"
+                             "  AppCard { x: 100; y: 100; width: 100; height: 100; padding: 0\n"
+                             "    Rectangle { objectName: \"bleed\"; x: -40; y: -40; width: 180; height: 180; "
+                             "color: \"#FF0000\" } } }");
+    QVERIFY(scene);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QImage image = m_window->grabWindow();
+    const auto isRed = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    QVERIFY(isRed(150, 150));
+    QVERIFY2(!isRed(80, 150), "the content runs out of the card on the left");
+    QVERIFY2(!isRed(150, 70), "the content runs out of the card at the top");
+    QVERIFY2(!isRed(220, 220), "the content runs out of the card at the bottom right");
 }
 
 void TestWidgetsQml::headerLeadingAndHeight_data()

@@ -65,6 +65,9 @@ class Theme : public QObject {
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QColor primary READ primary CONSTANT)
+    // The colour scheme's primary role, which follows the brightness (the
+    // fixed indigo above stays the same in both).
+    Q_PROPERTY(QColor schemePrimary READ schemePrimary NOTIFY isDarkChanged)
     Q_PROPERTY(QColor focus READ focus CONSTANT)
     Q_PROPERTY(QColor badgeRed READ badgeRed CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
@@ -93,6 +96,7 @@ public:
     Q_INVOKABLE void toggle();
 
     static QColor primary() { return QColor::fromRgba(0xFF4F46E5); }
+    QColor schemePrimary() const { return QColor::fromRgba(m_dark ? 0xFF818CF8 : 0xFF4F46E5); }
     static QColor focus() { return QColor::fromRgba(0xFF6366F1); }
     static QColor badgeRed() { return QColor::fromRgba(0xFFEF4444); }
     static QString fontFamily() { return QStringLiteral("Manrope"); }

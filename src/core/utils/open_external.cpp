@@ -60,7 +60,7 @@ bool openExternal(const QObject *context, const QString &text)
     const QUrl url = externalUrl(text);
     if (url.isValid() && launch(url))
         return true;
-    showSnack(context, QStringLiteral("Не удалось открыть ") + text, ToastTone::error);
+    showSnackBar(context, QStringLiteral("Не удалось открыть ") + text);
     return false;
 }
 

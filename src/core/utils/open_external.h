@@ -24,9 +24,9 @@ void setUrlLauncher(UrlLauncher launcher);
 QUrl externalUrl(const QString &text);
 
 // Opens a link outside the application. When it cannot be parsed, is of a
-// scheme that is not allowed, or the platform fails to open it, the user is
-// told "Не удалось открыть " followed by the text, provided the asking screen
-// (`context`) is still there. Returns whether the link was opened.
+// scheme that is not allowed, or the platform fails to open it, the screen's
+// snack bar tells "Не удалось открыть " followed by the text, provided the
+// asking screen (`context`) is still there. Returns whether the link was opened.
 bool openExternal(const QObject *context, const QString &text);
 
 // The same, for callers with nobody to tell (a tapped push message): a link

@@ -46,8 +46,16 @@ Item {
 
     implicitWidth: button.implicitWidth
     implicitHeight: boxHeight
-    width: expanded && parent ? parent.width : implicitWidth
-    Layout.fillWidth: expanded
+    // Whether the parent's own width bounds the button. A positioner or a
+    // layout takes its width from its children (a layout sizes the button
+    // itself, below), so only a plain parent's width counts.
+    readonly property bool boundedByParent: parent !== null && parent.width > 0 && !Kit.sizesFromChildren(parent)
+    width: expanded && parent ? parent.width : boundedByParent ? Math.min(implicitWidth, parent.width) : implicitWidth
+    // In a layout the button may shrink below its content, down to a square,
+    // so that a long label is cut rather than pushing out of the row.
+    Layout.fillWidth: true
+    Layout.maximumWidth: expanded ? Infinity : implicitWidth
+    Layout.minimumWidth: boxHeight
     Layout.preferredHeight: boxHeight
     opacity: !enabled && !busy ? 0.5 : 1
 
@@ -123,6 +131,7 @@ Item {
                 }
 
                 Text {
+                    objectName: "buttonLabel"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: root.label

@@ -1,8 +1,16 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+// The Debian package ships no type file for its private part, which the
+// linter would report on every import.
+import Qt5Compat.GraphicalEffects // qmllint disable import
 import Pelm
 
-// A card: a rounded surface with the card shadow. With `clickable` the whole
-// card reacts to the pointer (hover fill) and reports taps.
+// A card: a rounded surface with the card shadow, its content clipped to the
+// rounded shape (a picture reaching the edge takes the card's corners). With
+// `clickable` the whole card reacts to the pointer (hover fill) and reports
+// taps. The rounded clip needs shaders: the software scene graph clips to
+// the card's square bounds.
 Item {
     id: root
 
@@ -37,12 +45,31 @@ Item {
     }
 
     Item {
-        id: body
+        id: clipper
+        objectName: "cardClip"
 
-        x: root.padding
-        y: root.padding
-        width: Math.max(0, root.width - 2 * root.padding)
-        height: Math.max(0, root.height - 2 * root.padding)
+        readonly property bool rounded: GraphicsInfo.api !== GraphicsInfo.Software
+                                        && GraphicsInfo.shaderType === GraphicsInfo.RhiShader
+
+        anchors.fill: parent
+        clip: true
+        layer.enabled: rounded && root.radius > 0
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: clipper.width
+                height: clipper.height
+                radius: root.radius
+            }
+        }
+
+        Item {
+            id: body
+
+            x: root.padding
+            y: root.padding
+            width: Math.max(0, root.width - 2 * root.padding)
+            height: Math.max(0, root.height - 2 * root.padding)
+        }
     }
 
     HoverHandler {

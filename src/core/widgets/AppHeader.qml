@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pelm
 
-// The page header: 64 px over a translucent glass strip with a bottom
+// The page header: 64 px over a frosted glass strip with a bottom
 // hairline, a leading slot (the back button on pushed pages), the title and
 // the actions, and an optional view under the bar.
 Item {
@@ -21,6 +21,10 @@ Item {
     property bool scrolledUnder: false
     // Whether there is a page to go back to.
     property bool canGoBack: Navigation.canPop
+    // What scrolls under the header, blurred behind its glass: a view beside
+    // the header, never one that holds it. Without one the glass is only the
+    // translucent fill.
+    property Item backdrop: null
 
     readonly property bool hasLeading: leading !== null || (showBack && canGoBack)
     readonly property real effectiveTitleSpacing: titleSpacing >= 0 ? titleSpacing
@@ -38,9 +42,15 @@ Item {
         shadows: [{ "color": Theme.isDark ? "#CC000000" : "#730F172A", "x": 0, "y": 4, "blur": 10, "spread": -4 }]
     }
 
-    Rectangle {
+    // Frosted: the page content under the bar blurred and a little more
+    // saturated, under the translucent fill.
+    GlassBackdrop {
+        objectName: "headerGlass"
         anchors.fill: parent
-        color: Theme.colors.glass
+        source: root.backdrop
+        deviation: 12
+        saturation: 0.35
+        fill: Theme.colors.glass
     }
 
     Rectangle {

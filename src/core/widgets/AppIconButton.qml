@@ -17,7 +17,8 @@ Item {
     property color color: variant === "ghost" ? Theme.colors.textMuted : "#FFFFFF"
 
     readonly property int boxSize: size === "xs" ? 28 : 32
-    readonly property int iconSize: size === "xs" ? 14 : 16
+    // The size's icon unless set (a close icon of 18 px in a 32 px box).
+    property int iconSize: size === "xs" ? 14 : 16
 
     readonly property alias hovered: button.hovered
     property alias focusPolicy: button.focusPolicy
@@ -34,6 +35,8 @@ Item {
         padding: 0
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: root.tooltip
         onClicked: root.clicked()
 
         background: Rectangle {

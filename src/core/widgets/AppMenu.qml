@@ -41,8 +41,9 @@ Popup {
     topPadding: 8
 
     background: Rectangle {
+        objectName: "sheetBackground"
         color: Theme.colors.surface
-        radius: 20
+        radius: 16
 
         Rectangle {
             // Squares the bottom corners against the window's edge.

@@ -1,8 +1,8 @@
 import QtQuick
-import Pelm
 
 // Keeps page content no wider than `maxWidth`: against the left edge inside
-// a RailLayout, centred elsewhere.
+// a RailLayout that stands beside the sidebar, centred elsewhere. It follows
+// the marker, which the shell switches as the window crosses the wide width.
 Item {
     id: root
 
@@ -10,14 +10,16 @@ Item {
     default property alias content: box.data
     readonly property real contentWidth: box.width
     readonly property real contentX: box.x
-    property bool inRail: false
+    // The nearest enclosing RailLayout, if any.
+    property var rail: null
+    readonly property bool inRail: rail !== null && rail.railLayout === true
 
     function findRail() {
         for (let p = parent; p; p = p.parent) {
-            if (p.railLayout === true)
-                return true
+            if (p.railLayout !== undefined)
+                return p
         }
-        return false
+        return null
     }
 
     implicitWidth: maxWidth
@@ -31,6 +33,6 @@ Item {
         x: root.inRail ? 0 : Math.round((root.width - width) / 2)
     }
 
-    onParentChanged: inRail = findRail()
-    Component.onCompleted: inRail = findRail()
+    onParentChanged: rail = findRail()
+    Component.onCompleted: rail = findRail()
 }

@@ -4,7 +4,8 @@ import Pelm
 // A user's text with tappable links, mentions and hashtags. The text is
 // escaped in C++ before it is styled, so nothing the user typed is read as
 // markup; a tapped link opens outside the application, a mention the user's
-// page and a hashtag the tag's page.
+// page and a hashtag the tag's page. A text longer than `maxLines` is cut
+// with an ellipsis and followed by "Показать полностью" / "Свернуть".
 Item {
     id: root
 
@@ -13,13 +14,25 @@ Item {
     property color linkColor: Theme.colors.accent
     property int pixelSize: 15
     property real lineHeight: 1.45
-    // Lines shown at most (with an ellipsis); 0 shows the whole text.
+    // Lines shown while collapsed; 0 shows the whole text.
     property int maxLines: 0
+    // Always the whole text, without a toggle.
+    property bool expanded: false
 
     readonly property bool truncated: label.truncated
+    readonly property bool toggleShown: collapse.toggleShown
 
     implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitHeight: toggle.visible ? toggle.y + toggle.height : label.implicitHeight
+
+    TextCollapse {
+        id: collapse
+        text: root.text
+        maxLines: root.maxLines
+        expanded: root.expanded
+        truncated: label.truncated
+        lineCount: label.lineCount
+    }
 
     Text {
         id: label
@@ -28,8 +41,8 @@ Item {
         text: TextUtils.postTextStyled(root.text, root.linkColor)
         textFormat: Text.StyledText
         wrapMode: Text.Wrap
-        maximumLineCount: root.maxLines > 0 ? root.maxLines : 2147483647
-        elide: root.maxLines > 0 ? Text.ElideRight : Text.ElideNone
+        maximumLineCount: collapse.limited ? root.maxLines : 2147483647
+        elide: collapse.limited ? Text.ElideRight : Text.ElideNone
         color: root.color
         font.family: Theme.fontFamily
         font.pixelSize: root.pixelSize
@@ -38,6 +51,38 @@ Item {
 
         HoverHandler {
             cursorShape: label.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+    }
+
+    // The whole line under the text takes the tap, not only the words.
+    Item {
+        id: toggle
+        objectName: "richPostToggle"
+        visible: collapse.toggleShown
+        y: label.height + 4
+        width: root.width
+        height: toggleText.implicitHeight + 4
+
+        Accessible.role: Accessible.Button
+        Accessible.name: collapse.toggleLabel
+        Accessible.onPressAction: collapse.toggle()
+
+        Text {
+            id: toggleText
+            y: 2
+            text: collapse.toggleLabel
+            color: root.linkColor
+            font.family: Theme.fontFamily
+            font.pixelSize: root.pixelSize
+            font.weight: Font.DemiBold
+        }
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        TapHandler {
+            onTapped: collapse.toggle()
         }
     }
 }

@@ -17,6 +17,8 @@ Item {
     property bool paused: false
     property bool leaving: false
     property bool wide: true
+    // What the card stands over, blurred behind its glass.
+    property Item backdrop: null
 
     readonly property bool isSuccess: tone === ToastTone.success
     readonly property bool isError: tone === ToastTone.error
@@ -67,19 +69,25 @@ Item {
         to: 0
     }
 
-    Rectangle {
+    GlassBackdrop {
+        objectName: "toastGlass"
+        anchors.fill: parent
+        source: root.backdrop
+        radius: 12
+        fill: Qt.rgba(2 / 255, 6 / 255, 23 / 255, 0.72)
+        borderColor: Qt.rgba(1, 1, 1, 0.08)
+        borderWidth: 1
+    }
+
+    Item {
         id: panel
         anchors.fill: parent
-        radius: 12
-        color: Qt.rgba(2 / 255, 6 / 255, 23 / 255, 0.72)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.08)
         clip: true
 
         Rectangle {
             // A faint wash of the accent colour.
             anchors.fill: parent
-            radius: parent.radius
+            radius: 12
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14) }
@@ -141,6 +149,10 @@ Item {
             implicitHeight: 36
             radius: 10
             color: closeHover.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
+
+            Accessible.role: Accessible.Button
+            Accessible.name: "Закрыть"
+            Accessible.onPressAction: ToastController.dismiss(root.toastId)
 
             AppIcon {
                 anchors.centerIn: parent

@@ -1,21 +1,28 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Pelm
 
-// The stack of toasts over every page: bottom-right on a wide window,
-// bottom-centre on a narrow one, oldest at the top. Pointer events outside
-// the cards reach the page underneath.
-Item {
+// The stack of toasts over every page, dialog and sheet: bottom-right on a
+// wide window, bottom-centre on a narrow one, oldest at the top. It is a
+// popup of its own, stacked above every other one, so a modal dialog neither
+// covers the toasts nor takes their clicks; it spans only the cards, so
+// pointer events beside them reach what lies underneath.
+Popup {
     id: root
     objectName: "toastLayer"
 
     // The window's bottom safe-area inset.
-    property real bottomInset: 0
+    property real bottomSafeArea: 0
+    // What the cards stand over, blurred behind their glass.
+    property Item backdrop: null
 
-    readonly property real windowWidth: Window.window ? Window.window.width : width
+    readonly property real windowWidth: T.Overlay.overlay ? T.Overlay.overlay.width : 0
+    readonly property real windowHeight: T.Overlay.overlay ? T.Overlay.overlay.height : 0
     readonly property bool wide: windowWidth >= 640
-    readonly property real bottomOffset: (windowWidth >= 1024 ? 24 : 80) + bottomInset
-
-    anchors.fill: parent
+    readonly property real bottomOffset: (windowWidth >= 1024 ? 24 : 80) + bottomSafeArea
 
     function reportWidth() {
         if (windowWidth > 0)
@@ -25,13 +32,22 @@ Item {
     onWindowWidthChanged: reportWidth()
     Component.onCompleted: reportWidth()
 
-    Column {
-        id: stack
+    parent: T.Overlay.overlay
+    visible: ToastController.count > 0
+    modal: false
+    dim: false
+    focus: false
+    closePolicy: Popup.NoAutoClose
+    // Above every dialog and sheet, which keep the default of 0.
+    z: 1000
+    padding: 0
+    background: null
+    width: Math.max(0, Math.min(384, windowWidth - 24))
+    x: wide ? windowWidth - 24 - width : Math.round((windowWidth - width) / 2)
+    y: windowHeight - bottomOffset - height
+
+    contentItem: Column {
         objectName: "toastStack"
-        visible: ToastController.count > 0
-        width: Math.max(0, Math.min(384, root.width - 24))
-        x: root.wide ? root.width - 24 - width : Math.round((root.width - width) / 2)
-        y: root.height - root.bottomOffset - height
         spacing: 10
         bottomPadding: 10
 
@@ -48,8 +64,9 @@ Item {
                 required leaving
 
                 objectName: "toast_" + toastId
-                width: parent ? parent.width : 384
-                wide: ToastController.windowWidth >= 640
+                width: root.width
+                wide: root.wide
+                backdrop: root.backdrop
             }
         }
     }

@@ -21,8 +21,20 @@ QString moduleFile(const QString &fileName)
 DialogResultRelay::DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_page(Dialogs::pageOf(context))
     , m_done(std::move(done))
 {
+    // A page popped without a word from its stack (a stack view used on its
+    // own) still takes its dialogs along when it is destroyed.
+    if (m_page)
+        connect(m_page, &QObject::destroyed, this, &DialogResultRelay::abandon);
+}
+
+void DialogResultRelay::abandon()
+{
+    m_done = {};
+    if (!m_delivered && parent())
+        QMetaObject::invokeMethod(parent(), "close");
 }
 
 void DialogResultRelay::deliver(const QVariant &result)
@@ -64,6 +76,27 @@ QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVari
     connect(dialog, SIGNAL(finished(QVariant)), relay, SLOT(deliver(QVariant)));
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
+}
+
+QQuickItem *Dialogs::pageOf(QQuickItem *item)
+{
+    for (QQuickItem *page = item; page; page = page->parentItem()) {
+        QQuickItem *holder = page->parentItem();
+        if (holder && holder->inherits("QQuickStackView"))
+            return page;
+    }
+    return nullptr;
+}
+
+void Dialogs::closeFor(QQuickItem *page)
+{
+    if (!page || !page->window())
+        return;
+    const auto relays = page->window()->contentItem()->findChildren<DialogResultRelay *>();
+    for (DialogResultRelay *relay : relays) {
+        if (relay->page() == page || (relay->context() && page->isAncestorOf(relay->context())))
+            relay->abandon();
+    }
 }
 
 Dialogs::Callback Dialogs::toCallback(QQuickItem *context, const QJSValue &callback)

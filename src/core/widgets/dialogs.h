@@ -33,6 +33,11 @@ public:
 // their result to a callback once they close. The callback is skipped when
 // the view that asked has gone meanwhile.
 //
+// A dialog belongs to the page that opened it (the page of a stack view that
+// holds the asking view): when that page goes, the dialog closes with it and
+// nobody is called back. A view outside any stack view keeps its dialog
+// until it is answered.
+//
 // Results: confirmDialog gives true only when the action button was pressed
 // (false for "Отмена", a tap outside and Escape); promptSheet gives the
 // trimmed text, or nothing (undefined) when dismissed; showAppMenu gives
@@ -69,6 +74,14 @@ public:
     Q_INVOKABLE QObject *promptSheet(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
     Q_INVOKABLE QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, const QJSValue &callback);
 
+    // Closes, without a callback, every dialog opened from `page` or a view
+    // inside it. The page stacks call it as a page starts to leave, so its
+    // dialogs do not outlive its exit slide.
+    Q_INVOKABLE static void closeFor(QQuickItem *page);
+    // The page that `item` stands on: its ancestor (or itself) placed in a
+    // stack view; null outside one.
+    static QQuickItem *pageOf(QQuickItem *item);
+
 private:
     static QObject *open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
                          Callback done);
@@ -81,11 +94,17 @@ class DialogResultRelay : public QObject {
 public:
     DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent);
 
+    QQuickItem *context() const { return m_context; }
+    QQuickItem *page() const { return m_page; }
+    // Closes the dialog without calling back: its page has gone.
+    void abandon();
+
 public slots:
     void deliver(const QVariant &result);
 
 private:
     QPointer<QQuickItem> m_context;
+    QPointer<QQuickItem> m_page;
     Dialogs::Callback m_done;
     bool m_delivered = false;
 };

@@ -25,6 +25,12 @@ void showSnack(const QObject *context, const QString &message, ToastTone tone, i
         toasts().showToast(message, tone, durationMs);
 }
 
+void showSnackBar(const QObject *context, const QString &message, int durationMs)
+{
+    if (context)
+        ProviderContainer::instance().read(snackBarProvider).show(message, durationMs);
+}
+
 void showError(const QObject *context, std::exception_ptr error, const QString &fallback, int durationMs)
 {
     if (!context || isCancellation(error))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/error_text.h"
+#include "core/widgets/snack_bar_controller.h"
 #include "core/widgets/toast_controller.h"
 
 #include <QObject>
@@ -23,6 +24,11 @@ void showToast(const QString &message, ToastTone tone = ToastTone::info);
 // `durationMs` above 0 replaces the usual 10 s.
 void showSnack(const QObject *context, const QString &message, ToastTone tone = ToastTone::success,
                int durationMs = 0);
+
+// The screen's snack bar (not a toast) with `message`, shown only while the
+// asking screen (`context`) is still there. `durationMs` above 0 replaces the
+// usual 4 s.
+void showSnackBar(const QObject *context, const QString &message, int durationMs = 0);
 
 // The lifetime of the brief bottom messages of the settings pages.
 inline constexpr int kBriefToastMs = 4000;

@@ -128,4 +128,9 @@ QVariantList KitLogic::groupGradient(qint64 seed) const
     return toVariant(groupGradientFor(seed));
 }
 
+bool KitLogic::sizesFromChildren(const QObject *item)
+{
+    return item && (item->inherits("QQuickBasePositioner") || item->inherits("QQuickLayout"));
+}
+
 } // namespace pelm

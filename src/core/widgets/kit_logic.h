@@ -54,6 +54,9 @@ public:
     Q_INVOKABLE QString groupInitial(const QString &title) const { return groupInitialFor(title); }
     Q_INVOKABLE QString squareInitials(const QString &name) const { return squareInitialsFor(name); }
     Q_INVOKABLE QString countText(int count, int max) const { return countTextFor(count, max); }
+    // Whether `item` sizes itself from its children (a positioner or a
+    // layout), so that a child must not take its width from it.
+    Q_INVOKABLE static bool sizesFromChildren(const QObject *item);
 };
 
 } // namespace pelm

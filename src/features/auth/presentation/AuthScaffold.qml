@@ -26,6 +26,7 @@ Item {
 
     // The background: page tones, four faint rings and two soft discs.
     Item {
+        id: background
         anchors.fill: parent
         clip: true
 
@@ -107,12 +108,16 @@ Item {
                 shadows: Theme.colors.floatingShadow
             }
 
-            Rectangle {
+            // Frosted: the background's rings and discs show through blurred.
+            GlassBackdrop {
+                objectName: "authCardGlass"
                 anchors.fill: parent
+                source: background
                 radius: 22
-                color: Theme.colors.glassStrong
-                border.width: 1
-                border.color: Theme.colors.border
+                deviation: 16
+                fill: Theme.colors.glassStrong
+                borderColor: Theme.colors.border
+                borderWidth: 1
             }
 
             Rectangle {

@@ -27,6 +27,10 @@ Item {
     }
 
     readonly property color accent: Theme.isDark ? "#A5B4FC" : "#4F46E5"
+    readonly property color glassBorder: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+    // What lies under the shell's glass: the sections' pages, which run on
+    // under the floating bar.
+    property Item backdrop: null
 
     Item {
         id: sidebar
@@ -51,17 +55,23 @@ Item {
             TapHandler { onTapped: Navigation.goBranch(0) }
         }
 
-        Rectangle {
+        Item {
             id: panel
             x: 8
             y: logoStrip.height + 24
             width: parent.width - 16
             height: parent.height - y - 8
-            radius: 12
-            color: Theme.colors.glass
-            border.width: 1
-            border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
             clip: true
+
+            GlassBackdrop {
+                objectName: "sidebarGlass"
+                anchors.fill: parent
+                source: root.backdrop
+                radius: 12
+                fill: Theme.colors.glass
+                borderColor: root.glassBorder
+                borderWidth: 1
+            }
 
             Flickable {
                 anchors.fill: parent
@@ -113,6 +123,11 @@ Item {
                             width: column.width
                             height: divider ? 13 : 46
 
+                            Accessible.role: divider ? Accessible.Separator : Accessible.Button
+                            Accessible.name: entry.label || ""
+                            Accessible.checked: selected
+                            Accessible.onPressAction: if (!divider) Shell.open(entry)
+
                             Rectangle {
                                 visible: tile.divider
                                 x: 12
@@ -153,16 +168,12 @@ Item {
                                     scale: tile.hot ? 1.06 : 1
                                     Behavior on scale { NumberAnimation { duration: 150 } }
                                     color: tile.hot ? Theme.colors.hover : "transparent"
-                                    Rectangle {
+                                    GradientBox {
+                                        objectName: "railChipGradient"
                                         anchors.fill: parent
                                         radius: parent.radius
                                         visible: tile.selected
-                                        gradient: Gradient {
-                                            orientation: Gradient.Horizontal
-                                            GradientStop { position: 0; color: "#4F46E5" }
-                                            GradientStop { position: 0.5; color: "#7C3AED" }
-                                            GradientStop { position: 1; color: "#C026D3" }
-                                        }
+                                        colors: ["#4F46E5", "#7C3AED", "#C026D3"]
                                     }
                                     AppIcon {
                                         anchors.centerIn: parent
@@ -226,7 +237,7 @@ Item {
         color: Theme.colors.border
     }
 
-    Rectangle {
+    Item {
         id: bar
         objectName: "homeBottomBar"
         visible: !root.wide
@@ -234,10 +245,16 @@ Item {
         width: parent.width - 24
         height: 64
         y: parent.height - height - 8
-        radius: 16
-        color: Theme.colors.glassStrong
-        border.width: 1
-        border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+
+        GlassBackdrop {
+            objectName: "barGlass"
+            anchors.fill: parent
+            source: root.backdrop
+            radius: 16
+            fill: Theme.colors.glassStrong
+            borderColor: root.glassBorder
+            borderWidth: 1
+        }
 
         Row {
             id: cells
@@ -371,7 +388,7 @@ Item {
             radius: 16
             color: Theme.colors.glassStrong
             border.width: 1
-            border.color: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+            border.color: root.glassBorder
 
             NumberAnimation {
                 id: slide

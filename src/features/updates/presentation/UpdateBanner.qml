@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Pelm
 
 // The strip above the sections that offers a newer release: nothing at all
-// while there is none.
+// while there is none. It wears the colour scheme's primary, which is lighter
+// in the dark theme.
 Item {
     id: root
     objectName: "updateBanner"
@@ -17,7 +18,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10)
+        objectName: "updateBannerTint"
+        color: Qt.rgba(Theme.schemePrimary.r, Theme.schemePrimary.g, Theme.schemePrimary.b, 0.10)
     }
 
     RowLayout {
@@ -27,9 +29,10 @@ Item {
         spacing: 0
 
         AppIcon {
+            objectName: "updateBannerIcon"
             name: "download"
             size: 20
-            color: Theme.primary
+            color: Theme.schemePrimary
         }
         Text {
             objectName: "updateBannerText"
@@ -42,16 +45,15 @@ Item {
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
-        AppButton {
+        TextButton {
             objectName: "updateDownload"
             label: "Скачать"
-            variant: "ghost"
-            size: "sm"
             onClicked: Shell.downloadUpdate(root)
         }
         AppIconButton {
             objectName: "updateLater"
             icon: "x"
+            iconSize: 18
             tooltip: "Позже"
             onClicked: Shell.dismissUpdate()
         }

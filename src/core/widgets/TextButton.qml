@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// The theme's text button: an accent label without a fill, 36 px high with
+// 12 px at the sides, and a soft accent wash under the pointer.
+Button {
+    id: root
+
+    property string label: ""
+
+    implicitHeight: 36
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    padding: 0
+    leftPadding: 12
+    rightPadding: 12
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    HoverHandler {
+        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: Theme.colors.accent
+        opacity: root.pressed ? 0.12 : root.hovered ? 0.08 : 0
+    }
+
+    contentItem: Text {
+        objectName: "textButtonLabel"
+        text: root.label
+        textFormat: Text.PlainText
+        color: Theme.colors.accent
+        opacity: root.enabled ? 1 : 0.5
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}
