@@ -245,6 +245,8 @@ void FakeService::respond(QPointer<QTcpSocket> socket, const FakeResponse &respo
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!body.isEmpty() || response.json)
         out += "Content-Type: " + (response.json ? QByteArray("application/json") : response.contentType) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
     socket->write(out);

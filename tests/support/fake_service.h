@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
@@ -47,6 +48,7 @@ struct FakeResponse {
     std::optional<Json> json;          // sent as application/json
     QByteArray raw;                    // sent as is when json is none
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers; // further header lines
     int delayMs = 0;
     bool drop = false;                 // close the connection without answering
     bool silent = false;               // accept and never answer

@@ -49,6 +49,9 @@ TransportFailureKind kindOf(QNetworkReply::NetworkError error)
 // Deeper than any answer of the service; a body nested further would only
 // exhaust the stack while being copied or freed.
 constexpr int kMaxBodyDepth = 256;
+// Far larger than any answer of the service; a longer body is refused before
+// it fills memory. Files are downloaded through http(), not here.
+constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 
 bool nestsTooDeep(const QByteArray &bytes)
 {
@@ -276,10 +279,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
         watch->uploading = false;
         timer->start(receive);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive] {
+    // The reply holds at most one byte past the limit: a longer body stops
+    // there and is refused.
+    reply->setReadBufferSize(kMaxBodyBytes + 1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive, reply] {
         watch->sent = true;
         watch->uploading = false;
-        timer->start(receive);
+        if (reply->bytesAvailable() > kMaxBodyBytes)
+            reply->abort();
+        else
+            timer->start(receive);
     });
     timer->start(m_timeouts.connect);
 
