@@ -80,6 +80,8 @@ bool nestsTooDeep(const QByteArray &bytes)
     return false;
 }
 
+} // namespace
+
 std::optional<Json> decodeBody(const QByteArray &bytes)
 {
     if (bytes.trimmed().isEmpty() || nestsTooDeep(bytes))
@@ -89,6 +91,8 @@ std::optional<Json> decodeBody(const QByteArray &bytes)
         return std::nullopt;
     return decoded;
 }
+
+namespace {
 
 QHttpMultiPart *buildMultipart(const MultipartForm &form, QObject *parent)
 {
