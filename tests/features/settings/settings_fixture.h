@@ -60,6 +60,7 @@ struct SettingsFixture {
     }
     ~SettingsFixture()
     {
+        endRequests(ProviderContainer::instance());
         harness.reset();
         ProviderContainer::resetInstance();
     }

@@ -82,6 +82,7 @@ class TestSettingsCorePages : public QObject {
         }
         ~Fixture()
         {
+            endRequests(ProviderContainer::instance());
             harness.reset();
             ProviderContainer::resetInstance();
         }
