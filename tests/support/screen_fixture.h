@@ -56,6 +56,7 @@ struct ScreenFixture {
     }
     ~ScreenFixture()
     {
+        endRequests(ProviderContainer::instance());
         harness.reset();
         ProviderContainer::resetInstance();
     }

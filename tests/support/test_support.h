@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/utils/job.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <exception>
@@ -17,6 +20,31 @@ namespace pelm::testing {
 inline void noProxy()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+// Ends the requests still under way on the container's client and lets the
+// coroutines awaiting them finish while everything they touch is still there.
+// A fixture calls it before its container goes: a reply deleted unfinished
+// never resumes its coroutines, whose frames would then be lost.
+inline void endRequests(ProviderContainer &container)
+{
+    if (!container.exists(apiClientProvider))
+        return;
+    QNetworkAccessManager &http = container.read(apiClientProvider).http();
+    // An ending coroutine may start another request: a few rounds at most.
+    for (int round = 0; round < 10; ++round) {
+        bool pending = false;
+        for (QNetworkReply *reply : http.findChildren<QNetworkReply *>()) {
+            if (!reply->isFinished()) {
+                pending = true;
+                reply->abort();
+            }
+        }
+        // The awaiting coroutines resume from zero-length timers.
+        QTest::qWait(10);
+        if (!pending)
+            return;
+    }
 }
 
 // Runs a task to its end on a local event loop. (QCoro's own waitFor can

@@ -71,8 +71,8 @@ Theme::Theme(ThemeModeNotifier *notifier, QObject *parent) : QObject(parent), m_
     } else {
         apply(m_mode, false);
     }
-    if (qApp)
-        qApp->installEventFilter(this);
+    if (auto *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 Theme::~Theme() = default;
@@ -106,14 +106,15 @@ void Theme::toggle()
 
 bool Theme::systemPrefersDark()
 {
-    if (!qGuiApp)
+    // qGuiApp would cast a plain QCoreApplication (tools, tests) blindly.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
 bool Theme::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_mode == QStringLiteral("system"))
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange && m_mode == QStringLiteral("system"))
         refreshBrightness(true);
     return QObject::eventFilter(watched, event);
 }

@@ -53,6 +53,9 @@ TransportFailureKind kindOf(QNetworkReply::NetworkError error)
 // Deeper than any answer of the service; a body nested further would only
 // exhaust the stack while being copied or freed.
 constexpr int kMaxBodyDepth = 256;
+// Far larger than any answer of the service; a longer body is refused before
+// it fills memory. Files are downloaded through http(), not here.
+constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 
 bool nestsTooDeep(const QByteArray &bytes)
 {
@@ -81,6 +84,8 @@ bool nestsTooDeep(const QByteArray &bytes)
     return false;
 }
 
+} // namespace
+
 std::optional<Json> decodeBody(const QByteArray &bytes)
 {
     if (bytes.trimmed().isEmpty() || nestsTooDeep(bytes))
@@ -90,6 +95,8 @@ std::optional<Json> decodeBody(const QByteArray &bytes)
         return std::nullopt;
     return decoded;
 }
+
+namespace {
 
 // The parts of a multipart form body in wire order. The file bytes are shared,
 // not copied.
@@ -390,10 +397,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
         watch->uploading = false;
         timer->start(receive);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive] {
+    // The reply holds at most one byte past the limit: a longer body stops
+    // there and is refused.
+    reply->setReadBufferSize(kMaxBodyBytes + 1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive, reply] {
         watch->sent = true;
         watch->uploading = false;
-        timer->start(receive);
+        if (reply->bytesAvailable() > kMaxBodyBytes)
+            reply->abort();
+        else
+            timer->start(receive);
     });
     timer->start(m_timeouts.connect);
 

@@ -45,6 +45,10 @@ struct ApiResponse {
     Json data;
 };
 
+// An answer's body as JSON; none when it is empty, is not JSON, or nests
+// deeper than any answer of the service.
+std::optional<Json> decodeBody(const QByteArray &bytes);
+
 // Percent-encodes an outside value (a user name, slug, token, id from a
 // link) as exactly one path segment, so it can never add segments, climb up
 // with "..", or start a query or fragment.

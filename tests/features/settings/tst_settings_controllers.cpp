@@ -93,6 +93,7 @@ class TestSettingsControllers : public QObject {
             service.on("GET", "/me/tokens", FakeResponse::ok(tokensJson()));
             service.on("DELETE", "/me/tokens/:id", FakeResponse::withStatus(204));
         }
+        ~Fixture() { endRequests(container); }
 
         AccountSettingsController &account() { return container.read(accountSettingsProvider); }
         SessionsController &sessions() { return container.read(sessionsProvider); }

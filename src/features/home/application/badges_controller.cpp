@@ -73,10 +73,12 @@ void BadgesController::handleLifecycle(Lifecycle event)
 
 void BadgesController::watchApplication()
 {
-    if (m_watching || !qGuiApp)
+    // qGuiApp would cast a plain QCoreApplication (tools, tests) blindly.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (m_watching || !app)
         return;
     m_watching = true;
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         switch (state) {
         case Qt::ApplicationActive:
             handleLifecycle(Lifecycle::resumed);
@@ -94,7 +96,7 @@ void BadgesController::watchApplication()
     });
     // On the desktop a minimised window only makes the application inactive:
     // the window's own visibility tells hidden from merely unfocused.
-    const auto windows = qGuiApp->topLevelWindows();
+    const auto windows = QGuiApplication::topLevelWindows();
     if (!windows.isEmpty()) {
         connect(windows.first(), &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
             if (visibility == QWindow::Minimized || visibility == QWindow::Hidden)

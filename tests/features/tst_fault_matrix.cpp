@@ -1,0 +1,615 @@
+// Every request the client makes, under every way the network or the service
+// can spoil it. A row is one operation: how to call it, what it asks the
+// service, a good answer that the spoiled answers are made from, and how it
+// treats failures. A new request of the client is one more row in
+// `operations()`.
+//
+// Each case signs in, runs its operation against the spoiled service and
+// checks that the failure arrives as its typed error with the Russian text the
+// error mapping gives, that only a 401 ends the session, and that a failure
+// leaves every piece of state as it was: the token, the session, and any
+// switch or list that the operation changed ahead of the answer.
+#include "core/config/env.h"
+#include "core/network/api_client.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/secure_store.h"
+#include "core/storage/token_storage.h"
+#include "core/widgets/feedback.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/auth/data/auth_repository.h"
+#include "features/home/application/badges_controller.h"
+#include "features/settings/application/account_settings_controller.h"
+#include "features/settings/application/sessions_controller.h"
+#include "features/settings/data/settings_repository.h"
+#include "features/updates/data/updates_repository.h"
+#include "support/fake_service.h"
+#include "support/test_support.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Fault {
+    Refused,
+    Dropped,
+    Stalled,
+    HtmlError,
+    NotJson,
+    ArrayForObject,
+    StringsForNumbers,
+    Nulls,
+    Unauthorized,
+    ForbiddenWithCode,
+    Forbidden,
+    NotFound,
+    RejectedFields,
+    Rejected,
+    TooManyRequests,
+    DeepNesting,
+    Huge,
+};
+
+struct FaultInfo {
+    Fault fault;
+    const char *name;
+};
+
+const QList<FaultInfo> &faults()
+{
+    static const QList<FaultInfo> all{
+        {Fault::Refused, "connection refused"},
+        {Fault::Dropped, "connection dropped"},
+        {Fault::Stalled, "no answer in time"},
+        {Fault::HtmlError, "500 html"},
+        {Fault::NotJson, "200 not json"},
+        {Fault::ArrayForObject, "200 array for object"},
+        {Fault::StringsForNumbers, "200 strings for numbers"},
+        {Fault::Nulls, "200 nulls"},
+        {Fault::Unauthorized, "401"},
+        {Fault::ForbiddenWithCode, "403 with code"},
+        {Fault::Forbidden, "403 without code"},
+        {Fault::NotFound, "404"},
+        {Fault::RejectedFields, "422 with field errors"},
+        {Fault::Rejected, "422 without field errors"},
+        {Fault::TooManyRequests, "429 retry-after"},
+        {Fault::DeepNesting, "200 nested 10000 deep"},
+        {Fault::Huge, "200 of 50 MB"},
+    };
+    return all;
+}
+
+// A 2xx answer the operation cannot take as it is; the others are failures
+// of the network or the service.
+bool isBadAnswer(Fault fault)
+{
+    switch (fault) {
+    case Fault::NotJson:
+    case Fault::ArrayForObject:
+    case Fault::StringsForNumbers:
+    case Fault::Nulls:
+    case Fault::DeepNesting:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool reachesTheService(Fault fault)
+{
+    return fault != Fault::Refused && fault != Fault::Dropped && fault != Fault::Stalled;
+}
+
+// The failure the error mapping makes of a fault.
+struct Failure {
+    bool format = false; // a FormatError rather than an ApiException
+    QString text;
+    std::optional<int> status;
+    std::optional<QString> code;
+    std::optional<QString> emailError;
+};
+
+const QString noConnection = QStringLiteral("Нет соединения с сервером.");
+
+Failure failureOf(Fault fault)
+{
+    if (isBadAnswer(fault))
+        return {.format = true, .text = kGenericErrorText};
+    switch (fault) {
+    case Fault::Refused:
+    case Fault::Dropped:
+    case Fault::Stalled:
+        return {.text = noConnection};
+    case Fault::HtmlError:
+        return {.text = kGenericErrorText, .status = 500};
+    case Fault::Unauthorized:
+        return {.text = QStringLiteral("Требуется вход."), .status = 401};
+    case Fault::ForbiddenWithCode:
+        return {.text = QStringLiteral("Недостаточно прав."), .status = 403, .code = QStringLiteral("blocked_by_me")};
+    case Fault::Forbidden:
+        return {.text = QStringLiteral("Доступ закрыт."), .status = 403};
+    case Fault::NotFound:
+        return {.text = QStringLiteral("Не найдено."), .status = 404};
+    case Fault::RejectedFields:
+        return {.text = QStringLiteral("Проверьте поля."), .status = 422, .emailError = QStringLiteral("Неверный адрес.")};
+    case Fault::Rejected:
+        return {.text = kGenericErrorText, .status = 422};
+    case Fault::TooManyRequests:
+        return {.text = QStringLiteral("Слишком много запросов. Попробуйте позже."), .status = 429};
+    case Fault::Huge:
+        return {.text = kGenericErrorText, .status = 200};
+    default:
+        return {};
+    }
+}
+
+Json mapLeaves(const Json &value, const std::function<Json(const Json &)> &leaf)
+{
+    if (value.is_object() || value.is_array()) {
+        Json out = value;
+        for (auto &element : out)
+            element = mapLeaves(element, leaf);
+        return out;
+    }
+    return leaf(value);
+}
+
+// The spoiled answer of `fault` for a route whose good answer is `good`.
+FakeResponse spoiled(Fault fault, const Json &good)
+{
+    FakeResponse r;
+    switch (fault) {
+    case Fault::Refused:
+        break;
+    case Fault::Dropped:
+        r.drop = true;
+        break;
+    case Fault::Stalled:
+        r.silent = true;
+        break;
+    case Fault::HtmlError:
+        r.status = 500;
+        r.raw = "<!DOCTYPE html><html><body><h1>Internal Server Error</h1></body></html>";
+        r.contentType = "text/html";
+        break;
+    case Fault::NotJson: {
+        const QByteArray whole = toBytes(good);
+        r.raw = whole.left(whole.size() / 2);
+        break;
+    }
+    case Fault::ArrayForObject:
+        r.json = Json::array({good});
+        break;
+    case Fault::StringsForNumbers:
+        r.json = mapLeaves(good, [](const Json &v) { return v.is_number() ? Json(v.dump()) : v; });
+        break;
+    case Fault::Nulls:
+        r.json = mapLeaves(good, [](const Json &) { return Json(); });
+        break;
+    case Fault::Unauthorized:
+        r.status = 401;
+        break;
+    case Fault::ForbiddenWithCode:
+        r = FakeResponse::withStatus(403, Json{{"code", "blocked_by_me"}});
+        break;
+    case Fault::Forbidden:
+        r = FakeResponse::withStatus(403, Json{{"message", "Доступ закрыт."}});
+        break;
+    case Fault::NotFound:
+        r.status = 404;
+        break;
+    case Fault::RejectedFields:
+        r = FakeResponse::withStatus(422, Json{{"message", "Проверьте поля."}, {"errors", {{"email", {"Неверный адрес."}}}}});
+        break;
+    case Fault::Rejected:
+        r = FakeResponse::withStatus(422, Json::object());
+        break;
+    case Fault::TooManyRequests:
+        r.status = 429;
+        r.headers.push_back({"Retry-After", "30"});
+        break;
+    case Fault::DeepNesting:
+        r.raw = "{\"data\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}";
+        break;
+    case Fault::Huge: {
+        // The good answer after a 50 MB text under a key nobody reads.
+        const QByteArray rest = toBytes(good).mid(1);
+        r.raw = "{\"padding\":\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"" + (rest == "}" ? "" : ",") + rest;
+        break;
+    }
+    }
+    return r;
+}
+
+const Json user{{"id", 7}, {"name", "Анна Смирнова"}, {"email", "anna@example.ru"}, {"friends_count", 12}};
+
+const Json settingsJson{{"notifications", {{"friends", true}, {"comments", false}}},
+                        {"digest_enabled", false},
+                        {"privacy", {{"profile_visibility", "everyone"}}},
+                        {"hidden_posts_count", 2}};
+
+const Json tokensJson{
+    {"data", {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}}, {{"id", 2}, {"name", "android"}}}}};
+
+// One signed-in client over the fake service, built afresh for each case.
+struct World {
+    FakeService service;
+    MemorySecureStore *store = nullptr;
+    ProviderContainer container;
+
+    World()
+    {
+        service.makeCurrent();
+        auto memory = std::make_unique<MemorySecureStore>();
+        memory->values.insert(TokenStorage::tokenKey, QStringLiteral("token-1"));
+        store = memory.get();
+        container.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::move(memory)));
+        service.on("GET", "/me", FakeResponse::ok(Json{{"data", user}}));
+    }
+
+    bool signIn()
+    {
+        auto &session = auth();
+        return QTest::qWaitFor([&] { return session.state().status == AuthStatus::authenticated; }, 5000);
+    }
+
+    ApiClient &client() { return container.read(apiClientProvider); }
+    AuthController &auth() { return container.read(authControllerProvider); }
+    AuthRepository &authRepository() { return container.read(authRepositoryProvider); }
+    SettingsRepository &settingsRepository() { return container.read(settingsRepositoryProvider); }
+    UpdatesRepository &updates() { return container.read(updatesRepositoryProvider); }
+    AccountSettingsController &account() { return container.read(accountSettingsProvider); }
+    SessionsController &sessions() { return container.read(sessionsProvider); }
+    BadgesController &badges() { return container.read(badgesProvider); }
+
+    // Everything a failure must leave as it was, as one comparable text.
+    QString snapshot()
+    {
+        QStringList parts;
+        parts << QStringLiteral("token=") + store->values.value(TokenStorage::tokenKey, QStringLiteral("-"))
+              << QStringLiteral("email=") + store->values.value(TokenStorage::emailKey, QStringLiteral("-"))
+              << QStringLiteral("session=") + auth().statusName();
+        if (container.exists(accountSettingsProvider)) {
+            const AccountSettings s = account().settingsOrDefault();
+            QStringList switches;
+            for (auto it = s.notifications.cbegin(); it != s.notifications.cend(); ++it)
+                switches << it.key() + (it.value() ? QStringLiteral("+") : QStringLiteral("-"));
+            parts << QStringLiteral("switches=") + switches.join(QLatin1Char(','))
+                  << QStringLiteral("digest=%1").arg(s.digestEnabled)
+                  << QStringLiteral("privacy=") + s.privacy.profileVisibility;
+        }
+        if (container.exists(sessionsProvider)) {
+            QStringList ids;
+            for (const ApiTokenInfo &token : sessions().state().value.value_or(QList<ApiTokenInfo>()))
+                ids << QString::number(token.id);
+            parts << QStringLiteral("sessions=") + ids.join(QLatin1Char(','));
+        }
+        if (container.exists(badgesProvider))
+            parts << QStringLiteral("badges=%1/%2").arg(badges().messages()).arg(badges().notifications());
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+// Awaits an operation for its outcome alone.
+template<class Work>
+QCoro::Task<void> ignoreResult(Work task)
+{
+    co_await std::move(task);
+}
+
+// How an operation ends under a fault.
+enum class Outcome {
+    Fails,     // raises the mapped failure; the state stays as it was
+    Succeeds,  // ends well; the state may change as the operation changes it
+    Swallowed, // ends well without a word; the state stays as it was
+};
+
+struct Route {
+    const char *method;
+    const char *pattern;
+};
+
+struct Operation {
+    const char *name;
+    QList<Route> routes;
+    Json answer; // the good answer to each route
+    std::function<QCoro::Task<void>(World &)> call;
+    // Runs before the fault is set up, with good answers everywhere.
+    std::function<void(World &)> prepare = {};
+    // What a failure of the network or the service does to it.
+    Outcome onFailure = Outcome::Fails;
+    // What a 2xx answer it cannot use does to it.
+    Outcome onBadAnswer = Outcome::Fails;
+    // Faults that end otherwise, such as a bad answer that a lenient reader
+    // takes after all.
+    QMap<Fault, Outcome> except = {};
+
+    Outcome outcomeOf(Fault fault) const
+    {
+        if (except.contains(fault))
+            return except.value(fault);
+        return isBadAnswer(fault) ? onBadAnswer : onFailure;
+    }
+};
+
+void waitLoaded(const std::function<bool()> &loaded)
+{
+    QVERIFY(QTest::qWaitFor(loaded, 5000));
+}
+
+const QList<Operation> &operations()
+{
+    static const QList<Operation> all{
+        // The account's own requests.
+        {.name = "auth.login",
+         .routes = {{"POST", "/login"}},
+         .answer = Json{{"token", "token-2"}, {"user", user}},
+         .call = [](World &w) { return ignoreResult(w.authRepository().login("anna@example.ru", "password1")); }},
+        {.name = "auth.register",
+         .routes = {{"POST", "/register"}},
+         .answer = Json{{"token", "token-2"}, {"user", user}},
+         .call =
+             [](World &w) {
+                 RegistrationData data{.firstName = "Анна",
+                                       .lastName = "Смирнова",
+                                       .username = "anna",
+                                       .email = "anna@example.ru",
+                                       .password = "password1",
+                                       .passwordConfirmation = "password1",
+                                       .acceptTerms = true};
+                 return ignoreResult(w.authRepository().registerAccount(data));
+             }},
+        {.name = "auth.me",
+         .routes = {{"GET", "/me"}},
+         .answer = Json{{"data", user}},
+         .call = [](World &w) { return ignoreResult(w.authRepository().me()); }},
+        // Signing out forgets the session on the device whatever the service says.
+        {.name = "auth.logout",
+         .routes = {{"POST", "/logout"}},
+         .answer = Json{{"message", "Вы вышли."}},
+         .call = [](World &w) { return ignoreResult(w.authRepository().logout()); },
+         .onFailure = Outcome::Succeeds,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "auth.resendVerification",
+         .routes = {{"POST", "/email/verification-notification"}},
+         .answer = Json{{"message", "Письмо отправлено."}},
+         .call = [](World &w) { return ignoreResult(w.authRepository().resendVerification("anna@example.ru")); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "auth.forgotPassword",
+         .routes = {{"POST", "/password/forgot"}},
+         .answer = Json{{"message", "Письмо отправлено."}},
+         .call = [](World &w) { return ignoreResult(w.authRepository().forgotPassword("anna@example.ru")); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "auth.resetPassword",
+         .routes = {{"POST", "/password/reset"}},
+         .answer = Json{{"message", "Пароль изменён."}},
+         .call =
+             [](World &w) {
+                 return ignoreResult(
+                     w.authRepository().resetPassword("anna@example.ru", "password2", "password2", "reset-token-1"));
+             },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Settings.
+        {.name = "settings.fetch",
+         .routes = {{"GET", "/me/settings"}},
+         .answer = settingsJson,
+         .call = [](World &w) { return ignoreResult(w.settingsRepository().fetchSettings()); },
+         // Nulls read as absent keys: the settings' defaults.
+         .except = {{Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "settings.update",
+         .routes = {{"PATCH", "/me/settings"}},
+         .answer = settingsJson,
+         .call =
+             [](World &w) {
+                 SettingsUpdate update;
+                 update.digestEnabled = true;
+                 return ignoreResult(w.settingsRepository().updateSettings(update));
+             },
+         .except = {{Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "settings.password",
+         .routes = {{"PATCH", "/me/password"}},
+         .answer = Json{{"message", "Пароль обновлён."}},
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.settingsRepository().updatePassword("password1", "password2", "password2"));
+             },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "settings.email",
+         .routes = {{"PATCH", "/me/email"}},
+         .answer = Json{{"message", "Письмо отправлено."}, {"is_email_verified", false}},
+         .call = [](World &w) { return ignoreResult(w.settingsRepository().updateEmail("password1", "new@example.ru")); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "settings.tokens",
+         .routes = {{"GET", "/me/tokens"}},
+         .answer = tokensJson,
+         .call = [](World &w) { return ignoreResult(w.settingsRepository().fetchTokens()); },
+         .onBadAnswer = Outcome::Succeeds,
+         // A session without a whole-number id cannot be listed.
+         .except = {{Fault::StringsForNumbers, Outcome::Fails}, {Fault::Nulls, Outcome::Fails}}},
+        {.name = "settings.revokeToken",
+         .routes = {{"DELETE", "/me/tokens/2"}},
+         .answer = Json{{"message", "Сеанс завершён."}},
+         .call = [](World &w) { return ignoreResult(w.settingsRepository().revokeToken(2)); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "settings.deleteAccount",
+         .routes = {{"DELETE", "/me"}},
+         .answer = Json{{"message", "Аккаунт удалён."}},
+         .call = [](World &w) { return ignoreResult(w.settingsRepository().deleteAccount("password1")); },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Settings as the pages change them: switches move ahead of the
+        // answer and must move back.
+        {.name = "settings.switch",
+         .routes = {{"PATCH", "/me/settings"}},
+         .answer = settingsJson,
+         .call = [](World &w) { return ignoreResult(w.account().setNotification("comments", true)); },
+         .prepare = [](World &w) { waitLoaded([&] { return w.account().hasData(); }); },
+         .except = {{Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "settings.digest",
+         .routes = {{"PATCH", "/me/settings"}},
+         .answer = settingsJson,
+         .call = [](World &w) { return ignoreResult(w.account().setDigest(true)); },
+         .prepare = [](World &w) { waitLoaded([&] { return w.account().hasData(); }); },
+         .except = {{Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "settings.savePrivacy",
+         .routes = {{"PATCH", "/me/settings"}},
+         .answer = settingsJson,
+         .call =
+             [](World &w) {
+                 return ignoreResult(
+                     w.account().savePrivacy(PrivacySettings{}.copyWith({.profileVisibility = "friends"})));
+             },
+         .prepare = [](World &w) { waitLoaded([&] { return w.account().hasData(); }); },
+         .except = {{Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "sessions.revoke",
+         .routes = {{"DELETE", "/me/tokens/2"}},
+         .answer = Json::object(),
+         .call = [](World &w) { return ignoreResult(w.sessions().revoke(2)); },
+         .prepare = [](World &w) { waitLoaded([&] { return w.sessions().hasData(); }); },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Updates.
+        {.name = "updates.releases",
+         .routes = {{"GET", "/app/releases"}},
+         .answer = Json{{"windows", {{"version", "1.5.0"}, {"url", "https://pelm.social/download/windows"}}},
+                        {"linux", {{"version", "1.5.0"}, {"url", "https://pelm.social/download/linux"}}}},
+         .call = [](World &w) { return ignoreResult(w.updates().releases()); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "updates.releaseFor",
+         .routes = {{"GET", "/app/releases"}},
+         .answer = Json{{"linux", {{"version", "1.5.0"}, {"url", "https://pelm.social/download/linux"}}}},
+         .call = [](World &w) { return ignoreResult(w.updates().releaseFor("linux")); },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // The shell's unread counts: a failed poll keeps the last counts; an
+        // unreadable count reads as 0.
+        {.name = "badges.refresh",
+         .routes = {{"GET", "/conversations/unread-count"}, {"GET", "/notifications/unread-count"}},
+         .answer = Json{{"count", 4}},
+         .call = [](World &w) { return ignoreResult(w.badges().refresh()); },
+         .prepare =
+             [](World &w) {
+                 waitLoaded([&] { return w.badges().messages() == 4 && w.badges().notifications() == 4; });
+             },
+         .onFailure = Outcome::Swallowed,
+         .onBadAnswer = Outcome::Succeeds},
+    };
+    return all;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestFaultMatrix : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void matrix_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("fault");
+        for (qsizetype o = 0; o < operations().size(); ++o) {
+            for (qsizetype f = 0; f < faults().size(); ++f)
+                QTest::addRow("%s / %s", operations()[o].name, faults()[f].name) << int(o) << int(f);
+        }
+    }
+
+    void matrix()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, fault);
+        const Operation &op = operations()[operation];
+        const Fault kind = faults()[fault].fault;
+
+        World w;
+        for (const Route &route : op.routes)
+            w.service.on(route.method, route.pattern, FakeResponse::ok(op.answer));
+        w.service.on("GET", "/me/settings", FakeResponse::ok(settingsJson));
+        w.service.on("GET", "/me/tokens", FakeResponse::ok(tokensJson));
+        w.service.on("GET", "/conversations/unread-count", FakeResponse::ok(Json{{"count", 4}}));
+        w.service.on("GET", "/notifications/unread-count", FakeResponse::ok(Json{{"count", 4}}));
+        QVERIFY(w.signIn());
+        if (op.prepare)
+            op.prepare(w);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Reads everything the snapshot may look at before the fault.
+        const QString before = w.snapshot();
+        for (const Route &route : op.routes)
+            w.service.on(route.method, route.pattern, spoiled(kind, op.answer));
+        if (kind == Fault::Refused)
+            Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        if (kind == Fault::Stalled)
+            w.client().setTimeouts({1000ms, 300ms});
+        w.service.clearLog();
+
+        std::exception_ptr error;
+        try {
+            await(op.call(w));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        w.service.makeCurrent();
+
+        const Outcome outcome = op.outcomeOf(kind);
+        if (outcome == Outcome::Fails) {
+            QVERIFY2(error, "the operation must fail");
+            const Failure expected = failureOf(kind);
+            QCOMPARE(errorText(error), expected.text);
+            try {
+                std::rethrow_exception(error);
+            } catch (const ApiException &e) {
+                QVERIFY2(!expected.format, "a bad answer is a format error, not the service's");
+                QCOMPARE(e.statusCode, expected.status);
+                QCOMPARE(e.code, expected.code);
+                QCOMPARE(e.errorFor(QStringLiteral("email")), expected.emailError);
+            } catch (const FormatError &) {
+                QVERIFY2(expected.format, "only a bad answer is a format error");
+            } catch (...) {
+                QFAIL("a failure must be an ApiException or a FormatError");
+            }
+        } else {
+            QVERIFY2(!error, qPrintable(QStringLiteral("the operation must end well, not with: ") + errorText(error)));
+        }
+
+        // Nothing is retried, a 429 with Retry-After included.
+        if (reachesTheService(kind))
+            QCOMPARE(w.service.requests().size(), op.routes.size());
+
+        if (kind == Fault::Unauthorized) {
+            // The session ends, its token goes and so does every piece of
+            // account state.
+            QVERIFY(QTest::qWaitFor([&] { return !w.store->values.contains(TokenStorage::tokenKey); }, 5000));
+            QCOMPARE(w.auth().state().status, AuthStatus::unauthenticated);
+            QVERIFY(!w.container.exists(accountSettingsProvider));
+            QVERIFY(!w.container.exists(sessionsProvider));
+            if (w.container.exists(badgesProvider))
+                QCOMPARE(w.badges().state(), Badges{});
+            return;
+        }
+        QTest::qWait(1);
+        QCOMPARE(w.auth().state().status, AuthStatus::authenticated);
+        if (outcome != Outcome::Succeeds)
+            QCOMPARE(w.snapshot(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultMatrix)
+#include "tst_fault_matrix.moc"
