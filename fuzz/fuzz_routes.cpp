@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::expect(router.shellShown() || !router.pages().isEmpty(), "something is shown");
     while (router.pop()) {
     }
-    (void)router.pagesVariant();
-    (void)router.branchStacks();
+    for (int branch = 0; branch < AppRouter::branchCount; ++branch)
+        (void)router.branchStack(branch);
     return 0;
 }

@@ -2,7 +2,7 @@
 // links to in-app locations. A mapped location is one the route table knows,
 // and no segment of it climbs the path.
 #include "app/router/app_router.h"
-#include "app/router/web_links.h"
+#include "core/navigation/web_links.h"
 #include "fuzz_support.h"
 
 #include <QStringList>
