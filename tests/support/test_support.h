@@ -4,7 +4,9 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
@@ -17,6 +19,16 @@ namespace pelm::testing {
 inline void noProxy()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+// Writes (or overwrites) a file of the folder; gives its path.
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // Runs a task to its end on a local event loop. (QCoro's own waitFor can
