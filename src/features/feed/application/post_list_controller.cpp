@@ -23,15 +23,22 @@ ApiException asApiException(std::exception_ptr failure, const QString &fallback)
 
 } // namespace
 
+int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
+{
+    const int role = model.addRole("post", [cache = QPointer<PostCache>(&cache)](qint64 id, const QVariant &) {
+        const Post *post = cache ? cache->find(id) : nullptr;
+        return post ? QVariant::fromValue(*post) : QVariant();
+    });
+    QObject::connect(&cache, &PostCache::postChanged, context,
+                     [model = &model, role](qint64 id) { model->itemChanged(id, {role}); });
+    return role;
+}
+
 PostListController::PostListController(PostSource source, PostsRepository &repository, PostCache &cache,
                                        QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache)
 {
-    m_postRole = m_model.addRole("post", [cache = m_cache](qint64 id, const QVariant &) {
-        const Post *post = cache ? cache->find(id) : nullptr;
-        return post ? QVariant::fromValue(*post) : QVariant();
-    });
-    connect(&cache, &PostCache::postChanged, this, [this](qint64 id) { m_model.itemChanged(id, {m_postRole}); });
+    m_postRole = showPostsFrom(m_model, cache, this);
     connect(&m_model, &PagedListModel::pageRequested, this,
             [this](quint64 generation, int page) { loadPage(generation, page); });
     connect(&m_model, &PagedListModel::stateChanged, this, &PostListController::followModel);

@@ -68,6 +68,11 @@ struct PostListState {
     bool hasMore() const { return meta.currentPage < meta.lastPage; }
 };
 
+// Makes the rows of `model` read their post (a pelm::Post) from `cache` by id,
+// and repaints only the row of a post that changes, while `context` lives.
+// Gives the role that carries the post.
+int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context);
+
 // One list of posts, paged: its model holds only ids and reads every row from
 // the post cache, so a change to one post repaints that post's row alone.
 // Page 1 loads right after the list is made.
