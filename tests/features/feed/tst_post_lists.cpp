@@ -70,8 +70,10 @@ private slots:
         page["hidden_total"] = 2;
         f.service.on("GET", path, FakeResponse::ok(page));
         auto list = f.list(kind, arg);
-        // Page 1 goes out right after the list is made, not during.
+        // Page 1 goes out right after the list is made, not during; the list
+        // counts as loading from the start.
         QCOMPARE(f.service.requests().size(), 0);
+        QVERIFY(list->state().isLoading && !list->state().loaded);
         QTRY_VERIFY(list->state().loaded);
 
         QCOMPARE(f.service.requests().size(), 1);

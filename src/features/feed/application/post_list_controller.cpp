@@ -58,7 +58,8 @@ PostListState PostListController::state() const
     state.ids = m_model.ids();
     state.meta = m_meta;
     state.loaded = m_loaded;
-    state.isLoading = m_model.loading() || m_model.refreshing();
+    // Page 1 is on its way from the moment the list is made.
+    state.isLoading = m_model.loading() || m_model.refreshing() || m_model.generation() == 0;
     state.isLoadingMore = m_model.loadingMore();
     state.error = m_error;
     state.loadMoreError = m_loadMoreError;
@@ -124,7 +125,7 @@ Job<void> PostListController::loadPage(quint64 generation, int page)
     m_meta = answer->meta;
     if (page == 1) {
         m_loaded = true;
-        m_raw = std::move(answer->raw);
+        m_raw = answer->raw ? std::make_shared<const Json>(std::move(*answer->raw)) : nullptr;
     }
     QList<PagedListModel::Row> rows;
     rows.reserve(answer->data.size());

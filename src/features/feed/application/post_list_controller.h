@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <compare>
+#include <memory>
 #include <optional>
 
 namespace pelm {
@@ -61,8 +62,9 @@ struct PostListState {
     std::optional<ApiException> error;
     // The failure of the last next page, until the next attempt.
     std::optional<ApiException> loadMoreError;
-    // The whole answer of page 1, for the counters some lists carry.
-    std::optional<Json> raw;
+    // The whole answer of page 1, for the counters some lists carry; shared,
+    // since a state is copied on every change.
+    std::shared_ptr<const Json> raw;
 
     bool isEmpty() const { return loaded && ids.isEmpty(); }
     bool hasMore() const { return meta.currentPage < meta.lastPage; }
@@ -122,7 +124,7 @@ private:
     bool m_loaded = false;
     std::optional<ApiException> m_error;
     std::optional<ApiException> m_loadMoreError;
-    std::optional<Json> m_raw;
+    std::shared_ptr<const Json> m_raw;
 };
 
 // Per account; a list lives while a view holds it, and one opened again
