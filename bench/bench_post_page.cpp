@@ -1,11 +1,12 @@
 // The cost of reading one feed page: 50 posts with authors, attachments,
 // polls, link previews, reposts and reactions. The reader's time is reported
-// beside a bare parse of the same bytes, so a regression in the readers
-// shows as a rising ratio rather than as an absolute number that depends on
-// the machine.
+// beside a bare parse of the same bytes, timed in the same iterations, so a
+// regression in the readers shows as a rising ratio rather than as an
+// absolute number that depends on the machine.
 
 #include "core/models/paginated.h"
 #include "core/models/post.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,18 +149,6 @@ Post readPost(const Json &json)
     return Post::fromJson(json);
 }
 
-void BM_JsonParse(benchmark::State &state)
-{
-    const std::string &bytes = pageBytes();
-    for (auto _ : state) {
-        Json json = Json::parse(bytes);
-        benchmark::DoNotOptimize(json);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    state.counters["posts"] = kPostsPerPage;
-}
-BENCHMARK(BM_JsonParse)->Unit(benchmark::kMicrosecond);
-
 // Parse and read, timed apart inside each iteration so that both halves of
 // one page come from the same conditions.
 void BM_PostPage(benchmark::State &state)
@@ -185,10 +174,13 @@ void BM_PostPage(benchmark::State &state)
     state.counters["parse_us"] = parseSeconds / iterations * 1e6;
     state.counters["read_us"] = readSeconds / iterations * 1e6;
     // How many bare parses one read of the page costs.
-    state.counters["read_per_parse"] = parseSeconds > 0 ? readSeconds / parseSeconds : 0;
+    state.counters["ratio"] = parseSeconds > 0 ? readSeconds / parseSeconds : 0;
 }
 BENCHMARK(BM_PostPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return pelm::bench::runWithRatios(argc, argv);
+}

@@ -1,13 +1,16 @@
 #include "core/config/env.h"
 #include "core/network/api_client.h"
+#include "core/network/upload_file.h"
 #include "core/storage/token_storage.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 
@@ -34,6 +37,15 @@ class TestApiClient : public QObject {
             client = std::make_unique<ApiClient>(*tokens, [this] { ++unauthorizedCalls; });
         }
     };
+
+
+    static QByteArray patterned(qsizetype size, char seed)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(seed + i % 251);
+        return bytes;
+    }
 
 private slots:
     void initTestCase() { noProxy(); }
@@ -460,6 +472,122 @@ private slots:
         f.service.on("GET", "/users/:name", FakeResponse::ok(Json::object()));
         await(f.client->get("/users/" + pathSegment(QStringLiteral("../admin"))));
         QCOMPARE(f.service.requests().last().path, QStringLiteral("/users/..%2Fadmin"));
+    }
+
+    void multipartStreamsFilesFromDisk()
+    {
+        Fixture f;
+        f.service.on("POST", "/posts", FakeResponse::ok(Json::object()));
+        QTemporaryDir dir;
+        const QByteArray image = patterned(300 * 1024, 'i');
+        const QByteArray video = patterned(2 * 1024 * 1024 + 7, 'v');
+        const UploadFile first = UploadFile::fromPath(writeFile(dir, "море.jpg", image));
+        const UploadFile second = UploadFile::fromPath(writeFile(dir, "clip.mp4", video));
+
+        MultipartForm form;
+        form.fields.push_back({QStringLiteral("body"), QStringLiteral("Текст")});
+        form.files.push_back(first.part(QStringLiteral("images[]")));
+        form.files.push_back({QStringLiteral("note"), QByteArray("in memory"), QStringLiteral("note.txt"), {}});
+        form.files.push_back(second.part(QStringLiteral("video")));
+        QList<QPair<qint64, qint64>> progress;
+        await(f.client->post("/posts", form, [&](qint64 sent, qint64 total) { progress.push_back({sent, total}); }));
+
+        const auto request = f.service.last("POST", "/posts");
+        QVERIFY(request);
+        QStringList order;
+        for (const MultipartPart &part : request->parts)
+            order << part.name + QLatin1Char(':') + part.fileName;
+        QCOMPARE(order, QStringList({"body:", "images[]:море.jpg", "note:note.txt", "video:clip.mp4"}));
+        QVERIFY(request->parts[1].data == image);
+        QCOMPARE(request->parts[2].data, QByteArray("in memory"));
+        QVERIFY(request->parts[3].data == video);
+        // The length was known before the first byte went out.
+        QCOMPARE(request->header("Content-Length").toLongLong(), request->body.size());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().second, qint64(request->body.size()));
+    }
+
+    void unreadableUploadSendsNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << QStringLiteral("nowhere/photo.jpg");
+        QTest::newRow("a folder") << QStringLiteral(".");
+    }
+
+    void unreadableUploadSendsNothing()
+    {
+        QFETCH(QString, path);
+        Fixture f;
+        f.service.on("POST", "/posts", FakeResponse::ok(Json::object()));
+        QTemporaryDir dir;
+        const QString where = path == QLatin1String(".") ? dir.path() : dir.filePath(path);
+        QVERIFY_THROWS_EXCEPTION(UploadReadError, UploadFile::fromPath(where));
+
+        // A file that was there when picked and is gone when the post is sent.
+        const UploadFile picked = UploadFile::fromPath(writeFile(dir, "gone.jpg", "x"));
+        QVERIFY(QFile::remove(picked.path));
+        MultipartForm form;
+        form.files.push_back(picked.part(QStringLiteral("images[]")));
+        const auto error = awaitFailure<UploadReadError>(f.client->post("/posts", form));
+        QVERIFY(error);
+        QCOMPARE(error->path(), picked.path);
+        QCOMPARE(f.service.count("POST", "/posts"), 0);
+    }
+
+    void uploadNamesThePartAfterTheLastPathComponent_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("закат.jpg") << QStringLiteral("закат.jpg");
+        // How a Windows picker separates: the name is what follows the last "\".
+        QTest::newRow("backslash") << QStringLiteral("C:\\Users\\anna\\фото.png") << QStringLiteral("фото.png");
+    }
+
+    void uploadNamesThePartAfterTheLastPathComponent()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const UploadFile upload = UploadFile::fromPath(writeFile(dir, file, "x"), QStringLiteral("photo.jpg"));
+        QCOMPARE(upload.filename, name);
+        QCOMPARE(upload.part(QStringLiteral("images[]")).fileName, name);
+    }
+
+    void multipartBodyReadsFilesOnlyAsItGoes()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "clip.mp4", QByteArray(4096, 'a'));
+        MultipartForm form;
+        form.files.push_back(UploadFile::fromPath(path).part(QStringLiteral("video")));
+        const auto body = openMultipartBody(form, "b");
+        const QByteArray head = body->read(16);
+        QVERIFY(head.startsWith("--b\r\n"));
+
+        // Replaced after the body was opened and before it reached the file:
+        // the body carries what is on disk by then, so nothing was read ahead.
+        writeFile(dir, "clip.mp4", QByteArray(4096, 'z'));
+        const QByteArray rest = body->readAll();
+        QVERIFY(rest.contains(QByteArray(4096, 'z')));
+        QVERIFY(!rest.contains(QByteArray(64, 'a')));
+        QCOMPARE(head.size() + rest.size(), body->size());
+        QVERIFY(!body->reset());
+    }
+
+    void multipartBodyFailsWhenAFileShrinks()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "clip.mp4", QByteArray(8192, 'a'));
+        MultipartForm form;
+        form.files.push_back(UploadFile::fromPath(path).part(QStringLiteral("video")));
+        const auto body = openMultipartBody(form, "b");
+        QVERIFY(QFile::resize(path, 100));
+        char buffer[1024];
+        qint64 read = 0;
+        qint64 total = 0;
+        while ((read = body->read(buffer, sizeof buffer)) > 0)
+            total += read;
+        QCOMPARE(read, -1);
+        QVERIFY(total < body->size());
     }
 };
 

@@ -1,7 +1,9 @@
-// A stand-alone fake of the service's account and account settings
+// A stand-alone fake of the service's account, account settings and posts
 // requests, for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
-// Seeded with a confirmed account, an unconfirmed one and a reset token.
+// Seeded with a confirmed account, an unconfirmed one, a reset token and a
+// feed of posts.
+#include "support/fake_feed.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
@@ -406,6 +408,13 @@ int main(int argc, char *argv[])
             return FakeResponse::ok(Json{{"count", count}});
         });
     }
+
+    installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
+        const Account *a = byToken(*state, r);
+        if (!a || !a->verified)
+            return std::nullopt;
+        return FeedViewer{a->id, a->name, a->username};
+    });
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed)\n");

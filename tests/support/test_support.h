@@ -6,8 +6,10 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
@@ -45,6 +47,16 @@ inline void endRequests(ProviderContainer &container)
         if (!pending)
             return;
     }
+}
+
+// Writes (or overwrites) a file of the folder; gives its path.
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // Runs a task to its end on a local event loop. (QCoro's own waitFor can

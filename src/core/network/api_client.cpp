@@ -3,6 +3,7 @@
 #include "core/config/env.h"
 #include "core/storage/token_storage.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QMimeDatabase>
 #include <QNetworkReply>
@@ -98,9 +99,33 @@ std::optional<Json> decodeBody(const QByteArray &bytes)
 
 namespace {
 
-// The parts of a multipart form body in wire order. The file bytes are shared,
-// not copied.
-QList<QByteArray> multipartChunks(const MultipartForm &form, const QByteArray &boundary)
+// One stretch of a request body: bytes in memory, or a whole file read only
+// when the body gets that far.
+struct BodyPiece {
+    QByteArray bytes;
+    std::shared_ptr<QFile> file;
+    qint64 size = 0;
+
+    static BodyPiece of(QByteArray bytes)
+    {
+        const qint64 size = bytes.size();
+        return {std::move(bytes), nullptr, size};
+    }
+};
+
+// Opens a file to upload and fixes its size now, so that the body's length is
+// known before the first byte goes out.
+BodyPiece filePiece(const QString &path)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly) || file->isSequential())
+        throw UploadReadError(path);
+    return {{}, file, file->size()};
+}
+
+// The parts of a multipart form body in wire order. In-memory bytes are
+// shared, not copied; files are opened, not read.
+QList<BodyPiece> multipartPieces(const MultipartForm &form, const QByteArray &boundary)
 {
     auto quoted = [](const QString &text) {
         QString escaped = text;
@@ -109,25 +134,24 @@ QList<QByteArray> multipartChunks(const MultipartForm &form, const QByteArray &b
         return QByteArray('"' + escaped.toUtf8() + '"');
     };
     const QByteArray delimiter = "--" + boundary + "\r\n";
-    QList<QByteArray> chunks;
+    QList<BodyPiece> pieces;
     for (const auto &[name, value] : form.fields) {
-        chunks.push_back(delimiter + "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n");
-        chunks.push_back(value.toUtf8());
-        chunks.push_back("\r\n");
+        pieces.push_back(BodyPiece::of(delimiter + "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n"
+                                       + value.toUtf8() + "\r\n"));
     }
     static const QMimeDatabase mimeDatabase;
     for (const MultipartFile &file : form.files) {
         const QString mime = file.mimeType.isEmpty()
             ? mimeDatabase.mimeTypeForFile(file.fileName, QMimeDatabase::MatchExtension).name()
             : file.mimeType;
-        chunks.push_back(delimiter + "Content-Disposition: form-data; name=" + quoted(file.field)
-                         + "; filename=" + quoted(file.fileName) + "\r\nContent-Type: " + mime.toUtf8()
-                         + "\r\n\r\n");
-        chunks.push_back(file.bytes);
-        chunks.push_back("\r\n");
+        pieces.push_back(BodyPiece::of(delimiter + "Content-Disposition: form-data; name=" + quoted(file.field)
+                                       + "; filename=" + quoted(file.fileName) + "\r\nContent-Type: "
+                                       + mime.toUtf8() + "\r\n\r\n"));
+        pieces.push_back(file.path.isEmpty() ? BodyPiece::of(file.bytes) : filePiece(file.path));
+        pieces.push_back(BodyPiece::of("\r\n"));
     }
-    chunks.push_back("--" + boundary + "--\r\n");
-    return chunks;
+    pieces.push_back(BodyPiece::of("--" + boundary + "--\r\n"));
+    return pieces;
 }
 
 // The body of every request but a GET, sent at most once. Qt writes a request
@@ -136,10 +160,10 @@ QList<QByteArray> multipartChunks(const MultipartForm &form, const QByteArray &b
 // may already have acted on the first copy (a second post, a second message).
 class SingleSendBody final : public QIODevice {
 public:
-    explicit SingleSendBody(QList<QByteArray> chunks) : m_chunks(std::move(chunks))
+    explicit SingleSendBody(QList<BodyPiece> pieces) : m_pieces(std::move(pieces))
     {
-        for (const QByteArray &chunk : std::as_const(m_chunks))
-            m_size += chunk.size();
+        for (const BodyPiece &piece : std::as_const(m_pieces))
+            m_size += piece.size;
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
@@ -152,14 +176,28 @@ protected:
     qint64 readData(char *out, qint64 maxSize) override
     {
         qint64 done = 0;
-        while (done < maxSize && m_chunk < m_chunks.size()) {
-            const QByteArray &chunk = m_chunks.at(m_chunk);
-            const qint64 n = qMin(maxSize - done, chunk.size() - m_offset);
-            std::memcpy(out + done, chunk.constData() + m_offset, size_t(n));
-            done += n;
-            m_offset += n;
-            if (m_offset == chunk.size()) {
-                ++m_chunk;
+        while (done < maxSize && m_piece < m_pieces.size()) {
+            const BodyPiece &piece = m_pieces.at(m_piece);
+            const qint64 n = qMin(maxSize - done, piece.size - m_offset);
+            if (piece.file) {
+                const qint64 read = piece.file->read(out + done, n);
+                // A file cut short after it was measured: better no request
+                // than one whose body ends early.
+                if (read <= 0 && n > 0) {
+                    setErrorString(QStringLiteral("the file to upload changed while it was sent"));
+                    return -1;
+                }
+                done += read;
+                m_offset += read;
+            } else {
+                std::memcpy(out + done, piece.bytes.constData() + m_offset, size_t(n));
+                done += n;
+                m_offset += n;
+            }
+            if (m_offset == piece.size) {
+                if (piece.file)
+                    piece.file->close();
+                ++m_piece;
                 m_offset = 0;
             }
         }
@@ -168,8 +206,8 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    QList<QByteArray> m_chunks;
-    qsizetype m_chunk = 0;
+    QList<BodyPiece> m_pieces;
+    qsizetype m_piece = 0;
     qint64 m_offset = 0;
     qint64 m_size = 0;
 };
@@ -207,6 +245,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<QIODevice> openMultipartBody(const MultipartForm &form, const QByteArray &boundary)
+{
+    return std::make_unique<SingleSendBody>(multipartPieces(form, boundary));
+}
 
 QString pathSegment(const QString &value)
 {
@@ -330,16 +373,18 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     if (verb == "GET") {
         reply = m_http->sendCustomRequest(request, verb);
     } else {
-        QList<QByteArray> chunks;
+        std::unique_ptr<QIODevice> owned;
         if (const Json *json = std::get_if<Json>(&body)) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            chunks.push_back(toBytes(*json));
+            owned = std::make_unique<SingleSendBody>(QList<BodyPiece>{BodyPiece::of(toBytes(*json))});
         } else if (const MultipartForm *form = std::get_if<MultipartForm>(&body)) {
             const QByteArray boundary = "pelm-" + QUuid::createUuid().toByteArray(QUuid::Id128);
             request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-            chunks = multipartChunks(*form, boundary);
+            owned = openMultipartBody(*form, boundary);
+        } else {
+            owned = std::make_unique<SingleSendBody>(QList<BodyPiece>{});
         }
-        auto *device = new SingleSendBody(std::move(chunks));
+        QIODevice *device = owned.release();
         bodySize = device->size();
         request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
         reply = m_http->sendCustomRequest(request, verb, device);

@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 
 #include <QCoroTask>
+#include <QIODevice>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -14,18 +15,37 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <variant>
 
 namespace pelm {
 
 class TokenStorage;
 
-// One file of a multipart body.
+// One file of a multipart body: bytes held in memory, or a file on disk that
+// is read piece by piece while the body goes out.
 struct MultipartFile {
     QString field;
     QByteArray bytes;
     QString fileName;
     QString mimeType; // empty: guessed from the file name
+    // When set, the part's content is this file, streamed; `bytes` is unused.
+    QString path;
+};
+
+// A file of a multipart body could not be opened or read whole; the request
+// was not sent. Not an ApiException: the service was never asked.
+class UploadReadError : public std::runtime_error {
+public:
+    explicit UploadReadError(const QString &path)
+        : std::runtime_error("cannot read the file to upload: " + path.toStdString()), m_path(path)
+    {
+    }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 // A multipart form body: text fields and files, in the order given.
@@ -35,6 +55,13 @@ struct MultipartForm {
 };
 
 using RequestBody = std::variant<std::monostate, Json, MultipartForm>;
+
+// The wire form of a multipart body as a device that reads the files given by
+// path only as the body is read, and refuses to rewind. Every file is opened
+// here, so that the body's size is known up front; a file that cannot be
+// opened throws UploadReadError. A file that shrinks meanwhile makes the read
+// fail rather than send a short body.
+std::unique_ptr<QIODevice> openMultipartBody(const MultipartForm &form, const QByteArray &boundary);
 using QueryParams = QList<QPair<QString, QVariant>>;
 // Bytes sent and bytes in all while a body uploads.
 using ProgressCallback = std::function<void(qint64 sent, qint64 total)>;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/utils/job.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+namespace pelm {
+
+class PostListController;
+class PostsRepository;
+
+// How many posts arrived in a feed scope above the newest one shown: asked
+// for every minute while the feed is on screen, back to 0 whenever the feed
+// has loaded page 1 again.
+class FeedNewCountController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A new-post counter comes from feedNewCountProvider.")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Whether the feed is on screen; the counter asks only then.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+
+public:
+    static constexpr std::chrono::milliseconds defaultInterval{60000};
+
+    // Follows `feed`, the list of the scope's feed, which it keeps alive.
+    FeedNewCountController(QString scope, PostsRepository &repository, Handle<PostListController> feed,
+                           std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
+
+    const QString &scope() const { return m_scope; }
+    int count() const { return m_count; }
+    bool shown() const { return m_shown; }
+    // The first ask comes one interval after the feed is shown, not at once.
+    void setShown(bool shown);
+    bool isPolling() const { return m_timer.isActive(); }
+
+    // Asks once, unless the feed is empty or an ask still runs (a tick then
+    // is skipped, not queued). Never fails; a failed ask keeps the count.
+    Job<void> check();
+    Q_INVOKABLE void reset();
+
+signals:
+    void countChanged();
+    void shownChanged();
+
+private:
+    void followFeed();
+    void setCount(int count);
+
+    QString m_scope;
+    PostsRepository &m_repository;
+    Handle<PostListController> m_feed;
+    QTimer m_timer;
+    int m_count = 0;
+    bool m_shown = true;
+    bool m_checking = false;
+    bool m_feedLoading = false;
+};
+
+// Per account and scope; lives while the feed screen holds it, and its timer
+// with it.
+extern const Family<FeedNewCountController, QString> feedNewCountProvider;
+
+} // namespace pelm

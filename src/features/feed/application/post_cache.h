@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/models/post.h"
+#include "core/providers/provider_container.h"
+
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace pelm {
+
+class PostEntry;
+
+// Every post the account has on screen, once, by id. Lists keep only ids and
+// read their rows from here; an action on a post changes its one entry, and
+// only the views of that post hear of it.
+class PostCache : public QObject {
+    Q_OBJECT
+public:
+    explicit PostCache(QObject *parent = nullptr);
+    ~PostCache() override;
+
+    // The cached post, or null; valid until the cache next changes.
+    const Post *find(qint64 id) const;
+    std::optional<Post> get(qint64 id) const;
+    bool contains(qint64 id) const { return m_posts.contains(id); }
+    qsizetype size() const { return m_posts.size(); }
+    QList<qint64> ids() const { return m_posts.keys(); }
+
+    // Stores or replaces the post under its id.
+    void put(const Post &post);
+    // The same for every post of a page, later ones winning.
+    void putAll(const QList<Post> &posts);
+    // Replaces a cached post with `change(post)`; nothing for an id that is
+    // not cached (no entry is created). False when there was none.
+    bool update(qint64 id, const std::function<Post(const Post &)> &change);
+    void remove(qint64 id);
+
+signals:
+    // The post of `id` was stored, replaced by a different value, or removed.
+    // A value equal to the one held changes nothing and says nothing.
+    void postChanged(qint64 id);
+
+private:
+    friend class PostEntry;
+    void store(const Post &post);
+    void announce(qint64 id);
+
+    QHash<qint64, Post> m_posts;
+    QMultiHash<qint64, PostEntry *> m_entries;
+};
+
+// One post of the cache as a view watches it: announces only changes of its
+// own id.
+class PostEntry : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A post entry comes from the post cache.")
+    Q_PROPERTY(qint64 postId READ postId CONSTANT)
+    // False when the cache holds no post for the id (never loaded, deleted).
+    Q_PROPERTY(bool present READ present NOTIFY changed)
+    Q_PROPERTY(pelm::Post post READ post NOTIFY changed)
+
+public:
+    PostEntry(PostCache &cache, qint64 id, QObject *parent = nullptr);
+    ~PostEntry() override;
+
+    qint64 postId() const { return m_id; }
+    bool present() const;
+    // The post, or an empty one when absent.
+    Post post() const;
+    std::optional<Post> value() const;
+
+signals:
+    void changed();
+
+private:
+    QPointer<PostCache> m_cache;
+    qint64 m_id;
+};
+
+// Per account: every cached post is dropped when the session ends.
+extern const Provider<PostCache> postCacheProvider;
+// One post by id, for views; lives while a view holds it.
+extern const Family<PostEntry, qint64> postProvider;
+
+} // namespace pelm

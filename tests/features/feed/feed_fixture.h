@@ -1,0 +1,79 @@
+#pragma once
+
+// The feed's data and application objects over the real client and the fake
+// service, without a container: each test builds what it drives.
+#include "core/network/api_client.h"
+#include "core/storage/secure_store.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/job.h"
+#include "features/feed/application/post_actions.h"
+#include "features/feed/application/post_cache.h"
+#include "features/feed/application/post_list_controller.h"
+#include "features/feed/data/engagement_repository.h"
+#include "features/feed/data/posts_repository.h"
+#include "support/fake_service.h"
+#include "support/test_support.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace pelm::testing {
+
+// A post as the service sends it; `extra` keys are added or replace.
+inline Json postJson(qint64 id, const Json &extra = Json::object())
+{
+    Json post{{"id", id},
+              {"body", "Запись " + std::to_string(id)},
+              {"author", {{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}}},
+              {"likes_count", 0},
+              {"comments_count", 0}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        post[it.key()] = it.value();
+    return post;
+}
+
+// A page of the posts with these ids.
+inline Json pageJson(const QList<qint64> &ids, int current = 1, int last = 1)
+{
+    Json data = Json::array();
+    for (qint64 id : ids)
+        data.push_back(postJson(id));
+    return Json{{"data", data}, {"meta", {{"current_page", current}, {"last_page", last}, {"per_page", 15}, {"total", 40}}}};
+}
+
+// The query as sent, its keys in order: "scope=all&page=1".
+inline QString queryOf(const LoggedRequest &request)
+{
+    return request.query.query(QUrl::FullyEncoded);
+}
+
+struct FeedFixture {
+    FakeService service;
+    std::unique_ptr<TokenStorage> tokens;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<PostsRepository> posts;
+    std::unique_ptr<EngagementRepository> engagement;
+    std::unique_ptr<PostCache> cache;
+    std::unique_ptr<PostActions> actions;
+
+    FeedFixture()
+    {
+        noProxy();
+        service.makeCurrent();
+        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
+        tokens->holdInMemory(QStringLiteral("tk"));
+        client = std::make_unique<ApiClient>(*tokens, [] {});
+        posts = std::make_unique<PostsRepository>(*client);
+        engagement = std::make_unique<EngagementRepository>(*client);
+        cache = std::make_unique<PostCache>();
+        actions = std::make_unique<PostActions>(*posts, *cache);
+    }
+
+    std::unique_ptr<PostListController> list(const QString &kind, const QString &arg = {})
+    {
+        return std::make_unique<PostListController>(PostSource{kind, arg}, *posts, *cache);
+    }
+};
+
+} // namespace pelm::testing

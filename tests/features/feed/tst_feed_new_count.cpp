@@ -1,0 +1,166 @@
+// The feed's new-post counter: when it asks, what it sends, and when its
+// count goes back to 0.
+#include "features/feed/application/feed_new_count_controller.h"
+#include "core/providers/root_providers.h"
+#include "feed_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Counter {
+    FeedFixture f;
+    Handle<PostListController> feed;
+    std::unique_ptr<FeedNewCountController> counter;
+    int answered = 0;
+
+    // A feed of these ids; the counter ticks every `interval`.
+    explicit Counter(const QList<qint64> &ids, std::chrono::milliseconds interval = 1h, int count = 3, int delayMs = 0)
+    {
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson(ids)));
+        f.service.on("GET", "/feed/new-count", [this, count, delayMs](const LoggedRequest &) {
+            ++answered;
+            FakeResponse answer = FakeResponse::ok(Json{{"count", count}});
+            answer.delayMs = delayMs;
+            return answer;
+        });
+        feed = Handle<PostListController>(f.list("feed", "friends"));
+        counter = std::make_unique<FeedNewCountController>(QStringLiteral("friends"), *f.posts, feed, interval);
+    }
+
+    int asked() const { return f.service.count("GET", "/feed/new-count"); }
+};
+
+} // namespace
+
+class TestFeedNewCount : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void asksWithTheNewestIdShown()
+    {
+        Counter c({5, 9, 7});
+        QTRY_VERIFY(c.feed->state().loaded);
+        await(c.counter->check());
+        QCOMPARE(c.counter->count(), 3);
+        const auto request = c.f.service.last("GET", "/feed/new-count");
+        QCOMPARE(queryOf(*request), QStringLiteral("since_id=9&scope=friends"));
+    }
+
+    void anEmptyFeedNeverAsks()
+    {
+        Counter c({});
+        QTRY_VERIFY(c.feed->state().loaded);
+        await(c.counter->check());
+        QCOMPARE(c.asked(), 0);
+        QCOMPARE(c.counter->count(), 0);
+    }
+
+    void ticksAskWhileTheFeedIsShown()
+    {
+        Counter c({4}, 40ms);
+        QVERIFY(c.counter->isPolling());
+        QTRY_VERIFY(c.feed->state().loaded);
+        // The first ask comes one interval later, not at once.
+        QCOMPARE(c.asked(), 0);
+        QTRY_VERIFY(c.asked() >= 2);
+        QCOMPARE(c.counter->count(), 3);
+
+        c.counter->setShown(false);
+        QVERIFY(!c.counter->isPolling());
+        const int asked = c.asked();
+        QTest::qWait(150);
+        QCOMPARE(c.asked(), asked);
+
+        c.counter->setShown(true);
+        QTRY_VERIFY(c.asked() > asked);
+    }
+
+    void aTickDuringAnAskIsSkipped()
+    {
+        Counter c({4}, 20ms, 3, 200);
+        QTRY_VERIFY(c.feed->state().loaded);
+        QTRY_COMPARE(c.asked(), 1);
+        QTest::qWait(120); // several ticks while the answer is on its way
+        QCOMPARE(c.asked(), 1);
+        QTRY_COMPARE(c.answered, 1);
+        QTRY_COMPARE(c.counter->count(), 3);
+    }
+
+    void aFailedAskKeepsTheCount()
+    {
+        Counter c({4});
+        QTRY_VERIFY(c.feed->state().loaded);
+        await(c.counter->check());
+        c.f.service.on("GET", "/feed/new-count", FakeResponse::withStatus(500));
+        await(c.counter->check());
+        QCOMPARE(c.counter->count(), 3);
+        // Not stuck: the next ask goes out.
+        await(c.counter->check());
+        QCOMPARE(c.asked(), 3);
+    }
+
+    void aReloadedFeedShowsWhatWasNew()
+    {
+        Counter c({4});
+        QTRY_VERIFY(c.feed->state().loaded);
+        await(c.counter->check());
+        QCOMPARE(c.counter->count(), 3);
+
+        // A next page leaves the count alone; page 1 again clears it.
+        QSignalSpy changed(c.counter.get(), &FeedNewCountController::countChanged);
+        c.feed->load();
+        QCOMPARE(c.counter->count(), 3);
+        QTRY_COMPARE(c.counter->count(), 0);
+        QCOMPARE(changed.size(), 1);
+
+        await(c.counter->check());
+        c.f.service.on("GET", "/feed", FakeResponse::withStatus(500));
+        c.feed->load();
+        QTRY_VERIFY(c.feed->state().error);
+        QCOMPARE(c.counter->count(), 3);
+        c.counter->reset();
+        QCOMPARE(c.counter->count(), 0);
+    }
+
+    void livesWhileTheFeedScreenHoldsIt()
+    {
+        FakeService service;
+        service.makeCurrent();
+        service.on("GET", "/feed", FakeResponse::ok(pageJson({1})));
+        ProviderContainer c;
+        c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>()));
+        const PostSource feed{QStringLiteral("feed"), QStringLiteral("all")};
+
+        Handle<PostListController> list = c.acquire(postListProvider, feed);
+        QCOMPARE(c.acquire(postListProvider, feed).get(), list.get());
+        QVERIFY(c.acquire(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("friends")}) != list);
+
+        // The counter keeps its scope's feed alive, and goes with the screen.
+        Handle<FeedNewCountController> counter = c.acquire(feedNewCountProvider, QStringLiteral("all"));
+        QVERIFY(counter->isPolling());
+        QPointer<FeedNewCountController> watched(counter.get());
+        list.reset();
+        QVERIFY(c.exists(postListProvider, feed));
+        counter.reset();
+        QVERIFY(!c.exists(feedNewCountProvider, QStringLiteral("all")));
+        QTRY_VERIFY(!watched);
+        QVERIFY(!c.exists(postListProvider, feed));
+
+        // The cache belongs to the account.
+        c.read(postCacheProvider).put(Post::fromJson(postJson(3)));
+        c.dropAccountState();
+        QVERIFY(!c.exists(postCacheProvider));
+        QVERIFY(!c.read(postCacheProvider).contains(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFeedNewCount)
+#include "tst_feed_new_count.moc"

@@ -1,0 +1,415 @@
+// Post actions against the fake service: optimistic reactions and bookmarks
+// with their undo, taps that overtake each other, and the actions that wait
+// for the service.
+#include "features/feed/application/comment_count_bumps.h"
+#include "feed_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const QString heart = QStringLiteral("\u2764\uFE0F");
+
+Json reactionsJson(std::initializer_list<std::pair<const char *, int>> counts)
+{
+    Json list = Json::array();
+    for (const auto &[emoji, count] : counts)
+        list.push_back({{"emoji", emoji}, {"count", count}});
+    return list;
+}
+
+// The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".
+QString reactionLine(const Post &post)
+{
+    QStringList counts;
+    for (const ReactionCount &r : post.reactions)
+        counts << r.emoji + QString::number(r.count);
+    return QStringLiteral("mine=%1 likes=%2 [%3] summary=%4")
+        .arg(post.myReactionOrEmpty())
+        .arg(post.likesCount)
+        .arg(counts.join(QLatin1Char(' ')), post.reactionSummary.join(QLatin1Char(',')));
+}
+
+FakeResponse failing(const QString &kind, int delayMs = 100)
+{
+    FakeResponse answer = FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}});
+    if (kind == QLatin1String("dropped")) {
+        answer = FakeResponse();
+        answer.drop = true;
+    }
+    answer.delayMs = delayMs;
+    return answer;
+}
+
+QStringList bodiesOf(const QList<LoggedRequest> &requests)
+{
+    QStringList out;
+    for (const LoggedRequest &request : requests)
+        out << (request.json ? QString::fromStdString(request.json->dump()) : QString());
+    return out;
+}
+
+} // namespace
+
+class TestPostActions : public QObject {
+    Q_OBJECT
+
+    // A post with 👍 ×2 and no reaction of the viewer, cached.
+    static Post cachedPost(FeedFixture &f, const Json &extra = Json::object())
+    {
+        Json fields{{"likes_count", 2}, {"reactions", reactionsJson({{"👍", 2}})}, {"reaction_summary", {"👍"}}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            fields[it.key()] = it.value();
+        const Post post = Post::fromJson(postJson(5, fields));
+        f.cache->put(post);
+        return post;
+    }
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void optimisticChangeIsUndoneOnFailure_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        for (const char *failure : {"500", "dropped"}) {
+            QTest::addRow("like, %s", failure) << "like" << failure << "mine=❤️ likes=3 [👍2 ❤️1] summary=👍,❤️";
+            QTest::addRow("emoji, %s", failure) << "😂" << failure << "mine=😂 likes=3 [👍2 😂1] summary=👍,😂";
+            QTest::addRow("bookmark, %s", failure) << "bookmark" << failure << "bookmarked";
+        }
+    }
+
+    void optimisticChangeIsUndoneOnFailure()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        const QString before = reactionLine(post);
+        f.service.on("POST", "/posts/5/reactions", failing(failure));
+        f.service.on("POST", "/posts/5/bookmark", failing(failure));
+
+        const bool bookmark = action == QLatin1String("bookmark");
+        Job<void> job = bookmark                           ? f.actions->toggleBookmark(post)
+                        : action == QLatin1String("like") ? f.actions->toggleLike(post)
+                                                           : f.actions->react(post, action);
+        QCOMPARE(bookmark ? (f.cache->find(5)->isBookmarked ? "bookmarked" : "not") : reactionLine(*f.cache->find(5)),
+                 shown);
+        // Meanwhile the post changes in other ways; the undo keeps that.
+        f.actions->bumpComments(5, 1);
+        if (!bookmark)
+            f.cache->update(5, [](const Post &p) { return p.copyWith({.isBookmarked = true}); });
+
+        const auto error = awaitFailure<ApiException>(std::move(job));
+        QVERIFY(error);
+        QCOMPARE(error->message, failure == QLatin1String("500") ? QStringLiteral("Сервис недоступен")
+                                                                 : QStringLiteral("Нет соединения с сервером."));
+        const Post after = *f.cache->find(5);
+        QCOMPARE(reactionLine(after), before);
+        QCOMPARE(after.commentsCount, 1);
+        QCOMPARE(after.isBookmarked, !bookmark); // kept by a reaction's undo, undone by the bookmark's
+        if (!bookmark)
+            QCOMPARE(bodiesOf(f.service.requests()),
+                     QStringList{action == QLatin1String("like") ? "{}" : "{\"emoji\":\"😂\"}"});
+    }
+
+    void reactionTakesTheServicesNumbers()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f, Json{{"my_reaction", "👍"}});
+        f.service.on("POST", "/posts/5/reactions",
+                     FakeResponse::ok(Json{{"my_reaction", "😂"}, {"likes_count", 9}, {"summary", {"😂", "👍"}}}));
+        // Another emoji moves the viewer's count.
+        await(f.actions->react(post, QStringLiteral("😂")));
+        QCOMPARE(reactionLine(*f.cache->find(5)), QStringLiteral("mine=😂 likes=9 [👍1 😂1] summary=😂,👍"));
+    }
+
+    void aPostNotCachedIsCachedByTheTap()
+    {
+        FeedFixture f;
+        const Post post = Post::fromJson(postJson(6));
+        f.service.on("POST", "/posts/6/reactions", failing("500", 0));
+        f.service.on("POST", "/posts/6/bookmark", failing("500", 0));
+        Job<void> like = f.actions->toggleLike(post);
+        QCOMPARE(f.cache->find(6)->myReactionOrEmpty(), heart);
+        QVERIFY(awaitFailure<ApiException>(std::move(like)));
+        QCOMPARE(*f.cache->find(6), post);
+        QVERIFY(awaitFailure<ApiException>(f.actions->toggleBookmark(post)));
+        QCOMPARE(*f.cache->find(6), post);
+    }
+
+    void aFailedTapNeverUndoesALaterOne_data()
+    {
+        QTest::addColumn<QString>("first");   // "" is the quick like
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("like fails, then an emoji")
+            << "" << true << "😂" << QStringList{"{}", "{\"emoji\":\"😂\"}"} << QStringLiteral("mine=😂 likes=3 [👍2 😂1] summary=👍,😂");
+        // The second tap asked for no reaction, which the service has: nothing to send.
+        QTest::newRow("like fails, then unlike")
+            << "" << true << "" << QStringList{"{}"} << QStringLiteral("mine= likes=2 [👍2] summary=👍");
+        QTest::newRow("emoji fails, then like")
+            << "😂" << true << "" << QStringList{"{\"emoji\":\"😂\"}"} << QStringLiteral("mine= likes=2 [👍2] summary=👍");
+        QTest::newRow("like succeeds, then an emoji fails")
+            << "" << false << "😂" << QStringList{"{}", "{\"emoji\":\"😂\"}"} << QStringLiteral("mine=❤️ likes=3 [👍2 ❤️1] summary=👍,❤️");
+    }
+
+    void aFailedTapNeverUndoesALaterOne()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, firstFails);
+        QFETCH(QString, second);
+        QFETCH(QStringList, bodies);
+        QFETCH(QString, settled);
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        int served = 0;
+        f.service.on("POST", "/posts/5/reactions", [&served, firstFails](const LoggedRequest &request) {
+            const bool fail = (++served == 1) == firstFails;
+            if (fail)
+                return failing("500");
+            // The service toggles as the client predicts.
+            const bool withEmoji = request.json && request.json->contains("emoji");
+            const Json mine = withEmoji ? (*request.json)["emoji"] : Json("❤️");
+            FakeResponse answer = FakeResponse::ok(Json{{"my_reaction", mine}, {"likes_count", 3}, {"summary", {"👍", mine}}});
+            answer.delayMs = 100;
+            return answer;
+        });
+        auto tap = [&](const QString &emoji, const Post &from) {
+            return emoji.isEmpty() ? f.actions->toggleLike(from) : f.actions->react(from, emoji);
+        };
+        Job<void> one = tap(first, post);
+        Job<void> two = tap(second, *f.cache->find(5));
+        const QString shownAfterTaps = reactionLine(*f.cache->find(5));
+        QTRY_COMPARE(served, 1);
+        QTest::qWait(30);
+        QCOMPARE(served, 1); // one request at a time
+
+        if (firstFails) {
+            QVERIFY(awaitFailure<ApiException>(std::move(one)));
+            // The failure does not take back what the second tap shows.
+            QCOMPARE(reactionLine(*f.cache->find(5)), shownAfterTaps);
+            await(std::move(two));
+        } else {
+            await(std::move(one));
+            QVERIFY(awaitFailure<ApiException>(std::move(two)));
+        }
+        QCOMPARE(bodiesOf(f.service.requests()), bodies);
+        QCOMPARE(reactionLine(*f.cache->find(5)), settled);
+    }
+
+    void bookmarkTapsGoOneAfterAnother()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        f.service.on("POST", "/posts/5/bookmark", failing("500"));
+        f.service.on("DELETE", "/posts/5/bookmark", FakeResponse::withStatus(204));
+        Job<void> on = f.actions->toggleBookmark(post);
+        Job<void> off = f.actions->toggleBookmark(*f.cache->find(5));
+        QVERIFY(!f.cache->find(5)->isBookmarked);
+        QVERIFY(awaitFailure<ApiException>(std::move(on)));
+        await(std::move(off));
+        // Unbookmarked is what the service has: the second tap sends nothing.
+        QCOMPARE(f.service.requests().size(), 1);
+        QVERIFY(!f.cache->find(5)->isBookmarked);
+
+        f.service.on("POST", "/posts/5/bookmark", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/posts/5/bookmark", failing("dropped"));
+        f.service.clearLog();
+        Job<void> again = f.actions->toggleBookmark(*f.cache->find(5));
+        Job<void> undo = f.actions->toggleBookmark(*f.cache->find(5));
+        await(std::move(again));
+        QVERIFY(awaitFailure<ApiException>(std::move(undo)));
+        QCOMPARE(f.service.requests().size(), 2);
+        QCOMPARE(f.service.requests()[0].method, QStringLiteral("POST"));
+        QCOMPARE(f.service.requests()[1].method, QStringLiteral("DELETE"));
+        QVERIFY(f.cache->find(5)->isBookmarked);
+    }
+
+    void tapsEndWithTheirOwner()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        FakeResponse slow = FakeResponse::ok(Json{{"my_reaction", "❤️"}});
+        slow.delayMs = 100;
+        f.service.on("POST", "/posts/5/reactions", slow);
+        Job<void> one = f.actions->toggleLike(post);
+        Job<void> two = f.actions->toggleLike(*f.cache->find(5));
+        f.actions.reset();
+        QVERIFY(awaitFailure<JobCancelled>(std::move(one)));
+        QVERIFY(awaitFailure<JobCancelled>(std::move(two)));
+        QCOMPARE(f.service.requests().size(), 1);
+    }
+
+    void repostCachesTheNewPost_data()
+    {
+        QTest::addColumn<bool>("originalCached");
+        QTest::newRow("original cached") << true;
+        QTest::newRow("original not cached") << false;
+    }
+
+    void repostCachesTheNewPost()
+    {
+        QFETCH(bool, originalCached);
+        FeedFixture f;
+        const Post post = Post::fromJson(postJson(5, Json{{"reposts_count", 1}}));
+        if (originalCached)
+            f.cache->put(post);
+        f.service.on("POST", "/posts/5/repost", FakeResponse::ok(Json{{"data", postJson(90, Json{{"original_post_id", 5}})}}));
+        const Post created = await(f.actions->repost(post, QStringLiteral("Смотрите")));
+        QCOMPARE(created.id, 90);
+        QVERIFY(f.cache->contains(90));
+        QCOMPARE(f.cache->contains(5), originalCached);
+        if (originalCached)
+            QCOMPARE(f.cache->find(5)->repostsCount, 2);
+    }
+
+    void answersReplaceTheCachedPost()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f, Json{{"is_pinned", true}, {"poll", {{"question", "Куда?"}, {"voted", false}}}});
+        const Json poll{{"question", "Куда?"}, {"voted", true}, {"my_option_ids", {2}}};
+        f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", poll}}));
+        f.service.on("DELETE", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", {{"question", "Куда?"}}}}));
+        f.service.on("DELETE", "/posts/5/pin", FakeResponse::ok(Json{{"data", postJson(5, Json{{"is_pinned", false}})}}));
+        f.service.on("POST", "/posts/5/publish", FakeResponse::ok(Json{{"data", postJson(5, Json{{"body", "Вышла"}})}}));
+
+        await(f.actions->vote(post, 2, std::nullopt));
+        QVERIFY(f.cache->find(5)->poll->voted);
+        QCOMPARE(f.cache->find(5)->poll->myOptionIds, QList<qint64>{2});
+        await(f.actions->retractVote(*f.cache->find(5)));
+        QVERIFY(!f.cache->find(5)->poll->voted);
+        await(f.actions->togglePin(post));
+        QVERIFY(!f.cache->find(5)->isPinned);
+        QCOMPARE(await(f.actions->publishNow(post)).bodyOrEmpty(), QStringLiteral("Вышла"));
+        QCOMPARE(f.cache->find(5)->bodyOrEmpty(), QStringLiteral("Вышла"));
+    }
+
+    void failedActionsLeaveTheCacheAlone()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        QSignalSpy changes(f.cache.get(), &PostCache::postChanged);
+        QVERIFY(awaitFailure<ApiException>(f.actions->repost(post, {})));
+        QVERIFY(awaitFailure<ApiException>(f.actions->vote(post, 1, std::nullopt)));
+        QVERIFY(awaitFailure<ApiException>(f.actions->togglePin(post)));
+        QVERIFY(awaitFailure<ApiException>(f.actions->deletePost(5)));
+        QVERIFY(awaitFailure<ApiException>(f.actions->reload(5)));
+        QVERIFY(awaitFailure<ApiException>(f.actions->muteSource(post)));
+        QCOMPARE(changes.size(), 0);
+    }
+
+    void hidingAndReportingOnlyAsk()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        f.service.on("POST", "/posts/5/hide", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/posts/5/hide", FakeResponse::withStatus(204));
+        f.service.on("POST", "/reports", FakeResponse::withStatus(204));
+        QSignalSpy changes(f.cache.get(), &PostCache::postChanged);
+        await(f.actions->hide(post));
+        await(f.actions->unhide(post));
+        await(f.actions->report(post, QStringLiteral("Спам")));
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(f.service.last("POST", "/reports")->json->dump(), std::string(R"({"type":"post","id":5,"reason":"Спам"})"));
+    }
+
+    void reloadAndDelete()
+    {
+        FeedFixture f;
+        f.service.on("GET", "/posts/5", FakeResponse::ok(Json{{"data", postJson(5, Json{{"body", "Свежая"}})}}));
+        f.service.on("DELETE", "/posts/5", FakeResponse::withStatus(204));
+        QCOMPARE(await(f.actions->reload(5)).bodyOrEmpty(), QStringLiteral("Свежая"));
+        QCOMPARE(f.cache->find(5)->bodyOrEmpty(), QStringLiteral("Свежая"));
+        await(f.actions->deletePost(5));
+        QVERIFY(!f.cache->contains(5));
+    }
+
+    void mutingMarksEveryPostOfTheSource_data()
+    {
+        QTest::addColumn<Json>("post");
+        QTest::addColumn<QString>("path");
+        // Cached posts 10…13: a post of the community "walks", one of the
+        // user "walks", one of another community, one of the user "anna".
+        QTest::addColumn<QList<bool>>("muted");
+        const Json walksWall{{"type", "community"}, {"slug", "walks"}, {"id", 3}};
+        QTest::newRow("a community")
+            << postJson(1, Json{{"owner", walksWall}}) << "/communities/walks/mute" << QList<bool>{true, false, false, false};
+        QTest::newRow("a user")
+            << postJson(1, Json{{"author", {{"id", 9}, {"name", "Ходок"}, {"username", "walks"}}}})
+            << "/users/walks/mute" << QList<bool>{false, true, false, false};
+        QTest::newRow("neither") << postJson(1, Json{{"author", {{"id", 9}, {"name", "Без имени"}}}}) << ""
+                                 << QList<bool>{false, false, false, false};
+    }
+
+    void mutingMarksEveryPostOfTheSource()
+    {
+        QFETCH(Json, post);
+        QFETCH(QString, path);
+        QFETCH(QList<bool>, muted);
+        FeedFixture f;
+        const Json walker{{"id", 9}, {"name", "Ходок"}, {"username", "walks"}};
+        f.cache->putAll({Post::fromJson(postJson(10, Json{{"owner", {{"type", "community"}, {"slug", "walks"}}}})),
+                         Post::fromJson(postJson(11, Json{{"author", walker}})),
+                         Post::fromJson(postJson(12, Json{{"owner", {{"type", "community"}, {"slug", "other"}}}, {"author", walker}})),
+                         Post::fromJson(postJson(13))});
+        f.service.on("POST", "/communities/walks/mute", FakeResponse::withStatus(204));
+        f.service.on("POST", "/users/walks/mute", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/communities/walks/mute", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/users/walks/mute", FakeResponse::withStatus(204));
+
+        await(f.actions->muteSource(Post::fromJson(post)));
+        QList<bool> marked;
+        for (qint64 id : {10, 11, 12, 13})
+            marked << f.cache->find(id)->sourceMuted;
+        QCOMPARE(marked, muted);
+        QCOMPARE(f.service.requests().size(), path.isEmpty() ? 0 : 1);
+        if (!path.isEmpty())
+            QCOMPARE(f.service.requests()[0].path, path);
+
+        await(f.actions->unmuteSource(Post::fromJson(post)));
+        for (qint64 id : {10, 11, 12, 13})
+            QVERIFY(!f.cache->find(id)->sourceMuted);
+    }
+
+    void commentCountFollowsTheThread()
+    {
+        FeedFixture f;
+        cachedPost(f, Json{{"comments_count", 1}});
+        f.actions->bumpComments(5, 1);
+        QCOMPARE(f.cache->find(5)->commentsCount, 2);
+        f.actions->bumpComments(5, -5);
+        QCOMPARE(f.cache->find(5)->commentsCount, 0);
+        f.actions->bumpComments(6, 1);
+        QVERIFY(!f.cache->contains(6));
+    }
+
+    void otherThreadsCountThroughBumps()
+    {
+        CommentCountBumps bumps;
+        QSignalSpy bumped(&bumps, &CommentCountBumps::bumped);
+        const CommentsSource photo{QStringLiteral("photo"), 4, std::nullopt};
+        const CommentsSource article{QStringLiteral("article"), std::nullopt, QStringLiteral("4")};
+        bumps.bump(photo, 1);
+        bumps.bump(photo, 1);
+        bumps.bump(article, -1);
+        bumps.bump(article, 0);
+        QCOMPARE(bumps.value(photo), 2);
+        QCOMPARE(bumps.value(article), -1);
+        QCOMPARE(bumps.value(CommentsSource{QStringLiteral("reel"), 4, std::nullopt}), 0);
+        QCOMPARE(bumped.size(), 3);
+        QCOMPARE(bumped.last().at(0).value<CommentsSource>(), article);
+        QCOMPARE(bumped.last().at(1).toLongLong(), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostActions)
+#include "tst_post_actions.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+// The posts side of the stand-alone fake service: a seeded feed (text,
+// pictures, a poll, a repost, a community post, scheduled, hidden and
+// suggested posts, reactions and bookmarks) that answers every posts,
+// reactions, bookmarks, reports, muting and search request, and keeps what
+// the client changes for as long as it runs.
+#include "support/fake_service.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pelm::testing {
+
+// Who is signed in on a request.
+struct FeedViewer {
+    qint64 id = 0;
+    QString name;
+    QString username;
+};
+
+using ViewerOf = std::function<std::optional<FeedViewer>(const LoggedRequest &)>;
+
+// Adds the feed's routes; a request without a signed-in viewer gets 401.
+void installFeed(FakeService &service, ViewerOf viewerOf);
+
+} // namespace pelm::testing
