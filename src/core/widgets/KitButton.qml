@@ -21,6 +21,7 @@ Button {
 
     FocusRing {
         visible: root.visualFocus
-        radius: root.focusRadius
+        outset: 3
+        radius: root.focusRadius + outset
     }
 }

@@ -18,6 +18,8 @@ KitPressable {
     checkable: true
     label: Kit.plainText(text)
     description: errorText
+    focusRing.outset: 4
+    focusRadius: 10
     implicitWidth: 320
     implicitHeight: Math.max(32, body.implicitHeight) + (error.visible ? error.implicitHeight + 4 : 0)
     onClicked: root.toggled()

@@ -100,7 +100,9 @@ Item {
             checkable: true
             checked: form.remember
             label: "Запомнить меня"
-            focusRadius: 6
+            // Around the box and the words, not over them.
+            focusRing.outset: 4
+            focusRadius: 10
             implicitWidth: rememberContent.implicitWidth
             implicitHeight: rememberContent.implicitHeight
             onClicked: form.remember = !form.remember

@@ -14,7 +14,8 @@ KitPressable {
     role: Accessible.CheckBox
     checkable: true
     label: title
-    focusRadius: 6
+    focusRing.outset: 4
+    focusRadius: 10
     width: parent ? parent.width : implicitWidth
     implicitWidth: 320
     implicitHeight: Math.max(48, titleText.implicitHeight + 16)
