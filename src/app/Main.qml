@@ -33,44 +33,45 @@ FocusScope {
         value: root.inShell ? shell.bottomInset : 0
     }
 
-    UpdateBanner {
-        id: banner
-        x: screenArea.x
-        width: screenArea.width
-        visible: root.shellVisible && shown
-        height: visible ? implicitHeight : 0
-    }
-
-    // Beside the wide shell's sidebar page content keeps to the left.
-    RailLayout {
-        id: screenArea
-        objectName: "sectionArea"
-        railLayout: shell.wide
-        visible: root.shellVisible
-        x: shell.contentX
-        y: banner.height
-        width: parent.width - x
-        height: parent.height - y
-
-        Repeater {
-            model: Navigation.branchCount
-
-            PageStack {
-                required property int index
-                objectName: "branchStack" + index
-                anchors.fill: parent
-                model: PageStacks.branch(index)
-                visible: index === PageStacks.currentBranch
-                focus: visible
-            }
-        }
-    }
-
+    // The sections inside the shell's frame: the update banner over the
+    // shown section's page stack, beside the wide shell's sidebar (where page
+    // content keeps to the left) or over the narrow one's bar.
     HomeShell {
         id: shell
         anchors.fill: parent
         backdrop: screenArea
         visible: root.shellVisible
+
+        UpdateBanner {
+            id: banner
+            x: screenArea.x
+            width: screenArea.width
+            visible: shown
+            height: visible ? implicitHeight : 0
+        }
+
+        RailLayout {
+            id: screenArea
+            objectName: "sectionArea"
+            railLayout: shell.wide
+            x: shell.contentX
+            y: banner.height
+            width: parent.width - x
+            height: parent.height - y
+
+            Repeater {
+                model: Navigation.branchCount
+
+                PageStack {
+                    required property int index
+                    objectName: "branchStack" + index
+                    anchors.fill: parent
+                    model: PageStacks.branch(index)
+                    visible: index === PageStacks.currentBranch
+                    focus: visible
+                }
+            }
+        }
     }
 
     PageStack {

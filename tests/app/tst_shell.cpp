@@ -14,6 +14,7 @@
 #include "support/recording_navigator.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -74,6 +75,34 @@ QQuickItem *createShell(QmlHarness &harness, int width)
                                                      {{"width", width}, {"height", 800}}));
 }
 
+// The "Ещё" sheet: a popup, drawn over the window, not inside the shell.
+QObject *moreSheetOf(QQuickItem *shell)
+{
+    return findObject(shell, QStringLiteral("moreSheet"));
+}
+
+// Whether the keyboard focus is inside the popup's panel.
+bool focusInside(QQuickWindow &window, QObject *popup)
+{
+    auto *content = popup->property("contentItem").value<QQuickItem *>();
+    QQuickItem *focused = window.activeFocusItem();
+    QQuickItem *panel = content ? content->parentItem() : nullptr;
+    return panel && focused && (focused == panel || panel->isAncestorOf(focused));
+}
+
+// Presses "Ещё" with `key` from the keyboard; the sheet once it is open,
+// else null.
+QObject *openMoreWith(QmlHarness &harness, QQuickItem *shell, Qt::Key key)
+{
+    QQuickItem *more = visibleItem(shell, QStringLiteral("nav-Ещё"));
+    QObject *sheet = moreSheetOf(shell);
+    if (!more || !sheet)
+        return nullptr;
+    more->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), key);
+    return QTest::qWaitFor([sheet] { return sheet->property("opened").toBool(); }) ? sheet : nullptr;
+}
+
 QString textOf(QQuickItem *root)
 {
     // A count badge or pill: the first text under it.
@@ -116,8 +145,11 @@ private slots:
         QCOMPARE(visibleItem(shell, QStringLiteral("homeSidebar")) != nullptr, wide);
         QCOMPARE(visibleItem(shell, QStringLiteral("homeBottomBar")) != nullptr, !wide);
         QCOMPARE(shell->property("contentX").toReal(), wide ? 224.0 : 0.0);
-        // Content runs on under the narrow bar and keeps clear of it.
-        QCOMPARE(shell->property("bottomInset").toReal() > 0, !wide);
+        // Content runs on under the narrow bar and keeps clear of it: the
+        // 76 px bar (64 px cells and their padding) and its 8 px gap.
+        QCOMPARE(shell->property("bottomInset").toReal(), wide ? 0.0 : 84.0);
+        if (!wide)
+            QCOMPARE(visibleItem(shell, QStringLiteral("homeBottomBar"))->height(), 76.0);
     }
 
     // "Фото" needs a user name for its path; every other entry is fixed.
@@ -438,13 +470,14 @@ private slots:
         QVERIFY(more);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                           more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
-        QTRY_VERIFY(visibleItem(shell, QStringLiteral("moreSheet")));
-        QQuickItem *reels = visibleItem(shell, QStringLiteral("more-Клипы"));
+        QObject *sheet = moreSheetOf(shell);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QQuickItem *reels = findVisibleItem(harness.window().contentItem(), QStringLiteral("more-Клипы"));
         QVERIFY(reels);
         QTest::qWait(400);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                           reels->mapToScene(QPointF(reels->width() / 2, reels->height() / 2)).toPoint());
-        QVERIFY(!visibleItem(shell, QStringLiteral("moreSheet")));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
         QCOMPARE(navigator.last(), QStringLiteral("push /reels"));
     }
 
@@ -459,6 +492,125 @@ private slots:
         QVERIFY(more);
         QVERIFY(more->property("selected").toBool());
         QVERIFY(!visibleItem(shell, QStringLiteral("nav-Новости"))->property("selected").toBool());
+    }
+
+    // The sheet rests 84 px above the window's bottom (clear of the bar and
+    // its gap) and slides there from its own height below.
+    void moreSheetSlidesUpFromItsOwnHeight()
+    {
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 600);
+        QVERIFY(shell);
+        QObject *sheet = moreSheetOf(shell);
+        QVERIFY(sheet);
+        QVERIFY(QMetaObject::invokeMethod(shell, "showMore"));
+        const qreal height = sheet->property("height").toReal();
+        QVERIFY(height > 0);
+        QCOMPARE(sheet->property("slideOffset").toReal(), height);
+        QTRY_COMPARE(sheet->property("slideOffset").toReal(), 0.0);
+        QCOMPARE(sheet->property("y").toReal() + height, 800.0 - 84);
+        QCOMPARE(sheet->property("x").toReal(), 12.0);
+        QCOMPARE(sheet->property("width").toReal(), 600.0 - 24);
+    }
+
+    // Each bar cell is a button that says whether its section is the one
+    // shown, and assistive technology can press it.
+    void barCellsAnnounceTheirSelection_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("news") << "Новости" << false << "branch 0";
+        QTest::newRow("messages") << "Сообщения" << false << "branch 2";
+        QTest::newRow("friends, shown") << "Друзья" << true << "branch 1";
+        QTest::newRow("profile") << "Профиль" << false << "branch 4";
+        QTest::newRow("more") << "Ещё" << false << "";
+    }
+
+    void barCellsAnnounceTheirSelection()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, selected);
+        QFETCH(QString, move);
+        auto &navigator = freshNavigation(1);
+        QAccessible::setActive(true);
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 600);
+        QVERIFY(shell);
+        QQuickItem *cell = visibleItem(shell, QStringLiteral("nav-") + label);
+        QVERIFY(cell);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(cell);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), label);
+        QCOMPARE(bool(face->state().selected), selected);
+        QVERIFY(!face->state().checked);
+        QAccessibleActionInterface *actions = face->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(navigator.moves, move.isEmpty() ? QStringList{} : QStringList{move});
+        // "Ещё" opens the sheet instead of a section.
+        QCOMPARE(moreSheetOf(shell)->property("visible").toBool(), move.isEmpty());
+    }
+
+    // Opened from the keyboard, the sheet takes it: Tab goes round its tiles
+    // and never to the page beneath.
+    void moreSheetHoldsTheKeyboard()
+    {
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 600);
+        QVERIFY(shell);
+        QObject *sheet = openMoreWith(harness, shell, Qt::Key_Space);
+        QVERIFY(sheet);
+        QVERIFY(focusInside(harness.window(), sheet));
+        const int tiles = HomeShellModel::moreEntriesFor(QString()).size();
+        QStringList seen;
+        for (int i = 0; i <= tiles; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            QVERIFY2(focusInside(harness.window(), sheet), qPrintable(QString::number(i)));
+            seen << harness.window().activeFocusItem()->objectName();
+        }
+        QCOMPARE(seen.first(), QStringLiteral("more-Уведомления"));
+        QCOMPARE(seen.last(), seen.first());
+        QCOMPARE(seen.at(tiles - 1), QStringLiteral("more-О приложении"));
+    }
+
+    // The sheet goes, doing nothing, on Escape, when the window widens past
+    // the bar and when the shell leaves the screen; it does not come back
+    // with the bar or the shell. Escape hands the keyboard back to "Ещё".
+    void moreSheetClosesWithoutAnAction_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("wide window") << "widen";
+        QTest::newRow("shell hidden") << "hide";
+    }
+
+    void moreSheetClosesWithoutAnAction()
+    {
+        QFETCH(QString, how);
+        auto &navigator = freshNavigation();
+        QmlHarness harness;
+        QQuickItem *shell = createShell(harness, 600);
+        QVERIFY(shell);
+        QObject *sheet = openMoreWith(harness, shell, Qt::Key_Return);
+        QVERIFY(sheet);
+        QQuickItem *more = visibleItem(shell, QStringLiteral("nav-Ещё"));
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        } else if (how == QLatin1String("widen")) {
+            shell->setWidth(1280);
+        } else {
+            shell->setVisible(false);
+        }
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        shell->setWidth(600);
+        shell->setVisible(true);
+        QTest::qWait(50);
+        QVERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(navigator.moves, QStringList{});
+        if (how == QLatin1String("escape"))
+            QCOMPARE(harness.window().activeFocusItem(), more);
     }
 
     // The frame is there while signed in; a page pushed above the sections

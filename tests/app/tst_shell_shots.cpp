@@ -24,18 +24,21 @@ import Pelm
 Rectangle {
     id: root
     color: Theme.colors.background
-    property bool sheet: false
-    UpdateBanner { id: banner; x: shell.contentX; width: parent.width - x }
-    Item {
-        x: shell.contentX; y: banner.height
-        width: parent.width - x; height: parent.height - y
-        TabHeader { id: header; width: parent.width; tabTitle: "Новости"
-            HeaderAction { icon: "edit"; tooltip: "Написать" } }
-        EmptyState { y: header.height + 40; width: parent.width; icon: "news"
-            title: "Лента пуста"; subtitle: "Подпишитесь на людей и сообщества." }
+    HomeShell {
+        id: shell
+        anchors.fill: parent
+        backdrop: page
+        UpdateBanner { id: banner; x: shell.contentX; width: parent.width - x }
+        Item {
+            id: page
+            x: shell.contentX; y: banner.height
+            width: parent.width - x; height: parent.height - y
+            TabHeader { id: header; width: parent.width; tabTitle: "Новости"
+                HeaderAction { icon: "edit"; tooltip: "Написать" } }
+            EmptyState { y: header.height + 40; width: parent.width; icon: "news"
+                title: "Лента пуста"; subtitle: "Подпишитесь на людей и сообщества." }
+        }
     }
-    HomeShell { id: shell; anchors.fill: parent }
-    Component.onCompleted: if (sheet) shell.children[shell.children.length - 1].open()
 }
 )";
 
@@ -76,9 +79,12 @@ private slots:
             harness.window().resize(size);
             harness.window().show();
             QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
-            auto *scene = qobject_cast<QQuickItem *>(harness.createFromText(kScene, {{"sheet", sheet}}));
+            auto *scene = qobject_cast<QQuickItem *>(harness.createFromText(kScene));
             QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
             scene->setSize(size);
+            // The sheet opens once the shell stands in the window.
+            if (sheet)
+                QVERIFY(QMetaObject::invokeMethod(findObject(scene, QStringLiteral("homeShell")), "showMore"));
             QTest::qWait(600);
             const QImage image = harness.window().grabWindow();
             const QString name = QStringLiteral("%1/HomeShell-%2-%3.png").arg(dir, QLatin1String(theme),

@@ -23,6 +23,8 @@ private slots:
     void squareInitials();
     void countText_data();
     void countText();
+    void plainText_data();
+    void plainText();
     void selectIndex_data();
     void selectIndex();
     void selectItems();
@@ -129,6 +131,25 @@ void TestWidgetsKitLogic::countText()
     QFETCH(int, max);
     QFETCH(QString, text);
     QCOMPARE(KitLogic::countTextFor(count, max), text);
+}
+
+void TestWidgetsKitLogic::plainText_data()
+{
+    QTest::addColumn<QString>("styled");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("plain stays") << "Запомнить меня" << "Запомнить меня";
+    QTest::newRow("links lose their tags")
+        << "Принимаю <a href=\"https://x.example/terms\">соглашение</a>." << "Принимаю соглашение.";
+    QTest::newRow("entities resolve") << "Tom &amp; Jerry &lt;3" << "Tom & Jerry <3";
+    QTest::newRow("line breaks become spaces") << "a<br>b\n  c" << "a b c";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestWidgetsKitLogic::plainText()
+{
+    QFETCH(QString, styled);
+    QFETCH(QString, plain);
+    QCOMPARE(KitLogic::plainTextFor(styled), plain);
 }
 
 namespace {

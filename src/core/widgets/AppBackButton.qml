@@ -1,17 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // Goes one page back.
-Button {
+KitButton {
     id: root
 
     objectName: "backButton"
     implicitWidth: 40
     implicitHeight: 40
-    padding: 0
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     Accessible.name: "Назад"
     onClicked: Navigation.pop()
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pelm
 
@@ -59,16 +58,13 @@ Item {
     Layout.preferredHeight: boxHeight
     opacity: !enabled && !busy ? 0.5 : 1
 
-    Button {
+    KitButton {
         id: button
 
         anchors.fill: parent
         enabled: root.interactive
-        hoverEnabled: true
-        padding: 0
         leftPadding: root.padding
         rightPadding: root.padding
-        focusPolicy: Qt.TabFocus
         Accessible.name: root.label
         scale: pressed ? 0.98 : 1
         Behavior on scale { NumberAnimation { duration: 90 } }

@@ -9,8 +9,9 @@ import Pelm
 // A card: a rounded surface with the card shadow, its content clipped to the
 // rounded shape (a picture reaching the edge takes the card's corners). With
 // `clickable` the whole card reacts to the pointer (hover fill) and reports
-// taps. The rounded clip needs shaders: the software scene graph clips to
-// the card's square bounds.
+// taps; it is then a button for the keyboard and assistive technology, named
+// by its user (`Accessible.name`). The rounded clip needs shaders: the
+// software scene graph clips to the card's square bounds.
 Item {
     id: root
 
@@ -23,6 +24,15 @@ Item {
 
     implicitWidth: body.childrenRect.width + 2 * padding
     implicitHeight: body.childrenRect.height + 2 * padding
+
+    activeFocusOnTab: clickable
+    Accessible.role: clickable ? Accessible.Button : Accessible.Grouping
+    Accessible.focusable: clickable
+    Accessible.onPressAction: if (clickable) root.clicked()
+    Keys.enabled: clickable
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     BoxShadows {
         anchors.fill: parent
@@ -82,5 +92,10 @@ Item {
     TapHandler {
         enabled: root.clickable
         onTapped: root.clicked()
+    }
+
+    FocusRing {
+        visible: root.activeFocus
+        radius: root.radius
     }
 }

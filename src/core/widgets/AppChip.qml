@@ -1,21 +1,22 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // A filter chip: a fully rounded pill, indigo while selected, a raised
 // surface otherwise.
-Button {
+KitButton {
     id: root
 
     property string label: ""
     property bool selected: false
 
-    hoverEnabled: true
+    focusRadius: height / 2
     leftPadding: 16
     rightPadding: 16
     topPadding: 6
     bottomPadding: 6
-    focusPolicy: Qt.TabFocus
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // A square icon button with a tooltip. A disabled one (no action) draws its
@@ -28,14 +27,10 @@ Item {
     implicitWidth: boxSize
     implicitHeight: boxSize
 
-    Button {
+    KitButton {
         id: button
 
         anchors.fill: parent
-        padding: 0
-        hoverEnabled: true
-        focusPolicy: Qt.TabFocus
-        Accessible.role: Accessible.Button
         Accessible.name: root.tooltip
         onClicked: root.clicked()
 

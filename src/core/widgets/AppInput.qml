@@ -32,6 +32,7 @@ Column {
         id: input
 
         width: root.width
+        label: root.label
         onSubmitted: text => root.submitted(text)
     }
 

@@ -3,10 +3,9 @@ import QtQuick.Layouts
 import Pelm
 
 // One entry of a menu sheet: an icon and a label over the full width.
-Item {
+KitPressable {
     id: root
 
-    property string label: ""
     property string icon: ""
     // The key the menu closes with when this entry is tapped.
     property string actionKey: ""
@@ -18,13 +17,16 @@ Item {
     readonly property color contentColor: isDanger ? Theme.colors.danger : Theme.colors.textSecondary
 
     objectName: actionKey !== "" ? "menuItem_" + actionKey : ""
+    role: Accessible.MenuItem
+    focusRadius: 0
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 24
     opacity: enabled ? 1 : 0.5
+    onClicked: root.triggered()
 
     Rectangle {
         anchors.fill: parent
-        visible: hover.hovered && root.enabled
+        visible: root.hovered && root.enabled
         color: root.isDanger ? (Theme.isDark ? "#1AEF4444" : "#FEF2F2") : Theme.colors.hover
     }
 
@@ -55,15 +57,5 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 14
         }
-    }
-
-    HoverHandler {
-        id: hover
-        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-    }
-
-    TapHandler {
-        enabled: root.enabled
-        onTapped: root.triggered()
     }
 }

@@ -44,6 +44,7 @@ Column {
         id: input
 
         width: root.width
+        label: root.label
         icon: "lock"
         obscured: root.obscured
         onSubmitted: text => root.submitted(text)
@@ -53,7 +54,6 @@ Column {
             icon: root.obscured ? "eye" : "eye-off"
             tooltip: root.obscured ? "Показать пароль" : "Скрыть пароль"
             color: Theme.colors.textFaint
-            focusPolicy: Qt.NoFocus
             onClicked: root.obscured = !root.obscured
         }
     }

@@ -42,6 +42,8 @@ Column {
         leftPadding: 12
         rightPadding: 36
         hoverEnabled: true
+        Accessible.name: root.label
+        Accessible.description: root.errorText !== "" ? root.errorText : root.helperText
         onActivated: index => {
             const chosen = root.items[index].value
             root.changed(chosen === null ? undefined : chosen)

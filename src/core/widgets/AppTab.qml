@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // A tab pill: soft accent fill while selected; an optional count after the label.
-Button {
+KitButton {
     id: root
 
     property string label: ""
@@ -11,12 +10,13 @@ Button {
     // A count of 0 or more follows the label; a negative one shows none.
     property int count: -1
 
-    hoverEnabled: true
     leftPadding: 12
     rightPadding: 12
     topPadding: 7
     bottomPadding: 7
-    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.PageTab
+    Accessible.name: count >= 0 ? label + " " + count : label
+    Accessible.selected: selected
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

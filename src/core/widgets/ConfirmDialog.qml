@@ -107,13 +107,13 @@ Popup {
                 onClicked: root.close()
             }
 
-            Button {
+            KitButton {
                 id: actionButton
                 objectName: "confirmAction"
                 implicitHeight: 36
                 leftPadding: 16
                 rightPadding: 16
-                hoverEnabled: true
+                Accessible.name: root.action
                 scale: pressed ? 0.97 : 1
                 Behavior on scale { NumberAnimation { duration: 200 } }
                 onClicked: root.accept()

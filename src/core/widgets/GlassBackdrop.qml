@@ -3,7 +3,8 @@ import Pelm
 
 // Frosted glass: the part of `source` that lies under this item, blurred and
 // clipped to the rounded shape, under a translucent fill with an optional
-// outline. `source` must not hold this item (it would have to draw itself).
+// outline and a line of light along the top edge. `source` must not hold
+// this item (it would have to draw itself).
 // The blur needs shaders: the software scene graph gets the plain fill.
 Item {
     id: root
@@ -19,6 +20,9 @@ Item {
     property color fill: Theme.colors.glass
     property color borderColor: "transparent"
     property real borderWidth: 0
+    // The 1 px line along the top edge, between the rounded corners, inside
+    // the outline.
+    property color highlight: "transparent"
 
     readonly property bool blurs: source !== null && GraphicsInfo.api !== GraphicsInfo.Software
                                   && GraphicsInfo.shaderType === GraphicsInfo.RhiShader
@@ -37,5 +41,15 @@ Item {
         color: root.fill
         border.width: root.borderWidth
         border.color: root.borderColor
+    }
+
+    Rectangle {
+        objectName: "glassHighlight"
+        visible: root.highlight.a > 0
+        x: root.radius
+        y: root.borderWidth
+        width: Math.max(0, root.width - 2 * root.radius)
+        height: 1
+        color: root.highlight
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // An icon action of a page header, with an optional red count badge over
@@ -19,13 +18,13 @@ Item {
     implicitWidth: 40
     implicitHeight: 40
 
-    Button {
+    KitButton {
         id: button
 
         anchors.fill: parent
-        padding: 0
-        hoverEnabled: true
-        focusPolicy: Qt.TabFocus
+        Accessible.name: root.tooltip
+        // The unread count, when the badge shows one.
+        Accessible.description: badge.label
         onClicked: root.clicked()
 
         background: Rectangle {
@@ -54,6 +53,8 @@ Item {
     }
 
     Rectangle {
+        id: badge
+
         readonly property string label: Kit.countText(root.count, 9)
 
         objectName: "headerBadge"

@@ -12,6 +12,8 @@ Column {
     property alias text: field.text
     property alias field: field
     property alias inputMethodHints: field.inputMethodHints
+    // The field's name for assistive technology: its label, else the hint.
+    property string label: ""
     property string hint: ""
     property string icon: ""
     property string errorText: ""
@@ -44,6 +46,9 @@ Column {
         selectByMouse: true
         passwordCharacter: "•"
         verticalAlignment: TextInput.AlignVCenter
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.label !== "" ? root.label : root.hint
+        Accessible.description: root.shownError !== "" ? root.shownError : root.helperText
         onAccepted: root.submitted(text)
 
         background: Rectangle {

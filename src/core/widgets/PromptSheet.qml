@@ -25,6 +25,8 @@ Popup {
     readonly property bool multiline: maxLines > 1
     readonly property string text: multiline ? area.text : line.text
     readonly property bool canSubmit: allowEmpty || text.trim() !== ""
+    // The field's name for assistive technology.
+    readonly property string fieldName: label !== "" ? label : title !== "" ? title : hint
 
     property var result: undefined
     property bool done: false
@@ -110,6 +112,7 @@ Popup {
                 placeholderText: root.hint
                 placeholderTextColor: Theme.colors.textFaint
                 maximumLength: root.maxLength
+                Accessible.name: root.fieldName
                 color: Theme.colors.textPrimary
                 selectionColor: Theme.focus
                 font.family: Theme.fontFamily
@@ -145,6 +148,7 @@ Popup {
                     placeholderText: root.hint
                     placeholderTextColor: Theme.colors.textFaint
                     wrapMode: TextEdit.Wrap
+                    Accessible.name: root.fieldName
                     color: Theme.colors.textPrimary
                     selectionColor: Theme.focus
                     font.family: Theme.fontFamily

@@ -63,9 +63,13 @@ Item {
         width: root.width
         height: toggleText.implicitHeight + 4
 
+        activeFocusOnTab: visible
         Accessible.role: Accessible.Button
         Accessible.name: collapse.toggleLabel
         Accessible.onPressAction: collapse.toggle()
+        Keys.onSpacePressed: collapse.toggle()
+        Keys.onReturnPressed: collapse.toggle()
+        Keys.onEnterPressed: collapse.toggle()
 
         Text {
             id: toggleText
@@ -83,6 +87,11 @@ Item {
 
         TapHandler {
             onTapped: collapse.toggle()
+        }
+
+        FocusRing {
+            radius: 4
+            visible: toggle.activeFocus
         }
     }
 }

@@ -1,22 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm
 
 // The theme's text button: an accent label without a fill, 36 px high with
 // 12 px at the sides, and a soft accent wash under the pointer.
-Button {
+KitButton {
     id: root
 
     property string label: ""
 
     implicitHeight: 36
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
-    padding: 0
     leftPadding: 12
     rightPadding: 12
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.Button
     Accessible.name: label
 
     HoverHandler {

@@ -1,5 +1,7 @@
 #include "core/widgets/dialogs.h"
 
+#include "core/widgets/focus_return.h"
+
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -74,6 +76,7 @@ QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVari
     dialog->setParent(context->window()->contentItem());
     auto *relay = new DialogResultRelay(context, std::move(done), dialog);
     connect(dialog, SIGNAL(finished(QVariant)), relay, SLOT(deliver(QVariant)));
+    FocusReturn::install(dialog);
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
 }

@@ -1,9 +1,11 @@
 #include "core/widgets/kit_logic.h"
 
 #include "core/models/user.h"
+#include "core/widgets/focus_return.h"
 
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 namespace pelm {
 
@@ -93,6 +95,11 @@ QString KitLogic::countTextFor(int count, int max)
     return QString::number(count);
 }
 
+QString KitLogic::plainTextFor(const QString &styled)
+{
+    return QTextDocumentFragment::fromHtml(styled).toPlainText().simplified();
+}
+
 QVariantList KitLogic::selectItemsFor(const QVariantList &options, bool withEmpty, const QString &emptyLabel)
 {
     QVariantList items;
@@ -126,6 +133,11 @@ QVariantList KitLogic::avatarGradient(qint64 seed) const
 QVariantList KitLogic::groupGradient(qint64 seed) const
 {
     return toVariant(groupGradientFor(seed));
+}
+
+void KitLogic::returnFocusAfter(QObject *popup)
+{
+    FocusReturn::install(popup);
 }
 
 bool KitLogic::sizesFromChildren(const QObject *item)

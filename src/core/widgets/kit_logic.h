@@ -33,6 +33,9 @@ public:
     static QString squareInitialsFor(const QString &name);
     // The text of a count pill: empty for 0 or less, `max` + "+" above `max`.
     static QString countTextFor(int count, int max);
+    // What a styled text (tags, entities) reads as, for assistive
+    // technology: the markup dropped, entities resolved, spaces collapsed.
+    static QString plainTextFor(const QString &styled);
 
     // The entries of a select field: with `withEmpty`, first an entry without
     // a value showing `emptyLabel`; then one per option ({value, label}).
@@ -54,6 +57,10 @@ public:
     Q_INVOKABLE QString groupInitial(const QString &title) const { return groupInitialFor(title); }
     Q_INVOKABLE QString squareInitials(const QString &name) const { return squareInitialsFor(name); }
     Q_INVOKABLE QString countText(int count, int max) const { return countTextFor(count, max); }
+    Q_INVOKABLE QString plainText(const QString &styled) const { return plainTextFor(styled); }
+    // Gives the keyboard focus back to where it was when `popup` closes
+    // (see FocusReturn); the kit's dialogs and sheets do it for themselves.
+    Q_INVOKABLE static void returnFocusAfter(QObject *popup);
     // Whether `item` sizes itself from its children (a positioner or a
     // layout), so that a child must not take its width from it.
     Q_INVOKABLE static bool sizesFromChildren(const QObject *item);

@@ -3,21 +3,20 @@ import Pelm
 
 // The small text link of the account screens; strong links are larger and
 // bolder.
-Item {
+KitPressable {
     id: root
 
-    property string label: ""
     property bool strong: false
 
-    signal clicked()
-
+    role: Accessible.Link
+    focusRadius: 6
     implicitWidth: text.implicitWidth + 8
     implicitHeight: text.implicitHeight + 4
 
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: area.containsMouse ? Theme.colors.hover : "transparent"
+        color: root.hovered ? Theme.colors.hover : "transparent"
     }
 
     Text {
@@ -29,14 +28,5 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: root.strong ? 14 : 12
         font.weight: root.strong ? Font.DemiBold : Font.Medium
-    }
-
-    MouseArea {
-        id: area
-
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
     }
 }

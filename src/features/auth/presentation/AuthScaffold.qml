@@ -83,6 +83,44 @@ Item {
         }
     }
 
+    // The header lies over the background, without a strip of its own. It
+    // comes first in the tree, so that Tab reaches its buttons before the
+    // card's, as they stand on screen; `z` keeps it drawn above the card.
+    Item {
+        id: header
+
+        z: 1
+        width: parent.width
+        height: 64
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: root.showBack ? 8 : 16
+            spacing: 4
+
+            AppIconButton {
+                objectName: "authBack"
+                visible: root.showBack
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "arrow-left"
+                tooltip: "Назад"
+                onClicked: root.back()
+            }
+
+            BrandLogo {
+                anchors.verticalCenter: parent.verticalCenter
+                size: 32
+                withText: true
+            }
+        }
+
+        ThemeToggleAction {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+        }
+    }
+
     Flickable {
         id: scroller
 
@@ -230,41 +268,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    // The header lies over the background, without a strip of its own.
-    Item {
-        id: header
-
-        width: parent.width
-        height: 64
-
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: root.showBack ? 8 : 16
-            spacing: 4
-
-            AppIconButton {
-                objectName: "authBack"
-                visible: root.showBack
-                anchors.verticalCenter: parent.verticalCenter
-                icon: "arrow-left"
-                tooltip: "Назад"
-                onClicked: root.back()
-            }
-
-            BrandLogo {
-                anchors.verticalCenter: parent.verticalCenter
-                size: 32
-                withText: true
-            }
-        }
-
-        ThemeToggleAction {
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.right: parent.right
-            anchors.rightMargin: 12
         }
     }
 }

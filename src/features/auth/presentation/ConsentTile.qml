@@ -3,10 +3,10 @@ import Pelm
 
 // A consent: a check box beside a text with links; a tap anywhere on the
 // tile toggles it, a tap on a link opens the page outside the application.
-Item {
+// The whole tile is the check box, named by its text without the markup.
+KitPressable {
     id: root
 
-    property bool checked: false
     // Styled text with <a href> links.
     property string text: ""
     property string errorText: ""
@@ -14,24 +14,25 @@ Item {
     signal toggled()
     signal linkActivated(string link)
 
+    role: Accessible.CheckBox
+    checkable: true
+    label: Kit.plainText(text)
+    description: errorText
+    focusRing.outset: 4
+    focusRadius: 10
     implicitWidth: 320
-    implicitHeight: Math.max(32, label.implicitHeight) + (error.visible ? error.implicitHeight + 4 : 0)
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.toggled()
-    }
+    implicitHeight: Math.max(32, body.implicitHeight) + (error.visible ? error.implicitHeight + 4 : 0)
+    onClicked: root.toggled()
 
     AuthCheckBox {
         objectName: "consentBox"
         boxSize: 32
+        interactive: false
         checked: root.checked
-        onToggled: root.toggled()
     }
 
     Text {
-        id: label
+        id: body
 
         x: 38
         width: root.width - 38
@@ -47,7 +48,7 @@ Item {
         onLinkActivated: link => root.linkActivated(link)
 
         HoverHandler {
-            cursorShape: label.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+            cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
     }
 
@@ -56,7 +57,7 @@ Item {
 
         objectName: "consentError"
         x: 38
-        y: Math.max(32, label.implicitHeight) + 4
+        y: Math.max(32, body.implicitHeight) + 4
         width: root.width - 38
         visible: root.errorText !== ""
         text: root.errorText

@@ -93,28 +93,38 @@ Item {
             }
         }
 
-        Row {
+        // The box and its words are one check box.
+        KitPressable {
             objectName: "rememberRow"
-            spacing: 10
+            role: Accessible.CheckBox
+            checkable: true
+            checked: form.remember
+            label: "Запомнить меня"
+            // Around the box and the words, not over them.
+            focusRing.outset: 4
+            focusRadius: 10
+            implicitWidth: rememberContent.implicitWidth
+            implicitHeight: rememberContent.implicitHeight
+            onClicked: form.remember = !form.remember
 
-            AuthCheckBox {
-                objectName: "rememberBox"
-                anchors.verticalCenter: parent.verticalCenter
-                checked: form.remember
-                onToggled: form.remember = !form.remember
-            }
+            Row {
+                id: rememberContent
 
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Запомнить меня"
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                spacing: 10
 
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: form.remember = !form.remember
+                AuthCheckBox {
+                    objectName: "rememberBox"
+                    anchors.verticalCenter: parent.verticalCenter
+                    interactive: false
+                    checked: form.remember
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Запомнить меня"
+                    color: Theme.colors.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
                 }
             }
         }

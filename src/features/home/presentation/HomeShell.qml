@@ -1,15 +1,21 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Pelm
 
 // The frame around the five main sections: a sidebar on wide windows, a
-// floating bottom bar with a "Ещё" sheet on narrow ones. The sections' pages
-// are drawn by the root view inside `contentX`..width; on narrow windows they
-// run on under the bar, and `bottomInset` says how much to keep clear.
+// floating bottom bar with a "Ещё" sheet on narrow ones. The root view puts
+// the sections' pages inside (`content`), between the sidebar and the bar in
+// the item tree, so that Tab goes sidebar, page, bar, as they stand on
+// screen; the pages lie in `contentX`..width, and on narrow windows run on
+// under the bar, with `bottomInset` saying how much to keep clear.
 Item {
     id: root
     objectName: "homeShell"
+
+    default property alias content: contentSlot.data
 
     readonly property int currentBranch: Navigation.currentBranch
     readonly property bool wide: Shell.isWide(width)
@@ -26,11 +32,21 @@ Item {
              : key === "requests" ? incomingRequests : 0
     }
 
+    // Opens the "Ещё" sheet.
+    function showMore() {
+        moreSheet.open()
+    }
+
     readonly property color accent: Theme.isDark ? "#A5B4FC" : "#4F46E5"
     readonly property color glassBorder: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
+    readonly property color glassHighlight: Theme.isDark ? "#12FFFFFF" : "#CCFFFFFF"
     // What lies under the shell's glass: the sections' pages, which run on
     // under the floating bar.
     property Item backdrop: null
+
+    // The sheet belongs to the narrow layout and to a shell on screen.
+    onWideChanged: if (wide) moreSheet.close()
+    onVisibleChanged: if (!visible) moreSheet.close()
 
     Item {
         id: sidebar
@@ -42,25 +58,27 @@ Item {
         property int hovered: -1
         readonly property int selectedIndex: Shell.railIndexOf(Shell.sidebarEntries, root.currentBranch)
 
-        Item {
+        KitPressable {
             id: logoStrip
+            objectName: "sidebarLogo"
             width: parent.width
             height: 64
+            label: "Пелм"
+            onClicked: Navigation.goBranch(0)
+
             BrandLogo {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 size: 32
                 withText: true
             }
-            TapHandler { onTapped: Navigation.goBranch(0) }
         }
 
         Item {
             id: panel
-            x: 8
             y: logoStrip.height + 24
-            width: parent.width - 16
-            height: parent.height - y - 8
+            width: parent.width
+            height: parent.height - y
             clip: true
 
             GlassBackdrop {
@@ -71,6 +89,7 @@ Item {
                 fill: Theme.colors.glass
                 borderColor: root.glassBorder
                 borderWidth: 1
+                highlight: root.glassHighlight
             }
 
             Flickable {
@@ -109,24 +128,32 @@ Item {
                         model: Shell.sidebarEntries
 
                         // A divider, or an entry's tile.
-                        delegate: Item {
+                        delegate: KitPressable {
                             id: tile
                             required property var modelData
                             required property int index
                             readonly property bool divider: modelData.divider === true
                             readonly property var entry: modelData
                             readonly property int itemIndex: index
-                            readonly property bool selected: entry.branch >= 0 && entry.branch === root.currentBranch
                             readonly property bool hot: sidebar.hovered === itemIndex && !selected
                             readonly property int count: root.countOf(entry.count)
                             objectName: divider ? "" : "nav-" + (entry.label || "")
                             width: column.width
                             height: divider ? 13 : 46
 
-                            Accessible.role: divider ? Accessible.Separator : Accessible.Button
-                            Accessible.name: entry.label || ""
-                            Accessible.checked: selected
-                            Accessible.onPressAction: if (!divider) Shell.open(entry)
+                            interactive: !divider
+                            Accessible.ignored: divider
+                            label: entry.label || ""
+                            selected: entry.branch >= 0 && entry.branch === root.currentBranch
+                            focusRadius: 10
+                            focusRing.anchors.bottomMargin: 2
+                            onClicked: Shell.open(tile.entry)
+                            onHoveredChanged: {
+                                if (hovered)
+                                    sidebar.hovered = itemIndex
+                                else if (sidebar.hovered === itemIndex)
+                                    sidebar.hovered = -1
+                            }
 
                             Rectangle {
                                 visible: tile.divider
@@ -207,19 +234,6 @@ Item {
                                     alert: true
                                     max: 99
                                 }
-
-                                HoverHandler {
-                                    cursorShape: Qt.PointingHandCursor
-                                    onHoveredChanged: {
-                                        if (hovered)
-                                            sidebar.hovered = tile.itemIndex
-                                        else if (sidebar.hovered === tile.itemIndex)
-                                            sidebar.hovered = -1
-                                    }
-                                }
-                                TapHandler {
-                                    onTapped: Shell.open(tile.entry)
-                                }
                             }
                         }
                     }
@@ -228,13 +242,11 @@ Item {
         }
     }
 
-    Rectangle {
-        // The sidebar's edge.
-        visible: root.wide
-        x: sidebar.width - 1
-        width: 1
-        height: parent.height
-        color: Theme.colors.border
+    // The pages and the banner over them.
+    Item {
+        id: contentSlot
+        objectName: "shellContent"
+        anchors.fill: parent
     }
 
     Item {
@@ -243,17 +255,26 @@ Item {
         visible: !root.wide
         x: 12
         width: parent.width - 24
-        height: 64
+        // 64 px cells and 6 px of padding above and below them.
+        height: 76
         y: parent.height - height - 8
+
+        BoxShadows {
+            anchors.fill: parent
+            anchors.margins: -extent
+            radius: 16
+            shadows: [{ "color": Theme.isDark ? "#B3000000" : "#290F172A", "x": 0, "y": 8, "blur": 28, "spread": -14 }]
+        }
 
         GlassBackdrop {
             objectName: "barGlass"
             anchors.fill: parent
             source: root.backdrop
             radius: 16
-            fill: Theme.colors.glassStrong
+            fill: Theme.colors.glass
             borderColor: root.glassBorder
             borderWidth: 1
+            highlight: root.glassHighlight
         }
 
         Row {
@@ -264,18 +285,18 @@ Item {
             Repeater {
                 model: Shell.barEntries
 
-                delegate: Item {
+                delegate: KitPressable {
                     id: cell
                     required property var modelData
-                    readonly property bool selected: modelData.branch === root.currentBranch
                     readonly property int count: root.countOf(modelData.count)
                     objectName: "nav-" + modelData.label
                     width: cells.width / 5
                     height: cells.height
 
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
-                    Accessible.checked: selected
+                    label: modelData.label
+                    selected: modelData.branch === root.currentBranch
+                    focusRadius: 12
+                    onClicked: cell.modelData.more ? root.showMore() : Shell.open(cell.modelData)
 
                     BoxShadows {
                         anchors.fill: parent
@@ -293,7 +314,8 @@ Item {
                     AppIcon {
                         id: cellIcon
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: 6
+                        // The icon and its label centred in the cell.
+                        y: Math.round((parent.height - height - 2 - cellLabel.implicitHeight) / 2)
                         name: cell.modelData.icon
                         size: 24
                         color: cell.selected ? root.accent : Theme.colors.textMuted
@@ -321,6 +343,7 @@ Item {
                     }
 
                     Text {
+                        id: cellLabel
                         anchors.top: cellIcon.bottom
                         anchors.topMargin: 2
                         width: parent.width
@@ -332,146 +355,161 @@ Item {
                         font.pixelSize: 10
                         font.weight: cell.selected ? Font.DemiBold : Font.Medium
                     }
-
-                    TapHandler {
-                        onTapped: cell.modelData.more ? moreSheet.open() : Shell.open(cell.modelData)
-                    }
                 }
             }
         }
     }
 
-    // The more sheet: a modal layer over the whole shell; a tap beside the
-    // panel closes it without doing anything.
-    Item {
+    // The more sheet: a modal layer over the whole window, which takes the
+    // keyboard while open; Escape or a tap beside the panel closes it without
+    // doing anything. It rests at the bottom, 84 px up (clear of the bar and
+    // its gap), and slides there from below its own height.
+    Popup {
         id: moreSheet
         objectName: "moreSheet"
-        anchors.fill: parent
-        visible: false
-        z: 100
+        modal: true
+        dim: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        padding: 0
+        x: 12
+        width: root.width - 24
+        y: root.height - height - 84
 
+        // How far below its resting place the sheet is drawn while it slides
+        // (the sheet itself stays put: a popup reaching past the window's
+        // edge would be pushed back in).
+        property real slideOffset: 0
+        // The tile that closed the sheet, whose action runs once it is gone.
         property var pending: null
 
-        function open() {
-            pending = null
-            visible = true
-            slide.restart()
+        T.Overlay.modal: Rectangle {
+            color: "#66000000"
         }
-        // Closing with a tile runs its action once the sheet is gone, and
-        // only while the shell is still on screen.
-        function close() {
-            visible = false
+        // The panel draws its own glass.
+        background: null
+
+        enter: Transition {
+            NumberAnimation {
+                objectName: "moreSlide"
+                target: moreSheet
+                property: "slideOffset"
+                from: moreSheet.height
+                to: 0
+                duration: 300
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1]
+            }
+        }
+
+        Component.onCompleted: Kit.returnFocusAfter(moreSheet)
+        onAboutToShow: pending = null
+        // A tile's action runs once the sheet has closed, and only while the
+        // shell is still on screen.
+        onClosed: {
             const action = pending
             pending = null
             if (action !== null && root.visible)
                 Shell.open(action)
         }
 
-        Rectangle {
+        Item {
+            objectName: "morePanel"
             anchors.fill: parent
-            color: "#66000000"
-            MouseArea {
+            // Known before the grid has placed its tiles, which it does only
+            // once shown: the slide starts from this height.
+            implicitHeight: grid.rows * grid.cellHeight + (grid.rows - 1) * grid.spacing + 16
+            transform: Translate {
+                y: moreSheet.slideOffset
+            }
+
+            GlassBackdrop {
+                objectName: "moreGlass"
                 anchors.fill: parent
-                onClicked: moreSheet.close()
-            }
-        }
-
-        Rectangle {
-            id: sheetPanel
-            x: 12
-            width: parent.width - 24
-            height: grid.implicitHeight + 16
-            // Slides up from below its own height; the resting place follows
-            // the window while the sheet is open.
-            property real slideOffset: 0
-            y: parent.height - height - 84 + slideOffset
-            radius: 16
-            color: Theme.colors.glassStrong
-            border.width: 1
-            border.color: root.glassBorder
-
-            NumberAnimation {
-                id: slide
-                target: sheetPanel
-                property: "slideOffset"
-                running: false
-                from: sheetPanel.height + 84
-                to: 0
-                duration: 300
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1]
+                source: root.backdrop
+                radius: 16
+                fill: Theme.colors.glassStrong
+                borderColor: root.glassBorder
+                borderWidth: 1
+                highlight: root.glassHighlight
             }
 
-            MouseArea {
-                // Taps between the tiles stay in the panel.
-                anchors.fill: parent
-            }
+            Grid {
+                id: grid
+                x: 8
+                y: 8
+                width: parent.width - 16
+                columns: 3
+                rows: Math.ceil(moreTiles.count / columns)
+                spacing: 4
+                readonly property real cellWidth: (width - 2 * spacing) / 3
+                readonly property real cellHeight: cellWidth / 1.6
 
-        Grid {
-            id: grid
-            x: 8
-            y: 8
-            width: parent.width - 16
-            columns: 3
-            spacing: 4
-            readonly property real cellWidth: (width - 2 * spacing) / 3
+                Repeater {
+                    id: moreTiles
+                    model: Shell.moreEntries
 
-            Repeater {
-                model: Shell.moreEntries
+                    delegate: KitPressable {
+                        id: moreTile
+                        required property var modelData
+                        objectName: "more-" + modelData.label
+                        width: grid.cellWidth
+                        height: grid.cellHeight
 
-                delegate: Item {
-                    id: moreTile
-                    required property var modelData
-                    readonly property bool selected: modelData.branch === 3 && root.currentBranch === 3
-                    objectName: "more-" + modelData.label
-                    width: grid.cellWidth
-                    height: width / 1.6
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 12
-                        color: moreTile.selected ? Theme.colors.tileActive : "transparent"
-                    }
-                    Column {
-                        anchors.centerIn: parent
-                        width: parent.width - 8
-                        spacing: 6
-                        AppIcon {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            name: moreTile.modelData.icon
-                            size: 24
-                            color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
-                        }
-                        Text {
-                            width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            text: moreTile.modelData.label
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                            font.weight: moreTile.selected ? Font.DemiBold : Font.Medium
-                        }
-                    }
-                    CountBadge {
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.margins: 8
-                        count: root.countOf(moreTile.modelData.count)
-                        alert: true
-                        max: 9
-                    }
-                    TapHandler {
-                        onTapped: {
+                        label: modelData.label
+                        selected: modelData.branch === 3 && root.currentBranch === 3
+                        focusRadius: 12
+                        onClicked: {
                             moreSheet.pending = moreTile.modelData
                             moreSheet.close()
+                        }
+
+                        BoxShadows {
+                            anchors.fill: parent
+                            anchors.margins: -extent
+                            visible: moreTile.selected
+                            radius: 12
+                            shadows: Theme.colors.cardShadow
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            color: moreTile.selected ? Theme.colors.tileActive : "transparent"
+                        }
+                        Column {
+                            anchors.centerIn: parent
+                            width: parent.width - 8
+                            spacing: 6
+                            AppIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: moreTile.modelData.icon
+                                size: 24
+                                color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                            }
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: moreTile.modelData.label
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 12
+                                font.weight: moreTile.selected ? Font.DemiBold : Font.Medium
+                            }
+                        }
+                        CountBadge {
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 8
+                            count: root.countOf(moreTile.modelData.count)
+                            alert: true
+                            max: 9
                         }
                     }
                 }
             }
         }
     }
-}
 }

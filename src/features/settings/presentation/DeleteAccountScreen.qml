@@ -57,6 +57,7 @@ Item {
                     autofillHints: ["password"]
                     errorText: form.passwordError
                     onTextChanged: form.password = text
+                    onSubmitted: form.submit()
                 }
 
                 SettingsCheckTile {

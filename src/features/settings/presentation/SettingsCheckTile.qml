@@ -4,23 +4,22 @@ import Pelm
 
 // A settings row with a check box in front of its title; a tap anywhere on
 // the row flips it.
-Item {
+KitPressable {
     id: root
 
     property string title: ""
-    property bool checked: false
 
     signal toggled(bool checked)
 
+    role: Accessible.CheckBox
+    checkable: true
+    label: title
+    focusRing.outset: 4
+    focusRadius: 10
     width: parent ? parent.width : implicitWidth
     implicitWidth: 320
-    implicitHeight: Math.max(48, label.implicitHeight + 16)
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.toggled(!root.checked)
-    }
+    implicitHeight: Math.max(48, titleText.implicitHeight + 16)
+    onClicked: root.toggled(!root.checked)
 
     RowLayout {
         anchors.fill: parent
@@ -28,13 +27,13 @@ Item {
 
         AuthCheckBox {
             objectName: "checkBox"
+            interactive: false
             checked: root.checked
             boxSize: 22
-            onToggled: root.toggled(!root.checked)
         }
 
         Text {
-            id: label
+            id: titleText
 
             Layout.fillWidth: true
             text: root.title

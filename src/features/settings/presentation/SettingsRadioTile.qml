@@ -4,32 +4,25 @@ import Pelm
 
 // One option of a settings radio group: the radio in front, the title and
 // a 12 px muted subtitle, and an icon at the end.
-Item {
+KitPressable {
     id: root
 
     property string title: ""
     property string subtitle: ""
     property string icon: ""
-    property bool checked: false
 
-    signal clicked()
-
+    role: Accessible.RadioButton
+    checkable: true
+    label: title
+    description: subtitle
+    focusRadius: 0
     width: parent ? parent.width : implicitWidth
     implicitWidth: 320
     implicitHeight: Math.max(56, texts.implicitHeight + 20)
 
     Rectangle {
         anchors.fill: parent
-        color: area.pressed ? Theme.colors.surfaceMuted : area.containsMouse ? Theme.colors.hover : "transparent"
-    }
-
-    MouseArea {
-        id: area
-
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        color: root.pressed ? Theme.colors.surfaceMuted : root.hovered ? Theme.colors.hover : "transparent"
     }
 
     RowLayout {

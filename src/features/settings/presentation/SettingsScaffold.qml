@@ -27,6 +27,17 @@ Item {
         color: Theme.colors.background
     }
 
+    // First in the tree, so that Tab reaches the way back and the actions
+    // before the page, as they stand on screen; the header draws above.
+    AppHeader {
+        id: header
+
+        objectName: "settingsHeader"
+        width: parent.width
+        title: root.title
+        scrolledUnder: root.body === null && scroller.contentY > 0
+    }
+
     Flickable {
         id: scroller
 
@@ -66,14 +77,5 @@ Item {
             if (root.body)
                 root.body.anchors.fill = bodySlot
         }
-    }
-
-    AppHeader {
-        id: header
-
-        objectName: "settingsHeader"
-        width: parent.width
-        title: root.title
-        scrolledUnder: root.body === null && scroller.contentY > 0
     }
 }

@@ -5,37 +5,27 @@ import Pelm
 // A settings row with a title, an optional muted subtitle and an on/off
 // switch at the end; a tap anywhere on an enabled row flips it. A disabled
 // row still shows its value.
-Item {
+KitPressable {
     id: root
 
     property string title: ""
     property string subtitle: ""
-    property bool checked: false
 
     signal toggled(bool checked)
 
-    function flip() {
-        if (root.enabled)
-            root.toggled(!root.checked)
-    }
-
+    role: Accessible.CheckBox
+    checkable: true
+    label: title
+    description: subtitle
+    focusRadius: 0
     width: parent ? parent.width : implicitWidth
     implicitWidth: 320
     implicitHeight: Math.max(56, texts.implicitHeight + 20)
+    onClicked: root.toggled(!root.checked)
 
     Rectangle {
         anchors.fill: parent
-        color: area.containsMouse && root.enabled ? Theme.colors.hover : "transparent"
-    }
-
-    MouseArea {
-        id: area
-
-        anchors.fill: parent
-        hoverEnabled: true
-        enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.flip()
+        color: root.hovered && root.enabled ? Theme.colors.hover : "transparent"
     }
 
     RowLayout {
@@ -90,10 +80,6 @@ Item {
             radius: 12
             opacity: root.enabled ? 1 : 0.5
             color: root.checked ? Theme.primary : Theme.colors.borderStrong
-            border.width: activeFocus ? 2 : 0
-            border.color: Theme.focus
-            activeFocusOnTab: root.enabled
-            Keys.onSpacePressed: root.flip()
 
             Rectangle {
                 x: root.checked ? parent.width - width - 3 : 3

@@ -4,7 +4,7 @@ import Pelm
 
 // A tappable row of the settings pages: an icon in front, the title, an
 // optional one-line subtitle, and a chevron (or another view) at the end.
-Item {
+KitPressable {
     id: root
 
     property string icon: ""
@@ -16,27 +16,17 @@ Item {
     // Replaces the chevron when set.
     property Item trailing: null
     property real iconSize: 24
-    property bool interactive: true
 
-    signal clicked()
-
+    label: title
+    description: subtitle
+    focusRadius: 0
     width: parent ? parent.width : implicitWidth
     implicitWidth: 320
     implicitHeight: Math.max(56, texts.implicitHeight + 20)
 
     Rectangle {
         anchors.fill: parent
-        color: area.pressed ? Theme.colors.surfaceMuted : area.containsMouse ? Theme.colors.hover : "transparent"
-    }
-
-    MouseArea {
-        id: area
-
-        anchors.fill: parent
-        enabled: root.interactive
-        hoverEnabled: true
-        cursorShape: root.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.clicked()
+        color: root.pressed ? Theme.colors.surfaceMuted : root.hovered ? Theme.colors.hover : "transparent"
     }
 
     RowLayout {

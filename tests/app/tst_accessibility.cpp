@@ -1,0 +1,488 @@
+// Every control a person can press, toggle or type into is announced to
+// assistive technology with a role and a name, and Tab reaches it. The walk
+// covers every screen of the module, shown with data, the home shell in both
+// layouts and the kit's popups. Then the keyboard: Tab follows the sign-in
+// form as it stands on screen, Enter in a form's last field submits it, and
+// Escape closes the top popup and nothing under it.
+#include "app/router/app_router.h"
+#include "core/widgets/dialogs.h"
+#include "support/screen_fixture.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+Json anna()
+{
+    return Json{{"id", 7},
+                {"name", "Анна Смирнова"},
+                {"username", "anna"},
+                {"email", "anna@example.ru"},
+                {"is_email_verified", true}};
+}
+
+// Whether a person can press, toggle or type into the item.
+bool isInteractive(QQuickItem *item)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    // Whatever Tab stops at is something to operate.
+    if (item->activeFocusOnTab())
+        return true;
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickComboBox"))
+        return true;
+    if (item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool();
+    // Pressed with the primary button (a handler of the mouse's back button
+    // alone is a way back, not a control). A mouse area's own `enabled` says
+    // whether it takes the pointer; the item's stays true.
+    const auto primary = [](QObject *o) { return o->property("acceptedButtons").toInt() & Qt::LeftButton; };
+    if (item->inherits("QQuickMouseArea"))
+        return item->property("enabled").toBool() && primary(item);
+    // A tap handler makes the item it sits on pressable.
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && primary(child))
+            return true;
+    }
+    return false;
+}
+
+// Roles of things a person operates; text, groups and panes announce nothing
+// that can be done.
+bool isOperable(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The item that announces the control: the control itself or the nearest
+// item above it with an operable role (a field's inner input belongs to its
+// field, a mouse area to the tile it covers). The climb stops at a Qt Quick
+// control, which speaks for its own parts only.
+QQuickItem *announcer(QQuickItem *item)
+{
+    for (QQuickItem *candidate = item; candidate && candidate != item->window()->contentItem();
+         candidate = candidate->parentItem()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(candidate);
+        if (face && isOperable(face->role()))
+            return candidate;
+        if (candidate != item && candidate->inherits("QQuickControl"))
+            break;
+    }
+    return nullptr;
+}
+
+QString describe(QQuickItem *item)
+{
+    QStringList path;
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!i->objectName().isEmpty()) {
+            path.prepend(i->objectName());
+            break;
+        }
+        path.prepend(QString::fromLatin1(i->metaObject()->className()).section(QLatin1Char('_'), 0, 0));
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+struct Findings {
+    QStringList unnamed;
+    QStringList unreachable;
+
+    QString report() const
+    {
+        return QStringLiteral("unnamed:\n  ") + unnamed.join(QStringLiteral("\n  "))
+               + QStringLiteral("\nnot reached by Tab:\n  ") + unreachable.join(QStringLiteral("\n  "));
+    }
+};
+
+void walk(QQuickItem *item, Findings &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (isInteractive(item)) {
+        QQuickItem *speaker = announcer(item);
+        QAccessibleInterface *face = speaker ? QAccessible::queryAccessibleInterface(speaker) : nullptr;
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty()) {
+            out.unnamed << describe(item);
+        } else {
+            bool reached = false;
+            for (QQuickItem *i = item; i && !reached; i = i == speaker ? nullptr : i->parentItem())
+                reached = i->activeFocusOnTab();
+            if (!reached)
+                out.unreachable << describe(item);
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        walk(child, out);
+}
+
+// Everything the window shows: the screen and any popup over it.
+Findings walkWindow(QQuickWindow &window)
+{
+    Findings found;
+    walk(window.contentItem(), found);
+    found.unnamed.removeDuplicates();
+    found.unreachable.removeDuplicates();
+    return found;
+}
+
+void serveScreensData(FakeService &service)
+{
+    service.on("GET", "/me/settings",
+               FakeResponse::ok(Json{{"notifications", {{"friends", true}}},
+                                     {"digest_enabled", true},
+                                     {"privacy", {{"profile_visibility", "everyone"}, {"indexable", true}}}}));
+    service.on("GET", "/me/tokens",
+               FakeResponse::ok(Json{{"data",
+                                      {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}},
+                                       {{"id", 2}, {"name", "web"}}}}}));
+    // An update on offer shows the banner and its buttons over the sections.
+    service.on("GET", "/app/releases",
+               FakeResponse::ok(Json{{"linux", {{"version", "99.0.0"}, {"url", "https://dl.example/p"}}}}));
+}
+
+// Opens one of the layers that stand over a screen; null when it did not open.
+QObject *openLayer(const QString &layer, QQuickItem *screen)
+{
+    const Dialogs::Callback ignore = [](const QVariant &) {};
+    if (layer == QLatin1String("confirm"))
+        return Dialogs::confirmDialog(screen, {{"action", "Выйти"}, {"message", "Выйти из аккаунта?"}}, ignore);
+    if (layer == QLatin1String("prompt"))
+        return Dialogs::promptSheet(screen, {{"title", "Название"}, {"maxLength", 40}}, ignore);
+    if (layer == QLatin1String("lines"))
+        return Dialogs::promptSheet(screen, {{"hint", "О себе"}, {"maxLength", 400}, {"maxLines", 4}}, ignore);
+    if (layer == QLatin1String("menu")) {
+        const QVariantList entries{QVariantMap{{"label", "Изменить"}, {"icon", "edit"}, {"key", "edit"}},
+                                   QVariantMap{{"divider", true}},
+                                   QVariantMap{{"label", "Удалить"}, {"icon", "trash"}, {"key", "delete"},
+                                               {"tone", int(MenuTone::danger)}}};
+        return Dialogs::showAppMenu(screen, entries, ignore);
+    }
+    if (layer == QLatin1String("more")) {
+        QMetaObject::invokeMethod(screen, "showMore");
+        return findObject(screen, QStringLiteral("moreSheet"));
+    }
+    return nullptr;
+}
+
+// The object name that says where the keyboard focus is: the nearest named
+// item at or above the focused one.
+QString focusName(QQuickWindow &window)
+{
+    for (QQuickItem *i = window.activeFocusItem(); i; i = i->parentItem()) {
+        if (!i->objectName().isEmpty())
+            return i->objectName();
+    }
+    return {};
+}
+
+// Types plain ASCII text key by key into whatever has the focus.
+void typeKeys(QQuickWindow &window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(&window, *c);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+
+    // The walk itself catches what it is meant to catch.
+    void walkFindsSilentControls_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<int>("unnamed");
+        QTest::addColumn<int>("unreachable");
+        QTest::newRow("bare mouse area")
+            << QByteArray("Item { anchors.fill: parent; MouseArea { anchors.fill: parent } }") << 1 << 0;
+        QTest::newRow("tap handler") << QByteArray("Rectangle { anchors.fill: parent; TapHandler {} }") << 1 << 0;
+        QTest::newRow("back button handler")
+            << QByteArray("Item { anchors.fill: parent; TapHandler { acceptedButtons: Qt.BackButton } }") << 0 << 0;
+        QTest::newRow("button without a label") << QByteArray("Button { anchors.fill: parent }") << 1 << 0;
+        QTest::newRow("field without a label") << QByteArray("TextField { anchors.fill: parent }") << 1 << 0;
+        QTest::newRow("focusable and silent") << QByteArray("Item { anchors.fill: parent; activeFocusOnTab: true }")
+                                              << 1 << 0;
+        QTest::newRow("text does not name a tile")
+            << QByteArray("Item { anchors.fill: parent; Accessible.role: Accessible.StaticText; "
+                          "Accessible.name: \"Заголовок\"; MouseArea { anchors.fill: parent } }")
+            << 1 << 0;
+        QTest::newRow("named, not on the Tab chain")
+            << QByteArray("Item { anchors.fill: parent; Accessible.role: Accessible.Button; "
+                          "Accessible.name: \"Открыть\"; MouseArea { anchors.fill: parent } }")
+            << 0 << 1;
+        QTest::newRow("kit tile") << QByteArray("KitPressable { anchors.fill: parent; label: \"Открыть\" }") << 0 << 0;
+        QTest::newRow("kit tile that only shows")
+            << QByteArray("KitPressable { anchors.fill: parent; interactive: false; label: \"Версия\" }") << 0 << 0;
+        QTest::newRow("kit field")
+            << QByteArray("AppInput { width: 200; label: \"Имя\" }") << 0 << 0;
+        QTest::newRow("kit icon button")
+            << QByteArray("AppIconButton { icon: \"x\"; tooltip: \"Закрыть\" }") << 0 << 0;
+    }
+
+    void walkFindsSilentControls()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(int, unnamed);
+        QFETCH(int, unreachable);
+        QmlHarness harness;
+        harness.window().show();
+        QVERIFY(harness.createFromText("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pelm\n"
+                                       "Item { width: 300; height: 100\n"
+                                       + qml + "\n}"));
+        const Findings found = walkWindow(harness.window());
+        QVERIFY2(found.unnamed.size() == unnamed && found.unreachable.size() == unreachable, qPrintable(found.report()));
+    }
+
+    void everyControlIsNamedAndReached_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("layer");
+        for (const QUrl &url : QmlHarness::moduleFiles()) {
+            const QString file = url.fileName();
+            if (!file.endsWith(QLatin1String("Screen.qml")) && file != QLatin1String("HomeShell.qml")
+                && file != QLatin1String("ErrorPage.qml") && file != QLatin1String("Main.qml"))
+                continue;
+            for (const int width : {1280, 420})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString();
+        }
+        QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
+        for (const char *layer : {"confirm", "prompt", "lines", "menu"})
+            QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
+    }
+
+    void everyControlIsNamedAndReached()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, width);
+        QFETCH(QString, layer);
+        ScreenFixture f(anna());
+        serveScreensData(f.service);
+        if (file != QLatin1String("Main.qml"))
+            f.recordMoves();
+        QVERIFY(f.signIn());
+        f.harness->window().resize(width, 800);
+        const QVariantMap errorPage{{"title", "Page Not Found"}, {"message", "page not found"}, {"button", "Home"}};
+        QVERIFY(f.open(file, file == QLatin1String("ErrorPage.qml") ? errorPage : QVariantMap{}));
+        if (!layer.isEmpty()) {
+            QObject *popup = openLayer(layer, f.screen);
+            QVERIFY(popup);
+            QTRY_VERIFY(popup->property("opened").toBool());
+        }
+        QTest::qWait(300);
+        const Findings found = walkWindow(f.harness->window());
+        QVERIFY2(found.unnamed.isEmpty() && found.unreachable.isEmpty(), qPrintable(found.report()));
+    }
+
+    // Tab and Shift+Tab walk the sign-in form as it stands on screen, from
+    // the e-mail field that has the focus first, round to the header's theme
+    // switch and back.
+    void signInTabOrder_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("order");
+        const QStringList order{"forgotLink",   "passwordField", "passwordEye", "rememberRow",
+                                "submitButton", "registerLink",  "themeToggle", "emailField"};
+        QStringList backward{"themeToggle", "registerLink", "submitButton", "rememberRow",
+                             "passwordEye", "passwordField", "forgotLink",  "emailField"};
+        QTest::newRow("Tab") << true << order;
+        QTest::newRow("Shift+Tab") << false << backward;
+    }
+
+    void signInTabOrder()
+    {
+        QFETCH(bool, forward);
+        QFETCH(QStringList, order);
+        ScreenFixture f(std::nullopt);
+        f.recordMoves();
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
+        QTRY_COMPARE(focusName(f.harness->window()), QStringLiteral("emailField"));
+        QStringList seen;
+        for (int i = 0; i < order.size(); ++i) {
+            QTest::keyClick(&f.harness->window(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            seen << focusName(f.harness->window());
+        }
+        QCOMPARE(seen, order);
+    }
+
+    // The focus ring shows on the control Tab reached, and only there.
+    void tabShowsTheFocusRing()
+    {
+        ScreenFixture f(std::nullopt);
+        f.recordMoves();
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
+        QTRY_COMPARE(focusName(f.harness->window()), QStringLiteral("emailField"));
+        const auto ringOf = [&](const char *name) { return findItem(f.find(name), QStringLiteral("focusRing")); };
+        QVERIFY(ringOf("forgotLink") && ringOf("submitButton"));
+        QVERIFY(!ringOf("forgotLink")->isVisible());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Tab);
+        QVERIFY(ringOf("forgotLink")->isVisible());
+        QVERIFY(!ringOf("submitButton")->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&f.harness->window(), Qt::Key_Tab);
+        QCOMPARE(focusName(f.harness->window()), QStringLiteral("submitButton"));
+        QVERIFY(ringOf("submitButton")->isVisible());
+        QVERIFY(!ringOf("forgotLink")->isVisible());
+    }
+
+    // Space and Enter press what Tab reached: a link, a check box, a button.
+    void keysPressTheFocusedControl_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("link with Enter") << 1 << int(Qt::Key_Return) << "push /forgot-password";
+        QTest::newRow("link with Space") << 6 << int(Qt::Key_Space) << "push /register";
+        QTest::newRow("remember with Space") << 4 << int(Qt::Key_Space) << "";
+        QTest::newRow("remember with Enter") << 4 << int(Qt::Key_Enter) << "";
+    }
+
+    void keysPressTheFocusedControl()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QString, move);
+        ScreenFixture f(std::nullopt);
+        auto &navigator = f.recordMoves();
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
+        QTRY_COMPARE(focusName(f.harness->window()), QStringLiteral("emailField"));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(&f.harness->window(), Qt::Key_Tab);
+        QObject *remember = f.find("rememberRow");
+        const bool remembered = remember->property("checked").toBool();
+        QTest::keyClick(&f.harness->window(), Qt::Key(key));
+        QCOMPARE(navigator.moves, move.isEmpty() ? QStringList{} : QStringList{move});
+        // The check box flips only when it was the one pressed.
+        QCOMPARE(remember->property("checked").toBool(), move.isEmpty() ? !remembered : remembered);
+        QCOMPARE(QAccessible::queryAccessibleInterface(qobject_cast<QQuickItem *>(remember))->state().checked,
+                 remember->property("checked").toBool());
+    }
+
+    // Enter in the sign-in's e-mail goes on to the password; Enter there
+    // signs in with what was typed.
+    void enterSignsIn()
+    {
+        ScreenFixture f(std::nullopt);
+        f.recordMoves();
+        f.service.on("POST", "/login", FakeResponse::withStatus(422, Json{{"message", "Неверные данные"}}));
+        QVERIFY(f.open(QStringLiteral("LoginScreen.qml")));
+        QTRY_COMPARE(focusName(f.harness->window()), QStringLiteral("emailField"));
+        typeKeys(f.harness->window(), "anna@example.ru");
+        QTest::keyClick(&f.harness->window(), Qt::Key_Return);
+        QCOMPARE(focusName(f.harness->window()), QStringLiteral("passwordField"));
+        typeKeys(f.harness->window(), "secret123");
+        QTest::keyClick(&f.harness->window(), Qt::Key_Enter);
+        QTRY_VERIFY(f.service.last("POST", "/login").has_value());
+        const auto sent = f.service.last("POST", "/login");
+        QCOMPARE((*sent->json)["email"].get<std::string>(), std::string("anna@example.ru"));
+        QCOMPARE((*sent->json)["password"].get<std::string>(), std::string("secret123"));
+    }
+
+    // Enter in the last field of each form submits it: left empty, the form
+    // checks its fields and tells what is missing.
+    void enterSubmitsEachForm_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("tick");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("sign-in") << "LoginScreen.qml" << "passwordField" << "" << "emailField";
+        QTest::newRow("registration") << "RegisterScreen.qml" << "confirmationField" << "" << "firstNameField";
+        QTest::newRow("recovery") << "ForgotPasswordScreen.qml" << "emailField" << "" << "emailField";
+        QTest::newRow("new password") << "ResetPasswordScreen.qml" << "confirmationField" << "" << "passwordField";
+        QTest::newRow("e-mail change") << "EmailScreen.qml" << "passwordField" << "" << "passwordField";
+        QTest::newRow("password change") << "PasswordScreen.qml" << "repeatPasswordField" << ""
+                                         << "currentPasswordField";
+        QTest::newRow("account deletion") << "DeleteAccountScreen.qml" << "passwordField" << "consentTile"
+                                          << "passwordField";
+    }
+
+    void enterSubmitsEachForm()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, last);
+        QFETCH(QString, tick);
+        QFETCH(QString, checked);
+        ScreenFixture f(anna());
+        serveScreensData(f.service);
+        f.recordMoves();
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(file, {{"token", "t"}}));
+        QTest::qWait(100);
+        if (!tick.isEmpty()) {
+            QQuickItem *box = findItem(f.screen, tick);
+            QVERIFY(box);
+            QTest::mouseClick(&f.harness->window(), Qt::LeftButton, {},
+                              box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint());
+            QVERIFY(box->property("checked").toBool());
+        }
+        QVERIFY(f.error(qPrintable(checked)).isEmpty());
+        auto *field = f.prop(qPrintable(last), "field").value<QQuickItem *>();
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTest::keyClick(&f.harness->window(), Qt::Key_Return);
+        QVERIFY2(!f.error(qPrintable(checked)).isEmpty(), qPrintable(checked));
+    }
+
+    // Escape closes the popup on top and leaves the page under it; the next
+    // Escape reaches the page again and goes back.
+    void escapeClosesTheTopLayer_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("confirmation dialog") << "confirm";
+        QTest::newRow("text sheet") << "prompt";
+        QTest::newRow("lines sheet") << "lines";
+        QTest::newRow("menu") << "menu";
+    }
+
+    void escapeClosesTheTopLayer()
+    {
+        QFETCH(QString, layer);
+        ScreenFixture f(anna());
+        serveScreensData(f.service);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        router.push(QStringLiteral("/settings"));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findVisibleItem(f.screen, QStringLiteral("settingsScreen"))));
+        QTRY_COMPARE(findItem(f.screen, QStringLiteral("rootStack"))->property("busy").toBool(), false);
+        // The kit's popups go once they have closed.
+        QPointer<QObject> popup = openLayer(layer, page);
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup || !popup->property("visible").toBool());
+        QCOMPARE(router.location(), QStringLiteral("/settings"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
