@@ -18,6 +18,13 @@ Post postOf(const Json &body)
     return Post::fromJson(feed::dataObject(body));
 }
 
+// A post's images and video go without a content type of ours: the service
+// judges the bytes themselves.
+MultipartFile mediaPart(const UploadFile &file, const QString &field)
+{
+    return file.part(field, PartType::Untyped);
+}
+
 QueryParams pageQuery(int page)
 {
     return {{QStringLiteral("page"), page}};
@@ -113,9 +120,9 @@ Job<Post> PostsRepository::create(PostDraft draft)
             field(QStringLiteral("poll[closes_at]"), *poll.closesAt);
     }
     for (const UploadFile &image : std::as_const(draft.images))
-        form.files.push_back(image.part(QStringLiteral("images[]")));
+        form.files.push_back(mediaPart(image, QStringLiteral("images[]")));
     if (draft.video)
-        form.files.push_back(draft.video->part(QStringLiteral("video")));
+        form.files.push_back(mediaPart(*draft.video, QStringLiteral("video")));
     const auto response = co_await m_api.post(QStringLiteral("/posts"), std::move(form));
     co_return postOf(response.data);
 }
@@ -130,7 +137,7 @@ Job<Post> PostsRepository::update(qint64 id, QString body, QList<UploadFile> ima
     for (qint64 removed : std::as_const(removeIds))
         form.fields.push_back({QStringLiteral("remove_attachment_ids[]"), decimal(removed)});
     for (const UploadFile &image : std::as_const(images))
-        form.files.push_back(image.part(QStringLiteral("images[]")));
+        form.files.push_back(mediaPart(image, QStringLiteral("images[]")));
     const auto response = co_await m_api.post(postPath(id), std::move(form));
     co_return postOf(response.data);
 }
