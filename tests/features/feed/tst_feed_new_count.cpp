@@ -121,10 +121,16 @@ private slots:
         QTRY_COMPARE(c.counter->count(), 0);
         QCOMPARE(changed.size(), 1);
 
+        // A reload that fails ends a load of the loaded feed all the same.
         await(c.counter->check());
+        QCOMPARE(c.counter->count(), 3);
         c.f.service.on("GET", "/feed", FakeResponse::withStatus(500));
         c.feed->load();
+        QCOMPARE(c.counter->count(), 3);
         QTRY_VERIFY(c.feed->state().error);
+        QCOMPARE(c.counter->count(), 0);
+
+        await(c.counter->check());
         QCOMPARE(c.counter->count(), 3);
         c.counter->reset();
         QCOMPARE(c.counter->count(), 0);

@@ -313,6 +313,7 @@ private slots:
         QTest::newRow("a number as text") << QByteArray(R"({"count":"7"})") << 7;
         QTest::newRow("not a number") << QByteArray(R"({"count":"много"})") << 0;
         QTest::newRow("absent") << QByteArray(R"({})") << 0;
+        QTest::newRow("beyond what a count holds") << QByteArray(R"({"count":99999999999})") << 2147483647;
         QTest::newRow("no body") << QByteArray() << 0;
     }
 

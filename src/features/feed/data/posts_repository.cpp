@@ -4,6 +4,8 @@
 #include "core/providers/root_providers.h"
 #include "features/feed/data/feed_requests.h"
 
+#include <limits>
+
 namespace pelm {
 
 namespace {
@@ -272,7 +274,8 @@ Job<int> PostsRepository::feedNewCount(QString scope, qint64 sinceId)
 {
     const QueryParams query{{QStringLiteral("since_id"), sinceId}, {QStringLiteral("scope"), scope}};
     const auto response = co_await m_api.get(QStringLiteral("/feed/new-count"), query);
-    co_return int(parseInt(field::at(response.data, "count")).value_or(0));
+    const qint64 count = parseInt(field::at(response.data, "count")).value_or(0);
+    co_return int(qBound(qint64(std::numeric_limits<int>::min()), count, qint64(std::numeric_limits<int>::max())));
 }
 
 const Provider<PostsRepository> postsRepositoryProvider{
