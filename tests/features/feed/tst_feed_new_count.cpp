@@ -160,10 +160,16 @@ private slots:
         QTRY_VERIFY(!watched);
         QVERIFY(!c.exists(postListProvider, feed));
 
-        // The cache belongs to the account.
+        // The cache belongs to the account, and so do its views of one post,
+        // which stay once made.
         c.read(postCacheProvider).put(Post::fromJson(postJson(3)));
+        Handle<PostEntry> entry = c.acquire(postProvider, qint64(3));
+        QVERIFY(entry->present());
+        entry.reset();
+        QVERIFY(c.exists(postProvider, qint64(3)));
         c.dropAccountState();
         QVERIFY(!c.exists(postCacheProvider));
+        QVERIFY(!c.exists(postProvider, qint64(3)));
         QVERIFY(!c.read(postCacheProvider).contains(3));
     }
 };
