@@ -22,18 +22,6 @@ Json reactionsJson(std::initializer_list<std::pair<const char *, int>> counts)
     return list;
 }
 
-// The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".
-QString reactionLine(const Post &post)
-{
-    QStringList counts;
-    for (const ReactionCount &r : post.reactions)
-        counts << r.emoji + QString::number(r.count);
-    return QStringLiteral("mine=%1 likes=%2 [%3] summary=%4")
-        .arg(post.myReactionOrEmpty())
-        .arg(post.likesCount)
-        .arg(counts.join(QLatin1Char(' ')), post.reactionSummary.join(QLatin1Char(',')));
-}
-
 FakeResponse failing(const QString &kind, int delayMs = 100)
 {
     FakeResponse answer = FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}});
