@@ -488,7 +488,7 @@ private slots:
         form.fields.push_back({QStringLiteral("body"), QStringLiteral("Текст")});
         form.files.push_back(first.part(QStringLiteral("images[]")));
         form.files.push_back({QStringLiteral("note"), QByteArray("in memory"), QStringLiteral("note.txt"), {}});
-        form.files.push_back(second.part(QStringLiteral("video")));
+        form.files.push_back(second.part(QStringLiteral("video"), PartType::Untyped));
         QList<QPair<qint64, qint64>> progress;
         await(f.client->post("/posts", form, [&](qint64 sent, qint64 total) { progress.push_back({sent, total}); }));
 
@@ -501,6 +501,11 @@ private slots:
         QVERIFY(request->parts[1].data == image);
         QCOMPARE(request->parts[2].data, QByteArray("in memory"));
         QVERIFY(request->parts[3].data == video);
+        // A part says its type from its name unless it is sent untyped.
+        QCOMPARE(request->parts[1].contentType, QStringLiteral("image/jpeg"));
+        QCOMPARE(request->parts[2].contentType, QStringLiteral("text/plain"));
+        QCOMPARE(request->parts[3].contentType, QString());
+        QVERIFY(!request->body.contains("Content-Type: video"));
         // The length was known before the first byte went out.
         QCOMPARE(request->header("Content-Length").toLongLong(), request->body.size());
         QVERIFY(!progress.isEmpty());

@@ -8,7 +8,10 @@
 // checks that the failure arrives as its typed error with the Russian text the
 // error mapping gives, that only a 401 ends the session, and that a failure
 // leaves every piece of state as it was: the token, the session, and any
-// switch or list that the operation changed ahead of the answer.
+// switch, post or list that the operation changed ahead of the answer.
+//
+// Each case waits for nothing longer than it must: events are spun rather
+// than slept through, and a stalled answer gives up after a short wait.
 #include "core/config/env.h"
 #include "core/network/api_client.h"
 #include "core/providers/provider_container.h"
@@ -18,17 +21,26 @@
 #include "core/widgets/feedback.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/feed/application/post_actions.h"
+#include "features/feed/application/post_cache.h"
+#include "features/feed/application/post_list_controller.h"
+#include "features/feed/data/engagement_repository.h"
+#include "features/feed/data/posts_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/updates/data/updates_repository.h"
+#include "feed/feed_fixture.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -219,8 +231,10 @@ FakeResponse spoiled(Fault fault, const Json &good)
         break;
     case Fault::Huge: {
         // The good answer after a 50 MB text under a key nobody reads.
+        static const QByteArray padding = "{\"padding\":\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"";
         const QByteArray rest = toBytes(good).mid(1);
-        r.raw = "{\"padding\":\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"" + (rest == "}" ? "" : ",") + rest;
+        r.raw.reserve(padding.size() + rest.size() + 1);
+        r.raw.append(padding).append(rest == "}" ? "" : ",").append(rest);
         break;
     }
     }
@@ -237,11 +251,60 @@ const Json settingsJson{{"notifications", {{"friends", true}, {"comments", false
 const Json tokensJson{
     {"data", {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}}, {{"id", 2}, {"name", "android"}}}}};
 
+const Json author{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+// Post 5 with two thumbs up, none of them the viewer's.
+const Json postJson{{"id", 5},
+                    {"body", "Запись"},
+                    {"author", author},
+                    {"likes_count", 2},
+                    {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
+                    {"reaction_summary", Json::array({"👍"})},
+                    {"comments_count", 0},
+                    {"is_bookmarked", false}};
+const Json pageMeta{{"current_page", 1}, {"last_page", 2}, {"per_page", 15}, {"total", 16}};
+const Json postPage{{"data", Json::array({postJson})}, {"meta", pageMeta}};
+const Json onePost{{"data", postJson}};
+const Json onePoll{
+    {"data", {{"id", 1}, {"question", "Куда?"}, {"options", Json::array({{{"id", 2}, {"text", "В парк"}, {"votes_count", 3}}})}}}};
+const Json reactionJson{{"my_reaction", "😂"}, {"likes_count", 3}, {"summary", Json::array({"👍", "😂"})}};
+const Json reactorPage{{"data", Json::array({{{"emoji", "👍"}, {"user", author}}})}, {"meta", pageMeta}};
+const Json bookmarkPage{{"data", Json::array({{{"type", "post"}, {"post", postJson}}})}, {"meta", pageMeta}};
+const Json searchJson{{"q", "кот"}, {"type", "posts"}, {"posts", {{"data", Json::array({postJson})}, {"has_more", true}}}};
+const Json done{{"message", "Готово."}};
+
+// Spins the event loop until `met` holds, looking after every millisecond.
+bool waitUntil(const std::function<bool()> &met, int timeoutMs = 5000)
+{
+    if (met())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (met())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return met();
+}
+
+// The reaction and bookmark of a post as one line.
+QString engagementLine(const Post &post)
+{
+    return reactionLine(post) + QStringLiteral(" bookmarked=%1").arg(post.isBookmarked);
+}
+
 // One signed-in client over the fake service, built afresh for each case.
 struct World {
     FakeService service;
     MemorySecureStore *store = nullptr;
     ProviderContainer container;
+
+    // The feed of a row that loads it; held as its screen would.
+    Handle<PostListController> feed;
+    QTemporaryDir files;
 
     World()
     {
@@ -256,7 +319,7 @@ struct World {
     bool signIn()
     {
         auto &session = auth();
-        return QTest::qWaitFor([&] { return session.state().status == AuthStatus::authenticated; }, 5000);
+        return waitUntil([&] { return session.state().status == AuthStatus::authenticated; });
     }
 
     ApiClient &client() { return container.read(apiClientProvider); }
@@ -267,6 +330,16 @@ struct World {
     AccountSettingsController &account() { return container.read(accountSettingsProvider); }
     SessionsController &sessions() { return container.read(sessionsProvider); }
     BadgesController &badges() { return container.read(badgesProvider); }
+    PostsRepository &posts() { return container.read(postsRepositoryProvider); }
+    EngagementRepository &engagement() { return container.read(engagementRepositoryProvider); }
+    PostCache &postCache() { return container.read(postCacheProvider); }
+    PostActions &postActions() { return container.read(postActionsProvider); }
+
+    // A file of the case's own folder, for uploads.
+    UploadFile file(const QString &name)
+    {
+        return UploadFile::fromPath(writeFile(files, name, QByteArray(4096, 'p')));
+    }
 
     // Everything a failure must leave as it was, as one comparable text.
     QString snapshot()
@@ -292,6 +365,16 @@ struct World {
         }
         if (container.exists(badgesProvider))
             parts << QStringLiteral("badges=%1/%2").arg(badges().messages()).arg(badges().notifications());
+        if (container.exists(postCacheProvider)) {
+            if (const Post *post = postCache().find(5))
+                parts << QStringLiteral("post5=") + engagementLine(*post);
+        }
+        if (feed) {
+            QStringList ids;
+            for (qint64 id : feed->state().ids)
+                ids << QString::number(id);
+            parts << QStringLiteral("feed=") + ids.join(QLatin1Char(','));
+        }
         return parts.join(QLatin1Char(' '));
     }
 };
@@ -308,7 +391,37 @@ enum class Outcome {
     Fails,     // raises the mapped failure; the state stays as it was
     Succeeds,  // ends well; the state may change as the operation changes it
     Swallowed, // ends well without a word; the state stays as it was
+    // Dropped with its owner, a per-account service that the ended session
+    // took along: whoever waits hears only that (JobCancelled).
+    Cancelled,
 };
+
+// Raises a failure that a controller kept in its state rather than raised.
+QCoro::Task<void> raiseKept(std::optional<ApiException> kept)
+{
+    if (kept)
+        throw *kept;
+    co_return;
+}
+
+// Awaits a tap on post 5 that a comment to the post reaches while the service
+// thinks the tap over: an undo must put back only what the tap changed.
+QCoro::Task<void> tapWhileCommented(World &w, Job<void> tap)
+{
+    w.postActions().bumpComments(5, 1);
+    co_await tap;
+}
+
+void cachePost(World &w)
+{
+    w.postCache().put(Post::fromJson(postJson));
+}
+
+void commentKept(World &w)
+{
+    QVERIFY(w.postCache().find(5));
+    QCOMPARE(w.postCache().find(5)->commentsCount, 1);
+}
 
 struct Route {
     const char *method;
@@ -329,6 +442,12 @@ struct Operation {
     // Faults that end otherwise, such as a bad answer that a lenient reader
     // takes after all.
     QMap<Fault, Outcome> except = {};
+    // The text of a bad answer for an operation that words it itself (as an
+    // ApiException without a status) instead of raising the FormatError.
+    std::optional<QString> badAnswerText = {};
+    // What the row checks besides, once the operation has ended (but for a
+    // 401, which takes the account's state along).
+    std::function<void(World &)> check = {};
 
     Outcome outcomeOf(Fault fault) const
     {
@@ -338,9 +457,56 @@ struct Operation {
     }
 };
 
+// Bad answers that every reader of users refuses, lenient pages included: a
+// user's id must be a whole number.
+const QMap<Fault, Outcome> usersUnreadable{{Fault::StringsForNumbers, Outcome::Fails}, {Fault::Nulls, Outcome::Fails}};
+
+// A request whose answer is read leniently, a page or search results: an
+// answer that is no object reads as an empty one.
+Operation lenientRow(const char *name, Route route, Json answer, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name,
+            .routes = {route},
+            .answer = std::move(answer),
+            .call = std::move(call),
+            .onBadAnswer = Outcome::Succeeds,
+            .except = usersUnreadable};
+}
+
+// A request answered with one post under "data", which every bad answer
+// fails.
+Operation postRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = onePost, .call = std::move(call)};
+}
+
+// A request whose answer is not read: any 2xx will do.
+Operation plainRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = done, .call = std::move(call), .onBadAnswer = Outcome::Succeeds};
+}
+
+// A tap on the cached post 5, which a comment reaches while the service
+// thinks the tap over. Its answer is read leniently, if at all.
+Operation tapRow(const char *name, Route route, Json answer, std::function<Job<void>(World &, const Post &)> tap)
+{
+    return {.name = name,
+            .routes = {route},
+            .answer = std::move(answer),
+            .call = [tap](World &w) { return tapWhileCommented(w, tap(w, *w.postCache().get(5))); },
+            .prepare = cachePost,
+            .onBadAnswer = Outcome::Succeeds,
+            .except = {{Fault::Unauthorized, Outcome::Cancelled}},
+            .check = commentKept};
+}
+
+// A poll's fields are read leniently: numbers from texts, nulls as absent.
+const QMap<Fault, Outcome> pollFieldsLenient{{Fault::StringsForNumbers, Outcome::Succeeds},
+                                             {Fault::Nulls, Outcome::Succeeds}};
+
 void waitLoaded(const std::function<bool()> &loaded)
 {
-    QVERIFY(QTest::qWaitFor(loaded, 5000));
+    QVERIFY(waitUntil(loaded));
 }
 
 const QList<Operation> &operations()
@@ -500,6 +666,153 @@ const QList<Operation> &operations()
              },
          .onFailure = Outcome::Swallowed,
          .onBadAnswer = Outcome::Succeeds},
+
+        // Posts. One post is read from the answer's "data": an answer
+        // without that object, or whose author has no whole-number id, is a
+        // FormatError. Pages are read leniently: an answer without a list
+        // reads as an empty page; only a post (or reactor, or bookmark) whose
+        // user has no whole-number id fails it.
+        postRow("posts.show", {"GET", "/posts/5"},
+                [](World &w) { return ignoreResult(w.posts().show(5)); }),
+        lenientRow("posts.feed", {"GET", "/feed"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().feed(1, "all")); }),
+        lenientRow("posts.userPosts", {"GET", "/users/anna/posts"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().userPosts("anna", 1)); }),
+        lenientRow("posts.communityPosts", {"GET", "/communities/walks/posts"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().communityPosts("walks", 1)); }),
+        lenientRow("posts.suggested", {"GET", "/communities/walks/suggested"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().suggested("walks", 1)); }),
+        lenientRow("posts.tag", {"GET", "/tags/spring"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().tag("spring", 1)); }),
+        lenientRow("posts.hidden", {"GET", "/me/hidden-posts"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().hidden(1)); }),
+        lenientRow("posts.scheduled", {"GET", "/posts/scheduled"}, postPage,
+                [](World &w) { return ignoreResult(w.posts().scheduled(1)); }),
+        lenientRow("posts.bookmarks", {"GET", "/bookmarks"}, bookmarkPage,
+                [](World &w) { return ignoreResult(w.posts().bookmarks(1)); }),
+        postRow("posts.create", {"POST", "/posts"},
+                [](World &w) {
+                    PostDraft draft;
+                    draft.body = QStringLiteral("Привет");
+                    draft.images = {w.file(QStringLiteral("море.jpg"))};
+                    draft.poll = PollDraft{QStringLiteral("Куда?"), {QStringLiteral("В парк"), QStringLiteral("В кино")}};
+                    return ignoreResult(w.posts().create(draft));
+                }),
+        // An edit goes as a POST that says PATCH.
+        postRow("posts.update", {"POST", "/posts/5"},
+                [](World &w) {
+                    const QList<UploadFile> images{w.file(QStringLiteral("новое.jpg"))};
+                    return ignoreResult(w.posts().update(5, QStringLiteral("Правка"), images, {31}));
+                }),
+        plainRow("posts.remove", {"DELETE", "/posts/5"},
+                 [](World &w) { return ignoreResult(w.posts().remove(5)); }),
+        postRow("posts.approve", {"POST", "/posts/5/approve"},
+                [](World &w) { return ignoreResult(w.posts().approve(5)); }),
+        // A reaction state is read leniently from the whole body: what is
+        // missing reads as no reaction and no likes.
+        {.name = "posts.react",
+         .routes = {{"POST", "/posts/5/reactions"}},
+         .answer = reactionJson,
+         .call = [](World &w) { return ignoreResult(w.posts().react(5, QStringLiteral("😂"))); },
+         .onBadAnswer = Outcome::Succeeds},
+        lenientRow("posts.reactors", {"GET", "/posts/5/reactions"}, reactorPage,
+                [](World &w) { return ignoreResult(w.posts().reactors(5, 1)); }),
+        plainRow("posts.bookmark", {"POST", "/posts/5/bookmark"},
+                 [](World &w) { return ignoreResult(w.posts().bookmark(5)); }),
+        plainRow("posts.unbookmark", {"DELETE", "/posts/5/bookmark"},
+                 [](World &w) { return ignoreResult(w.posts().unbookmark(5)); }),
+        postRow("posts.repost", {"POST", "/posts/5/repost"},
+                [](World &w) { return ignoreResult(w.posts().repost(5, QStringLiteral("Смотрите"))); }),
+        // A poll without "data" is a FormatError.
+        {.name = "posts.vote",
+         .routes = {{"POST", "/posts/5/poll/vote"}},
+         .answer = onePoll,
+         .call = [](World &w) { return ignoreResult(w.posts().vote(5, 2, std::nullopt)); },
+         .except = pollFieldsLenient},
+        {.name = "posts.retractVote",
+         .routes = {{"DELETE", "/posts/5/poll/vote"}},
+         .answer = onePoll,
+         .call = [](World &w) { return ignoreResult(w.posts().retractVote(5)); },
+         .except = pollFieldsLenient},
+        postRow("posts.pin", {"POST", "/posts/5/pin"},
+                [](World &w) { return ignoreResult(w.posts().pin(5)); }),
+        postRow("posts.unpin", {"DELETE", "/posts/5/pin"},
+                [](World &w) { return ignoreResult(w.posts().unpin(5)); }),
+        postRow("posts.publishNow", {"POST", "/posts/5/publish"},
+                [](World &w) { return ignoreResult(w.posts().publishNow(5)); }),
+        plainRow("posts.hide", {"POST", "/posts/5/hide"},
+                 [](World &w) { return ignoreResult(w.posts().hide(5)); }),
+        plainRow("posts.unhide", {"DELETE", "/posts/5/hide"},
+                 [](World &w) { return ignoreResult(w.posts().unhide(5)); }),
+        plainRow("posts.unhideAll", {"DELETE", "/me/hidden-posts"},
+                 [](World &w) { return ignoreResult(w.posts().unhideAll()); }),
+        plainRow("posts.muteUser", {"POST", "/users/anna/mute"},
+                 [](World &w) { return ignoreResult(w.posts().muteUser("anna")); }),
+        plainRow("posts.unmuteUser", {"DELETE", "/users/anna/mute"},
+                 [](World &w) { return ignoreResult(w.posts().unmuteUser("anna")); }),
+        plainRow("posts.muteCommunity", {"POST", "/communities/walks/mute"},
+                 [](World &w) { return ignoreResult(w.posts().muteCommunity("walks")); }),
+        plainRow("posts.unmuteCommunity", {"DELETE", "/communities/walks/mute"},
+                 [](World &w) { return ignoreResult(w.posts().unmuteCommunity("walks")); }),
+        plainRow("posts.report", {"POST", "/reports"},
+                 [](World &w) { return ignoreResult(w.posts().report(5, QStringLiteral("Спам"), "post")); }),
+        // Search results are read leniently, section by section, but for
+        // their users' ids.
+        lenientRow("posts.search", {"GET", "/search"}, searchJson,
+                [](World &w) { return ignoreResult(w.posts().search(QStringLiteral("кот"), 1, "posts")); }),
+        // A count that is missing or no number reads as 0.
+        {.name = "posts.feedNewCount",
+         .routes = {{"GET", "/feed/new-count"}},
+         .answer = Json{{"count", 4}},
+         .call = [](World &w) { return ignoreResult(w.posts().feedNewCount("all", 9)); },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Engagement with items other than posts, read as the posts' calls are.
+        plainRow("engagement.bookmark", {"POST", "/bookmarks"},
+                 [](World &w) { return ignoreResult(w.engagement().bookmark("photo", 3)); }),
+        plainRow("engagement.unbookmark", {"DELETE", "/bookmarks"},
+                 [](World &w) { return ignoreResult(w.engagement().unbookmark("reel", 4)); }),
+        lenientRow("engagement.bookmarks", {"GET", "/bookmarks"}, bookmarkPage,
+                [](World &w) { return ignoreResult(w.engagement().bookmarks("photo", 1)); }),
+        {.name = "engagement.react",
+         .routes = {{"POST", "/photos/3/reactions"}},
+         .answer = reactionJson,
+         .call = [](World &w) { return ignoreResult(w.engagement().react(EngagementTarget::photo(3), std::nullopt)); },
+         .onBadAnswer = Outcome::Succeeds},
+        lenientRow("engagement.reactors", {"GET", "/reels/4/reactions"}, reactorPage,
+                [](World &w) { return ignoreResult(w.engagement().reactors(EngagementTarget::reel(4), 1)); }),
+        plainRow("engagement.report", {"POST", "/reports"},
+                 [](World &w) { return ignoreResult(w.engagement().report(3, QString(), "reel")); }),
+
+        // Post taps show at once; a failure puts back the reaction (or the
+        // bookmark) and nothing else of the post, which meanwhile took a
+        // comment. A 401 ends the session and the taps with it.
+        tapRow("postActions.react", {"POST", "/posts/5/reactions"}, reactionJson,
+               [](World &w, const Post &post) { return w.postActions().react(post, QStringLiteral("😂")); }),
+        tapRow("postActions.like", {"POST", "/posts/5/reactions"}, reactionJson,
+               [](World &w, const Post &post) { return w.postActions().toggleLike(post); }),
+        tapRow("postActions.bookmark", {"POST", "/posts/5/bookmark"}, done,
+               [](World &w, const Post &post) { return w.postActions().toggleBookmark(post); }),
+        // A reload of a shown feed keeps its failure in the list's state and
+        // its posts on screen; a post it cannot read fails the page with the
+        // list's own text.
+        {.name = "postList.load",
+         .routes = {{"GET", "/feed"}},
+         .answer = postPage,
+         .call =
+             [](World &w) {
+                 w.feed->load();
+                 waitUntil([&] { return !w.feed->state().isLoading; });
+                 return raiseKept(w.feed->state().error);
+             },
+         .prepare =
+             [](World &w) {
+                 w.feed = w.container.acquire(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("all")});
+                 waitLoaded([&] { return w.feed->state().loaded; });
+             },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = usersUnreadable,
+         .badAnswerText = PostListController::loadFailedText},
     };
     return all;
 }
@@ -557,7 +870,7 @@ private slots:
         if (kind == Fault::Refused)
             Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
         if (kind == Fault::Stalled)
-            w.client().setTimeouts({1000ms, 300ms});
+            w.client().setTimeouts({1000ms, 50ms});
         w.service.clearLog();
 
         std::exception_ptr error;
@@ -569,9 +882,13 @@ private slots:
         w.service.makeCurrent();
 
         const Outcome outcome = op.outcomeOf(kind);
-        if (outcome == Outcome::Fails) {
+        if (outcome == Outcome::Cancelled) {
+            QVERIFY2(isCancellation(error), "the operation must end with its owner");
+        } else if (outcome == Outcome::Fails) {
             QVERIFY2(error, "the operation must fail");
-            const Failure expected = failureOf(kind);
+            Failure expected = failureOf(kind);
+            if (expected.format && op.badAnswerText)
+                expected = {.text = *op.badAnswerText};
             QCOMPARE(errorText(error), expected.text);
             try {
                 std::rethrow_exception(error);
@@ -600,6 +917,9 @@ private slots:
             QCOMPARE(w.auth().state().status, AuthStatus::unauthenticated);
             QVERIFY(!w.container.exists(accountSettingsProvider));
             QVERIFY(!w.container.exists(sessionsProvider));
+            QVERIFY(!w.container.exists(postCacheProvider));
+            QVERIFY(!w.container.exists(postActionsProvider));
+            QVERIFY(!w.container.exists(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("all")}));
             if (w.container.exists(badgesProvider))
                 QCOMPARE(w.badges().state(), Badges{});
             return;
@@ -608,6 +928,8 @@ private slots:
         QCOMPARE(w.auth().state().status, AuthStatus::authenticated);
         if (outcome != Outcome::Succeeds)
             QCOMPARE(w.snapshot(), before);
+        if (op.check)
+            op.check(w);
     }
 };
 

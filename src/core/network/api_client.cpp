@@ -141,12 +141,14 @@ QList<BodyPiece> multipartPieces(const MultipartForm &form, const QByteArray &bo
     }
     static const QMimeDatabase mimeDatabase;
     for (const MultipartFile &file : form.files) {
-        const QString mime = file.mimeType.isEmpty()
-            ? mimeDatabase.mimeTypeForFile(file.fileName, QMimeDatabase::MatchExtension).name()
-            : file.mimeType;
-        pieces.push_back(BodyPiece::of(delimiter + "Content-Disposition: form-data; name=" + quoted(file.field)
-                                       + "; filename=" + quoted(file.fileName) + "\r\nContent-Type: "
-                                       + mime.toUtf8() + "\r\n\r\n"));
+        QByteArray head = delimiter + "Content-Disposition: form-data; name=" + quoted(file.field)
+            + "; filename=" + quoted(file.fileName) + "\r\n";
+        if (!file.mimeType.isEmpty())
+            head += "Content-Type: " + file.mimeType.toUtf8() + "\r\n";
+        else if (file.type == PartType::FromName)
+            head += "Content-Type: "
+                + mimeDatabase.mimeTypeForFile(file.fileName, QMimeDatabase::MatchExtension).name().toUtf8() + "\r\n";
+        pieces.push_back(BodyPiece::of(head + "\r\n"));
         pieces.push_back(file.path.isEmpty() ? BodyPiece::of(file.bytes) : filePiece(file.path));
         pieces.push_back(BodyPiece::of("\r\n"));
     }

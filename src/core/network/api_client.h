@@ -23,15 +23,25 @@ namespace pelm {
 
 class TokenStorage;
 
+// What a file part of a multipart body says of its content.
+enum class PartType {
+    // Looked up from the file name's extension; "application/octet-stream"
+    // when the extension is unknown.
+    FromName,
+    // No Content-Type line at all: the service makes of the bytes what they are.
+    Untyped,
+};
+
 // One file of a multipart body: bytes held in memory, or a file on disk that
 // is read piece by piece while the body goes out.
 struct MultipartFile {
     QString field;
     QByteArray bytes;
     QString fileName;
-    QString mimeType; // empty: guessed from the file name
+    QString mimeType; // empty: as `type` says
     // When set, the part's content is this file, streamed; `bytes` is unused.
     QString path;
+    PartType type = PartType::FromName;
 };
 
 // A file of a multipart body could not be opened or read whole; the request

@@ -16,12 +16,13 @@ UploadFile UploadFile::fromPath(const QString &path, const QString &fallbackName
     return UploadFile{path, name.isEmpty() ? fallbackName : name};
 }
 
-MultipartFile UploadFile::part(const QString &field) const
+MultipartFile UploadFile::part(const QString &field, PartType type) const
 {
     MultipartFile file;
     file.field = field;
     file.fileName = filename;
     file.path = path;
+    file.type = type;
     return file;
 }
 

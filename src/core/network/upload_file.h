@@ -20,7 +20,7 @@ struct UploadFile {
     static UploadFile fromPath(const QString &path, const QString &fallbackName = {});
 
     // The part of a multipart form that carries this file under `field`.
-    MultipartFile part(const QString &field) const;
+    MultipartFile part(const QString &field, PartType type = PartType::FromName) const;
 
     bool operator==(const UploadFile &) const = default;
 };

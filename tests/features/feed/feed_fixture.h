@@ -48,6 +48,18 @@ inline QString queryOf(const LoggedRequest &request)
     return request.query.query(QUrl::FullyEncoded);
 }
 
+// The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".
+inline QString reactionLine(const Post &post)
+{
+    QStringList counts;
+    for (const ReactionCount &r : post.reactions)
+        counts << r.emoji + QString::number(r.count);
+    return QStringLiteral("mine=%1 likes=%2 [%3] summary=%4")
+        .arg(post.myReactionOrEmpty())
+        .arg(post.likesCount)
+        .arg(counts.join(QLatin1Char(' ')), post.reactionSummary.join(QLatin1Char(',')));
+}
+
 struct FeedFixture {
     FakeService service;
     std::unique_ptr<TokenStorage> tokens;

@@ -121,10 +121,16 @@ private slots:
         QTRY_COMPARE(c.counter->count(), 0);
         QCOMPARE(changed.size(), 1);
 
+        // A reload that fails ends a load of the loaded feed all the same.
         await(c.counter->check());
+        QCOMPARE(c.counter->count(), 3);
         c.f.service.on("GET", "/feed", FakeResponse::withStatus(500));
         c.feed->load();
+        QCOMPARE(c.counter->count(), 3);
         QTRY_VERIFY(c.feed->state().error);
+        QCOMPARE(c.counter->count(), 0);
+
+        await(c.counter->check());
         QCOMPARE(c.counter->count(), 3);
         c.counter->reset();
         QCOMPARE(c.counter->count(), 0);
@@ -154,10 +160,16 @@ private slots:
         QTRY_VERIFY(!watched);
         QVERIFY(!c.exists(postListProvider, feed));
 
-        // The cache belongs to the account.
+        // The cache belongs to the account, and so do its views of one post,
+        // which stay once made.
         c.read(postCacheProvider).put(Post::fromJson(postJson(3)));
+        Handle<PostEntry> entry = c.acquire(postProvider, qint64(3));
+        QVERIFY(entry->present());
+        entry.reset();
+        QVERIFY(c.exists(postProvider, qint64(3)));
         c.dropAccountState();
         QVERIFY(!c.exists(postCacheProvider));
+        QVERIFY(!c.exists(postProvider, qint64(3)));
         QVERIFY(!c.read(postCacheProvider).contains(3));
     }
 };

@@ -22,18 +22,6 @@ Json reactionsJson(std::initializer_list<std::pair<const char *, int>> counts)
     return list;
 }
 
-// The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".
-QString reactionLine(const Post &post)
-{
-    QStringList counts;
-    for (const ReactionCount &r : post.reactions)
-        counts << r.emoji + QString::number(r.count);
-    return QStringLiteral("mine=%1 likes=%2 [%3] summary=%4")
-        .arg(post.myReactionOrEmpty())
-        .arg(post.likesCount)
-        .arg(counts.join(QLatin1Char(' ')), post.reactionSummary.join(QLatin1Char(',')));
-}
-
 FakeResponse failing(const QString &kind, int delayMs = 100)
 {
     FakeResponse answer = FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}});
@@ -128,6 +116,49 @@ private slots:
         // Another emoji moves the viewer's count.
         await(f.actions->react(post, QStringLiteral("😂")));
         QCOMPARE(reactionLine(*f.cache->find(5)), QStringLiteral("mine=😂 likes=9 [👍1 😂1] summary=😂,👍"));
+    }
+
+    void undoPutsBackTheServicesOwnNumbers_data()
+    {
+        QTest::addColumn<bool>("likeSucceeds");
+        QTest::addColumn<QString>("settled");
+        // The post as the service sent it: more likes than the listed counts
+        // add up to, and a summary of its own.
+        QTest::newRow("the only tap fails") << false << QStringLiteral("mine= likes=10 [👍2] summary=👍,🔥");
+        QTest::newRow("a like is taken, the emoji after it fails")
+            << true << QStringLiteral("mine=❤️ likes=11 [👍2 ❤️1] summary=❤️,👍,🔥");
+    }
+
+    void undoPutsBackTheServicesOwnNumbers()
+    {
+        QFETCH(bool, likeSucceeds);
+        QFETCH(QString, settled);
+        FeedFixture f;
+        const Post post = cachedPost(f, Json{{"likes_count", 10}, {"reaction_summary", {"👍", "🔥"}}});
+        int served = 0;
+        f.service.on("POST", "/posts/5/reactions", [&served, likeSucceeds](const LoggedRequest &) {
+            if (++served == 1 && likeSucceeds) {
+                FakeResponse answer =
+                    FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 11}, {"summary", {"❤️", "👍", "🔥"}}});
+                answer.delayMs = 50;
+                return answer;
+            }
+            return failing("500", 50);
+        });
+        Job<void> like = f.actions->toggleLike(post);
+        std::optional<Job<void>> emoji;
+        if (likeSucceeds)
+            emoji = f.actions->react(*f.cache->find(5), QStringLiteral("😂"));
+        // What the taps show is worked out from the counts.
+        QCOMPARE(reactionLine(*f.cache->find(5)), likeSucceeds ? QStringLiteral("mine=😂 likes=3 [👍2 😂1] summary=👍,😂")
+                                                               : QStringLiteral("mine=❤️ likes=3 [👍2 ❤️1] summary=👍,❤️"));
+        if (likeSucceeds) {
+            await(std::move(like));
+            QVERIFY(awaitFailure<ApiException>(std::move(*emoji)));
+        } else {
+            QVERIFY(awaitFailure<ApiException>(std::move(like)));
+        }
+        QCOMPARE(reactionLine(*f.cache->find(5)), settled);
     }
 
     void aPostNotCachedIsCachedByTheTap()

@@ -264,6 +264,45 @@ private slots:
         QVERIFY(!list->state().error && !list->state().loadMoreError);
     }
 
+    void aListThatChangesForgetsItsFailures_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("forgets");
+        QTest::newRow("a next page starts") << "more" << true;
+        QTest::newRow("a post is removed") << "remove" << true;
+        QTest::newRow("a new post goes first") << "prepend" << true;
+        QTest::newRow("a post not listed is removed") << "remove unlisted" << false;
+        QTest::newRow("a listed post is prepended") << "prepend listed" << false;
+    }
+
+    void aListThatChangesForgetsItsFailures()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, forgets);
+        FeedFixture f;
+        serveFeed(f.service, {{3, 2}, {1}});
+        auto list = f.list("feed", "all");
+        QTRY_VERIFY(list->state().loaded);
+        f.service.on("GET", "/feed", FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}}));
+        list->load();
+        QTRY_VERIFY(list->state().error);
+
+        QSignalSpy changed(list.get(), &PostListController::stateChanged);
+        if (change == QLatin1String("more"))
+            list->loadMore();
+        else if (change == QLatin1String("remove"))
+            list->remove(3);
+        else if (change == QLatin1String("remove unlisted"))
+            list->remove(40);
+        else if (change == QLatin1String("prepend"))
+            list->prepend(Post::fromJson(postJson(10)));
+        else
+            list->prepend(Post::fromJson(postJson(2)));
+        QCOMPARE(!list->state().error, forgets);
+        QCOMPARE(!changed.isEmpty(), forgets);
+        QVERIFY(!list->state().loadMoreError);
+    }
+
     void aChangedPostRepaintsOnlyItsOwnViews()
     {
         FeedFixture f;

@@ -35,6 +35,16 @@ QStringList partsOf(const LoggedRequest &request)
     return out;
 }
 
+// Whether no part of the body names a content type.
+bool untyped(const LoggedRequest &request)
+{
+    for (const MultipartPart &part : request.parts) {
+        if (!part.contentType.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -236,6 +246,7 @@ private slots:
         const auto request = f.service.last("POST", "/posts");
         QVERIFY(request);
         QCOMPARE(partsOf(*request), parts);
+        QVERIFY2(untyped(*request), "a post's files carry no content type");
     }
 
     void updateGoesAsAPostThatSaysPatch_data()
@@ -266,6 +277,7 @@ private slots:
         const auto request = f.service.last("POST", "/posts/5");
         QVERIFY(request);
         QCOMPARE(partsOf(*request), parts);
+        QVERIFY2(untyped(*request), "a post's files carry no content type");
         QCOMPARE(f.service.count("PATCH", "/posts/5"), 0);
     }
 
@@ -301,6 +313,7 @@ private slots:
         QTest::newRow("a number as text") << QByteArray(R"({"count":"7"})") << 7;
         QTest::newRow("not a number") << QByteArray(R"({"count":"много"})") << 0;
         QTest::newRow("absent") << QByteArray(R"({})") << 0;
+        QTest::newRow("beyond what a count holds") << QByteArray(R"({"count":99999999999})") << 2147483647;
         QTest::newRow("no body") << QByteArray() << 0;
     }
 

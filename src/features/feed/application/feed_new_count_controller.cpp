@@ -31,12 +31,12 @@ void FeedNewCountController::setShown(bool shown)
     emit shownChanged();
 }
 
-// Page 1 has just arrived: whatever was new is shown now. A reload that
-// failed shows nothing new, so the count stands.
+// A load of page 1 of a loaded feed has just ended, well or not: the count
+// starts again from what the list shows.
 void FeedNewCountController::followFeed()
 {
     const PostListState state = m_feed->state();
-    const bool finished = m_feedLoading && !state.isLoading && state.loaded && !state.error;
+    const bool finished = m_feedLoading && !state.isLoading && state.loaded;
     m_feedLoading = state.isLoading;
     if (finished)
         setCount(0);

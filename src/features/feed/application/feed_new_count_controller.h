@@ -16,8 +16,8 @@ class PostListController;
 class PostsRepository;
 
 // How many posts arrived in a feed scope above the newest one shown: asked
-// for every minute while the feed is on screen, back to 0 whenever the feed
-// has loaded page 1 again.
+// for every minute while the feed is on screen, back to 0 whenever a load of
+// the feed's page 1 ends with the feed loaded.
 class FeedNewCountController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -12,31 +12,47 @@ namespace pelm {
 
 namespace {
 
-ReactionSnapshot snapshotOf(const Post &post)
-{
-    return {post.myReaction, post.reactions};
-}
+// The fields of a post that a reaction tap changes, and so all that its undo
+// puts back: the service's own numbers included, which need not agree with
+// the per-emoji counts.
+struct ReactionFields {
+    std::optional<QString> myReaction;
+    QList<ReactionCount> reactions;
+    qint64 likesCount = 0;
+    QStringList summary;
 
-// The reaction fields of `post` replaced by the snapshot's; nothing else.
-Post withReactions(const Post &post, const ReactionSnapshot &reactions)
+    static ReactionFields of(const Post &post)
+    {
+        return {post.myReaction, post.reactions, post.likesCount, post.reactionSummary};
+    }
+    // A prediction: the numbers follow from the counts.
+    static ReactionFields of(const ReactionSnapshot &predicted)
+    {
+        return {predicted.myReaction, predicted.reactions, predicted.total(), predicted.summary()};
+    }
+    ReactionSnapshot snapshot() const { return {myReaction, reactions}; }
+};
+
+// The reaction fields of `post` replaced; nothing else.
+Post withReactions(const Post &post, const ReactionFields &fields)
 {
     Post::Changes changes;
-    changes.myReaction = reactions.myReaction;
-    changes.clearMyReaction = !reactions.myReaction;
-    changes.reactions = reactions.reactions;
-    changes.likesCount = reactions.total();
-    changes.reactionSummary = reactions.summary();
+    changes.myReaction = fields.myReaction;
+    changes.clearMyReaction = !fields.myReaction;
+    changes.reactions = fields.reactions;
+    changes.likesCount = fields.likesCount;
+    changes.reactionSummary = fields.summary;
     return post.copyWith(changes);
 }
 
 // What the viewer sees when the service, now at `from`, takes `target` as
 // the viewer's reaction.
-ReactionSnapshot reach(const ReactionSnapshot &from, const std::optional<QString> &target)
+ReactionFields reach(const ReactionFields &from, const std::optional<QString> &target)
 {
     if (target == from.myReaction)
         return from;
     // An emoji replaces the reaction; the own emoji takes it back.
-    return from.toggled(target ? target : from.myReaction);
+    return ReactionFields::of(from.snapshot().toggled(target ? target : from.myReaction));
 }
 
 // The emoji to send so that the service, at `from`, ends at `target`: the
@@ -96,8 +112,8 @@ private:
 
 // The taps on one post's reaction that have not settled yet.
 struct PostActions::ReactionLine {
-    // The reaction and counts as the service last had them.
-    ReactionSnapshot confirmed;
+    // The reaction and numbers as the service last had them.
+    ReactionFields confirmed;
     // The reaction each waiting tap asks for, oldest first.
     QList<std::optional<QString>> targets;
     std::shared_ptr<Turn> last;
@@ -153,14 +169,14 @@ Job<void> PostActions::react(Post post, std::optional<QString> emoji)
     if (!slot) {
         const Post from = base(post);
         slot = std::make_shared<ReactionLine>();
-        slot->confirmed = snapshotOf(from);
+        slot->confirmed = ReactionFields::of(from);
         if (m_cache && !m_cache->contains(id))
             m_cache->put(from);
     }
     const std::shared_ptr<ReactionLine> line = slot;
-    const ReactionSnapshot shown = reach(line->confirmed, line->targets.isEmpty() ? line->confirmed.myReaction
-                                                                                   : line->targets.last());
-    const std::optional<QString> target = shown.toggled(emoji).myReaction;
+    const ReactionFields shown = reach(line->confirmed, line->targets.isEmpty() ? line->confirmed.myReaction
+                                                                                 : line->targets.last());
+    const std::optional<QString> target = shown.snapshot().toggled(emoji).myReaction;
     line->targets.append(target);
     write(id, [&](const Post &p) { return withReactions(p, reach(line->confirmed, target)); });
 
@@ -174,7 +190,7 @@ Job<void> PostActions::react(Post post, std::optional<QString> emoji)
     std::optional<ReactionState> answer;
     std::exception_ptr failure;
     if (wanted != line->confirmed.myReaction) {
-        sent = emojiToReach(line->confirmed, wanted, emoji);
+        sent = emojiToReach(line->confirmed.snapshot(), wanted, emoji);
         try {
             answer = co_await m_repository.react(id, sent);
         } catch (...) {
@@ -183,28 +199,21 @@ Job<void> PostActions::react(Post post, std::optional<QString> emoji)
     }
     line->targets.removeFirst();
     if (answer) {
-        ReactionSnapshot confirmed = line->confirmed.toggled(sent);
+        // The service's reaction and numbers; the per-emoji counts stay as
+        // predicted, since the answer does not carry them.
+        ReactionFields confirmed = ReactionFields::of(line->confirmed.snapshot().toggled(sent));
         confirmed.myReaction = answer->myReaction;
+        confirmed.likesCount = answer->likesCount;
+        confirmed.summary = answer->summary;
         line->confirmed = confirmed;
     }
-    if (!line->targets.isEmpty()) {
-        // Later taps keep showing what they asked for.
-        const std::optional<QString> latest = line->targets.last();
-        write(id, [&](const Post &p) { return withReactions(p, reach(line->confirmed, latest)); });
-    } else {
+    // Later taps keep showing what they asked for; the last one settles on
+    // what the service has.
+    const ReactionFields settled =
+        line->targets.isEmpty() ? line->confirmed : reach(line->confirmed, line->targets.last());
+    if (line->targets.isEmpty())
         m_reactions.remove(id);
-        write(id, [&](const Post &p) {
-            Post settled = withReactions(p, line->confirmed);
-            if (!answer)
-                return settled;
-            // The service's own numbers; the per-emoji counts stay as
-            // predicted, since the answer does not carry them.
-            Post::Changes changes;
-            changes.likesCount = answer->likesCount;
-            changes.reactionSummary = answer->summary;
-            return settled.copyWith(changes);
-        });
-    }
+    write(id, [&settled](const Post &p) { return withReactions(p, settled); });
     if (failure)
         std::rethrow_exception(failure);
 }

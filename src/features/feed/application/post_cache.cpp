@@ -106,6 +106,6 @@ const Provider<PostCache> postCacheProvider{
 const Family<PostEntry, qint64> postProvider{
     "post",
     [](ProviderContainer &c, const qint64 &id) { return std::make_unique<PostEntry>(c.read(postCacheProvider), id); },
-    true, Lifetime::Account};
+    false, Lifetime::Account};
 
 } // namespace pelm

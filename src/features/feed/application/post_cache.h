@@ -87,7 +87,8 @@ private:
 
 // Per account: every cached post is dropped when the session ends.
 extern const Provider<PostCache> postCacheProvider;
-// One post by id, for views; lives while a view holds it.
+// One post by id, for views; once made, kept for the account's session like
+// the cache it looks into.
 extern const Family<PostEntry, qint64> postProvider;
 
 } // namespace pelm

@@ -39,8 +39,11 @@ PostListController::PostListController(PostSource source, PostsRepository &repos
     : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache)
 {
     m_postRole = showPostsFrom(m_model, cache, this);
-    connect(&m_model, &PagedListModel::pageRequested, this,
-            [this](quint64 generation, int page) { loadPage(generation, page); });
+    connect(&m_model, &PagedListModel::pageRequested, this, [this](quint64 generation, int page) {
+        // A next page, like page 1, starts with no failure shown.
+        clearErrors();
+        loadPage(generation, page);
+    });
     connect(&m_model, &PagedListModel::stateChanged, this, &PostListController::followModel);
     // Page 1 once whoever made the list has had the chance to watch it.
     QMetaObject::invokeMethod(
@@ -81,13 +84,26 @@ void PostListController::prepend(const Post &post)
 {
     if (m_cache)
         m_cache->put(post);
-    if (!m_model.contains(post.id))
-        m_model.prepend(PagedListModel::Row{post.id, {}});
+    if (m_model.contains(post.id))
+        return;
+    m_model.prepend(PagedListModel::Row{post.id, {}});
+    clearErrors();
 }
 
 void PostListController::remove(qint64 id)
 {
-    m_model.remove(id);
+    if (m_model.remove(id))
+        clearErrors();
+}
+
+// The failures kept for the state go; the model's texts are its own.
+void PostListController::clearErrors()
+{
+    if (!m_error && !m_loadMoreError)
+        return;
+    m_error.reset();
+    m_loadMoreError.reset();
+    emit stateChanged();
 }
 
 // The model clears its failures when a load starts; the kept exceptions go

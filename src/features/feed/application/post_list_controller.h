@@ -58,9 +58,9 @@ struct PostListState {
     // Page 1 is loading (the first time or again).
     bool isLoading = true;
     bool isLoadingMore = false;
-    // The failure of the last load of page 1, until the next load starts.
+    // The failure of the last load of page 1, and of the last next page:
+    // each until the next load of either kind starts or the list changes.
     std::optional<ApiException> error;
-    // The failure of the last next page, until the next attempt.
     std::optional<ApiException> loadMoreError;
     // The whole answer of page 1, for the counters some lists carry; shared,
     // since a state is copied on every change.
@@ -103,8 +103,10 @@ public:
     // The next page, unless a load runs or the list is at its end.
     Q_INVOKABLE void loadMore();
     // Caches the post and puts it first, unless the list holds it already.
+    // A list that changes so forgets its failures.
     void prepend(const Post &post);
-    // Drops the id from the list; the cached post stays for other lists.
+    // Drops the id from the list, forgetting its failures; the cached post
+    // stays for other lists.
     Q_INVOKABLE void remove(qint64 id);
 
 signals:
@@ -114,6 +116,7 @@ private:
     Job<void> loadPage(quint64 generation, int page);
     Job<Paginated<Post>> fetch(int page);
     void followModel();
+    void clearErrors();
 
     PostSource m_source;
     PostsRepository &m_repository;

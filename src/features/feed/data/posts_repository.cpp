@@ -4,6 +4,8 @@
 #include "core/providers/root_providers.h"
 #include "features/feed/data/feed_requests.h"
 
+#include <limits>
+
 namespace pelm {
 
 namespace {
@@ -16,6 +18,13 @@ QString postPath(qint64 id, const char *tail = "")
 Post postOf(const Json &body)
 {
     return Post::fromJson(feed::dataObject(body));
+}
+
+// A post's images and video go without a content type of ours: the service
+// judges the bytes themselves.
+MultipartFile mediaPart(const UploadFile &file, const QString &field)
+{
+    return file.part(field, PartType::Untyped);
 }
 
 QueryParams pageQuery(int page)
@@ -113,9 +122,9 @@ Job<Post> PostsRepository::create(PostDraft draft)
             field(QStringLiteral("poll[closes_at]"), *poll.closesAt);
     }
     for (const UploadFile &image : std::as_const(draft.images))
-        form.files.push_back(image.part(QStringLiteral("images[]")));
+        form.files.push_back(mediaPart(image, QStringLiteral("images[]")));
     if (draft.video)
-        form.files.push_back(draft.video->part(QStringLiteral("video")));
+        form.files.push_back(mediaPart(*draft.video, QStringLiteral("video")));
     const auto response = co_await m_api.post(QStringLiteral("/posts"), std::move(form));
     co_return postOf(response.data);
 }
@@ -130,7 +139,7 @@ Job<Post> PostsRepository::update(qint64 id, QString body, QList<UploadFile> ima
     for (qint64 removed : std::as_const(removeIds))
         form.fields.push_back({QStringLiteral("remove_attachment_ids[]"), decimal(removed)});
     for (const UploadFile &image : std::as_const(images))
-        form.files.push_back(image.part(QStringLiteral("images[]")));
+        form.files.push_back(mediaPart(image, QStringLiteral("images[]")));
     const auto response = co_await m_api.post(postPath(id), std::move(form));
     co_return postOf(response.data);
 }
@@ -265,7 +274,8 @@ Job<int> PostsRepository::feedNewCount(QString scope, qint64 sinceId)
 {
     const QueryParams query{{QStringLiteral("since_id"), sinceId}, {QStringLiteral("scope"), scope}};
     const auto response = co_await m_api.get(QStringLiteral("/feed/new-count"), query);
-    co_return int(parseInt(field::at(response.data, "count")).value_or(0));
+    const qint64 count = parseInt(field::at(response.data, "count")).value_or(0);
+    co_return int(qBound(qint64(std::numeric_limits<int>::min()), count, qint64(std::numeric_limits<int>::max())));
 }
 
 const Provider<PostsRepository> postsRepositoryProvider{
