@@ -6,6 +6,7 @@
 // Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
+#include "features/feed/presentation/widgets/attachment_layout.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>
@@ -179,6 +180,10 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
                                                {"tone", int(MenuTone::danger)}}};
         return Dialogs::showAppMenu(screen, entries, ignore);
     }
+    if (layer == QLatin1String("photos"))
+        return openPhotoViewer(screen, {"http://127.0.0.1:9/1.png", "http://127.0.0.1:9/2.png"}, 1);
+    if (layer == QLatin1String("video"))
+        return openVideoScreen(screen, "http://127.0.0.1:9/clip.mp4", "clip.mp4");
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");
         return findObject(screen, QStringLiteral("moreSheet"));
@@ -271,7 +276,7 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString();
         }
         QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
-        for (const char *layer : {"confirm", "prompt", "lines", "menu"})
+        for (const char *layer : {"confirm", "prompt", "lines", "menu", "photos", "video"})
             QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
     }
 
