@@ -488,8 +488,16 @@ private slots:
     void cardShowsItsPost()
     {
         CardFixture f;
-        QVERIFY(f.openCard(Json{{"likes_count", 3}, {"reaction_summary", {"👍", "🔥"}}, {"is_pinned", true}}));
+        const Json images = Json::array({{{"type", "image"}, {"url", "/a.png"}, {"width", 800}, {"height", 600}},
+                                         {{"type", "image"}, {"url", "/b.png"}, {"width", 800}, {"height", 600}},
+                                         {{"type", "link"}, {"url", "https://example.org"}}});
+        QVERIFY(f.openCard(Json{{"likes_count", 3}, {"reaction_summary", {"👍", "🔥"}}, {"is_pinned", true},
+                                {"attachments", images}}));
         QTRY_VERIFY(f.item("postCardBody"));
+        // Links are not tiles: two images side by side.
+        QTRY_VERIFY(f.item("imageTile:1"));
+        QVERIFY(!f.item("imageTile:2"));
+        QCOMPARE(f.item("imageTile:1")->x(), (f.item("imageMosaic")->width() + 3) / 2);
         QCOMPARE(f.prop("postTitle", "text").toString(), QStringLiteral("Борис Новиков"));
         QCOMPARE(f.prop("actionEmojis", "text").toString(), QStringLiteral("👍🔥"));
         QVERIFY(f.item("postLabels"));

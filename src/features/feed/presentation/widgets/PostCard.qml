@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Window
 import Pelm
@@ -199,9 +197,7 @@ Item {
                 width: parent.width
                 active: cardModel.media.length > 0
                 visible: active
-                sourceComponent: AttachmentGrid {
-                    attachments: cardModel.media
-                }
+                sourceComponent: attachmentGridComponent
             }
 
             RichPostText {
@@ -218,9 +214,7 @@ Item {
                 width: parent.width
                 active: card.post.hasLinkPreview
                 visible: active
-                sourceComponent: LinkPreviewCard {
-                    attachment: card.post.linkPreview
-                }
+                sourceComponent: linkPreviewCardComponent
             }
 
             Loader {
@@ -228,9 +222,7 @@ Item {
                 width: parent.width
                 active: card.post.hasPoll
                 visible: active
-                sourceComponent: PollView {
-                    post: card.post
-                }
+                sourceComponent: pollViewComponent
             }
 
             Loader {
@@ -238,12 +230,7 @@ Item {
                 width: parent.width
                 active: cardModel.hasRepost
                 visible: active
-                sourceComponent: RepostQuote {
-                    original: cardModel.original
-                    media: cardModel.originalMedia
-                    time: cardModel.originalTime
-                    onOpened: cardModel.openOriginal()
-                }
+                sourceComponent: repostQuoteComponent
             }
 
             Item {
@@ -315,6 +302,44 @@ Item {
                     onTapped: cardModel.toggleBookmark(bookmarkAction)
                 }
             }
+        }
+    }
+
+    // The parts a post may lack are made only for a post that has them.
+    // (A loader of a bound component fails here on Qt 6.4, so the file is
+    // not bound and the parts name the card's objects directly.)
+    Component {
+        id: attachmentGridComponent
+
+        AttachmentGrid {
+            attachments: cardModel.media // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: linkPreviewCardComponent
+
+        LinkPreviewCard {
+            attachment: card.post.linkPreview // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: pollViewComponent
+
+        PollView {
+            post: card.post // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: repostQuoteComponent
+
+        RepostQuote {
+            original: cardModel.original // qmllint disable unqualified
+            media: cardModel.originalMedia // qmllint disable unqualified
+            time: cardModel.originalTime // qmllint disable unqualified
+            onOpened: cardModel.openOriginal() // qmllint disable unqualified
         }
     }
 }
