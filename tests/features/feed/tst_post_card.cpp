@@ -681,6 +681,79 @@ private slots:
         QTRY_COMPARE(f.service.count("GET", "/posts/5/reactions"), 1);
         QCOMPARE(f.service.last("GET", "/posts/5/reactions")->queryValue("page"), QStringLiteral("1"));
     }
+
+    void reactingFromTheCard()
+    {
+        CardFixture f;
+        f.service.on("POST", "/posts/5/reactions",
+                     FakeResponse::ok(Json{{"data", {{"my_reaction", "🔥"}, {"likes_count", 1}, {"reactions", {{{"emoji", "🔥"}, {"count", 1}}}}}}}));
+        QVERIFY(f.openCard(Json{{"my_reaction", "🔥"}, {"likes_count", 1}}));
+        QTRY_VERIFY(f.model()->present());
+        f.model()->pickReaction(f.item("likeAction"));
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = f.popup("reactionPicker")));
+        // The current reaction is marked: the last of the six.
+        QVERIFY(findItem(findItem(picker, "emoji:🔥"), "currentMark")->isVisible());
+        QVERIFY(!findItem(findItem(picker, "emoji:👍"), "currentMark")->isVisible());
+        f.tap(findItem(picker, "emoji:😂"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/reactions"), 1);
+        QCOMPARE(f.service.last("POST", "/posts/5/reactions")->json->value("emoji", ""), "😂");
+    }
+
+    void photoViewerPagesWithKeys()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QStringList urls;
+        for (int i = 1; i <= 5; ++i)
+            urls << f.service.baseUrl() + QStringLiteral("/storage/%1.png").arg(i);
+        QObject *viewer = openPhotoViewer(f.screen, urls, 2);
+        QVERIFY(viewer);
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = f.popup("photoViewer")));
+        QQuickItem *title = findItem(content, "photoViewerTitle");
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("3 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("4 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("5 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Left);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("4 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("photoViewer"));
+    }
+
+    void reactionButton_data()
+    {
+        QTest::addColumn<QString>("props");
+        QTest::addColumn<bool>("heart");
+        QTest::addColumn<bool>("countTaps");
+        QTest::newRow("count 0: the heart, \"0\" does nothing") << "count: 0" << true << false;
+        QTest::newRow("count 3 with a summary: the emojis") << "count: 3; summary: [\"👍\", \"🔥\"]" << false << true;
+        QTest::newRow("likes without a summary: the heart") << "count: 3" << true << true;
+        QTest::newRow("vertical: always the heart") << "count: 3; vertical: true; summary: [\"👍\"]" << true << true;
+    }
+
+    void reactionButton()
+    {
+        QFETCH(QString, props);
+        QFETCH(bool, heart);
+        QFETCH(bool, countTaps);
+        QmlHarness harness;
+        harness.window().show();
+        auto *button = qobject_cast<QQuickItem *>(
+            harness.createFromText("import QtQuick\nimport Pelm\nReactionButton { " + props.toUtf8() + " }"));
+        QVERIFY(button);
+        QCOMPARE(button->property("heartShown").toBool(), heart);
+        QSignalSpy reactors(button, SIGNAL(reactorsRequested()));
+        QSignalSpy reacts(button, SIGNAL(reactRequested(QString)));
+        QVERIFY(QMetaObject::invokeMethod(findItem(button, "reactionCount"), "press"));
+        QCOMPARE(reactors.count(), countTaps ? 1 : 0);
+        QVERIFY(QMetaObject::invokeMethod(findItem(button, "reactionIcon"), "press"));
+        QCOMPARE(reacts.count(), 1);
+        QCOMPARE(reacts.first().first().toString(), QString());
+    }
 };
 
 QTEST_MAIN(TestPostCard)

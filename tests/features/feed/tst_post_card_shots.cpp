@@ -4,6 +4,8 @@
 // both themes, wide and narrow, to PNG files under $PELM_SHOT_DIR.
 #include "feed_fixture.h"
 #include "features/feed/application/post_cache.h"
+#include "features/feed/presentation/widgets/attachment_layout.h"
+#include "features/feed/presentation/widgets/post_card_model.h"
 #include "support/qml_harness.h"
 #include "support/shots.h"
 
@@ -211,6 +213,60 @@ private slots:
                 return qobject_cast<QQuickItem *>(harness.createFromText(sceneFor(posts)));
             },
             {}, options);
+    }
+
+    // The layers over a card: its menu, the photo viewer, the video screen
+    // where the video cannot play.
+    void layers_data()
+    {
+        QTest::addColumn<QString>("layer");
+        for (const char *layer : {"menu", "photos", "video"})
+            QTest::newRow(layer) << layer;
+    }
+
+    void layers()
+    {
+        if (shotDir().isEmpty())
+            QFAIL("PELM_SHOT_DIR is not set: render the pictures with scripts/shots");
+        QFETCH(QString, layer);
+        noProxy();
+        FakeService service;
+        service.makeCurrent();
+        service.on("GET", "/me", FakeResponse::ok(Json{{"data", viewer}}));
+        service.on("GET", "/storage/card/:name", [](const LoggedRequest &r) {
+            if (r.path.endsWith(QLatin1String(".mp4")))
+                return FakeResponse::withStatus(404);
+            FakeResponse answer;
+            answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
+            answer.contentType = "image/png";
+            return answer;
+        });
+        const QList<Json> posts = postsOf(QStringLiteral("three"));
+        ShotOptions options;
+        options.token = QStringLiteral("tk");
+        options.settleMs = 1200;
+        const QString base = service.baseUrl();
+        renderShots(
+            QStringLiteral("PostCardLayer-") + layer,
+            [&](QmlHarness &harness) {
+                auto &cache = ProviderContainer::instance().read(postCacheProvider);
+                for (const Json &post : posts)
+                    cache.put(Post::fromJson(post));
+                return qobject_cast<QQuickItem *>(harness.createFromText(sceneFor(posts)));
+            },
+            [layer, base](QQuickItem *view) {
+                QQuickItem *card = findItem(view, QStringLiteral("postCard:13"));
+                if (layer == QLatin1String("menu")) {
+                    if (QQuickItem *button = findItem(card, QStringLiteral("postMenuButton")))
+                        card->findChild<PostCardModel *>()->openMenu(button);
+                } else if (layer == QLatin1String("photos")) {
+                    openPhotoViewer(card, {base + QStringLiteral("/storage/card/s-2.png"), base + QStringLiteral("/storage/card/p-1.png"),
+                                           base + QStringLiteral("/storage/card/s-3.png")}, 1);
+                } else {
+                    openVideoScreen(card, base + QStringLiteral("/storage/card/walk.mp4"), QStringLiteral("прогулка.mp4"));
+                }
+            },
+            options);
     }
 
     void skeleton()
