@@ -509,6 +509,14 @@ private slots:
         cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 0}); });
         QCOMPARE(changes.count(), 1);
         QVERIFY(!f.prop("actionEmojis", "visible").toBool());
+        // A recycled card follows its new post only.
+        f.screen->setProperty("postId", 6);
+        QTRY_COMPARE(f.model()->post().id, 6);
+        changes.clear();
+        cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 9}); });
+        QCOMPARE(changes.count(), 0);
+        f.screen->setProperty("postId", 5);
+        QTRY_COMPARE(f.model()->post().id, 5);
         // A removed post leaves an empty box.
         cache.remove(5);
         QTRY_VERIFY(!f.item("postCardBody"));

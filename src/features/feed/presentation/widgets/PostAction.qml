@@ -67,7 +67,14 @@ Row {
             hoverEnabled: true
             enabled: root.enabled
             cursorShape: Qt.PointingHandCursor
-            onClicked: part.pressed()
+            // A right click does what a long press does.
+            acceptedButtons: part.longPress ? Qt.LeftButton | Qt.RightButton : Qt.LeftButton
+            onClicked: function(mouse) {
+                if (mouse.button === Qt.RightButton)
+                    part.held()
+                else
+                    part.pressed()
+            }
             onPressAndHold: {
                 if (part.longPress)
                     part.held()

@@ -44,6 +44,8 @@ Item {
         visible: cardModel.present
         padding: 20
         radius: 12
+        // The padding keeps every part off the rounded corners.
+        clipsContent: false
         Accessible.name: cardModel.title
 
         Column {
