@@ -815,15 +815,25 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
             if (!q.isEmpty() && community.name.contains(q, Qt::CaseInsensitive))
                 communities.push_back(communityJson(community));
         }
+        // Posts come five a page, newest first; people and communities all
+        // on page 1.
+        const int number = qMax(1, r.queryValue(QStringLiteral("page")).toInt());
+        if (number > 1) {
+            users = Json::array();
+            communities = Json::array();
+        }
+        QList<Post> found = published(f, [&q](const Post &p) { return !q.isEmpty() && p.body.contains(q, Qt::CaseInsensitive); });
+        std::sort(found.begin(), found.end(), [](const Post &a, const Post &b) { return a.id > b.id; });
+        constexpr int perPage = 5;
         Json posts = Json::array();
-        for (const Post &post : published(f, [&q](const Post &p) { return !q.isEmpty() && p.body.contains(q, Qt::CaseInsensitive); }))
-            posts.push_back(postJson(f, post));
+        for (qsizetype i = (number - 1) * perPage; i < found.size() && i < number * perPage; ++i)
+            posts.push_back(postJson(f, found.at(i)));
         return FakeResponse::ok(Json{{"q", str(q)},
                                      {"type", str(r.queryValue(QStringLiteral("type")))},
                                      {"users", {{"data", users}, {"has_more", false}}},
                                      {"communities", {{"data", communities}, {"has_more", false}}},
-                                     {"posts", {{"data", posts}, {"has_more", false}}},
-                                     {"meta", {{"current_page", 1}}}});
+                                     {"posts", {{"data", posts}, {"has_more", found.size() > number * perPage}}},
+                                     {"meta", {{"current_page", number}}}});
     });
 
     // ---- reactions on photos, reels and articles
