@@ -65,7 +65,7 @@ private slots:
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "FeedScreen", "MessagesScreen",
+            "FeedScreen", "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);

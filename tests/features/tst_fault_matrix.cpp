@@ -31,6 +31,7 @@
 #include "features/home/application/badges_controller.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
+#include "features/friends/data/friends_repository.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/updates/data/updates_repository.h"
 #include "feed/feed_fixture.h"
@@ -344,6 +345,7 @@ struct World {
     SessionsController &sessions() { return container.read(sessionsProvider); }
     BadgesController &badges() { return container.read(badgesProvider); }
     PostsRepository &posts() { return container.read(postsRepositoryProvider); }
+    FriendsRepository &friends() { return container.read(friendsRepositoryProvider); }
     EngagementRepository &engagement() { return container.read(engagementRepositoryProvider); }
     PostCache &postCache() { return container.read(postCacheProvider); }
     PostActions &postActions() { return container.read(postActionsProvider); }
@@ -845,6 +847,13 @@ const QList<Operation> &operations()
         // their users' ids.
         lenientRow("posts.search", {"GET", "/search"}, searchJson,
                 [](World &w) { return ignoreResult(w.posts().search(QStringLiteral("кот"), 1, "posts")); }),
+
+        // People.
+        lenientRow("friends.blocked", {"GET", "/me/blocked"}, Json{{"data", Json::array({author})}},
+                   [](World &w) { return ignoreResult(w.friends().blocked()); }),
+        // The relationship afterwards is read leniently, if at all.
+        plainRow("friends.unblock", {"DELETE", "/users/anna/block"},
+                 [](World &w) { return ignoreResult(w.friends().unblock("anna")); }),
         // A count that is missing or no number reads as 0.
         {.name = "posts.feedNewCount",
          .routes = {{"GET", "/feed/new-count"}},

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/models/user.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/job.h"
+
+#include <QList>
+#include <QString>
+
+namespace pelm {
+
+class ApiClient;
+
+// The service's people requests. User names go into paths as one encoded
+// segment each.
+class FriendsRepository {
+public:
+    explicit FriendsRepository(ApiClient &api) : m_api(api) {}
+
+    // The users the viewer has blocked; entries that are no object are skipped.
+    Job<QList<User>> blocked();
+    // The relationship as the service sees it afterwards; an answer without
+    // one reads as no relationship at all.
+    Job<Relationship> unblock(QString username);
+
+    const Lifeline &lifeline() const { return m_lifeline; }
+
+private:
+    ApiClient &m_api;
+    Lifeline m_lifeline;
+};
+
+extern const Provider<FriendsRepository> friendsRepositoryProvider;
+
+} // namespace pelm
