@@ -78,7 +78,7 @@ struct Fixture {
 
     // Runs the steps of a scenario as a controller and a view would:
     //   refresh, retry, more (loadMore), fetch (the view's fetchMore), clear,
-    //   manual (autoFetch off), prepend N, remove N,
+    //   manual (autoFetch off), prepend N, append N, remove N,
     //   page G: ids      page 1 or the next one under generation G, the last
     //   page+ G: ids     the same, with more to come
     //   fail G           a failure under G
@@ -108,6 +108,8 @@ struct Fixture {
                 model.setAutoFetch(false);
             else if (verb == QLatin1String("prepend"))
                 model.prepend({argument.toLongLong(), valueFor(argument.toLongLong())});
+            else if (verb == QLatin1String("append"))
+                model.append({argument.toLongLong(), valueFor(argument.toLongLong())});
             else if (verb == QLatin1String("remove"))
                 model.remove(argument.toLongLong());
             else if (verb == QLatin1String("page") || verb == QLatin1String("page+")) {
@@ -211,6 +213,15 @@ private slots:
             << QStringList{"refresh", "page 1: 1,2,3", "prepend 3"} << "3,1,2" << "atEnd" << QStringList{"1/1"};
         QTest::newRow("a prepended id is not appended again")
             << QStringList{"refresh", "page+ 1: 1,2", "prepend 5", "more", "page 1: 5,3"} << "5,1,2,3" << "atEnd"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("append puts a new row last")
+            << QStringList{"refresh", "page 1: 1,2", "append 7"} << "1,2,7" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("append of a present id moves it down")
+            << QStringList{"refresh", "page 1: 1,2,3", "append 1"} << "2,3,1" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("append to an empty list ends its emptiness")
+            << QStringList{"refresh", "page 1: ", "append 4"} << "4" << "atEnd" << QStringList{"1/1"};
+        QTest::newRow("an appended id is not appended again by the next page")
+            << QStringList{"refresh", "page+ 1: 1,2", "append 5", "more", "page 1: 5,3"} << "1,2,5,3" << "atEnd"
             << QStringList{"1/1", "1/2"};
         QTest::newRow("remove by id")
             << QStringList{"refresh", "page 1: 1,2,3", "remove 2", "remove 9"} << "1,3" << "atEnd"
@@ -421,6 +432,25 @@ private slots:
         f.model.loadMore();
         f.model.loadMore();
         QCOMPARE(state.count(), 3);
+    }
+
+    // The first page asked for later goes out once, from the event loop,
+    // and not at all when a load began first.
+    void aLaterFirstPage()
+    {
+        Fixture f(false);
+        f.model.refreshLater();
+        f.model.refreshLater();
+        QVERIFY(f.requests.isEmpty());
+        QTRY_COMPARE(f.requests, QStringList{"1/1"});
+        QTest::qWait(10);
+        QCOMPARE(f.requests, QStringList{"1/1"});
+
+        Fixture g(false);
+        g.model.refreshLater();
+        g.model.clear();
+        QTest::qWait(10);
+        QVERIFY(g.requests.isEmpty());
     }
 
     void rolesForDelegates()

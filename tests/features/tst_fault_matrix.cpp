@@ -26,6 +26,8 @@
 #include "features/feed/application/post_list_controller.h"
 #include "features/feed/data/engagement_repository.h"
 #include "features/feed/data/posts_repository.h"
+#include "features/feed/application/comments_controller.h"
+#include "features/feed/data/comments_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
@@ -248,6 +250,17 @@ const Json settingsJson{{"notifications", {{"friends", true}, {"comments", false
                         {"privacy", {{"profile_visibility", "everyone"}}},
                         {"hidden_posts_count", 2}};
 
+const Json commentJson{{"id", 5},
+                       {"body", "Согласна!"},
+                       {"author", {{"id", 3}, {"name", "Ольга"}}},
+                       {"likes_count", 2},
+                       {"replies", {{{"id", 6}, {"parent_id", 5}, {"body", "И я"}}}}};
+
+const Json commentsPageJson{{"data", {commentJson}},
+                            {"meta", {{"current_page", 1}, {"last_page", 2}, {"per_page", 15}, {"total", 16}}}};
+
+const Json commentReactionJson{{"my_reaction", "❤️"}, {"summary", {"❤️"}}, {"likes_count", 3}};
+
 const Json tokensJson{
     {"data", {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}}, {{"id", 2}, {"name", "android"}}}}};
 
@@ -340,6 +353,10 @@ struct World {
     {
         return UploadFile::fromPath(writeFile(files, name, QByteArray(4096, 'p')));
     }
+    CommentsRepository &comments() { return container.read(commentsRepositoryProvider); }
+    // A post's open thread, for the operations that change it ahead of the
+    // answer.
+    Handle<CommentsController> thread;
 
     // Everything a failure must leave as it was, as one comparable text.
     QString snapshot()
@@ -374,6 +391,14 @@ struct World {
             for (qint64 id : feed->state().ids)
                 ids << QString::number(id);
             parts << QStringLiteral("feed=") + ids.join(QLatin1Char(','));
+        }
+        if (thread) {
+            for (const Comment &comment : thread->state().comments)
+                parts << QStringLiteral("comment%1=%2/%3/%4")
+                             .arg(comment.id)
+                             .arg(comment.liked)
+                             .arg(comment.likesCount)
+                             .arg(comment.myReactionOrEmpty());
         }
         return parts.join(QLatin1Char(' '));
     }
@@ -652,6 +677,66 @@ const QList<Operation> &operations()
          .routes = {{"GET", "/app/releases"}},
          .answer = Json{{"linux", {{"version", "1.5.0"}, {"url", "https://pelm.social/download/linux"}}}},
          .call = [](World &w) { return ignoreResult(w.updates().releaseFor("linux")); },
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Comments. A page that cannot be read reads as an empty one, as
+        // every list's does; a person whose id came as text cannot.
+        {.name = "comments.list",
+         .routes = {{"GET", "/posts/42/comments"}},
+         .answer = commentsPageJson,
+         .call =
+             [](World &w) { return ignoreResult(w.comments().list(CommentsSource::post(42), "new", 2)); },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::StringsForNumbers, Outcome::Fails}, {Fault::Nulls, Outcome::Fails}}},
+        {.name = "comments.add",
+         .routes = {{"POST", "/communities/walks/discussions/3/replies"}},
+         .answer = Json{{"data", commentJson}},
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.comments().add(CommentsSource::discussion("walks", 3), "Согласна!", 5));
+             }},
+        {.name = "comments.update",
+         .routes = {{"PATCH", "/comments/5"}},
+         .answer = Json{{"data", commentJson}},
+         .call = [](World &w) { return ignoreResult(w.comments().update(5, "Согласна!")); }},
+        {.name = "comments.delete",
+         .routes = {{"DELETE", "/comments/5"}},
+         .answer = Json::object(),
+         .call = [](World &w) { return ignoreResult(w.comments().remove(5)); },
+         .onBadAnswer = Outcome::Succeeds},
+        // The answer to a reaction is read leniently: whatever it lacks
+        // reads as no reaction and no likes.
+        {.name = "comments.react",
+         .routes = {{"POST", "/comments/5/reactions"}},
+         .answer = commentReactionJson,
+         .call = [](World &w) { return ignoreResult(w.comments().react(5, "❤️")); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "comments.unreact",
+         .routes = {{"DELETE", "/comments/5/reactions"}},
+         .answer = commentReactionJson,
+         .call = [](World &w) { return ignoreResult(w.comments().unreact(5)); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "comments.reactors",
+         .routes = {{"GET", "/comments/5/reactions"}},
+         .answer = Json{{"data", {{{"emoji", "❤️"}, {"user", {{"id", 3}, {"name", "Ольга"}}}}}},
+                        {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 1}}}},
+         .call = [](World &w) { return ignoreResult(w.comments().reactors(5, 1)); },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::StringsForNumbers, Outcome::Fails}, {Fault::Nulls, Outcome::Fails}}},
+        // A like shows at once and must go back when the service fails.
+        {.name = "comments.like",
+         .routes = {{"POST", "/comments/5/reactions"}},
+         .answer = commentReactionJson,
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.thread->toggleLike(w.thread->find(5).value_or(Comment{})));
+             },
+         .prepare =
+             [](World &w) {
+                 w.service.on("GET", "/posts/42/comments", FakeResponse::ok(commentsPageJson));
+                 w.thread = w.container.acquire(commentsProvider, CommentsSource::post(42));
+                 waitLoaded([&] { return w.thread->state().loaded; });
+             },
          .onBadAnswer = Outcome::Succeeds},
 
         // The shell's unread counts: a failed poll keeps the last counts; an

@@ -1,5 +1,7 @@
 #include "support/fake_feed.h"
 
+#include "support/fake_comments.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -845,6 +847,16 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
                                          {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", data.size()}}}});
         });
     }
+
+    // ---- comment threads
+
+    installComments(service, viewerOf,
+                    CommentOwners{[feed](qint64 id) { return feed->posts.contains(id); },
+                                  [feed](qint64 id, qint64 delta) {
+                                      if (const auto post = feed->posts.find(id); post != feed->posts.end())
+                                          post->comments = qMax<qint64>(0, post->comments + delta);
+                                  },
+                                  [feed](qint64 id) { return personJson(feed->people.value(id)); }});
 
     // ---- pictures of the seeded posts and uploaded files (outside /api/v1)
 

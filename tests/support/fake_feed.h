@@ -3,8 +3,8 @@
 // The posts side of the stand-alone fake service: a seeded feed (text,
 // pictures, a poll, a repost, a community post, scheduled, hidden and
 // suggested posts, reactions and bookmarks) that answers every posts,
-// reactions, bookmarks, reports, muting and search request, and keeps what
-// the client changes for as long as it runs.
+// reactions, bookmarks, reports, muting, search and comments request, and
+// keeps what the client changes for as long as it runs.
 #include "support/fake_service.h"
 
 #include <QString>

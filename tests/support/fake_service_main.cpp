@@ -1,5 +1,5 @@
-// A stand-alone fake of the service's account, account settings and posts
-// requests, for clicking through the client by hand:
+// A stand-alone fake of the service's account, account settings, posts and
+// comments requests, for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one, a reset token and a
 // feed of posts.

@@ -121,6 +121,32 @@ struct ScreenFixture {
         return target && QMetaObject::invokeMethod(target, "clicked");
     }
 
+    // The open popup (a sheet, a menu, a dialog) of this object name over
+    // the window, as the item that holds its content; null when none is.
+    QQuickItem *popup(const char *name) const
+    {
+        for (QObject *found : findAll(harness->window().contentItem(), QLatin1String(name))) {
+            if (found->property("opened").toBool()) {
+                auto *content = found->property("contentItem").value<QQuickItem *>();
+                return content ? content->parentItem() : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    QQuickItem *waitForPopup(const char *name) const
+    {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] { return (found = popup(name)) != nullptr; });
+        return found;
+    }
+    // A press on the middle of the item, as a pointer gives it.
+    void tap(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
     // The newest toast's text, empty when none is up.
     QString lastToast()
     {

@@ -138,6 +138,17 @@ void PagedListModel::refresh()
     emit pageRequested(m_generation, 1);
 }
 
+void PagedListModel::refreshLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_generation == 0)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void PagedListModel::retry()
 {
     refresh();
@@ -220,6 +231,29 @@ void PagedListModel::prepend(const Row &row)
         m_ids.prepend(row.id);
         m_values.insert(row.id, row.value);
         reindexFrom(0);
+        endInsertRows();
+    }
+    announce(before);
+}
+
+void PagedListModel::append(const Row &row)
+{
+    const State before = state();
+    const int last = count() - 1;
+    if (const auto at = rowOf(row.id)) {
+        if (*at < last) {
+            // Qt counts the destination before the move: one past the end.
+            beginMoveRows({}, *at, *at, {}, count());
+            m_ids.move(*at, last);
+            reindexFrom(*at);
+            endMoveRows();
+        }
+        update(row.id, row.value);
+    } else {
+        beginInsertRows({}, last + 1, last + 1);
+        m_ids.append(row.id);
+        m_values.insert(row.id, row.value);
+        reindexFrom(last + 1);
         endInsertRows();
     }
     announce(before);

@@ -130,6 +130,10 @@ public:
     // Asks the owner for page 1 in a new generation; whatever was loading
     // is superseded. The rows stay until the answer replaces them.
     Q_INVOKABLE void refresh();
+    // Asks for page 1 once control is back in the event loop, unless a load
+    // began meanwhile: the first page of a list, after whoever made it has
+    // had the chance to watch it.
+    void refreshLater();
     // The retry of a failed load of page 1: the same as refresh.
     Q_INVOKABLE void retry();
     // Asks the owner for the next page, unless page 1 has not arrived yet,
@@ -149,6 +153,9 @@ public:
     // Puts a row first (a new post, a conversation with a new message); a
     // row with that id already in the list moves up and takes the value.
     void prepend(const Row &row);
+    // Puts a row last (a new comment in a thread read oldest first); a row
+    // with that id already in the list moves down and takes the value.
+    void append(const Row &row);
     // Drops the row of `id`; false when the list has none.
     bool remove(qint64 id);
     // Replaces the value of the row of `id` and repaints that one row.

@@ -29,6 +29,19 @@ QString ApiException::statusText(std::optional<int> statusCode)
     }
 }
 
+ApiException ApiException::fromFailure(std::exception_ptr failure, const QString &fallback)
+{
+    if (!failure)
+        return ApiException(fallback);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error;
+    } catch (...) {
+        return ApiException(fallback);
+    }
+}
+
 ApiException ApiException::fromTransport(const TransportFailure &failure)
 {
     if (failure.body && failure.body->is_object()) {

@@ -38,6 +38,9 @@ public:
                           std::optional<QMap<QString, QStringList>> errors = std::nullopt);
 
     static ApiException fromTransport(const TransportFailure &failure);
+    // The failure itself when it is an ApiException, else one with the
+    // fallback text (a bad answer, a broken promise of the code).
+    static ApiException fromFailure(std::exception_ptr failure, const QString &fallback);
     static QString statusText(std::optional<int> statusCode);
 
     static inline const QString noConnectionText = QStringLiteral("Нет соединения с сервером.");

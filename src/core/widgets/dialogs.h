@@ -79,6 +79,12 @@ public:
     Q_INVOKABLE QObject *promptSheet(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
     Q_INVOKABLE QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, const QJSValue &callback);
 
+    // Opens any dialog or sheet of the module by its file name: a Popup with
+    // a `finished(var result)` signal, made with `properties` over the
+    // window of `context` and kept to the same rules as the ones above.
+    static QObject *open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
+                         Callback done);
+
     // Closes, without a callback, every dialog opened from `page` or a view
     // inside it. The page stacks call it as a page starts to leave, so its
     // dialogs do not outlive its exit slide.
@@ -88,8 +94,6 @@ public:
     static QQuickItem *pageOf(QQuickItem *item);
 
 private:
-    static QObject *open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
-                         Callback done);
     static Callback toCallback(QQuickItem *context, const QJSValue &callback);
 };
 

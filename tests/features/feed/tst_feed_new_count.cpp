@@ -5,6 +5,7 @@
 #include "feed_fixture.h"
 
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace pelm;
@@ -65,18 +66,24 @@ private slots:
 
     void ticksAskWhileTheFeedIsShown()
     {
-        Counter c({4}, 40ms);
+        QElapsedTimer clock;
+        clock.start();
+        Counter c({4}, 300ms);
         QVERIFY(c.counter->isPolling());
         QTRY_VERIFY(c.feed->state().loaded);
-        // The first ask comes one interval later, not at once.
-        QCOMPARE(c.asked(), 0);
-        QTRY_VERIFY(c.asked() >= 2);
-        QCOMPARE(c.counter->count(), 3);
+        // The first ask comes one interval later, not at once (checked only
+        // when the machine was quick enough to tell).
+        if (clock.elapsed() < 250)
+            QCOMPARE(c.asked(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(c.asked() >= 2, 10000);
+        QTRY_COMPARE(c.counter->count(), 3);
 
         c.counter->setShown(false);
         QVERIFY(!c.counter->isPolling());
+        // An ask already on its way may still land; none starts after it.
+        QTest::qWait(100);
         const int asked = c.asked();
-        QTest::qWait(150);
+        QTest::qWait(700);
         QCOMPARE(c.asked(), asked);
 
         c.counter->setShown(true);

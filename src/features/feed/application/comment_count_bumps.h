@@ -1,51 +1,53 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "features/feed/data/comments_source.h"
 
 #include <QHash>
-#include <QHashFunctions>
 #include <QObject>
-#include <QString>
-
-#include <optional>
+#include <QPointer>
 
 namespace pelm {
 
-// Names one comment thread: the kind of item ("post", "discussion", "photo",
-// "reel", "article"), its id (all but articles) and a slug (the community's
-// for a discussion, the article's for an article).
-struct CommentsSource {
-    QString kind;
-    std::optional<qint64> id;
-    std::optional<QString> slug;
+class PostCache;
 
-    bool operator==(const CommentsSource &) const = default;
-};
+// The ceiling of the counts that change locally (comment likes, comment
+// counts): far above any real count, and still exact as a number in QML.
+inline constexpr qint64 kCountCeiling = qint64(1) << 53;
 
-inline size_t qHash(const CommentsSource &source, size_t seed = 0)
+// `count` moved by `delta`, kept between 0 and the ceiling whatever the
+// service sent.
+inline qint64 movedCount(qint64 count, qint64 delta)
 {
-    return qHashMulti(seed, source.kind, source.id.value_or(-1), source.id.has_value(), source.slug.value_or(QString()),
-                      source.slug.has_value());
+    const qint64 from = qBound<qint64>(0, count, kCountCeiling);
+    return qBound<qint64>(0, from + qBound<qint64>(-kCountCeiling, delta, kCountCeiling), kCountCeiling);
 }
 
-// How far the comment counts of photos, reels and articles moved since the
-// session began, by thread: the screens showing such an item add the change
-// to the count they loaded. (A post's count lives in the post cache.)
+// How far the comment counts of photos, reels, articles and discussions
+// moved since the session began, by thread: the screens showing such an item
+// add the change to the count they loaded. (A post's count lives in the post
+// cache.)
 class CommentCountBumps : public QObject {
     Q_OBJECT
 public:
-    explicit CommentCountBumps(QObject *parent = nullptr) : QObject(parent) {}
+    // Without a cache, posts' threads are summed here like any other.
+    explicit CommentCountBumps(PostCache *posts = nullptr, QObject *parent = nullptr);
 
     // The running sum for the thread, 0 when nothing was reported.
     qint64 value(const CommentsSource &source) const { return m_sums.value(source); }
     // A comment added (+1) or deleted (−1) in the thread.
     void bump(const CommentsSource &source, qint64 delta);
+    // Takes a change of a thread's size to the item that owns the count: a
+    // post's count in the post cache (never below 0; a post that is not
+    // cached is left alone), any other thread's sum here.
+    void report(const CommentsSource &source, qint64 delta);
 
 signals:
     // The thread's sum moved by `delta` (never 0).
     void bumped(const pelm::CommentsSource &source, qint64 delta);
 
 private:
+    QPointer<PostCache> m_posts;
     QHash<CommentsSource, qint64> m_sums;
 };
 

@@ -7,22 +7,6 @@
 
 namespace pelm {
 
-namespace {
-
-// What a failed load shows: the service's own error, else the list's text.
-ApiException asApiException(std::exception_ptr failure, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error;
-    } catch (...) {
-        return ApiException(fallback);
-    }
-}
-
-} // namespace
-
 int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
 {
     const int role = model.addRole("post", [cache = QPointer<PostCache>(&cache)](qint64 id, const QVariant &) {
@@ -45,14 +29,7 @@ PostListController::PostListController(PostSource source, PostsRepository &repos
         loadPage(generation, page);
     });
     connect(&m_model, &PagedListModel::stateChanged, this, &PostListController::followModel);
-    // Page 1 once whoever made the list has had the chance to watch it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_model.generation() == 0)
-                m_model.refresh();
-        },
-        Qt::QueuedConnection);
+    m_model.refreshLater();
 }
 
 PostListState PostListController::state() const
@@ -131,7 +108,7 @@ Job<void> PostListController::loadPage(quint64 generation, int page)
     if (generation != m_model.generation() || isCancellation(failure))
         co_return;
     if (failure) {
-        const ApiException error = asApiException(failure, page == 1 ? loadFailedText : loadMoreFailedText);
+        const ApiException error = ApiException::fromFailure(failure, page == 1 ? loadFailedText : loadMoreFailedText);
         (page == 1 ? m_error : m_loadMoreError) = error;
         m_model.fail(generation, error.message);
         co_return;
