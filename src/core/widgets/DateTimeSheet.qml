@@ -89,6 +89,9 @@ Popup {
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
+                // The month's arrows stand beside the days, not at the
+                // sheet's edges.
+                Layout.fillWidth: false
                 Layout.preferredWidth: 7 * 44
                 spacing: 4
 

@@ -153,12 +153,6 @@ QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, 
     return open(context, QStringLiteral("AppMenu.qml"), properties, std::move(done));
 }
 
-QObject *Dialogs::openSheet(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
-                            Callback done)
-{
-    return open(context, fileName, properties, std::move(done));
-}
-
 QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback)
 {
     return confirmDialog(context, options, toCallback(context, callback));

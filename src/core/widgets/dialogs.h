@@ -68,10 +68,6 @@ public:
     // entries: maps {label, icon, key, tone, enabled, action, checked} or
     // {divider: true}; `checked` marks the current one of a choice.
     static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done);
-    // Any other sheet of the module, by its file name: a popup that
-    // finishes once with `finished(var)`, opened with `properties`.
-    static QObject *openSheet(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
-                              Callback done);
 
     Q_INVOKABLE QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
     Q_INVOKABLE QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options,

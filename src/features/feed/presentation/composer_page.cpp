@@ -608,7 +608,7 @@ void pickDateTime(ComposerPage *page, const QString &title, const QDateTime &off
                               {QStringLiteral("firstDay"), today.toString(Qt::ISODate)},
                               {QStringLiteral("lastDay"), today.addDays(ComposerPage::scheduleDays).toString(Qt::ISODate)}};
     QPointer<ComposerPage> self(page);
-    Dialogs::openSheet(page->view(), QStringLiteral("DateTimeSheet.qml"), options,
+    Dialogs::open(page->view(), QStringLiteral("DateTimeSheet.qml"), options,
                        [self, take = std::move(take)](const QVariant &result) {
                            const QDateTime when = DateTimePicker::parseResult(result.toString());
                            if (self && when.isValid())
@@ -642,7 +642,7 @@ void ComposerPage::openVisibilityMenu()
 void ComposerPage::openFriendLists()
 {
     QPointer<ComposerPage> self(this);
-    Dialogs::openSheet(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), friendListRows()}},
+    Dialogs::open(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), friendListRows()}},
                        [self](const QVariant &choice) {
                            if (self && choice.isValid() && !choice.isNull())
                                self->chooseFriendList(choice.toLongLong());
