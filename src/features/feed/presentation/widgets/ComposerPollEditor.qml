@@ -91,37 +91,43 @@ AppCard {
             onClicked: root.composer.addOption()
         }
 
-        Item {
-            // The row's hover reaches out to the card's padding.
+        // The two switches stand close together, as one group.
+        ColumnLayout {
             Layout.fillWidth: true
-            implicitHeight: multipleSwitch.implicitHeight
+            spacing: 0
 
-            SettingsSwitchTile {
-                id: multipleSwitch
+            Item {
+                // The row's hover reaches out to the card's padding.
+                Layout.fillWidth: true
+                implicitHeight: multipleSwitch.implicitHeight
 
-                objectName: "multipleSwitch"
-                x: -16
-                width: parent.width + 32
-                title: "Несколько ответов"
-                checked: root.composer ? root.composer.multiple : false
-                onToggled: value => root.composer.multiple = value
+                SettingsSwitchTile {
+                    id: multipleSwitch
+
+                    objectName: "multipleSwitch"
+                    x: -16
+                    width: parent.width + 32
+                    title: "Несколько ответов"
+                    checked: root.composer ? root.composer.multiple : false
+                    onToggled: value => root.composer.multiple = value
+                }
             }
-        }
 
-        Item {
-            // The row's hover reaches out to the card's padding.
-            Layout.fillWidth: true
-            implicitHeight: anonymousSwitch.implicitHeight
+            Item {
+                // The row's hover reaches out to the card's padding.
+                Layout.fillWidth: true
+                implicitHeight: anonymousSwitch.implicitHeight
 
-            SettingsSwitchTile {
-                id: anonymousSwitch
+                SettingsSwitchTile {
+                    id: anonymousSwitch
 
-                objectName: "anonymousSwitch"
-                x: -16
-                width: parent.width + 32
-                title: "Анонимный опрос"
-                checked: root.composer ? root.composer.anonymous : false
-                onToggled: value => root.composer.anonymous = value
+                    objectName: "anonymousSwitch"
+                    x: -16
+                    width: parent.width + 32
+                    title: "Анонимный опрос"
+                    checked: root.composer ? root.composer.anonymous : false
+                    onToggled: value => root.composer.anonymous = value
+                }
             }
         }
 
