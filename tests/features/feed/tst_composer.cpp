@@ -615,6 +615,52 @@ private slots:
         QCOMPARE(p.actionLabel(), QStringLiteral("Опубликовать"));
     }
 
+    // The audience, the list and the publication time chosen through the
+    // screen's own menu and sheets, as a person does; a dismissed sheet
+    // changes nothing.
+    void choicesComeBackFromMenuAndSheets()
+    {
+        ComposerFixture f;
+        QVERIFY(f.openComposer());
+        QVERIFY(friendListsLoaded(f));
+        ComposerPage &p = *f.page();
+
+        f.click("visibilityButton");
+        QQuickItem *menu = f.waitForPopup("appMenu");
+        QVERIFY(menu);
+        QVERIFY(findItem(menu, QStringLiteral("menuItem_everyone"))->property("checked").toBool());
+        QVERIFY(QMetaObject::invokeMethod(findItem(menu, QStringLiteral("menuItem_friends")), "triggered"));
+        QTRY_COMPARE(p.visibility(), QStringLiteral("friends"));
+        QCOMPARE(f.prop("visibilityLabel", "text").toString(), QStringLiteral("Только друзья"));
+
+        QTRY_VERIFY(f.shown("friendListChip"));
+        f.click("friendListChip");
+        QQuickItem *sheet = f.waitForPopup("friendListSheet");
+        QVERIFY(sheet);
+        QVERIFY(findItem(sheet, QStringLiteral("friendList_-1"))->property("checked").toBool());
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("friendList_5")), "clicked"));
+        QTRY_COMPARE(f.prop("friendListChip", "label").toString(), QStringLiteral("Список: Коллеги"));
+        f.click("friendListChip");
+        QVERIFY((sheet = f.waitForPopup("friendListSheet")));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("friendList_-1")), "clicked"));
+        QTRY_COMPARE(f.prop("friendListChip", "label").toString(), QStringLiteral("Все друзья"));
+        QCOMPARE(p.audienceList(), std::nullopt);
+
+        f.click("scheduleButton");
+        sheet = f.waitForPopup("dateTimeSheet");
+        QVERIFY(sheet);
+        QCOMPARE(findItem(sheet, QStringLiteral("hourField"))->property("text").toString(), QStringLiteral("15"));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("sheetCancel")), "clicked"));
+        QTRY_VERIFY(!f.popup("dateTimeSheet"));
+        QVERIFY(!p.scheduled());
+        f.click("scheduleButton");
+        QVERIFY((sheet = f.waitForPopup("dateTimeSheet")));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("day_2")), "clicked"));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("sheetAction")), "clicked"));
+        QTRY_VERIFY(p.scheduled());
+        QCOMPARE(f.prop("scheduleChip", "label").toString(), QStringLiteral("Выйдет 2 мая в 15:00"));
+    }
+
     // The friend-list chip shows only for a friends-only post of the
     // viewer's own wall, once the viewer has lists.
     void friendListChipShowsWhereItMatters_data()
