@@ -187,6 +187,20 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
                                                {"tone", int(MenuTone::danger)}}};
         return Dialogs::showAppMenu(screen, entries, ignore);
     }
+    // The composer's poll editor, and its date and friend-list sheets.
+    if (layer == QLatin1String("poll")) {
+        QMetaObject::invokeMethod(findObject(screen, QStringLiteral("composerPage")), "togglePoll");
+        return findObject(screen, QStringLiteral("pollEditor"));
+    }
+    if (layer == QLatin1String("date"))
+        return Dialogs::open(screen, QStringLiteral("DateTimeSheet.qml"),
+                             {{"title", "Отложить публикацию"}, {"firstDay", "2026-05-01"}, {"lastDay", "2027-05-01"}},
+                             ignore);
+    if (layer == QLatin1String("lists")) {
+        const QVariantList rows{QVariantMap{{"id", -1}, {"label", "Все друзья"}, {"checked", true}},
+                                QVariantMap{{"id", 4}, {"label", "Близкие"}, {"detail", "3 чел."}}};
+        return Dialogs::open(screen, QStringLiteral("FriendListSheet.qml"), {{"rows", rows}}, ignore);
+    }
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");
         return findObject(screen, QStringLiteral("moreSheet"));
@@ -281,6 +295,8 @@ private slots:
         QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
         for (const char *layer : {"confirm", "prompt", "lines", "menu"})
             QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
+        for (const char *layer : {"poll", "date", "lists"})
+            QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer;
     }
 
     void everyControlIsNamedAndReached()
@@ -299,7 +315,9 @@ private slots:
         if (!layer.isEmpty()) {
             QObject *popup = openLayer(layer, f.screen);
             QVERIFY(popup);
-            QTRY_VERIFY(popup->property("opened").toBool());
+            // A popup once its opening ends; a part of the screen at once.
+            const bool isPopup = popup->metaObject()->indexOfProperty("opened") >= 0;
+            QTRY_VERIFY(popup->property(isPopup ? "opened" : "visible").toBool());
         }
         QTest::qWait(300);
         const Findings found = walkWindow(f.harness->window());

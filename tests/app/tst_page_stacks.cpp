@@ -58,7 +58,7 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "PostScreen", "ComposerScreen", "ScheduledScreen", "BookmarksScreen",
+            "ProfileEditScreen", "PostScreen", "ScheduledScreen", "BookmarksScreen",
             "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
             "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",

@@ -278,24 +278,6 @@ Json imageJson(qint64 id, const QString &url, int width, int height)
                 {"width", width}, {"height", height}};
 }
 
-// A picture for a seeded post: a gradient in colours taken from its name.
-QByteArray picture(const QString &name)
-{
-    const uint seed = qHash(name);
-    QImage image(800, 600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 800, 600);
-    gradient.setColorAt(0, QColor::fromHsv(int(seed % 360), 120, 230));
-    gradient.setColorAt(1, QColor::fromHsv(int((seed / 7) % 360), 200, 140));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void seed(Feed &feed)
 {
     feed.people.insert(101, Person{101, QStringLiteral("Мария Иванова"), QStringLiteral("maria")});
@@ -502,6 +484,23 @@ QList<Json> attachmentsFrom(Feed &feed, const LoggedRequest &request)
 }
 
 } // namespace
+
+QByteArray seededPicture(const QString &name)
+{
+    const uint seed = qHash(name);
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 800, 600);
+    gradient.setColorAt(0, QColor::fromHsv(int(seed % 360), 120, 230));
+    gradient.setColorAt(1, QColor::fromHsv(int((seed / 7) % 360), 200, 140));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf)
 {
@@ -882,6 +881,15 @@ ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf)
         });
     }
 
+    // ---- the viewer's friend lists, which a friends-only post may go to
+
+    on("GET", "/friend-lists", [](Feed &, const LoggedRequest &) {
+        return FakeResponse::ok(Json{
+            {"data",
+             Json::array({{{"id", 4}, {"name", "Близкие"}, {"members_count", 3}, {"member_ids", {7, 8, 9}}},
+                          {{"id", 5}, {"name", "Коллеги"}, {"members_count", 12}, {"member_ids", Json::array()}}})}});
+    });
+
     // ---- comment threads
 
     installComments(service, viewerOf,
@@ -896,7 +904,7 @@ ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf)
 
     service.on(QStringLiteral("GET"), QStringLiteral("/storage/posts/:name"), [](const LoggedRequest &r) {
         FakeResponse answer;
-        answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
+        answer.raw = seededPicture(r.path.section(QLatin1Char('/'), -1));
         answer.contentType = "image/png";
         return answer;
     });

@@ -171,6 +171,9 @@ int main(int argc, char *argv[])
          QStringLiteral("password1"), true},
         {2, QStringLiteral("Борис Новиков"), QStringLiteral("boris"), QStringLiteral("boris@example.ru"),
          QStringLiteral("password1"), false},
+        // A second confirmed account, to sign out and in as someone else.
+        {3, QStringLiteral("Вера Орлова"), QStringLiteral("vera"), QStringLiteral("vera@example.ru"),
+         QStringLiteral("password1"), true},
     };
     state->resetTokens.insert(QStringLiteral("reset-token-1"), QStringLiteral("anna@example.ru"));
     // Other devices of the confirmed account, for the sessions list.
@@ -426,7 +429,7 @@ int main(int argc, char *argv[])
     });
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
-    std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed)\n");
+    std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");
     std::printf("reset link: /reset-password/reset-token-1?email=anna@example.ru\n");
     std::fflush(stdout);
     return app.exec();

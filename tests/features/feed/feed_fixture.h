@@ -58,6 +58,20 @@ inline QString queryOf(const LoggedRequest &request)
     return request.query.query(QUrl::FullyEncoded);
 }
 
+// The multipart body as "name=value" for fields and "name:file name=bytes"
+// for files, in order.
+inline QStringList partsOf(const LoggedRequest &request)
+{
+    QStringList out;
+    for (const MultipartPart &part : request.parts) {
+        if (part.fileName.isEmpty())
+            out << part.name + QLatin1Char('=') + QString::fromUtf8(part.data);
+        else
+            out << part.name + QLatin1Char(':') + part.fileName + QLatin1Char('=') + QString::fromUtf8(part.data);
+    }
+    return out;
+}
+
 // The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".
 inline QString reactionLine(const Post &post)
 {

@@ -6,6 +6,12 @@
 
 namespace pelm {
 
+Job<QList<FriendList>> FriendsRepository::lists()
+{
+    const auto response = co_await m_api.get(QStringLiteral("/friend-lists"));
+    co_return field::list(response.data, "data", &FriendList::fromJson);
+}
+
 Job<QList<User>> FriendsRepository::blocked()
 {
     const auto response = co_await m_api.get(QStringLiteral("/me/blocked"));
