@@ -321,6 +321,11 @@ private slots:
         f.click("searchKind:communities");
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QCOMPARE(f.find("searchKind:communities")->property("selected").toBool(), true);
+        QTRY_VERIFY(f.shown("searchMore"));
+        f.click("searchMore");
+        QTRY_COMPARE(f.service.count("GET", "/search"), 3);
+        QCOMPARE(queryOf(f.service.requestsTo("GET", "/search").last()),
+                 QStringLiteral("q=%D0%BC%D0%B0%D1%80&type=communities&page=2"));
 
         f.click("searchClear");
         QCOMPARE(field->property("text").toString(), QString());

@@ -157,7 +157,9 @@ QVariantList SearchPage::postIds() const
 
 bool SearchPage::hasMore() const
 {
-    return m_result && (m_result->usersHasMore || m_result->communitiesHasMore || m_result->postsHasMore);
+    // Not while page 1 of a new search runs: its result replaces this one.
+    return m_result && !m_loading
+           && (m_result->usersHasMore || m_result->communitiesHasMore || m_result->postsHasMore);
 }
 
 void SearchPage::clear()
@@ -202,8 +204,7 @@ void SearchPage::search()
 
 void SearchPage::loadMore()
 {
-    // Not while page 1 of a new search runs: its result replaces this one.
-    if (!m_result || !hasMore() || m_loading || m_loadingMore)
+    if (!hasMore() || m_loadingMore)
         return;
     const quint64 number = ++m_requestSeq;
     m_loadingMore = true;

@@ -40,7 +40,8 @@ class SearchPage : public pelm::ScreenModel {
     // The found posts' ids; the posts themselves are in the post cache.
     Q_PROPERTY(QVariantList postIds READ postIds NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
-    // Some section has more results than shown.
+    // Some section of the result on screen has more, and no new search is
+    // about to replace it.
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     // How long typing must pause before a search; tests shorten it.
     Q_PROPERTY(int debounceMs READ debounceMs WRITE setDebounceMs NOTIFY changed)
