@@ -149,10 +149,18 @@ Findings walkWindow(QQuickWindow &window)
 
 void serveScreensData(FakeService &service)
 {
+    const Json maria{{"id", 5}, {"name", "Мария Иванова"}, {"username", "maria"}};
     service.on("GET", "/me/settings",
                FakeResponse::ok(Json{{"notifications", {{"friends", true}}},
                                      {"digest_enabled", true},
-                                     {"privacy", {{"profile_visibility", "everyone"}, {"indexable", true}}}}));
+                                     {"privacy", {{"profile_visibility", "everyone"}, {"indexable", true}}},
+                                     {"muted_users", Json::array({maria})},
+                                     {"muted_communities", Json::array({{{"id", 77}, {"name", "Прогулки"}, {"slug", "walks"}}})},
+                                     {"hidden_posts_count", 1}}));
+    service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({maria})}}));
+    service.on("GET", "/me/hidden-posts",
+               FakeResponse::ok(Json{{"data", Json::array({{{"id", 90}, {"body", "Скрытая"}, {"author", maria}}})},
+                                     {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total", 1}}}}));
     service.on("GET", "/me/tokens",
                FakeResponse::ok(Json{{"data",
                                       {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}},

@@ -59,13 +59,13 @@ private slots:
     {
         static const QStringList later{
             "ProfileEditScreen", "PostScreen", "ScheduledScreen", "BookmarksScreen",
-            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
+            "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
             "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "FeedScreen", "MessagesScreen",
+            "FeedScreen", "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);

@@ -908,6 +908,11 @@ const QList<Operation> &operations()
          .answer = Json{{"data", Json::array({{{"id", 4}, {"name", "Близкие"}, {"members_count", 3}, {"member_ids", {7, 8, 9}}}})}},
          .call = [](World &w) { return ignoreResult(w.friends().lists()); },
          .onBadAnswer = Outcome::Succeeds},
+        lenientRow("friends.blocked", {"GET", "/me/blocked"}, Json{{"data", Json::array({author})}},
+                   [](World &w) { return ignoreResult(w.friends().blocked()); }),
+        // The relationship afterwards is read leniently, if at all.
+        plainRow("friends.unblock", {"DELETE", "/users/anna/block"},
+                 [](World &w) { return ignoreResult(w.friends().unblock("anna")); }),
     };
     return all;
 }

@@ -29,7 +29,12 @@ using ViewerOf = std::function<std::optional<FeedViewer>(const LoggedRequest &)>
 // pictures, and files to pick in tests.
 QByteArray seededPicture(const QString &name);
 
-// Adds the feed's routes; a request without a signed-in viewer gets 401.
-void installFeed(FakeService &service, ViewerOf viewerOf);
+// What the viewer has shut out, as the account settings report it:
+// "blocked_users", "muted_users", "muted_communities", "hidden_posts_count".
+using ShutOutOf = std::function<Json()>;
+
+// Adds the feed's routes (also blocking); a request without a signed-in
+// viewer gets 401.
+ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf);
 
 } // namespace pelm::testing

@@ -275,14 +275,23 @@ int main(int argc, char *argv[])
 
     // ---- account settings of the signed-in account
 
-    service.on(QStringLiteral("GET"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+    // Who and what is shut out lives with the feed; the settings report it.
+    auto shutOut = std::make_shared<ShutOutOf>();
+    auto settingsOf = [shutOut](const Account &a) {
+        Json settings = a.settings;
+        if (*shutOut)
+            settings.update((*shutOut)());
+        return settings;
+    };
+
+    service.on(QStringLiteral("GET"), QStringLiteral("/me/settings"), [state, settingsOf](const LoggedRequest &r) {
         Account *a = byToken(*state, r);
         if (!a)
             return signInNeeded();
-        return FakeResponse::ok(a->settings);
+        return FakeResponse::ok(settingsOf(*a));
     });
 
-    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/settings"), [state, settingsOf](const LoggedRequest &r) {
         Account *a = byToken(*state, r);
         if (!a)
             return signInNeeded();
@@ -311,7 +320,7 @@ int main(int argc, char *argv[])
         }
         if (body.contains("digest_enabled") && body["digest_enabled"].is_boolean())
             a->settings["digest_enabled"] = body["digest_enabled"];
-        return FakeResponse::ok(a->settings);
+        return FakeResponse::ok(settingsOf(*a));
     });
 
     service.on(QStringLiteral("GET"), QStringLiteral("/me/tokens"), [state](const LoggedRequest &r) {
@@ -412,7 +421,7 @@ int main(int argc, char *argv[])
         });
     }
 
-    installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
+    *shutOut = installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
         const Account *a = byToken(*state, r);
         if (!a || !a->verified)
             return std::nullopt;

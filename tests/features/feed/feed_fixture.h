@@ -17,8 +17,18 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace pelm::testing {
+
+// A user as the service sends it; without a user name when none is given.
+inline Json userJson(qint64 id, const char *name, std::optional<const char *> username = std::nullopt)
+{
+    Json user{{"id", id}, {"name", name}};
+    if (username)
+        user["username"] = *username;
+    return user;
+}
 
 // A post as the service sends it; `extra` keys are added or replace.
 inline Json postJson(qint64 id, const Json &extra = Json::object())
