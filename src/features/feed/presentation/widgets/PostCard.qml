@@ -114,6 +114,7 @@ Item {
                     }
 
                     TapHandler {
+                        enabled: cardModel.ownerLinked
                         onTapped: cardModel.openOwner()
                     }
                 }
@@ -137,15 +138,19 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
+                        activeFocusOnTab: cardModel.ownerLinked
                         Accessible.role: Accessible.Link
                         Accessible.name: text
                         Accessible.onPressAction: cardModel.openOwner()
+                        Keys.onReturnPressed: cardModel.openOwner()
+                        Keys.onSpacePressed: cardModel.openOwner()
 
                         HoverHandler {
                             cursorShape: cardModel.ownerLinked ? Qt.PointingHandCursor : Qt.ArrowCursor
                         }
 
                         TapHandler {
+                            enabled: cardModel.ownerLinked
                             onTapped: cardModel.openOwner()
                         }
                     }
