@@ -6,6 +6,7 @@
 // Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
+#include "features/feed/presentation/widgets/attachment_layout.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>
@@ -187,6 +188,10 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
                                                {"tone", int(MenuTone::danger)}}};
         return Dialogs::showAppMenu(screen, entries, ignore);
     }
+    if (layer == QLatin1String("photos"))
+        return openPhotoViewer(screen, {"http://127.0.0.1:9/1.png", "http://127.0.0.1:9/2.png"}, 1);
+    if (layer == QLatin1String("video"))
+        return openVideoScreen(screen, "http://127.0.0.1:9/clip.mp4", "clip.mp4");
     // The composer's poll editor, and its date and friend-list sheets.
     if (layer == QLatin1String("poll")) {
         QMetaObject::invokeMethod(findObject(screen, QStringLiteral("composerPage")), "togglePoll");
@@ -293,7 +298,7 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString();
         }
         QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
-        for (const char *layer : {"confirm", "prompt", "lines", "menu"})
+        for (const char *layer : {"confirm", "prompt", "lines", "menu", "photos", "video"})
             QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
         for (const char *layer : {"poll", "date", "lists"})
             QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer;

@@ -340,6 +340,19 @@ void seed(Feed &feed)
     own.pinned = true;
     own.reactions = {{QStringLiteral("👋"), 4}};
 
+    Post &album = add(101, 103, QStringLiteral("Семь кадров с выходных: четыре в ленте, остальные в просмотре."), 3000);
+    for (int i = 1; i <= 7; ++i) {
+        album.attachments.append(imageJson(9100 + i, QStringLiteral("/storage/posts/101-%1.png").arg(i),
+                                           i % 3 == 0 ? 600 : 800, i % 3 == 0 ? 900 : 600));
+    }
+
+    // The video has no file behind it: the video screen shows its fallback.
+    Post &clip = add(100, 102, QStringLiteral("Видео с пробежки и карта маршрута."), 3100);
+    clip.attachments = {Json{{"id", 9120}, {"type", "file"}, {"is_video", true}, {"url", "/storage/uploads/run.mp4"},
+                             {"name", "пробежка.mp4"}, {"duration", 95}, {"width", 1280}, {"height", 720}},
+                        Json{{"id", 9121}, {"type", "file"}, {"url", "/storage/posts/100-map.pdf"},
+                             {"name", "Карта маршрута.pdf"}, {"size", 182000}}};
+
     const QStringList fillers{QStringLiteral("Утро начинается с кофе ☕"),
                               QStringLiteral("Кто читал что-нибудь хорошее в последнее время?"),
                               QStringLiteral("Дождь весь день, зато дома уютно."),

@@ -19,6 +19,10 @@ Item {
     property real padding: 16
     property real radius: 12
     property bool clickable: false
+    // Off where nothing reaches the corners (the padding keeps the content
+    // inside): saves the offscreen layer the rounded clip needs, which
+    // counts in long lists of cards.
+    property bool clipsContent: true
 
     signal clicked()
 
@@ -63,7 +67,7 @@ Item {
 
         anchors.fill: parent
         clip: true
-        layer.enabled: rounded && root.radius > 0
+        layer.enabled: root.clipsContent && rounded && root.radius > 0
         layer.effect: OpacityMask {
             maskSource: Rectangle {
                 width: clipper.width

@@ -44,6 +44,17 @@ QObject *showReactorsSheet(QQuickItem *context, ReactorPageLoader loadPage)
     return sheet;
 }
 
+QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done)
+{
+    const QVariantMap options{{QStringLiteral("title"), QStringLiteral("Поделиться на своей странице")},
+                              {QStringLiteral("hint"), QStringLiteral("Добавить комментарий…")},
+                              {QStringLiteral("action"), QStringLiteral("Поделиться")},
+                              {QStringLiteral("allowEmpty"), true},
+                              {QStringLiteral("maxLines"), 5},
+                              {QStringLiteral("maxLength"), 5000}};
+    return Dialogs::promptSheet(context, options, std::move(done));
+}
+
 QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, Dialogs::Callback done)
 {
     const QVariantMap properties{{QStringLiteral("sourceKind"), source.kind},

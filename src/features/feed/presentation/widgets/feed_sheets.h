@@ -44,6 +44,11 @@ const QStringList &pickerEmojis();
 using ReactorPageLoader = std::function<Job<Paginated<Reactor>>(int page)>;
 QObject *showReactorsSheet(QQuickItem *context, ReactorPageLoader loadPage);
 
+// The comment of a repost to the viewer's own page. Hands back the trimmed
+// comment (possibly empty) when "Поделиться" is pressed, or nothing when
+// dismissed.
+QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done);
+
 // The thread of a photo or a reel in a tall sheet, writable. Calls back
 // with nothing once closed.
 QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, Dialogs::Callback done = {});

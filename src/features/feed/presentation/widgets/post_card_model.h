@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/models/post.h"
+#include "core/presentation/screen_model.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/job.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQuickItem;
+
+namespace pelm {
+
+class AuthController;
+class PostActions;
+class PostEntry;
+
+// What one post card shows and does, over the cached post of its id. The
+// card follows only its own post: a change of another post never reaches
+// it. A card handed another id (a recycled list row) lets go of the old
+// post and follows the new one.
+//
+// Actions go through PostActions, which keeps the cache (and so every card
+// of the post) in step; their failures and toasts show only while the card
+// that asked is still on screen.
+class PostCardModel : public pelm::ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double postId READ postId WRITE setPostId NOTIFY postIdChanged)
+    // The card stands in the news feed: the menu offers hiding and muting.
+    Q_PROPERTY(bool inFeed MEMBER m_inFeed NOTIFY changed)
+
+    // False while the cache holds no post of the id: the card draws nothing.
+    Q_PROPERTY(bool present READ present NOTIFY changed)
+    // A pelm::Post.
+    Q_PROPERTY(QVariant post READ postValue NOTIFY changed)
+    // {icon, text} of each label above the header, in order.
+    Q_PROPERTY(QVariantList labels READ labels NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
+    Q_PROPERTY(double avatarSeed READ avatarSeed NOTIFY changed)
+    Q_PROPERTY(QString timeLine READ timeLine NOTIFY changed)
+    // A tap on the picture or the name leads somewhere.
+    Q_PROPERTY(bool ownerLinked READ ownerLinked NOTIFY changed)
+    // The attachments the grid draws (all but links).
+    Q_PROPERTY(QVariantList media READ media NOTIFY changed)
+    // The top reactions drawn instead of the heart; empty draws the heart.
+    Q_PROPERTY(QString likeEmojis READ likeEmojis NOTIFY changed)
+    Q_PROPERTY(bool hasRepost READ hasRepost NOTIFY changed)
+    // The reposted post, an invalid variant once it was deleted.
+    Q_PROPERTY(QVariant original READ original NOTIFY changed)
+    Q_PROPERTY(QVariantList originalMedia READ originalMedia NOTIFY changed)
+    Q_PROPERTY(QString originalTime READ originalTime NOTIFY changed)
+
+public:
+    static inline const QString publishedText = QStringLiteral("Запись опубликована");
+    static inline const QString deletedText = QStringLiteral("Запись удалена");
+    static inline const QString hiddenText = QStringLiteral("Запись скрыта. Вернуть — в настройках, «Скрытые»");
+    static inline const QString reportedText = QStringLiteral("Жалоба отправлена");
+    static inline const QString copiedText = QStringLiteral("Ссылка скопирована");
+    static inline const QString repostedText = QStringLiteral("Поделились на вашей странице");
+    static inline const QString deleteQuestion = QStringLiteral("Удалить запись?");
+
+    explicit PostCardModel(QObject *parent = nullptr);
+    ~PostCardModel() override;
+
+    double postId() const { return double(m_postId); }
+    void setPostId(double id);
+
+    bool present() const;
+    Post post() const;
+    QVariant postValue() const { return QVariant::fromValue(post()); }
+    QVariantList labels() const;
+    QString title() const;
+    QString avatarUrl() const;
+    double avatarSeed() const;
+    QString timeLine() const;
+    bool ownerLinked() const;
+    QVariantList media() const;
+    QString likeEmojis() const;
+    bool hasRepost() const;
+    QVariant original() const;
+    QVariantList originalMedia() const;
+    QString originalTime() const;
+
+    // The menu's entries, as showAppMenu takes them, for the viewer of this
+    // id (none when nobody is signed in).
+    static QVariantList menuEntries(const Post &post, std::optional<qint64> viewerId, bool inFeed);
+    // What a label row of the post reads: {icon, text} per label.
+    static QVariantList labelsOf(const Post &post);
+    // The name the menu's mute entries and toasts give the post's source.
+    static QString sourceName(const Post &post);
+
+    Q_INVOKABLE void openOwner();
+    Q_INVOKABLE void openPost();
+    Q_INVOKABLE void openOriginal();
+    // The action row; `tile` is the control that asked.
+    Q_INVOKABLE void toggleLike(QQuickItem *tile);
+    Q_INVOKABLE void pickReaction(QQuickItem *tile);
+    Q_INVOKABLE void openReactors(QQuickItem *tile);
+    Q_INVOKABLE void share(QQuickItem *tile);
+    Q_INVOKABLE void toggleBookmark(QQuickItem *tile);
+    Q_INVOKABLE void openMenu(QQuickItem *tile);
+    // Carries out one entry of the menu (its key).
+    void menuChosen(const QString &key, QPointer<QQuickItem> tile);
+
+signals:
+    void postIdChanged();
+    // The post left the place where it is shown (published, deleted,
+    // hidden, its source muted): lists drop it, a post screen closes.
+    void removed();
+
+protected:
+    void onStart() override;
+
+private:
+    void follow();
+    std::optional<qint64> viewerId() const;
+    // Awaits an action; on success shows `doneText` (when given) and, with
+    // `removes`, announces that the post left; on a failure shows it. All
+    // only while `tile` is on screen.
+    Job<void> guarded(Job<void> action, QPointer<QQuickItem> tile, QString doneText = {}, bool removes = false);
+
+    Job<void> withoutResult(Job<Post> action);
+
+    qint64 m_postId = 0;
+    bool m_inFeed = false;
+    bool m_started = false;
+    AuthController &m_auth;
+    PostActions &m_actions;
+    Handle<PostEntry> m_entry;
+};
+
+} // namespace pelm

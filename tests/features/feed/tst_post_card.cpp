@@ -1,0 +1,768 @@
+// The post card: how images share the mosaic, what a tap on one opens, the
+// menu for each kind of viewer, the labels, the poll's voting in both modes,
+// and the card on screen with its menu's actions against the fake service.
+#include "feed_fixture.h"
+#include "features/feed/application/post_cache.h"
+#include "features/feed/presentation/widgets/attachment_layout.h"
+#include "features/feed/presentation/widgets/poll_view_model.h"
+#include "features/feed/presentation/widgets/post_card_model.h"
+#include "support/screen_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(pelm::Json)
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const Json viewer{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+const Json boris{{"id", 101}, {"name", "Борис Новиков"}, {"username", "boris"}};
+
+Attachment image(qint64 width, qint64 height, const QString &url = QStringLiteral("/i.png"))
+{
+    Attachment a;
+    a.type = QStringLiteral("image");
+    if (width > 0)
+        a.width = width;
+    if (height > 0)
+        a.height = height;
+    if (!url.isEmpty())
+        a.url = url;
+    return a;
+}
+
+// Images from a shape code: w wide (3000×1000), s square, p portrait
+// (600×900), u without a size.
+QList<Attachment> shapes(const QString &code)
+{
+    QList<Attachment> out;
+    for (const QChar c : code) {
+        if (c == u'w')
+            out << image(3000, 1000);
+        else if (c == u's')
+            out << image(800, 800);
+        else if (c == u'p')
+            out << image(600, 900);
+        else
+            out << image(0, 0);
+    }
+    return out;
+}
+
+// The tiles as "x,y w×h" rounded to whole pixels.
+QStringList tileText(const Mosaic &mosaic)
+{
+    QStringList out;
+    for (const QRectF &t : mosaic.tiles)
+        out << QStringLiteral("%1,%2 %3x%4").arg(qRound(t.x())).arg(qRound(t.y())).arg(qRound(t.width())).arg(qRound(t.height()));
+    return out;
+}
+
+QStringList keysOf(const QVariantList &entries)
+{
+    QStringList keys;
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        keys << (map.value("divider").toBool() ? QStringLiteral("|") : map.value("key").toString());
+    }
+    return keys;
+}
+
+Json pollJson(bool multiple, const Json &extra = Json::object())
+{
+    Json poll{{"question", "Куда пойдём?"},
+              {"multiple", multiple},
+              {"voted", false},
+              {"results_visible", false},
+              {"options", {{{"id", 1}, {"text", "В парк"}}, {{"id", 2}, {"text", "В кино"}}, {{"id", 3}, {"text", "В музей"}}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        poll[it.key()] = it.value();
+    return poll;
+}
+
+// A signed-in card of post 5 in the feed, by Борис unless `extra` says
+// otherwise.
+struct CardFixture : ScreenFixture {
+    RecordingNavigator &moves = recordMoves();
+
+    CardFixture() : ScreenFixture(viewer) {}
+
+    bool openCard(const Json &extra, bool inFeed = true)
+    {
+        Json fields{{"author", boris}, {"url", "https://example.org/posts/5"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            fields[it.key()] = it.value();
+        if (!signIn())
+            return false;
+        container().read(postCacheProvider).put(Post::fromJson(postJson(5, fields)));
+        return open(QStringLiteral("PostCard.qml"), {{"postId", 5}, {"inFeed", inFeed}}) != nullptr;
+    }
+    PostCardModel *model() const { return screen->findChild<PostCardModel *>(); }
+    QQuickItem *item(const char *name) const { return findVisibleItem(screen, QLatin1String(name)); }
+
+    bool choose(const char *key)
+    {
+        QQuickItem *button = item("postMenuButton");
+        if (!button || !QMetaObject::invokeMethod(button, "clicked"))
+            return false;
+        QQuickItem *menu = waitForPopup("appMenu");
+        QQuickItem *entry = menu ? findItem(menu, QLatin1String("menuItem_") + QLatin1String(key)) : nullptr;
+        return entry && QMetaObject::invokeMethod(entry, "triggered");
+    }
+};
+
+} // namespace
+
+class TestPostCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mosaicLayout_data()
+    {
+        QTest::addColumn<QString>("images");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QStringList>("tiles");
+        // 303 pixels wide: two tiles of 150 with a 3-pixel gap.
+        QTest::newRow("1 square") << "s" << false << int(MosaicKind::single) << 303 << 0 << QStringList{"0,0 303x303"};
+        QTest::newRow("1 tall strip, kept at 0.75")
+            << "p" << false << int(MosaicKind::single) << 404 << 0 << QStringList{"0,0 303x404"};
+        QTest::newRow("1 tall, compact at 1.0") << "p" << true << int(MosaicKind::single) << 303 << 0 << QStringList{"0,0 303x303"};
+        QTest::newRow("1 panorama, kept at 1.9") << "w" << false << int(MosaicKind::single) << 159 << 0 << QStringList{"0,0 303x159"};
+        QTest::newRow("1 without a size at 4:3") << "u" << false << int(MosaicKind::single) << 227 << 0 << QStringList{"0,0 303x227"};
+        QTest::newRow("2 panoramas stack at 16:9")
+            << "ww" << false << int(MosaicKind::stacked) << 344 << 0 << QStringList{"0,0 303x170", "0,173 303x170"};
+        QTest::newRow("panorama and square side by side")
+            << "ws" << false << int(MosaicKind::pair) << 174 << 0 << QStringList{"0,0 150x174", "153,0 150x174"};
+        QTest::newRow("2 without sizes side by side")
+            << "uu" << false << int(MosaicKind::pair) << 174 << 0 << QStringList{"0,0 150x174", "153,0 150x174"};
+        QTest::newRow("3 with one portrait: one large, two stacked")
+            << "psw" << false << int(MosaicKind::feature) << 227 << 0
+            << QStringList{"0,0 180x227", "183,0 120x112", "183,115 120x112"};
+        QTest::newRow("3 squares: one large, two stacked")
+            << "sss" << false << int(MosaicKind::feature) << 227 << 0
+            << QStringList{"0,0 180x227", "183,0 120x112", "183,115 120x112"};
+        QTest::newRow("3 with two portraits: a strip")
+            << "pps" << false << int(MosaicKind::strip) << 141 << 0 << QStringList{"0,0 99x141", "102,0 99x141", "204,0 99x141"};
+        QTest::newRow("3 portraits: a strip")
+            << "ppp" << false << int(MosaicKind::strip) << 141 << 0 << QStringList{"0,0 99x141", "102,0 99x141", "204,0 99x141"};
+        const QStringList square{"0,0 150x150", "153,0 150x150", "0,153 150x150", "153,153 150x150"};
+        QTest::newRow("4 in a square") << "swpu" << false << int(MosaicKind::grid) << 303 << 0 << square;
+        QTest::newRow("5: +1") << "sssss" << false << int(MosaicKind::grid) << 303 << 1 << square;
+        QTest::newRow("7: +3") << "wwppssu" << false << int(MosaicKind::grid) << 303 << 3 << square;
+        QTest::newRow("10: +6") << "ssssssssss" << true << int(MosaicKind::grid) << 303 << 6 << square;
+    }
+
+    void mosaicLayout()
+    {
+        QFETCH(QString, images);
+        QFETCH(bool, compact);
+        QFETCH(int, kind);
+        QFETCH(int, height);
+        QFETCH(int, hidden);
+        QFETCH(QStringList, tiles);
+        const Mosaic mosaic = pelm::mosaicLayout(shapes(images), compact, 303);
+        QCOMPARE(int(mosaic.kind), kind);
+        QCOMPARE(qRound(mosaic.height), height);
+        QCOMPARE(mosaic.hidden, hidden);
+        QCOMPARE(tileText(mosaic), tiles);
+    }
+
+    void mosaicOfNothingIsEmpty()
+    {
+        QVERIFY(pelm::mosaicLayout({}, false, 300).tiles.isEmpty());
+        QVERIFY(pelm::mosaicLayout(shapes("ss"), false, 0).tiles.isEmpty());
+    }
+
+    void tappingAnImage_data()
+    {
+        QTest::addColumn<int>("tapped");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("the fourth of five opens the viewer there") << 3 << "viewer 3 of 5";
+        QTest::newRow("one after an image without an address") << 2 << "viewer 1 of 4";
+        QTest::newRow("an image without an address opens nothing") << 1 << "nothing";
+        QTest::newRow("a photo of the albums opens its page") << 4 << "photo 77";
+        QTest::newRow("out of range") << 9 << "nothing";
+    }
+
+    void tappingAnImage()
+    {
+        QFETCH(int, tapped);
+        QFETCH(QString, opens);
+        QList<Attachment> images = shapes("sssss");
+        for (int i = 0; i < images.size(); ++i)
+            images[i].url = QStringLiteral("/%1.png").arg(i);
+        if (tapped != 3) {
+            images[1].url.reset();
+            images[4].photoId = 77;
+        }
+        const auto target = imageTarget(images, tapped);
+        QString seen = QStringLiteral("nothing");
+        if (target && target->photoId)
+            seen = QStringLiteral("photo %1").arg(*target->photoId);
+        else if (target)
+            seen = QStringLiteral("viewer %1 of %2").arg(target->index).arg(target->urls.size());
+        QCOMPARE(seen, opens);
+    }
+
+    void smallTexts_data()
+    {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("59 s") << durationLabel(59) << "0:59";
+        QTest::newRow("65 s") << durationLabel(65) << "1:05";
+        QTest::newRow("3725 s, no hours") << durationLabel(3725) << "62:05";
+        QTest::newRow("0 s") << durationLabel(0) << "0:00";
+        Attachment file;
+        QTest::newRow("a file without a name or title") << fileTitle(file) << "Файл";
+        file.title = QStringLiteral("Отчёт");
+        QTest::newRow("a file with a title") << fileTitle(file) << "Отчёт";
+        Attachment link;
+        link.type = QStringLiteral("link");
+        link.url = QStringLiteral("https://news.example.org/a?b=1");
+        QTest::newRow("a link's site from its address") << linkSite(link) << "news.example.org";
+        link.host = QStringLiteral("Новости");
+        QTest::newRow("a link's own host") << linkSite(link) << "Новости";
+        link.host.reset();
+        link.url = QStringLiteral("не адрес");
+        QTest::newRow("neither") << linkSite(link) << "";
+    }
+
+    void smallTexts()
+    {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+
+    void videoFrame()
+    {
+        Attachment video;
+        QCOMPARE(videoRatio(video), 16.0 / 9.0);
+        video.width = 720;
+        video.height = 1280;
+        QCOMPARE(videoRatio(video), 0.75);
+        video.height = 0;
+        QCOMPARE(videoRatio(video), 16.0 / 9.0);
+    }
+
+    void doubleTapZoom_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("tap");
+        QTest::addColumn<double>("nextScale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("at its size: 2.5 around the tap") << 1.0 << QPointF(100, 40) << 2.5 << QPointF(-150, -60);
+        QTest::newRow("pinched to 1.005: still zooms in") << 1.005 << QPointF(10, 10) << 2.5 << QPointF(-15, -15);
+        QTest::newRow("zoomed: back to its size") << 2.5 << QPointF(100, 40) << 1.0 << QPointF(0, 0);
+        QTest::newRow("just above 1.01: back") << 1.02 << QPointF(5, 5) << 1.0 << QPointF(0, 0);
+    }
+
+    void doubleTapZoom()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, tap);
+        QFETCH(double, nextScale);
+        QFETCH(QPointF, offset);
+        const Zoom next = toggledZoom(Zoom{scale, 7, 7}, tap);
+        QCOMPARE(next.scale, nextScale);
+        QCOMPARE(QPointF(next.x, next.y), offset);
+        if (nextScale > 1) // the tapped point stays under the finger
+            QCOMPARE(QPointF(next.scale * tap.x() + next.x, next.scale * tap.y() + next.y), tap);
+    }
+
+    void pinchKeepsItsCentreAndLimits()
+    {
+        const Zoom twice = zoomedBy(Zoom{}, 2, QPointF(50, 20));
+        QCOMPARE(twice, (Zoom{2, -50, -20}));
+        QCOMPARE(zoomedBy(twice, 10, QPointF(0, 0)).scale, 4.0);
+        QCOMPARE(zoomedBy(Zoom{}, 0.1, QPointF(0, 0)).scale, 0.8);
+        QCOMPARE(zoomedBy(twice, 0, QPointF(0, 0)), twice);
+    }
+
+    void menuPerViewer_data()
+    {
+        QTest::addColumn<Json>("post");
+        QTest::addColumn<bool>("inFeed");
+        QTest::addColumn<QStringList>("keys");
+        const Json own{{"author", viewer}, {"can", {{"edit", true}, {"delete", true}, {"pin", true}}}};
+        QTest::newRow("own post in the feed: no report, no mute")
+            << own << true << QStringList{"pin", "edit", "delete", "|", "hide", "|", "copy", "site"};
+        QTest::newRow("own post elsewhere") << own << false << QStringList{"pin", "edit", "delete", "|", "copy", "site"};
+        Json ownRepost = own;
+        ownRepost["original_post_id"] = 3;
+        QTest::newRow("own repost: never edited")
+            << ownRepost << false << QStringList{"pin", "delete", "|", "copy", "site"};
+        Json ownScheduled = own;
+        ownScheduled["is_scheduled"] = true;
+        QTest::newRow("own scheduled post: publish, no pin")
+            << ownScheduled << false << QStringList{"publish", "edit", "delete", "|", "copy", "site"};
+        const Json admin{{"author", boris},
+                         {"owner", {{"type", "community"}, {"id", 9}, {"name", "Клуб"}, {"slug", "club"}}},
+                         {"can", {{"delete", true}, {"pin", true}}}};
+        QTest::newRow("community admin in the feed")
+            << admin << true << QStringList{"pin", "delete", "|", "hide", "mute", "|", "report", "|", "copy", "site"};
+        Json scheduledForAdmin = admin;
+        scheduledForAdmin["is_scheduled"] = true;
+        QTest::newRow("someone's scheduled post: no publish")
+            << scheduledForAdmin << false << QStringList{"delete", "|", "report", "|", "copy", "site"};
+        const Json someone{{"author", boris}};
+        QTest::newRow("someone else's, in the feed")
+            << someone << true << QStringList{"hide", "mute", "|", "report", "|", "copy", "site"};
+        QTest::newRow("someone else's, elsewhere") << someone << false << QStringList{"report", "|", "copy", "site"};
+        QTest::newRow("muted source") << Json{{"author", boris}, {"source_muted", true}} << true
+                                      << QStringList{"hide", "unmute", "|", "report", "|", "copy", "site"};
+        QTest::newRow("author without a user name: nothing to mute by")
+            << Json{{"author", {{"id", 5}, {"name", "Гость"}}}} << true
+            << QStringList{"hide", "|", "report", "|", "copy", "site"};
+    }
+
+    void menuPerViewer()
+    {
+        QFETCH(Json, post);
+        QFETCH(bool, inFeed);
+        QFETCH(QStringList, keys);
+        QCOMPARE(keysOf(PostCardModel::menuEntries(Post::fromJson(postJson(5, post)), 7, inFeed)), keys);
+    }
+
+    void menuLabelsNameTheSource()
+    {
+        const Post community = Post::fromJson(postJson(
+            5, Json{{"author", boris}, {"owner", {{"type", "community"}, {"id", 9}, {"name", "Клуб"}, {"slug", "club"}}}}));
+        QStringList labels;
+        for (const QVariant &entry : PostCardModel::menuEntries(community, 7, true))
+            labels << entry.toMap().value("label").toString();
+        QVERIFY(labels.contains("Не показывать: Клуб"));
+        QVERIFY(labels.contains("Закрепить") == false);
+        const Post pinned = Post::fromJson(postJson(5, Json{{"is_pinned", true}, {"can", {{"pin", true}}}}));
+        QCOMPARE(PostCardModel::menuEntries(pinned, std::nullopt, false).first().toMap().value("label").toString(),
+                 QStringLiteral("Открепить"));
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<Json>("post");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("none") << Json::object() << QStringList{};
+        QTest::newRow("scheduled without a time") << Json{{"is_scheduled", true}} << QStringList{"clock Отложена"};
+        QTest::newRow("all three, in order")
+            << Json{{"is_pinned", true}, {"is_suggested", true}, {"is_scheduled", true}}
+            << QStringList{"pin Закреплено", "clock Отложена", "hourglass На рассмотрении"};
+    }
+
+    void labels()
+    {
+        QFETCH(Json, post);
+        QFETCH(QStringList, texts);
+        QStringList seen;
+        for (const QVariant &label : PostCardModel::labelsOf(Post::fromJson(postJson(5, post))))
+            seen << label.toMap().value("icon").toString() + QLatin1Char(' ') + label.toMap().value("text").toString();
+        QCOMPARE(seen, texts);
+        const Post dated = Post::fromJson(postJson(5, Json{{"is_scheduled", true}, {"scheduled_at", "2030-01-01T10:00:00Z"}}));
+        QVERIFY(PostCardModel::labelsOf(dated).first().toMap().value("text").toString().startsWith("Выйдет "));
+    }
+
+    // Single choice votes on the first tap; multiple choice ticks, unticks
+    // and sends every ticked answer in the order ticked, in one vote.
+    void pollVoting_data()
+    {
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QList<int>>("taps");
+        QTest::addColumn<bool>("submit");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("single: the first tap votes") << false << QList<int>{2} << false << R"({"option_id":2})";
+        QTest::newRow("multiple: ticks in order, untick moves to the end")
+            << true << QList<int>{3, 1, 3, 3} << true << R"({"option_ids":[1,3]})";
+        QTest::newRow("multiple: nothing ticked sends nothing") << true << QList<int>{2, 2} << true << "";
+    }
+
+    void pollVoting()
+    {
+        QFETCH(bool, multiple);
+        QFETCH(QList<int>, taps);
+        QFETCH(bool, submit);
+        QFETCH(QString, sent);
+        FeedFixture f;
+        const Json answer = pollJson(multiple, Json{{"voted", true}, {"results_visible", true}, {"my_option_ids", {1}}});
+        f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", answer}}));
+        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(multiple)}})));
+        PollViewModel poll(*f.actions);
+        poll.setPost(*f.cache->get(5));
+        QVERIFY(!poll.voteEnabled());
+        QCOMPARE(poll.voteShown(), multiple);
+        for (int id : taps)
+            poll.tapOption(id);
+        if (submit)
+            poll.submit();
+        if (sent.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(f.service.count("POST", "/posts/5/poll/vote"), 0);
+            return;
+        }
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/poll/vote"), 1);
+        QCOMPARE(QString::fromUtf8(f.service.last("POST", "/posts/5/poll/vote")->body), sent);
+        QTRY_VERIFY(!poll.busy());
+        QVERIFY(poll.selected().isEmpty());
+        QVERIFY(f.cache->get(5)->poll->voted);
+    }
+
+    void pollBusyIgnoresTapsAndFailureKeepsTicks()
+    {
+        FeedFixture f;
+        FakeResponse slow = FakeResponse::withStatus(500, Json{{"message", "Ошибка"}});
+        slow.delayMs = 200;
+        f.service.on("POST", "/posts/5/poll/vote", slow);
+        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
+        PollViewModel poll(*f.actions);
+        poll.setPost(*f.cache->get(5));
+        poll.tapOption(2);
+        poll.submit();
+        QVERIFY(poll.busy());
+        QCOMPARE(poll.voteLabel(), QStringLiteral("Отправляем…"));
+        QVERIFY(!poll.rowsEnabled());
+        poll.submit();
+        poll.retract();
+        QTRY_VERIFY(!poll.busy());
+        QCOMPARE(f.service.requests().size(), 1);
+        QCOMPARE(poll.selected(), QList<qint64>{2});
+    }
+
+    void pollLooks_data()
+    {
+        QTest::addColumn<Json>("poll");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("foreground");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("unknown background: the theme's")
+            << pollJson(false, Json{{"background", "marble"}}) << false << "" << "Опрос · один ответ";
+        QTest::newRow("night: white in the light theme")
+            << pollJson(true, Json{{"background", "night"}}) << false << "#ffffff" << "Опрос · несколько ответов";
+        QTest::newRow("sunset, dark") << pollJson(false, Json{{"background", "sunset"}, {"anonymous", true}}) << true
+                                      << "#fff1f2" << "Анонимный опрос · один ответ";
+        QTest::newRow("ocean, light, closed")
+            << pollJson(false, Json{{"background", "ocean"}, {"is_closed", true}}) << false << "#172554"
+            << "Опрос · Завершён";
+    }
+
+    void pollLooks()
+    {
+        QFETCH(Json, poll);
+        QFETCH(bool, dark);
+        QFETCH(QString, foreground);
+        QFETCH(QString, headline);
+        FeedFixture f;
+        PollViewModel view(*f.actions);
+        view.setDark(dark);
+        view.setPost(Post::fromJson(postJson(5, Json{{"poll", poll}})));
+        QCOMPARE(view.foreground().isValid() ? view.foreground().name() : QString(), foreground);
+        QCOMPARE(view.headline(), headline);
+    }
+
+    void pollResults()
+    {
+        FeedFixture f;
+        PollViewModel view(*f.actions);
+        Json poll = pollJson(false, Json{{"results_visible", true}, {"voted", true}, {"my_option_ids", {2}}, {"total_voters", 21}});
+        poll["options"] = Json::array({{{"id", 1}, {"text", "А"}, {"share", 130}},
+                                       {{"id", 2}, {"text", "Б"}, {"share", -4}},
+                                       {{"id", 3}, {"text", "В"}}});
+        view.setPost(Post::fromJson(postJson(5, Json{{"poll", poll}})));
+        QStringList rows;
+        for (const QVariant &row : view.rows())
+            rows << QStringLiteral("%1 %2%3").arg(row.toMap().value("text").toString()).arg(row.toMap().value("percent").toInt())
+                        .arg(row.toMap().value("mine").toBool() ? " mine" : "");
+        QCOMPARE(rows, (QStringList{"А 100", "Б 0 mine", "В 0"}));
+        QVERIFY(!view.voteShown());
+        QVERIFY(view.retractShown());
+        QCOMPARE(view.votersText(), QStringLiteral("21 голос"));
+    }
+
+    void cardShowsItsPost()
+    {
+        CardFixture f;
+        const Json images = Json::array({{{"type", "image"}, {"url", "/a.png"}, {"width", 800}, {"height", 600}},
+                                         {{"type", "image"}, {"url", "/b.png"}, {"width", 800}, {"height", 600}},
+                                         {{"type", "link"}, {"url", "https://example.org"}}});
+        QVERIFY(f.openCard(Json{{"likes_count", 3}, {"reaction_summary", {"👍", "🔥"}}, {"is_pinned", true},
+                                {"attachments", images}}));
+        QTRY_VERIFY(f.item("postCardBody"));
+        // Links are not tiles: two images side by side.
+        QTRY_VERIFY(f.item("imageTile:1"));
+        QVERIFY(!f.item("imageTile:2"));
+        QCOMPARE(f.item("imageTile:1")->x(), (f.item("imageMosaic")->width() + 3) / 2);
+        QCOMPARE(f.prop("postTitle", "text").toString(), QStringLiteral("Борис Новиков"));
+        QCOMPARE(f.prop("actionEmojis", "text").toString(), QStringLiteral("👍🔥"));
+        QVERIFY(f.item("postLabels"));
+        // Another post's change does not reach the card; its own does.
+        QSignalSpy changes(f.model(), &PostCardModel::changed);
+        auto &cache = f.container().read(postCacheProvider);
+        cache.put(Post::fromJson(postJson(6)));
+        QCOMPARE(changes.count(), 0);
+        cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 0}); });
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!f.prop("actionEmojis", "visible").toBool());
+        // A recycled card follows its new post only.
+        f.screen->setProperty("postId", 6);
+        QTRY_COMPARE(f.model()->post().id, 6);
+        changes.clear();
+        cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 9}); });
+        QCOMPARE(changes.count(), 0);
+        f.screen->setProperty("postId", 5);
+        QTRY_COMPARE(f.model()->post().id, 5);
+        // A removed post leaves an empty box.
+        cache.remove(5);
+        QTRY_VERIFY(!f.item("postCardBody"));
+        QCOMPARE(f.screen->implicitHeight(), 0.0);
+    }
+
+    void headerTapsGoToTheSource()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json{{"owner", {{"type", "community"}, {"id", 9}, {"name", "Клуб"}, {"slug", "club"}}}}));
+        QTRY_VERIFY(f.model()->present());
+        QCOMPARE(f.model()->title(), QStringLiteral("Клуб"));
+        QVERIFY(f.model()->timeLine().startsWith(QStringLiteral("Борис Новиков · ")));
+        f.model()->openOwner();
+        f.model()->openPost();
+        QCOMPARE(f.moves.moves, (QStringList{"push /communities/club", "push /posts/5"}));
+    }
+
+    void menuActions_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<Json>("post");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("publish now") << QByteArray("publish")
+                                     << Json{{"author", viewer}, {"is_scheduled", true}} << "POST" << "/posts/5/publish"
+                                     << 200 << "Запись опубликована" << true;
+        QTest::newRow("pin") << QByteArray("pin") << Json{{"can", {{"pin", true}}}} << "POST" << "/posts/5/pin" << 200
+                             << "" << false;
+        QTest::newRow("hide") << QByteArray("hide") << Json::object() << "POST" << "/posts/5/hide" << 204
+                              << "Запись скрыта. Вернуть — в настройках, «Скрытые»" << true;
+        QTest::newRow("mute") << QByteArray("mute") << Json::object() << "POST" << "/users/boris/mute" << 204
+                              << "Больше не показываем: Борис Новиков" << true;
+        QTest::newRow("unmute keeps the card") << QByteArray("unmute") << Json{{"source_muted", true}} << "DELETE"
+                                               << "/users/boris/mute" << 204 << "Борис Новиков снова в ленте" << false;
+        QTest::newRow("a refused hide stays") << QByteArray("hide") << Json::object() << "POST" << "/posts/5/hide"
+                                              << 500 << "Что-то пошло не так" << false;
+    }
+
+    void menuActions()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(Json, post);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        QFETCH(bool, removed);
+        CardFixture f;
+        Json answer = postJson(5, Json{{"author", viewer}});
+        f.service.on(method, path,
+                     status == 200 ? FakeResponse::ok(Json{{"data", answer}})
+                                   : FakeResponse::withStatus(status, status == 204 ? std::nullopt
+                                                                                    : std::optional<Json>(Json{{"message", "Что-то пошло не так"}})));
+        QVERIFY(f.openCard(post));
+        QTRY_VERIFY(f.model()->present());
+        QSignalSpy gone(f.screen, SIGNAL(removed()));
+        QVERIFY(f.choose(key.constData()));
+        QTRY_COMPARE(f.service.count(method, path), 1);
+        if (!toast.isEmpty())
+            QTRY_COMPARE(f.lastToast(), toast);
+        QTest::qWait(50);
+        QCOMPARE(gone.count(), removed ? 1 : 0);
+    }
+
+    void deleteAsksFirst()
+    {
+        CardFixture f;
+        f.service.on("DELETE", "/posts/5", FakeResponse::withStatus(204));
+        QVERIFY(f.openCard(Json{{"author", viewer}, {"can", {{"delete", true}}}}));
+        QTRY_VERIFY(f.model()->present());
+        QSignalSpy gone(f.screen, SIGNAL(removed()));
+        QVERIFY(f.choose("delete"));
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->property("message").toString(), QStringLiteral("Удалить запись?"));
+        QVERIFY(f.answerDialog("confirmCancel"));
+        QTest::qWait(100);
+        QCOMPARE(f.service.count("DELETE", "/posts/5"), 0);
+        QVERIFY(f.choose("delete"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        QCOMPARE(gone.count(), 1);
+        QVERIFY(!f.container().read(postCacheProvider).contains(5));
+    }
+
+    void reportThroughTheSheet()
+    {
+        CardFixture f;
+        f.service.on("POST", "/reports", FakeResponse::withStatus(201, Json::object()));
+        QVERIFY(f.openCard(Json::object(), false));
+        QTRY_VERIFY(f.model()->present());
+        QVERIFY(f.choose("report"));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = f.popup("reportSheet")));
+        QCOMPARE(findItem(sheet, "sheetTitle")->property("text").toString(), QStringLiteral("Пожаловаться на запись"));
+        f.tap(findItem(sheet, "reason:Спам или реклама"));
+        QQuickItem *send = findItem(sheet, "sendReport");
+        QTRY_VERIFY(send->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(send, "clicked"));
+        QTRY_COMPARE(f.service.count("POST", "/reports"), 1);
+        QCOMPARE(f.service.last("POST", "/reports")->json->value("id", 0), 5);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Жалоба отправлена"));
+    }
+
+    void copyingTheLink()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QTRY_VERIFY(f.model()->present());
+        QGuiApplication::clipboard()->setText(QStringLiteral("раньше"));
+        QVERIFY(f.choose("copy"));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Ссылка скопирована"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.org/posts/5"));
+
+        // Without an address nothing is copied and no success is claimed.
+        auto &cache = f.container().read(postCacheProvider);
+        cache.put(Post::fromJson(postJson(5, Json{{"author", boris}})));
+        QGuiApplication::clipboard()->setText(QStringLiteral("раньше"));
+        const int toasts = f.container().read(toastControllerProvider).rowCount();
+        QVERIFY(f.choose("copy"));
+        QTest::qWait(100);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("раньше"));
+        QCOMPARE(f.container().read(toastControllerProvider).rowCount(), toasts);
+    }
+
+    void repostWithAComment()
+    {
+        CardFixture f;
+        f.service.on("POST", "/posts/5/repost", FakeResponse::ok(Json{{"data", postJson(50, Json{{"author", viewer}})}}));
+        QVERIFY(f.openCard(Json::object()));
+        QTRY_VERIFY(f.model()->present());
+        f.model()->share(f.item("shareAction"));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = f.popup("promptSheet")));
+        QObject *prompt = nullptr;
+        for (QObject *found : findAll(f.harness->window().contentItem(), QStringLiteral("promptSheet")))
+            prompt = found;
+        QCOMPARE(prompt->property("title").toString(), QStringLiteral("Поделиться на своей странице"));
+        QVERIFY(QMetaObject::invokeMethod(prompt, "submit"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/repost"), 1);
+        QCOMPARE(QString::fromUtf8(f.service.last("POST", "/posts/5/repost")->body), QStringLiteral("{\"comment\":\"\"}"));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Поделились на вашей странице"));
+    }
+
+    void actionRow()
+    {
+        CardFixture f;
+        f.service.on("POST", "/posts/5/bookmark", FakeResponse::withStatus(204));
+        f.service.on("GET", "/posts/5/reactions",
+                     FakeResponse::ok(Json{{"data", Json::array({{{"user", boris}, {"emoji", "👍"}}})},
+                                           {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total", 1}}}}));
+        QVERIFY(f.openCard(Json{{"is_scheduled", true}}));
+        QTRY_VERIFY(f.model()->present());
+        QVERIFY(!f.item("shareAction")->isEnabled());
+        // No reactions: the count is no target of its own.
+        QVERIFY(!f.prop("actionCount", "visible").toBool());
+        f.model()->openReactors(f.item("likeAction"));
+        QTest::qWait(50);
+        QVERIFY(!f.popup("reactorsSheet"));
+        f.model()->toggleBookmark(f.item("bookmarkAction"));
+        QTRY_VERIFY(f.model()->post().isBookmarked);
+        QCOMPARE(f.prop("bookmarkAction", "tooltip").toString(), QStringLiteral("Убрать из сохранённого"));
+        f.container().read(postCacheProvider).update(5, [](const Post &p) { return p.copyWith({.likesCount = 1}); });
+        QTRY_VERIFY(f.prop("actionCount", "visible").toBool());
+        f.model()->openReactors(f.item("likeAction"));
+        QTRY_COMPARE(f.service.count("GET", "/posts/5/reactions"), 1);
+        QCOMPARE(f.service.last("GET", "/posts/5/reactions")->queryValue("page"), QStringLiteral("1"));
+    }
+
+    void reactingFromTheCard()
+    {
+        CardFixture f;
+        f.service.on("POST", "/posts/5/reactions",
+                     FakeResponse::ok(Json{{"data", {{"my_reaction", "🔥"}, {"likes_count", 1}, {"reactions", {{{"emoji", "🔥"}, {"count", 1}}}}}}}));
+        QVERIFY(f.openCard(Json{{"my_reaction", "🔥"}, {"likes_count", 1}}));
+        QTRY_VERIFY(f.model()->present());
+        f.model()->pickReaction(f.item("likeAction"));
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = f.popup("reactionPicker")));
+        // The current reaction is marked: the last of the six.
+        QVERIFY(findItem(findItem(picker, "emoji:🔥"), "currentMark")->isVisible());
+        QVERIFY(!findItem(findItem(picker, "emoji:👍"), "currentMark")->isVisible());
+        f.tap(findItem(picker, "emoji:😂"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/reactions"), 1);
+        QCOMPARE(f.service.last("POST", "/posts/5/reactions")->json->value("emoji", ""), "😂");
+    }
+
+    void photoViewerPagesWithKeys()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QStringList urls;
+        for (int i = 1; i <= 5; ++i)
+            urls << f.service.baseUrl() + QStringLiteral("/storage/%1.png").arg(i);
+        QObject *viewer = openPhotoViewer(f.screen, urls, 2);
+        QVERIFY(viewer);
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = f.popup("photoViewer")));
+        QQuickItem *title = findItem(content, "photoViewerTitle");
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("3 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("4 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTest::keyClick(&f.harness->window(), Qt::Key_Right);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("5 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Left);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("4 из 5"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("photoViewer"));
+    }
+
+    void reactionButton_data()
+    {
+        QTest::addColumn<QString>("props");
+        QTest::addColumn<bool>("heart");
+        QTest::addColumn<bool>("countTaps");
+        QTest::newRow("count 0: the heart, \"0\" does nothing") << "count: 0" << true << false;
+        QTest::newRow("count 3 with a summary: the emojis") << "count: 3; summary: [\"👍\", \"🔥\"]" << false << true;
+        QTest::newRow("likes without a summary: the heart") << "count: 3" << true << true;
+        QTest::newRow("vertical: always the heart") << "count: 3; vertical: true; summary: [\"👍\"]" << true << true;
+    }
+
+    void reactionButton()
+    {
+        QFETCH(QString, props);
+        QFETCH(bool, heart);
+        QFETCH(bool, countTaps);
+        QmlHarness harness;
+        harness.window().show();
+        auto *button = qobject_cast<QQuickItem *>(
+            harness.createFromText("import QtQuick\nimport Pelm\nReactionButton { " + props.toUtf8() + " }"));
+        QVERIFY(button);
+        QCOMPARE(button->property("heartShown").toBool(), heart);
+        QSignalSpy reactors(button, SIGNAL(reactorsRequested()));
+        QSignalSpy reacts(button, SIGNAL(reactRequested(QString)));
+        QVERIFY(QMetaObject::invokeMethod(findItem(button, "reactionCount"), "press"));
+        QCOMPARE(reactors.count(), countTaps ? 1 : 0);
+        QVERIFY(QMetaObject::invokeMethod(findItem(button, "reactionIcon"), "press"));
+        QCOMPARE(reacts.count(), 1);
+        QCOMPARE(reacts.first().first().toString(), QString());
+    }
+};
+
+QTEST_MAIN(TestPostCard)
+#include "tst_post_card.moc"
