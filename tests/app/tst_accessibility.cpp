@@ -157,6 +157,15 @@ void serveScreensData(FakeService &service)
                FakeResponse::ok(Json{{"data",
                                       {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}},
                                        {{"id", 2}, {"name", "web"}}}}}));
+    // Articles, so that the lists show their cards.
+    const Json article{{"id", 3},
+                       {"title", "Весенние прогулки"},
+                       {"slug", "spring-walks"},
+                       {"excerpt", "Пять маршрутов"},
+                       {"author", {{"id", 101}, {"name", "Мария Иванова"}, {"username", "maria"}}},
+                       {"is_draft", false}};
+    for (const char *path : {"/articles", "/me/articles"})
+        service.on("GET", path, FakeResponse::ok(Json{{"data", Json::array({article})}, {"meta", {{"last_page", 2}}}}));
     // An update on offer shows the banner and its buttons over the sections.
     service.on("GET", "/app/releases",
                FakeResponse::ok(Json{{"linux", {{"version", "99.0.0"}, {"url", "https://dl.example/p"}}}}));

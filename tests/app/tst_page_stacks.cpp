@@ -59,8 +59,7 @@ private slots:
     {
         static const QStringList later{
             "ProfileEditScreen", "PostScreen", "ComposerScreen", "ScheduledScreen", "BookmarksScreen",
-            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
-            "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
+            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
