@@ -38,7 +38,7 @@ ShotOptions signedIn()
 {
     ShotOptions options;
     options.token = QStringLiteral("tk");
-    options.settleMs = 1200;
+    options.settleMs = 3000;
     return options;
 }
 
@@ -64,6 +64,7 @@ private slots:
         QTest::addColumn<QString>("variant");
         QTest::newRow("top") << "";
         QTest::newRow("further down") << "down";
+        QTest::newRow("code and the end") << "end";
         QTest::newRow("own draft") << "draft";
     }
 
@@ -76,7 +77,7 @@ private slots:
             QStringLiteral("ArticleScreen") + (variant.isEmpty() ? QString() : QLatin1Char('-') + variant),
             [&](QmlHarness &harness) { return make(harness, "ArticleScreen.qml", {{"slug", slug}}); },
             [variant](QQuickItem *view) {
-                if (variant != QLatin1String("down"))
+                if (variant != QLatin1String("down") && variant != QLatin1String("end"))
                     return;
                 // The list that holds the body: the reader's own on wide
                 // windows, the comments panel's on narrow ones.
@@ -84,7 +85,7 @@ private slots:
                 if (!list || !list->property("visible").toBool())
                     list = findObject(view, QStringLiteral("commentsList"));
                 if (list)
-                    list->setProperty("contentY", 700);
+                    list->setProperty("contentY", variant == QLatin1String("down") ? 700 : 1400);
             },
             signedIn());
     }
@@ -114,6 +115,7 @@ private slots:
         QTest::newRow("writing") << "writing";
         QTest::newRow("preview") << "preview";
         QTest::newRow("published") << "published";
+        QTest::newRow("the form's end") << "end";
     }
 
     void editor()
@@ -128,6 +130,12 @@ private slots:
             [&](QmlHarness &harness) { return make(harness, "ArticleEditorScreen.qml", properties); },
             [variant](QQuickItem *view) {
                 auto *page = qobject_cast<ArticleEditorPage *>(findObject(view, QStringLiteral("articleEditorPage")));
+                if (variant == QLatin1String("end")) {
+                    QObject *form = findObject(view, QStringLiteral("editorForm"));
+                    form->setProperty("contentY", form->property("contentHeight").toReal()
+                                                      - form->property("height").toReal());
+                    return;
+                }
                 if (!page || (variant != QLatin1String("writing") && variant != QLatin1String("preview")))
                     return;
                 page->setTitle(QStringLiteral("Весенние прогулки"));

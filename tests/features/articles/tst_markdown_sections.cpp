@@ -88,6 +88,37 @@ private slots:
             joined += section.markdown;
         QCOMPARE(joined, body + QLatin1Char('\n'));
     }
+
+    void picturesStandApart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        // Text parts as "t|…", pictures as "p|address|description".
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("no picture") << "a\nb\n" << QStringList{"t|a\nb\n"};
+        QTest::newRow("picture between paragraphs")
+            << "a\n\n![Кот](https://e.com/c.png)\n\nb\n"
+            << QStringList{"t|a\n\n", "p|https://e.com/c.png|Кот", "t|\nb\n"};
+        QTest::newRow("with a title") << "![x](https://e.com/c.png \"Заголовок\")\n"
+                                      << QStringList{"p|https://e.com/c.png|x"};
+        QTest::newRow("inside a sentence stays text") << "см. ![x](https://e.com/c.png) тут\n"
+                                                      << QStringList{"t|см. ![x](https://e.com/c.png) тут\n"};
+        QTest::newRow("not a web address stays text") << "![x](file:///etc/passwd)\n"
+                                                      << QStringList{"t|![x](file:///etc/passwd)\n"};
+        QTest::newRow("inside code stays code") << "```\n![x](https://e.com/c.png)\n```\n"
+                                                << QStringList{"t|```\n![x](https://e.com/c.png)\n```\n"};
+        QTest::newRow("empty") << "" << QStringList{"t|\n"};
+    }
+
+    void picturesStandApart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, parts);
+        QStringList described;
+        for (const MarkdownPart &part : splitMarkdownPictures(markdown))
+            described << (part.isImage() ? QStringLiteral("p|") + part.imageUrl + QLatin1Char('|') + part.imageAlt
+                                         : QStringLiteral("t|") + part.markdown);
+        QCOMPARE(described, parts);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMarkdownSections)

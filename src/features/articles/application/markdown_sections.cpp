@@ -10,6 +10,10 @@ namespace {
 // backquotes or tildes.
 const QRegularExpression kFence(QStringLiteral("^ {0,3}(`{3,}|~{3,})(.*)$"));
 const QRegularExpression kHeading(QStringLiteral("^ {0,3}#{2,3}[ \\t]+\\S"));
+// A line of one picture: ![description](address "title").
+const QRegularExpression kPicture(
+    QStringLiteral("^ {0,3}!\\[([^\\]]*)\\]\\(\\s*<?(https?://[^\\s)>]+)>?(?:\\s+\"[^\"]*\")?\\s*\\)\\s*$"),
+    QRegularExpression::CaseInsensitiveOption);
 
 // Where a fenced code block stands while the lines go by.
 class FenceTracker {
@@ -74,6 +78,32 @@ QList<MarkdownSection> splitMarkdownSections(const QString &body)
     if (!buffer.isEmpty())
         sections.append({buffer, current});
     return sections;
+}
+
+QList<MarkdownPart> splitMarkdownPictures(const QString &markdown)
+{
+    QList<MarkdownPart> parts;
+    QString text;
+    FenceTracker fences;
+    QStringList lines = markdown.split(QLatin1Char('\n'));
+    // The line feed that ends the last line leaves an empty piece behind.
+    if (markdown.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    for (const QString &line : std::as_const(lines)) {
+        const bool code = fences.take(line);
+        const auto picture = code ? QRegularExpressionMatch() : kPicture.match(line);
+        if (!picture.hasMatch()) {
+            text += line + QLatin1Char('\n');
+            continue;
+        }
+        if (!text.trimmed().isEmpty())
+            parts.append({text, {}, {}});
+        text.clear();
+        parts.append({{}, picture.captured(2), picture.captured(1)});
+    }
+    if (!text.trimmed().isEmpty() || parts.isEmpty())
+        parts.append({text, {}, {}});
+    return parts;
 }
 
 } // namespace pelm

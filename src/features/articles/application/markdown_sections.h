@@ -28,4 +28,21 @@ struct MarkdownSection {
 // one section of a single line feed.
 QList<MarkdownSection> splitMarkdownSections(const QString &body);
 
+// One piece of a section as the reader shows it: Markdown text, or a
+// picture that stands alone on its line (outside code), drawn by a picture
+// view of its own.
+struct MarkdownPart {
+    QString markdown;
+    // Set for a picture: its web address and its description.
+    QString imageUrl;
+    QString imageAlt;
+
+    bool isImage() const { return !imageUrl.isEmpty(); }
+    bool operator==(const MarkdownPart &) const = default;
+};
+
+// Cuts a section's Markdown around the lines that hold nothing but a
+// picture with an http or https address; every other line stays text.
+QList<MarkdownPart> splitMarkdownPictures(const QString &markdown);
+
 } // namespace pelm

@@ -21,6 +21,11 @@ Item {
             bodyField.area.select(selection[0], selection[1])
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
     ArticleEditorPage {
         id: page
 

@@ -33,6 +33,11 @@ Item {
         scroller.restart()
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
     ArticlePage {
         id: page
 

@@ -11,6 +11,11 @@ Item {
 
     objectName: "articlesScreen"
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
     ArticlesPage {
         id: page
 

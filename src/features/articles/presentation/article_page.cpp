@@ -128,9 +128,16 @@ QVariantList ArticlePage::outline() const
 QVariantList ArticlePage::sections() const
 {
     QVariantList out;
-    for (const MarkdownSection &section : m_sections)
+    for (const MarkdownSection &section : m_sections) {
+        QVariantList parts;
+        for (const MarkdownPart &part : splitMarkdownPictures(section.markdown))
+            parts << QVariantMap{{QStringLiteral("markdown"), part.markdown},
+                                 {QStringLiteral("imageUrl"), part.imageUrl},
+                                 {QStringLiteral("imageAlt"), part.imageAlt}};
         out << QVariantMap{{QStringLiteral("markdown"), section.markdown},
-                           {QStringLiteral("headingIndex"), section.headingIndex.value_or(-1)}};
+                           {QStringLiteral("headingIndex"), section.headingIndex.value_or(-1)},
+                           {QStringLiteral("parts"), parts}};
+    }
     return out;
 }
 

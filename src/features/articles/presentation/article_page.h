@@ -43,7 +43,8 @@ class ArticlePage : public pelm::ScreenModel {
     Q_PROPERTY(bool hasOutline READ hasOutline NOTIFY changed)
     // {text, level, target}: target is false for an entry with no section.
     Q_PROPERTY(QVariantList outline READ outline NOTIFY changed)
-    // {markdown, headingIndex} in order; headingIndex -1 for none.
+    // {markdown, headingIndex, parts} in order; headingIndex -1 for none;
+    // parts {markdown, imageUrl, imageAlt}: text, or a picture on its own.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     Q_PROPERTY(QString authorMeta READ authorMeta NOTIFY changed)
     Q_PROPERTY(bool canShare READ canShare NOTIFY changed)

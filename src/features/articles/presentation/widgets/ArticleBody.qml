@@ -164,7 +164,7 @@ AppCard {
 
                     model: root.page ? root.page.sections : []
 
-                    delegate: Item {
+                    delegate: Column {
                         id: section
 
                         required property var modelData
@@ -172,33 +172,71 @@ AppCard {
 
                         objectName: "md-" + index
                         width: texts.width
-                        height: markdown.implicitHeight
 
-                        TextEdit {
-                            id: markdown
+                        Repeater {
+                            model: section.modelData.parts
 
-                            width: parent.width
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            textFormat: TextEdit.RichText
-                            color: Theme.colors.textPrimary
-                            selectionColor: Theme.colors.accentSoft
-                            selectedTextColor: Theme.colors.textPrimary
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16
-                            text: ArticleMarkdown.html(section.modelData.markdown, {
-                                                           "text": Theme.colors.textPrimary,
-                                                           "muted": Theme.colors.textMuted,
-                                                           "link": Theme.colors.accent,
-                                                           "subtle": Theme.colors.surfaceMuted
-                                                       }, Theme.fontFamily, Math.min(texts.width, 640))
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: getText(0, length)
-                            onLinkActivated: link => root.page.openLink(link)
+                            delegate: Item {
+                                id: part
 
-                            HoverHandler {
-                                cursorShape: markdown.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                                required property var modelData
+
+                                width: section.width
+                                height: modelData.imageUrl !== "" ? picture.height + 16 : markdown.implicitHeight
+
+                                TextEdit {
+                                    id: markdown
+
+                                    width: parent.width
+                                    visible: part.modelData.imageUrl === ""
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.Wrap
+                                    textFormat: TextEdit.RichText
+                                    color: Theme.colors.textPrimary
+                                    selectionColor: Theme.colors.accentSoft
+                                    selectedTextColor: Theme.colors.textPrimary
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 16
+                                    text: visible ? ArticleMarkdown.html(part.modelData.markdown, {
+                                                                             "text": Theme.colors.textPrimary,
+                                                                             "muted": Theme.colors.textMuted,
+                                                                             "link": Theme.colors.accent,
+                                                                             "subtle": Theme.colors.surfaceMuted
+                                                                         }, Theme.fontFamily, Math.min(texts.width, 640))
+                                                  : ""
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: getText(0, length)
+                                    onLinkActivated: link => root.page.openLink(link)
+
+                                    HoverHandler {
+                                        cursorShape: markdown.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                                    }
+                                }
+
+                                Rectangle {
+                                    id: picture
+
+                                    y: 8
+                                    visible: part.modelData.imageUrl !== ""
+                                    width: parent.width
+                                    height: image.status === Image.Ready && image.implicitWidth > 0
+                                            ? Math.round(width * image.implicitHeight / image.implicitWidth)
+                                            : width / 2
+                                    radius: 8
+                                    color: Theme.colors.surfaceMuted
+                                    Accessible.role: Accessible.Graphic
+                                    Accessible.name: part.modelData.imageAlt
+
+                                    Image {
+                                        id: image
+
+                                        anchors.fill: parent
+                                        asynchronous: true
+                                        fillMode: Image.PreserveAspectFit
+                                        source: part.modelData.imageUrl
+                                    }
+                                }
                             }
                         }
                     }
