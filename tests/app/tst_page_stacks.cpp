@@ -58,13 +58,13 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "PostScreen", "ComposerScreen", "ScheduledScreen", "BookmarksScreen",
-            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
+            "ProfileEditScreen", "PostScreen", "ScheduledScreen", "BookmarksScreen",
+            "TagScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "FeedScreen", "MessagesScreen",
+            "FeedScreen", "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);
