@@ -242,6 +242,73 @@ private slots:
         QCOMPARE(page->outline().at(2).toMap().value("target").toBool(), false);
     }
 
+    // The outline scrolls the reader to a section the body has, and does
+    // nothing for an entry without one.
+    void outlineScrollsToItsSection()
+    {
+        ScreenFixture f(viewer);
+        QString body = QStringLiteral("Вступление\n\n");
+        for (int i = 0; i < 40; ++i)
+            body += QStringLiteral("Абзац %1 с текстом.\n\n").arg(i);
+        body += QStringLiteral("## Далеко внизу\n\nтекст");
+        const Json outline = Json::array({{{"level", 2}, {"text", "Далеко внизу"}}, {{"level", 2}, {"text", "Нет такого"}}});
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"body", body.toStdString()}, {"outline", outline}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, "md-1"));
+        auto *page = qobject_cast<ArticlePage *>(f.find("articlePage"));
+        QObject *list = f.find("readerList");
+        page->chooseOutlineEntry(1);
+        QTest::qWait(400);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        page->chooseOutlineEntry(0);
+        QTRY_VERIFY(list->property("contentY").toReal() > 500);
+    }
+
+    // Cancelling the deletion question sends nothing; confirming deletes,
+    // says so and closes the reader.
+    void deletingFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancelled") << "confirmCancel";
+        QTest::newRow("confirmed") << "confirmAction";
+    }
+
+    void deletingFromTheMenu()
+    {
+        QFETCH(QString, answer);
+        ScreenFixture f(viewer);
+        auto &moves = f.recordMoves();
+        moves.depth = 2;
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"can", {{"edit", true}, {"delete", true}}}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        f.service.on("DELETE", "/articles/a5", FakeResponse::withStatus(204));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("menuButton"));
+        f.click("menuButton");
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY((menu = f.popup("appMenu")));
+        QVERIFY(!findItem(menu, "menuItem_report")); // the viewer's own article
+        QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_delete"), "triggered"));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = f.dialog()));
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Удалить материал «Материал 5»?"));
+        QVERIFY(f.answerDialog(qPrintable(answer)));
+        if (answer == QLatin1String("confirmCancel")) {
+            QTest::qWait(200);
+            QCOMPARE(f.service.count("DELETE", "/articles/a5"), 0);
+            QCOMPARE(moves.moves, QStringList{});
+            return;
+        }
+        QTRY_COMPARE(f.service.count("DELETE", "/articles/a5"), 1);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Материал удалён"));
+        QCOMPARE(moves.moves, QStringList{"pop"});
+    }
+
     void noOutlineNoButtons()
     {
         ScreenFixture f(viewer);
