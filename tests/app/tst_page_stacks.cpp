@@ -58,14 +58,13 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "PostScreen", "ComposerScreen", "ScheduledScreen", "BookmarksScreen",
-            "SearchScreen", "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
+            "ProfileEditScreen", "ComposerScreen", "SearchScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
             "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "FeedScreen", "MessagesScreen",
+            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);

@@ -1,0 +1,16 @@
+#include "features/feed/application/feed_scope.h"
+
+namespace pelm {
+
+void FeedScopeNotifier::setScope(const QString &scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    emit scopeChanged();
+}
+
+const Provider<FeedScopeNotifier> feedScopeProvider{
+    "feedScope", [](ProviderContainer &) { return std::make_unique<FeedScopeNotifier>(); }, Lifetime::App};
+
+} // namespace pelm
