@@ -41,6 +41,7 @@ Item {
 
                 leftPadding: 8
                 rightPadding: 8
+                bottomPadding: 8
 
                 Repeater {
                     model: root.tabs

@@ -65,10 +65,13 @@ Item {
             emptySubtitle: feedPage.emptySubtitle
             emptyAction: Flow {
                 objectName: "feedEmptyActions"
-                width: Math.min(implicitWidth, feedList.width - 64)
+                // One line when both fit, else one under the other.
+                width: Math.min(findFriends.implicitWidth + 8 + chooseCommunities.implicitWidth, feedList.width - 64)
                 spacing: 8
 
                 AppButton {
+                    id: findFriends
+
                     objectName: "findFriendsButton"
                     label: "Найти друзей"
                     variant: "primary"
@@ -76,6 +79,8 @@ Item {
                     onClicked: feedPage.findFriends()
                 }
                 AppButton {
+                    id: chooseCommunities
+
                     objectName: "chooseCommunitiesButton"
                     label: "Выбрать сообщества"
                     variant: "secondary"
@@ -114,7 +119,7 @@ Item {
                         id: chips
 
                         spacing: 8
-                        padding: 2
+                        padding: 4
 
                         Repeater {
                             model: feedPage.scopes
