@@ -3,7 +3,8 @@
 // inherits the other's memory or caches) in the same run:
 //   first_frame  from making the screen to the first frame that shows posts;
 //                the feed's first page (all 1,000 posts, one request to an
-//                in-process service) is part of it
+//                in-process service) is part of it; feed_create_ms is the
+//                part spent making the screen
 //   rss          how much the resident memory grew up to that frame, and
 //                after scrolling to the end and back twice
 //   scroll_frame the time of one frame while the list scrolls from its top
@@ -112,6 +113,8 @@ ListView {
 
 struct Sample {
     double firstFrameMs = 0;
+    // Of which making the view took this long (before any request answered).
+    double createMs = 0;
     double rssKb = 0;
     double rssScrolledKb = 0;
     double frameMs = 0;
@@ -200,6 +203,7 @@ int measure(const QString &side)
         if (screen)
             screen->setSize(window->size());
     }
+    sample.createMs = double(timer.nsecsElapsed()) / 1e6;
     if (!screen) {
         std::fprintf(stderr, "the view did not load\n");
         return 1;
@@ -240,8 +244,8 @@ int measure(const QString &side)
     sample.frameMs = sum / double(times.size());
     std::sort(times.begin(), times.end());
     sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
-    std::printf("%f %f %f %f %f\n", sample.firstFrameMs, sample.rssKb, sample.rssScrolledKb, sample.frameMs,
-                sample.frameP95Ms);
+    std::printf("%f %f %f %f %f %f\n", sample.firstFrameMs, sample.createMs, sample.rssKb, sample.rssScrolledKb,
+                sample.frameMs, sample.frameP95Ms);
     std::fflush(stdout);
     return 0;
 }
@@ -261,9 +265,9 @@ const std::map<std::string, Sample> &samples()
             if (!child.waitForFinished(300000) || child.exitCode() != 0)
                 continue;
             Sample s;
-            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf", &s.firstFrameMs,
-                            &s.rssKb, &s.rssScrolledKb, &s.frameMs, &s.frameP95Ms)
-                == 5)
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf", &s.firstFrameMs,
+                            &s.createMs, &s.rssKb, &s.rssScrolledKb, &s.frameMs, &s.frameP95Ms)
+                == 6)
                 runs.push_back(s);
         }
         if (runs.empty())
@@ -275,8 +279,8 @@ const std::map<std::string, Sample> &samples()
             std::sort(values.begin(), values.end());
             return values[values.size() / 2];
         };
-        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::rssKb), median(&Sample::rssScrolledKb),
-                              median(&Sample::frameMs), median(&Sample::frameP95Ms)};
+        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::createMs), median(&Sample::rssKb),
+                              median(&Sample::rssScrolledKb), median(&Sample::frameMs), median(&Sample::frameP95Ms)};
     }
     return result;
 }
@@ -298,6 +302,7 @@ void FeedFirstFrame(benchmark::State &state)
     for (auto _ : state)
         state.SetIterationTime(feed.firstFrameMs / 1000);
     state.counters["feed_ms"] = feed.firstFrameMs;
+    state.counters["feed_create_ms"] = feed.createMs;
     state.counters["list_ms"] = list.firstFrameMs;
     state.counters["ratio"] = feed.firstFrameMs / list.firstFrameMs;
 }

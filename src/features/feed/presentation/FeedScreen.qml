@@ -60,6 +60,7 @@ Item {
             height: root.height - tabHeader.height
             kind: "feed"
             arg: modelData
+            inFeed: true
             emptyIcon: "news"
             emptyTitle: feedPage.emptyTitle
             emptySubtitle: feedPage.emptySubtitle

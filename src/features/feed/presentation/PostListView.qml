@@ -24,10 +24,20 @@ Item {
     // Placed once among the posts: after the third, or after the last of a
     // shorter list.
     property Component interstitial: null
+    // The cards stand in the news feed (their menu then offers muting the
+    // post's author or community).
+    property bool inFeed: false
     // The window's bottom safe-area inset.
     property real bottomInset: 0
 
     readonly property alias page: page
+
+    // Hands the list's settings to a card of any version: one that has no
+    // such setting is left as it is.
+    function prepare(card) {
+        if (card.inFeed !== undefined)
+            card.inFeed = root.inFeed
+    }
     readonly property alias view: list
 
     // Pulled down: the list loads page 1 again; a screen with more to
@@ -120,6 +130,7 @@ Item {
                 x: align.x + align.contentX
                 width: align.contentWidth
                 postId: row.model.id
+                Component.onCompleted: root.prepare(this)
             }
 
             // A post that left this list (deleted, hidden, published now,
