@@ -149,10 +149,18 @@ Findings walkWindow(QQuickWindow &window)
 
 void serveScreensData(FakeService &service)
 {
+    const Json maria{{"id", 5}, {"name", "Мария Иванова"}, {"username", "maria"}};
     service.on("GET", "/me/settings",
                FakeResponse::ok(Json{{"notifications", {{"friends", true}}},
                                      {"digest_enabled", true},
-                                     {"privacy", {{"profile_visibility", "everyone"}, {"indexable", true}}}}));
+                                     {"privacy", {{"profile_visibility", "everyone"}, {"indexable", true}}},
+                                     {"muted_users", Json::array({maria})},
+                                     {"muted_communities", Json::array({{{"id", 77}, {"name", "Прогулки"}, {"slug", "walks"}}})},
+                                     {"hidden_posts_count", 1}}));
+    service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({maria})}}));
+    service.on("GET", "/me/hidden-posts",
+               FakeResponse::ok(Json{{"data", Json::array({{{"id", 90}, {"body", "Скрытая"}, {"author", maria}}})},
+                                     {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total", 1}}}}));
     service.on("GET", "/me/tokens",
                FakeResponse::ok(Json{{"data",
                                       {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}},
@@ -185,6 +193,20 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
                                    QVariantMap{{"label", "Удалить"}, {"icon", "trash"}, {"key", "delete"},
                                                {"tone", int(MenuTone::danger)}}};
         return Dialogs::showAppMenu(screen, entries, ignore);
+    }
+    // The composer's poll editor, and its date and friend-list sheets.
+    if (layer == QLatin1String("poll")) {
+        QMetaObject::invokeMethod(findObject(screen, QStringLiteral("composerPage")), "togglePoll");
+        return findObject(screen, QStringLiteral("pollEditor"));
+    }
+    if (layer == QLatin1String("date"))
+        return Dialogs::open(screen, QStringLiteral("DateTimeSheet.qml"),
+                             {{"title", "Отложить публикацию"}, {"firstDay", "2026-05-01"}, {"lastDay", "2027-05-01"}},
+                             ignore);
+    if (layer == QLatin1String("lists")) {
+        const QVariantList rows{QVariantMap{{"id", -1}, {"label", "Все друзья"}, {"checked", true}},
+                                QVariantMap{{"id", 4}, {"label", "Близкие"}, {"detail", "3 чел."}}};
+        return Dialogs::open(screen, QStringLiteral("FriendListSheet.qml"), {{"rows", rows}}, ignore);
     }
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");
@@ -280,6 +302,8 @@ private slots:
         QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
         for (const char *layer : {"confirm", "prompt", "lines", "menu"})
             QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
+        for (const char *layer : {"poll", "date", "lists"})
+            QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer;
     }
 
     void everyControlIsNamedAndReached()
@@ -298,7 +322,9 @@ private slots:
         if (!layer.isEmpty()) {
             QObject *popup = openLayer(layer, f.screen);
             QVERIFY(popup);
-            QTRY_VERIFY(popup->property("opened").toBool());
+            // A popup once its opening ends; a part of the screen at once.
+            const bool isPopup = popup->metaObject()->indexOfProperty("opened") >= 0;
+            QTRY_VERIFY(popup->property(isPopup ? "opened" : "visible").toBool());
         }
         QTest::qWait(300);
         const Findings found = walkWindow(f.harness->window());

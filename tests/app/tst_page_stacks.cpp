@@ -58,13 +58,13 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "ComposerScreen", "SearchScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
+            "ProfileEditScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
             "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "BlockedScreen", "HiddenScreen", "HiddenPostsScreen", "MessagesScreen",
+            "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);

@@ -28,6 +28,7 @@
 #include "features/feed/data/posts_repository.h"
 #include "features/feed/application/comments_controller.h"
 #include "features/feed/data/comments_repository.h"
+#include "features/friends/data/friends_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
@@ -354,6 +355,7 @@ struct World {
         return UploadFile::fromPath(writeFile(files, name, QByteArray(4096, 'p')));
     }
     CommentsRepository &comments() { return container.read(commentsRepositoryProvider); }
+    FriendsRepository &friends() { return container.read(friendsRepositoryProvider); }
     // A post's open thread, for the operations that change it ahead of the
     // answer.
     Handle<CommentsController> thread;
@@ -898,6 +900,19 @@ const QList<Operation> &operations()
          .onBadAnswer = Outcome::Succeeds,
          .except = usersUnreadable,
          .badAnswerText = PostListController::loadFailedText},
+
+        // The viewer's friend lists, read leniently: an answer without a list
+        // reads as no lists.
+        {.name = "friends.lists",
+         .routes = {{"GET", "/friend-lists"}},
+         .answer = Json{{"data", Json::array({{{"id", 4}, {"name", "Близкие"}, {"members_count", 3}, {"member_ids", {7, 8, 9}}}})}},
+         .call = [](World &w) { return ignoreResult(w.friends().lists()); },
+         .onBadAnswer = Outcome::Succeeds},
+        lenientRow("friends.blocked", {"GET", "/me/blocked"}, Json{{"data", Json::array({author})}},
+                   [](World &w) { return ignoreResult(w.friends().blocked()); }),
+        // The relationship afterwards is read leniently, if at all.
+        plainRow("friends.unblock", {"DELETE", "/users/anna/block"},
+                 [](World &w) { return ignoreResult(w.friends().unblock("anna")); }),
     };
     return all;
 }

@@ -84,6 +84,8 @@ struct Feed {
     QMap<qint64, Post> posts;
     QSet<QString> mutedUsers;
     QSet<QString> mutedCommunities;
+    // User names the viewer has blocked.
+    QSet<QString> blocked;
     // Bookmarks of items other than posts, as "photo:12".
     QSet<QString> bookmarks;
     // Reactions on items other than posts, by "photos/12": counts and the viewer's.
@@ -276,30 +278,19 @@ Json imageJson(qint64 id, const QString &url, int width, int height)
                 {"width", width}, {"height", height}};
 }
 
-// A picture for a seeded post: a gradient in colours taken from its name.
-QByteArray picture(const QString &name)
-{
-    const uint seed = qHash(name);
-    QImage image(800, 600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 800, 600);
-    gradient.setColorAt(0, QColor::fromHsv(int(seed % 360), 120, 230));
-    gradient.setColorAt(1, QColor::fromHsv(int((seed / 7) % 360), 200, 140));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void seed(Feed &feed)
 {
     feed.people.insert(101, Person{101, QStringLiteral("Мария Иванова"), QStringLiteral("maria")});
     feed.people.insert(102, Person{102, QStringLiteral("Дмитрий Ковалёв"), QStringLiteral("dima")});
     feed.people.insert(103, Person{103, QStringLiteral("Ольга Петрова"), QStringLiteral("olga")});
     feed.communities.insert(QStringLiteral("walks"), Community{77, QStringLiteral("Клуб любителей прогулок"), QStringLiteral("walks")});
+    // Shut out by the viewer: one person blocked, one muted, a community muted.
+    feed.people.insert(104, Person{104, QStringLiteral("Назойливый Сосед"), QStringLiteral("neighbour")});
+    feed.people.insert(105, Person{105, QStringLiteral("Магазин Скидок"), QStringLiteral("discounts")});
+    feed.communities.insert(QStringLiteral("deals"), Community{78, QStringLiteral("Горячие скидки"), QStringLiteral("deals")});
+    feed.blocked.insert(QStringLiteral("neighbour"));
+    feed.mutedUsers.insert(QStringLiteral("discounts"));
+    feed.mutedCommunities.insert(QStringLiteral("deals"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     auto add = [&feed, &now](qint64 id, qint64 author, const QString &body, int minutesAgo) -> Post & {
@@ -494,7 +485,24 @@ QList<Json> attachmentsFrom(Feed &feed, const LoggedRequest &request)
 
 } // namespace
 
-void installFeed(FakeService &service, ViewerOf viewerOf)
+QByteArray seededPicture(const QString &name)
+{
+    const uint seed = qHash(name);
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 800, 600);
+    gradient.setColorAt(0, QColor::fromHsv(int(seed % 360), 120, 230));
+    gradient.setColorAt(1, QColor::fromHsv(int((seed / 7) % 360), 200, 140));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf)
 {
     auto feed = std::make_shared<Feed>();
     seed(*feed);
@@ -801,6 +809,21 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
             return noContent();
         });
     }
+    on("GET", "/me/blocked", [](Feed &f, const LoggedRequest &) {
+        Json data = Json::array();
+        for (const Person &person : f.people) {
+            if (f.blocked.contains(person.username))
+                data.push_back(personJson(person));
+        }
+        return FakeResponse::ok(Json{{"data", data}});
+    });
+    for (const char *method : {"POST", "DELETE"}) {
+        const bool block = QLatin1String(method) == QLatin1String("POST");
+        on(method, "/users/:username/block", [block](Feed &f, const LoggedRequest &r) {
+            block ? void(f.blocked.insert(segment(r, 1))) : void(f.blocked.remove(segment(r, 1)));
+            return FakeResponse::ok(Json{{"relationship", {{"friendship", "none"}, {"is_blocked_by_me", block}}}});
+        });
+    }
     on("POST", "/reports", [](Feed &, const LoggedRequest &r) {
         if (!r.json || !r.json->contains("type") || !r.json->contains("id"))
             return invalid("type", "Не указано, на что жалоба.");
@@ -818,15 +841,25 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
             if (!q.isEmpty() && community.name.contains(q, Qt::CaseInsensitive))
                 communities.push_back(communityJson(community));
         }
+        // Posts come five a page, newest first; people and communities all
+        // on page 1.
+        const int number = qMax(1, r.queryValue(QStringLiteral("page")).toInt());
+        if (number > 1) {
+            users = Json::array();
+            communities = Json::array();
+        }
+        QList<Post> found = published(f, [&q](const Post &p) { return !q.isEmpty() && p.body.contains(q, Qt::CaseInsensitive); });
+        std::sort(found.begin(), found.end(), [](const Post &a, const Post &b) { return a.id > b.id; });
+        constexpr int perPage = 5;
         Json posts = Json::array();
-        for (const Post &post : published(f, [&q](const Post &p) { return !q.isEmpty() && p.body.contains(q, Qt::CaseInsensitive); }))
-            posts.push_back(postJson(f, post));
+        for (qsizetype i = (number - 1) * perPage; i < found.size() && i < number * perPage; ++i)
+            posts.push_back(postJson(f, found.at(i)));
         return FakeResponse::ok(Json{{"q", str(q)},
                                      {"type", str(r.queryValue(QStringLiteral("type")))},
                                      {"users", {{"data", users}, {"has_more", false}}},
                                      {"communities", {{"data", communities}, {"has_more", false}}},
-                                     {"posts", {{"data", posts}, {"has_more", false}}},
-                                     {"meta", {{"current_page", 1}}}});
+                                     {"posts", {{"data", posts}, {"has_more", found.size() > number * perPage}}},
+                                     {"meta", {{"current_page", number}}}});
     });
 
     // ---- reactions on photos, reels and articles
@@ -851,6 +884,15 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
         });
     }
 
+    // ---- the viewer's friend lists, which a friends-only post may go to
+
+    on("GET", "/friend-lists", [](Feed &, const LoggedRequest &) {
+        return FakeResponse::ok(Json{
+            {"data",
+             Json::array({{{"id", 4}, {"name", "Близкие"}, {"members_count", 3}, {"member_ids", {7, 8, 9}}},
+                          {{"id", 5}, {"name", "Коллеги"}, {"members_count", 12}, {"member_ids", Json::array()}}})}});
+    });
+
     // ---- comment threads
 
     installComments(service, viewerOf,
@@ -865,7 +907,7 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
 
     service.on(QStringLiteral("GET"), QStringLiteral("/storage/posts/:name"), [](const LoggedRequest &r) {
         FakeResponse answer;
-        answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
+        answer.raw = seededPicture(r.path.section(QLatin1Char('/'), -1));
         answer.contentType = "image/png";
         return answer;
     });
@@ -878,6 +920,31 @@ void installFeed(FakeService &service, ViewerOf viewerOf)
         answer.contentType = name.endsWith(QLatin1String(".mp4")) ? "video/mp4" : "application/octet-stream";
         return answer;
     });
+
+    return [feed] {
+        Json users = Json::array();
+        for (const Person &person : feed->people) {
+            if (feed->mutedUsers.contains(person.username))
+                users.push_back(personJson(person));
+        }
+        Json communities = Json::array();
+        for (const Community &community : feed->communities) {
+            if (feed->mutedCommunities.contains(community.slug))
+                communities.push_back(Json{{"id", community.id}, {"name", str(community.name)}, {"slug", str(community.slug)}});
+        }
+        Json blocked = Json::array();
+        for (const Person &person : feed->people) {
+            if (feed->blocked.contains(person.username))
+                blocked.push_back(personJson(person));
+        }
+        qint64 hidden = 0;
+        for (const Post &post : feed->posts)
+            hidden += post.hidden ? 1 : 0;
+        return Json{{"blocked_users", blocked},
+                    {"muted_users", users},
+                    {"muted_communities", communities},
+                    {"hidden_posts_count", hidden}};
+    };
 }
 
 } // namespace pelm::testing

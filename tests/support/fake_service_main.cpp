@@ -171,6 +171,9 @@ int main(int argc, char *argv[])
          QStringLiteral("password1"), true},
         {2, QStringLiteral("Борис Новиков"), QStringLiteral("boris"), QStringLiteral("boris@example.ru"),
          QStringLiteral("password1"), false},
+        // A second confirmed account, to sign out and in as someone else.
+        {3, QStringLiteral("Вера Орлова"), QStringLiteral("vera"), QStringLiteral("vera@example.ru"),
+         QStringLiteral("password1"), true},
     };
     state->resetTokens.insert(QStringLiteral("reset-token-1"), QStringLiteral("anna@example.ru"));
     // Other devices of the confirmed account, for the sessions list.
@@ -272,14 +275,23 @@ int main(int argc, char *argv[])
 
     // ---- account settings of the signed-in account
 
-    service.on(QStringLiteral("GET"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+    // Who and what is shut out lives with the feed; the settings report it.
+    auto shutOut = std::make_shared<ShutOutOf>();
+    auto settingsOf = [shutOut](const Account &a) {
+        Json settings = a.settings;
+        if (*shutOut)
+            settings.update((*shutOut)());
+        return settings;
+    };
+
+    service.on(QStringLiteral("GET"), QStringLiteral("/me/settings"), [state, settingsOf](const LoggedRequest &r) {
         Account *a = byToken(*state, r);
         if (!a)
             return signInNeeded();
-        return FakeResponse::ok(a->settings);
+        return FakeResponse::ok(settingsOf(*a));
     });
 
-    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/settings"), [state](const LoggedRequest &r) {
+    service.on(QStringLiteral("PATCH"), QStringLiteral("/me/settings"), [state, settingsOf](const LoggedRequest &r) {
         Account *a = byToken(*state, r);
         if (!a)
             return signInNeeded();
@@ -308,7 +320,7 @@ int main(int argc, char *argv[])
         }
         if (body.contains("digest_enabled") && body["digest_enabled"].is_boolean())
             a->settings["digest_enabled"] = body["digest_enabled"];
-        return FakeResponse::ok(a->settings);
+        return FakeResponse::ok(settingsOf(*a));
     });
 
     service.on(QStringLiteral("GET"), QStringLiteral("/me/tokens"), [state](const LoggedRequest &r) {
@@ -409,7 +421,7 @@ int main(int argc, char *argv[])
         });
     }
 
-    installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
+    *shutOut = installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
         const Account *a = byToken(*state, r);
         if (!a || !a->verified)
             return std::nullopt;
@@ -417,7 +429,7 @@ int main(int argc, char *argv[])
     });
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
-    std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed)\n");
+    std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");
     std::printf("reset link: /reset-password/reset-token-1?email=anna@example.ru\n");
     std::fflush(stdout);
     return app.exec();

@@ -91,8 +91,8 @@ QmlHarness::QmlHarness()
 
 QmlHarness::~QmlHarness()
 {
-    for (QObject *object : std::as_const(m_created))
-        delete object;
+    for (const QPointer<QObject> &object : std::as_const(m_created))
+        delete object.data();
     m_created.clear();
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <QPointer>
+
 #include <memory>
 
 class QQuickItem;
@@ -46,7 +48,8 @@ private:
     QObject *finish(class QQmlComponent &component, const QVariantMap &properties);
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
-    QList<QObject *> m_created;
+    // Guarded: a test may destroy a screen itself, as leaving it would.
+    QList<QPointer<QObject>> m_created;
 };
 
 // Loads the bundled fonts once per process, as the application does.

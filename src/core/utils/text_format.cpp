@@ -78,6 +78,12 @@ QString humanFuture(const QDateTime &when, const QDateTime &reference)
     return russian().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
 }
 
+QString dayMonthTime(const QDateTime &when)
+{
+    const QDateTime t = when.toLocalTime();
+    return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
+}
+
 QString fullDateTime(const QDateTime &when)
 {
     const QDateTime t = when.toLocalTime();

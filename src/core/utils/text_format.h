@@ -17,6 +17,9 @@ QString humanTime(const QDateTime &t, const QDateTime &now);
 QString humanFuture(const QDateTime &t);
 QString humanFuture(const QDateTime &t, const QDateTime &now);
 
+// A chosen day and time: "5 мар. в 09:05".
+QString dayMonthTime(const QDateTime &t);
+
 // "5 марта 2026, 09:05".
 QString fullDateTime(const QDateTime &t);
 

@@ -8,7 +8,9 @@ import Pelm
 // without a choice finishes with nothing (undefined).
 //
 // entries: [{ label, icon, key, tone: MenuTone.normal, enabled: true,
-//             action: function() {} }, { divider: true }, …]
+//             action: function() {}, checked }, { divider: true }, …]
+// An entry that says `checked` (true or false) is one of a choice; the
+// chosen one is marked.
 Popup {
     id: root
     objectName: "appMenu"
@@ -98,6 +100,8 @@ Popup {
                         actionKey: entry.modelData.key || ""
                         tone: Number(entry.modelData.tone) || 0
                         enabled: entry.modelData.enabled !== false
+                        checkable: entry.modelData.checked !== undefined
+                        checked: entry.modelData.checked === true
                         onTriggered: entry.chosen(entry.modelData)
                     }
                 }

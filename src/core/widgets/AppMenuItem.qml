@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Pelm
 
-// One entry of a menu sheet: an icon and a label over the full width.
+// One entry of a menu sheet: an icon and a label over the full width, and a
+// check mark on the chosen entry of a choice.
 KitPressable {
     id: root
 
@@ -56,6 +57,15 @@ KitPressable {
             color: root.contentColor
             font.family: Theme.fontFamily
             font.pixelSize: 14
+        }
+
+        AppIcon {
+            objectName: "menuItemMark"
+            Layout.alignment: Qt.AlignVCenter
+            visible: root.checked
+            name: "check"
+            size: 18
+            color: Theme.focus
         }
     }
 }

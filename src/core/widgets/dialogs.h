@@ -65,7 +65,8 @@ public:
     // options: maxLength, title, action ("Сохранить"), allowEmpty (false),
     // capitalization, danger (false), hint, initial (""), label, maxLines (1).
     static QObject *promptSheet(QQuickItem *context, const QVariantMap &options, Callback done);
-    // entries: maps {label, icon, key, tone, enabled, action} or {divider: true}.
+    // entries: maps {label, icon, key, tone, enabled, action, checked} or
+    // {divider: true}; `checked` marks the current one of a choice.
     static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done);
 
     Q_INVOKABLE QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);

@@ -26,13 +26,11 @@ QCache<QString, QImage> &decodedImages()
     return cache;
 }
 
-// Decodes at no more than twice the box so large originals stay cheap.
-QImage decode(const QByteArray &bytes, const QSize &target)
+// Decodes at no more than twice the box so large originals stay cheap. A
+// local file is read by the decoder as it goes, never whole into memory.
+QImage decode(QIODevice *device, const QSize &target)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(device);
     reader.setAutoTransform(true);
     const QSize original = reader.size();
     if (original.isValid() && target.isValid() && !target.isEmpty()) {
@@ -126,11 +124,16 @@ void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
     const QSize target = targetSize();
     const QString key = cacheKey();
     QThreadPool::globalInstance()->start([self, bytes = std::move(bytes), path, target, key, generation]() mutable {
+        QImage image;
         if (!path.isEmpty()) {
             QFile file(path);
-            bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (file.open(QIODevice::ReadOnly))
+                image = decode(&file, target);
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            image = decode(&buffer, target);
         }
-        const QImage image = decode(bytes, target);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, image, key, generation] {

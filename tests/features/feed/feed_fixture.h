@@ -17,8 +17,18 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace pelm::testing {
+
+// A user as the service sends it; without a user name when none is given.
+inline Json userJson(qint64 id, const char *name, std::optional<const char *> username = std::nullopt)
+{
+    Json user{{"id", id}, {"name", name}};
+    if (username)
+        user["username"] = *username;
+    return user;
+}
 
 // A post as the service sends it; `extra` keys are added or replace.
 inline Json postJson(qint64 id, const Json &extra = Json::object())
@@ -46,6 +56,20 @@ inline Json pageJson(const QList<qint64> &ids, int current = 1, int last = 1)
 inline QString queryOf(const LoggedRequest &request)
 {
     return request.query.query(QUrl::FullyEncoded);
+}
+
+// The multipart body as "name=value" for fields and "name:file name=bytes"
+// for files, in order.
+inline QStringList partsOf(const LoggedRequest &request)
+{
+    QStringList out;
+    for (const MultipartPart &part : request.parts) {
+        if (part.fileName.isEmpty())
+            out << part.name + QLatin1Char('=') + QString::fromUtf8(part.data);
+        else
+            out << part.name + QLatin1Char(':') + part.fileName + QLatin1Char('=') + QString::fromUtf8(part.data);
+    }
+    return out;
 }
 
 // The reaction fields of a post as one line: "mine=😂 likes=3 [👍2 😂1] summary=👍,😂".

@@ -242,9 +242,9 @@ private slots:
         QCOMPARE(f.service.requests().size(), 2);
     }
 
-    // The rows of the old order never stand under the new order's name: a
-    // failed reload leaves the failure in their place, and a retry loads
-    // the chosen order.
+    // The rows of the old order stay while the new one loads, but never stand
+    // under the new order's name after a failure: the failure takes their
+    // place, and a retry loads the chosen order.
     void aFailedReloadInAnotherOrderShows()
     {
         CommentsFixture f;
@@ -252,7 +252,7 @@ private slots:
         auto thread = f.loaded(source, commentPageOf({3, 2, 1}));
         f.service.on("GET", source.path(), FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
         thread->setSort(QStringLiteral("old"));
-        QVERIFY(thread->state().comments.isEmpty());
+        QCOMPARE(idsOf(thread->state().comments), (QList<qint64>{3, 2, 1}));
         QTRY_VERIFY(thread->state().error);
         CommentsState state = thread->state();
         QCOMPARE(state.error->message, QStringLiteral("Сервис недоступен."));

@@ -411,22 +411,31 @@ private slots:
         QTRY_VERIFY(f.tile(4) && f.tile(1));
     }
 
-    // A tap shows the heart at once; a refusal puts it back and says why.
+    // A tap shows the heart at once; a refusal puts it back and says why, on
+    // a root and on a reply (whose tile is drawn anew when its root changes).
+    void aRefusedLikeGoesBack_data()
+    {
+        QTest::addColumn<qint64>("comment");
+        QTest::newRow("root") << qint64(1);
+        QTest::newRow("reply") << qint64(2);
+    }
+
     void aRefusedLikeGoesBack()
     {
+        QFETCH(qint64, comment);
         PanelFixture f;
         QVERIFY(f.openPanel());
         FakeResponse refusal = FakeResponse::withStatus(429);
         refusal.delayMs = 150;
-        f.service.on("POST", "/comments/1/reactions", refusal);
-        QQuickItem *heart = f.in(f.tile(1), "reactionHeart");
-        QVERIFY(!heart->property("filled").toBool());
-        f.tap(f.in(f.tile(1), "reactionControl"));
-        QTRY_VERIFY(heart->property("filled").toBool());
-        QVERIFY(f.in(f.tile(1), "likesLink")->isVisible());
+        f.service.on("POST", QStringLiteral("/comments/%1/reactions").arg(comment), refusal);
+        const auto heart = [&f, comment] { return f.in(f.tile(comment), "reactionHeart"); };
+        QVERIFY(!heart()->property("filled").toBool());
+        f.tap(f.in(f.tile(comment), "reactionControl"));
+        QTRY_VERIFY(heart()->property("filled").toBool());
+        QVERIFY(f.in(f.tile(comment), "likesLink")->isVisible());
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Слишком много запросов. Попробуйте позже."));
-        QVERIFY(!heart->property("filled").toBool());
-        QVERIFY(!f.in(f.tile(1), "likesLink")->isVisible());
+        QVERIFY(!heart()->property("filled").toBool());
+        QVERIFY(!f.in(f.tile(comment), "likesLink")->isVisible());
     }
 
     void theCommentsSheet()

@@ -136,9 +136,9 @@ private slots:
         QCOMPARE(f.result.toString(), emojis.at(0));
     }
 
-    // Who reacted, from a comment's pages: the total beside the title, the
-    // handle only for a user name, taps only where there is a page to open,
-    // and the next page near the end.
+    // Who reacted, from a comment's pages: the total beside the title (as the
+    // newest page counts it), the handle only for a user name, taps only where
+    // there is a page to open, and the next page near the end.
     void theReactorsSheet()
     {
         SheetFixture f;
@@ -149,7 +149,7 @@ private slots:
                 data.push_back(reactor(page * 100 + i, "👍", "Человек", "someone"));
             if (page == 1)
                 data[0] = reactor(1, "🔥", "Ольга Петрова", "olga"), data[1] = reactor(2, "❤️", "Гость");
-            return FakeResponse::ok(Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", 2}, {"total", 20}}}});
+            return FakeResponse::ok(Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", 2}, {"total", 19 + page}}}});
         });
         CommentsRepository &comments = f.container().read(commentsRepositoryProvider);
         QVERIFY(showReactorsSheet(f.screen, [&comments](int page) { return comments.reactors(5, page); }));
@@ -167,6 +167,7 @@ private slots:
         list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
         QTRY_VERIFY(findItem(sheet, "reactor:20"));
         QCOMPARE(f.service.requests().size(), 2);
+        QTRY_COMPARE(findItem(sheet, "reactorsTotal")->property("text").toString(), QStringLiteral("21"));
 
         list->setProperty("contentY", 0);
         f.tap(findItem(sheet, "reactor:2"));

@@ -21,20 +21,6 @@ Json anyAnswer()
     return Json{{"data", postJson(1)}, {"count", 4}, {"my_reaction", "👍"}, {"likes_count", 2}};
 }
 
-// The multipart body as "name=value" for fields and "name:file name=bytes"
-// for files, in order.
-QStringList partsOf(const LoggedRequest &request)
-{
-    QStringList out;
-    for (const MultipartPart &part : request.parts) {
-        if (part.fileName.isEmpty())
-            out << part.name + QLatin1Char('=') + QString::fromUtf8(part.data);
-        else
-            out << part.name + QLatin1Char(':') + part.fileName + QLatin1Char('=') + QString::fromUtf8(part.data);
-    }
-    return out;
-}
-
 // Whether no part of the body names a content type.
 bool untyped(const LoggedRequest &request)
 {

@@ -3,6 +3,8 @@
 #include "features/feed/application/comment_count_bumps.h"
 #include "features/feed/data/comments_repository.h"
 
+#include <utility>
+
 namespace pelm {
 
 namespace {
@@ -82,6 +84,7 @@ std::optional<Comment> CommentsController::find(qint64 id) const
 
 void CommentsController::load()
 {
+    m_rowsOfOldOrder = false;
     m_model.refresh();
 }
 
@@ -95,7 +98,8 @@ void CommentsController::setSort(const QString &sort)
     if (sort == m_sort || !sortKeys().contains(sort))
         return;
     m_sort = sort;
-    m_model.clear();
+    // The rows stay while the new order loads.
+    m_rowsOfOldOrder = m_model.count() > 0;
     m_model.refresh();
     emit stateChanged();
 }
@@ -123,6 +127,10 @@ Job<void> CommentsController::loadPage(quint64 generation, int page)
         co_return;
     if (failure) {
         if (page == 1) {
+            if (std::exchange(m_rowsOfOldOrder, false)) {
+                m_model.clear();
+                generation = m_model.generation();
+            }
             m_error = ApiException::fromFailure(failure, loadFailedText);
             m_model.fail(generation, m_error->message);
         } else {
@@ -132,8 +140,10 @@ Job<void> CommentsController::loadPage(quint64 generation, int page)
         co_return;
     }
     m_meta = answer->meta;
-    if (page == 1)
+    if (page == 1) {
         m_loaded = true;
+        m_rowsOfOldOrder = false;
+    }
     QList<PagedListModel::Row> rows;
     rows.reserve(answer->data.size());
     for (const Comment &comment : std::as_const(answer->data))

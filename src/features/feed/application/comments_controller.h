@@ -107,6 +107,9 @@ private:
     QString m_sort;
     PageMeta m_meta;
     bool m_loaded = false;
+    // The rows on screen are of the order before the last change; a failed
+    // reload must not leave them under the new order's name.
+    bool m_rowsOfOldOrder = false;
     std::optional<ApiException> m_error;
 };
 

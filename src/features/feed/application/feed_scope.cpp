@@ -4,13 +4,13 @@ namespace pelm {
 
 void FeedScopeNotifier::setScope(const QString &scope)
 {
-    if (m_scope == scope)
+    if (scope == m_scope)
         return;
     m_scope = scope;
     emit scopeChanged();
 }
 
 const Provider<FeedScopeNotifier> feedScopeProvider{
-    "feedScope", [](ProviderContainer &) { return std::make_unique<FeedScopeNotifier>(); }, Lifetime::App};
+    "feedScope", [](ProviderContainer &) { return std::make_unique<FeedScopeNotifier>(); }, Lifetime::Account};
 
 } // namespace pelm

@@ -7,16 +7,14 @@
 
 namespace pelm {
 
-// Which posts the feed shows: "all", "friends", "subscriptions" or
-// "communities". The last choice stays while the program runs; it is not
-// stored, so every start begins with "all".
+// Which feed the feed screen shows: "all", "friends", "subscriptions" or
+// "communities". A new post goes first into the feed of this scope.
 class FeedScopeNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    QString scope() const { return m_scope; }
-    // Any other value is kept as it is; the feed asks the service for it.
+    const QString &scope() const { return m_scope; }
     void setScope(const QString &scope);
 
 signals:
@@ -26,6 +24,7 @@ private:
     QString m_scope = QStringLiteral("all");
 };
 
+// Per account: a new session starts on "all".
 extern const Provider<FeedScopeNotifier> feedScopeProvider;
 
 } // namespace pelm

@@ -368,7 +368,9 @@ Job<void> CommentsPanelModel::guarded(Job<void> action, QPointer<QQuickItem> til
         if (!doneText.isEmpty())
             showSnack(tile.data(), doneText);
     } catch (...) {
-        showError(tile.data(), std::current_exception());
+        // A reply's tile is drawn anew when its root changes, so the tile
+        // that was tapped may be gone while the comment is still shown.
+        showError(tile ? tile.data() : view(), std::current_exception());
     }
 }
 

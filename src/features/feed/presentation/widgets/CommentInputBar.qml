@@ -134,8 +134,13 @@ Rectangle {
                         Accessible.role: Accessible.EditableText
                         Accessible.name: placeholderText
                         onTextChanged: {
-                            if (root.panel)
-                                root.panel.text = text
+                            if (!root.panel)
+                                return
+                            root.panel.text = text
+                            // The field never shows more than is kept (and sent);
+                            // removing keeps the binding to the panel's text.
+                            if (length > root.panel.text.length)
+                                remove(root.panel.text.length, length)
                         }
                     }
                 }

@@ -33,7 +33,9 @@ Item {
         radius: root.isReply ? 14 : 16
         seed: root.comment ? root.comment.author.id : 0
         url: root.comment ? root.comment.author.avatarUrl : ""
-        Accessible.role: Accessible.Button
+        // The name beside it is the keyboard's way to the author; the
+        // picture is one more target for the pointer only.
+        Accessible.role: root.authorLinked ? Accessible.Button : Accessible.Graphic
         Accessible.name: root.comment ? root.comment.author.name : ""
         Accessible.onPressAction: root.panel.openAuthor(root.commentId)
 
@@ -83,9 +85,18 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    Accessible.role: Accessible.Link
+                    activeFocusOnTab: root.authorLinked
+                    Accessible.role: root.authorLinked ? Accessible.Link : Accessible.StaticText
                     Accessible.name: text
                     Accessible.onPressAction: root.panel.openAuthor(root.commentId)
+                    Keys.onReturnPressed: root.panel.openAuthor(root.commentId)
+                    Keys.onSpacePressed: root.panel.openAuthor(root.commentId)
+
+                    FocusRing {
+                        visible: nameText.activeFocus
+                        outset: 2
+                        radius: 4
+                    }
 
                     HoverHandler {
                         cursorShape: root.authorLinked ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -126,6 +137,18 @@ Item {
                 Accessible.onPressAction: root.panel.toggleLike(root.commentId, root)
                 Keys.onReturnPressed: root.panel.toggleLike(root.commentId, root)
                 Keys.onSpacePressed: root.panel.toggleLike(root.commentId, root)
+                // The keyboard's long press: the context-menu key or Shift+F10.
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        root.panel.pickReaction(root.commentId, root)
+                        event.accepted = true
+                    }
+                }
+
+                FocusRing {
+                    visible: reactionControl.activeFocus
+                    radius: 12
+                }
 
                 AppIcon {
                     objectName: "reactionHeart"

@@ -169,13 +169,21 @@ Popup {
                         objectName: "reactor:" + rowId
                         width: rows.width
                         height: 60
+                        activeFocusOnTab: linked
                         Accessible.role: linked ? Accessible.Button : Accessible.StaticText
                         Accessible.name: item.user.name + " " + item.emoji
                         Accessible.onPressAction: row.open()
+                        Keys.onReturnPressed: row.open()
+                        Keys.onSpacePressed: row.open()
 
                         Rectangle {
                             anchors.fill: parent
                             color: row.linked && hover.hovered ? Theme.colors.hover : "transparent"
+                        }
+
+                        FocusRing {
+                            visible: row.activeFocus
+                            radius: 0
                         }
 
                         AppAvatar {

@@ -134,10 +134,10 @@ Job<void> ReactorList::loadPage(quint64 generation, int page)
         m_model.fail(generation, ApiException::fromFailure(failure, loadFailedText).message);
         co_return;
     }
-    if (page == 1) {
+    if (page == 1)
         m_nextRowId = 1;
-        m_total = answer->meta.total;
-    }
+    // Every page carries the count as it stands now.
+    m_total = answer->meta.total;
     QList<PagedListModel::Row> rows;
     for (const Reactor &reactor : std::as_const(answer->data))
         rows.append({m_nextRowId++, QVariant::fromValue(reactor)});

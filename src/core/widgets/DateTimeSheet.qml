@@ -1,0 +1,305 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelm
+
+// Picks a day of a month calendar and a time of day in a bottom sheet. It
+// finishes once: with the chosen local time as "yyyy-MM-ddTHH:mm" when
+// confirmed, with nothing (undefined) when cancelled, tapped outside or
+// closed with Escape.
+Popup {
+    id: root
+    objectName: "dateTimeSheet"
+
+    property string title: ""
+    property var initial: undefined
+    // "yyyy-MM-dd"; empty for an open end.
+    property string firstDay: ""
+    property string lastDay: ""
+    property string action: "Готово"
+
+    property var result: undefined
+    property bool done: false
+
+    signal finished(var result)
+
+    function submit() {
+        if (picker.result === "")
+            return
+        result = picker.result
+        close()
+    }
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: parent ? Math.min(parent.width, 640) : 640
+    height: parent ? Math.min(implicitHeight, parent.height - 24) : implicitHeight
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? parent.height - height : 0
+    padding: 0
+    topPadding: 12
+
+    DateTimePicker {
+        id: picker
+
+        initial: root.initial
+        firstDay: root.firstDay
+        lastDay: root.lastDay
+    }
+
+    background: Rectangle {
+        objectName: "sheetBackground"
+        color: Theme.colors.surface
+        radius: 16
+
+        Rectangle {
+            // Squares the bottom corners against the window's edge.
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        implicitHeight: content.implicitHeight
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 0
+
+            SheetTitle {
+                Layout.fillWidth: true
+                visible: root.title !== ""
+                title: root.title
+            }
+
+            ColumnLayout {
+                Layout.alignment: Qt.AlignHCenter
+                // The month's arrows stand beside the days, not at the
+                // sheet's edges.
+                Layout.fillWidth: false
+                Layout.preferredWidth: 7 * 44
+                spacing: 4
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+
+                    AppIconButton {
+                        objectName: "previousMonth"
+                        icon: "chevron-left"
+                        tooltip: "Предыдущий месяц"
+                        enabled: picker.canShowPrevious
+                        onClicked: picker.showPrevious()
+                    }
+
+                    Text {
+                        objectName: "monthTitle"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: picker.monthTitle
+                        textFormat: Text.PlainText
+                        color: Theme.colors.textPrimary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+
+                    AppIconButton {
+                        objectName: "nextMonth"
+                        icon: "chevron-right"
+                        tooltip: "Следующий месяц"
+                        enabled: picker.canShowNext
+                        onClicked: picker.showNext()
+                    }
+                }
+
+                Grid {
+                    Layout.alignment: Qt.AlignHCenter
+                    columns: 7
+
+                    Repeater {
+                        model: picker.weekdays
+
+                        delegate: Text {
+                            required property string modelData
+
+                            width: 44
+                            height: 28
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData
+                            color: Theme.colors.textMuted
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                        }
+                    }
+
+                    Repeater {
+                        model: picker.days
+
+                        delegate: Item {
+                            id: cell
+
+                            required property var modelData
+                            required property int index
+
+                            readonly property bool shown: modelData.day > 0
+
+                            width: 44
+                            height: 40
+
+                            KitPressable {
+                                objectName: cell.shown ? "day_" + cell.modelData.day : ""
+                                anchors.centerIn: parent
+                                width: 36
+                                height: 36
+                                visible: cell.shown
+                                enabled: cell.shown && cell.modelData.enabled
+                                label: cell.shown ? cell.modelData.label : ""
+                                checkable: true
+                                checked: cell.shown && cell.modelData.selected
+                                selected: checked
+                                focusRadius: 18
+                                onClicked: picker.selectCell(cell.index)
+
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: width / 2
+                                    color: parent.checked ? Theme.primary
+                                                          : parent.hovered && parent.enabled ? Theme.colors.hover
+                                                                                             : "transparent"
+                                    border.width: cell.shown && cell.modelData.today && !parent.checked ? 1 : 0
+                                    border.color: Theme.focus
+                                }
+
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: cell.shown ? cell.modelData.day : ""
+                                    color: parent.checked ? "#FFFFFF" : Theme.colors.textPrimary
+                                    opacity: parent.enabled ? 1 : 0.35
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 14
+                                }
+                            }
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    spacing: 8
+
+                    Text {
+                        text: "Время"
+                        color: Theme.colors.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+
+                    TimeField {
+                        id: hourField
+                        objectName: "hourField"
+                        fieldName: "Часы"
+                        highest: 23
+                        onTyped: text => picker.setHourText(text)
+                        onLeftField: text = picker.hourText
+                        onAccepted: root.submit()
+                    }
+
+                    Text {
+                        text: ":"
+                        color: Theme.colors.textPrimary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                    }
+
+                    TimeField {
+                        id: minuteField
+                        objectName: "minuteField"
+                        fieldName: "Минуты"
+                        highest: 59
+                        onTyped: text => picker.setMinuteText(text)
+                        onLeftField: text = picker.minuteText
+                        onAccepted: root.submit()
+                    }
+                }
+            }
+
+            SheetActions {
+                Layout.fillWidth: true
+                actionLabel: root.action
+                actionEnabled: picker.result !== ""
+                onCancelled: root.close()
+                onTriggered: root.submit()
+            }
+        }
+    }
+
+    component TimeField: TextField {
+        id: field
+
+        property string fieldName: ""
+        property int highest: 59
+
+        signal typed(string text)
+        signal leftField()
+
+        implicitWidth: 52
+        horizontalAlignment: TextInput.AlignHCenter
+        maximumLength: 2
+        inputMethodHints: Qt.ImhDigitsOnly
+        validator: IntValidator { bottom: 0; top: field.highest }
+        selectByMouse: true
+        Accessible.name: fieldName
+        color: Theme.colors.textPrimary
+        selectionColor: Theme.focus
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        topPadding: 8
+        bottomPadding: 8
+        onTextEdited: typed(text)
+        onEditingFinished: leftField()
+        background: Rectangle {
+            radius: 10
+            color: Theme.colors.inputFill
+            border.width: field.activeFocus ? 2 : 1
+            border.color: field.activeFocus ? Theme.focus : Theme.colors.inputBorder
+        }
+    }
+
+    Component.onCompleted: {
+        hourField.text = picker.hourText
+        minuteField.text = picker.minuteText
+    }
+
+    // A dialog declared in a view may be opened again.
+    onAboutToShow: {
+        result = undefined
+        done = false
+    }
+
+    onClosed: {
+        if (done)
+            return
+        done = true
+        finished(result)
+    }
+}

@@ -1,0 +1,219 @@
+#include "core/widgets/date_time_picker.h"
+
+#include "core/utils/clock.h"
+
+#include <QLocale>
+#include <QVariantMap>
+
+namespace pelm {
+
+namespace {
+
+constexpr int kCells = 42;
+
+const QLocale &russian()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString capitalized(const QString &text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+QDate monthOf(const QDate &day)
+{
+    return QDate(day.year(), day.month(), 1);
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+DateTimePicker::DateTimePicker(QObject *parent) : QObject(parent)
+{
+    setInitial(currentTime());
+}
+
+void DateTimePicker::setInitial(const QDateTime &initial)
+{
+    const QDateTime local = initial.isValid() ? initial.toLocalTime() : currentTime().toLocalTime();
+    m_initial = local;
+    m_selected = local.date();
+    m_hour = local.time().hour();
+    m_minute = local.time().minute();
+    fit();
+    emit changed();
+}
+
+void DateTimePicker::setFirstDay(const QString &day)
+{
+    m_first = QDate::fromString(day, Qt::ISODate);
+    fit();
+    emit changed();
+}
+
+void DateTimePicker::setLastDay(const QString &day)
+{
+    m_last = QDate::fromString(day, Qt::ISODate);
+    fit();
+    emit changed();
+}
+
+void DateTimePicker::fit()
+{
+    m_selected = clampToRange(m_selected);
+    m_month = monthOf(m_selected);
+}
+
+bool DateTimePicker::allowed(const QDate &day) const
+{
+    return day.isValid() && (!m_first.isValid() || day >= m_first) && (!m_last.isValid() || day <= m_last);
+}
+
+QDate DateTimePicker::clampToRange(const QDate &day) const
+{
+    if (m_first.isValid() && day < m_first)
+        return m_first;
+    if (m_last.isValid() && day > m_last)
+        return m_last;
+    return day;
+}
+
+QString DateTimePicker::monthTitle() const
+{
+    return capitalized(russian().standaloneMonthName(m_month.month())) + QLatin1Char(' ')
+           + QString::number(m_month.year());
+}
+
+QStringList DateTimePicker::weekdays()
+{
+    QStringList names;
+    for (int day = 1; day <= 7; ++day)
+        names << capitalized(russian().standaloneDayName(day, QLocale::ShortFormat));
+    return names;
+}
+
+QDate DateTimePicker::firstCell() const
+{
+    return m_month.addDays(1 - m_month.dayOfWeek());
+}
+
+QVariantList DateTimePicker::days() const
+{
+    const QDate today = currentTime().toLocalTime().date();
+    QVariantList cells;
+    QDate day = firstCell();
+    for (int i = 0; i < kCells; ++i, day = day.addDays(1)) {
+        if (day.month() != m_month.month()) {
+            cells.append(QVariantMap{{QStringLiteral("day"), 0}});
+            continue;
+        }
+        cells.append(QVariantMap{{QStringLiteral("day"), day.day()},
+                                 {QStringLiteral("label"), russian().toString(day, QStringLiteral("d MMMM yyyy"))},
+                                 {QStringLiteral("enabled"), allowed(day)},
+                                 {QStringLiteral("selected"), day == m_selected},
+                                 {QStringLiteral("today"), day == today}});
+    }
+    return cells;
+}
+
+bool DateTimePicker::canShowPrevious() const
+{
+    return !m_first.isValid() || m_month > monthOf(m_first);
+}
+
+bool DateTimePicker::canShowNext() const
+{
+    return !m_last.isValid() || m_month < monthOf(m_last);
+}
+
+void DateTimePicker::showPrevious()
+{
+    if (!canShowPrevious())
+        return;
+    m_month = m_month.addMonths(-1);
+    emit changed();
+}
+
+void DateTimePicker::showNext()
+{
+    if (!canShowNext())
+        return;
+    m_month = m_month.addMonths(1);
+    emit changed();
+}
+
+void DateTimePicker::selectCell(int index)
+{
+    if (index < 0 || index >= kCells)
+        return;
+    const QDate day = firstCell().addDays(index);
+    if (day.month() != m_month.month() || !allowed(day) || day == m_selected)
+        return;
+    m_selected = day;
+    emit changed();
+}
+
+void DateTimePicker::setHour(int hour)
+{
+    hour = qBound(0, hour, 23);
+    if (hour == m_hour)
+        return;
+    m_hour = hour;
+    emit changed();
+}
+
+void DateTimePicker::setMinute(int minute)
+{
+    minute = qBound(0, minute, 59);
+    if (minute == m_minute)
+        return;
+    m_minute = minute;
+    emit changed();
+}
+
+void DateTimePicker::setHourText(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok)
+        setHour(value);
+}
+
+void DateTimePicker::setMinuteText(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok)
+        setMinute(value);
+}
+
+QString DateTimePicker::hourText() const
+{
+    return twoDigits(m_hour);
+}
+
+QString DateTimePicker::minuteText() const
+{
+    return twoDigits(m_minute);
+}
+
+QString DateTimePicker::result() const
+{
+    if (!allowed(m_selected))
+        return {};
+    return m_selected.toString(Qt::ISODate) + QLatin1Char('T') + hourText() + QLatin1Char(':') + minuteText();
+}
+
+QDateTime DateTimePicker::parseResult(const QString &result)
+{
+    const QDateTime local = QDateTime::fromString(result, QStringLiteral("yyyy-MM-ddTHH:mm"));
+    return local.isValid() ? local : QDateTime();
+}
+
+} // namespace pelm

@@ -1,0 +1,293 @@
+#include "features/settings/presentation/shut_out_pages.h"
+
+#include "core/navigation/app_routes.h"
+#include "core/widgets/feedback.h"
+#include "features/feed/application/post_actions.h"
+#include "features/feed/application/post_cache.h"
+#include "features/feed/data/posts_repository.h"
+
+#include <QUrl>
+#include <limits>
+#include <QVariantMap>
+
+namespace pelm {
+
+namespace {
+
+const PostSource hiddenSource{QStringLiteral("hidden"), QString()};
+
+QVariantMap userRow(const User &user)
+{
+    const QString username = user.username.value_or(QString());
+    return QVariantMap{
+        {QStringLiteral("id"), user.id},
+        {QStringLiteral("name"), user.name},
+        {QStringLiteral("avatarUrl"), user.avatarUrl.value_or(QString())},
+        {QStringLiteral("username"), username},
+        {QStringLiteral("subtitle"), username.isEmpty() ? QString() : QStringLiteral("@") + username},
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- blocked
+
+BlockedPage::BlockedPage(QObject *parent)
+    : ScreenModel(parent)
+{
+}
+
+void BlockedPage::onStart()
+{
+    m_blocked = container().acquire(blockedProvider, std::monostate{});
+    connect(m_blocked.get(), &BlockedController::stateChanged, this, &ScreenModel::changed);
+    emit changed();
+}
+
+PageState BlockedPage::state() const
+{
+    return m_blocked ? pageStateOf(m_blocked->state().status) : PageState::loading;
+}
+
+QString BlockedPage::errorMessage() const
+{
+    return m_blocked ? m_blocked->errorMessage() : QString();
+}
+
+QVariantList BlockedPage::users() const
+{
+    QVariantList list;
+    if (!m_blocked)
+        return list;
+    for (const User &user : m_blocked->state().value.value_or(QList<User>()))
+        list.push_back(userRow(user));
+    return list;
+}
+
+void BlockedPage::retry()
+{
+    if (m_blocked)
+        m_blocked->reload();
+}
+
+void BlockedPage::open(const QString &username)
+{
+    if (!username.isEmpty())
+        navigator().push(AppRoutes::userPath(username));
+}
+
+void BlockedPage::unblock(qint64 id)
+{
+    if (!m_blocked)
+        return;
+    for (const User &user : m_blocked->state().value.value_or(QList<User>())) {
+        if (user.id == id) {
+            runUnblock(user);
+            return;
+        }
+    }
+}
+
+Job<void> BlockedPage::runUnblock(User user)
+{
+    try {
+        co_await m_blocked->unblock(user);
+        showSnack(this, user.name + QStringLiteral(" разблокирован(а)"), ToastTone::success, kBriefToastMs);
+    } catch (...) {
+        showError(this, std::current_exception(), {}, kBriefToastMs);
+    }
+}
+
+// ---------------------------------------------------------------- hiding, shared
+
+void HiddenPostsActions::unhideAll()
+{
+    const QVariantMap options{
+        {QStringLiteral("title"), QStringLiteral("Вернуть все скрытые записи?")},
+        {QStringLiteral("message"),
+         QStringLiteral("Они снова появятся в ленте. Приглушённые люди и сообщества останутся скрытыми.")},
+        {QStringLiteral("action"), QStringLiteral("Вернуть")},
+        {QStringLiteral("danger"), true},
+    };
+    confirmThen(options, [this] { runUnhideAll(); });
+}
+
+Job<void> HiddenPostsActions::runUnhideAll()
+{
+    try {
+        co_await container().read(postsRepositoryProvider).unhideAll();
+    } catch (...) {
+        showError(this, std::current_exception(), {}, kBriefToastMs);
+        co_return;
+    }
+    // A hidden-posts list on screen starts again from page 1.
+    if (container().exists(postListProvider, hiddenSource))
+        container().acquire(postListProvider, hiddenSource)->load();
+    reloadSettingsLater();
+    showSnack(this, unhiddenAllText, ToastTone::success, kBriefToastMs);
+}
+
+void HiddenPostsActions::reloadSettingsLater()
+{
+    // Settings nobody has read yet are read fresh when first shown.
+    if (container().exists(accountSettingsProvider))
+        container().read(accountSettingsProvider).reload();
+}
+
+// ---------------------------------------------------------------- hidden
+
+HiddenPage::HiddenPage(QObject *parent)
+    : HiddenPostsActions(parent)
+{
+}
+
+void HiddenPage::onStart()
+{
+    m_settings.follow(*this, accountSettingsProvider, [this] { emit changed(); });
+}
+
+QVariantList HiddenPage::users() const
+{
+    QVariantList list;
+    if (const auto held = m_settings.value()) {
+        for (const User &user : held->mutedUsers)
+            list.push_back(userRow(user));
+    }
+    return list;
+}
+
+QVariantList HiddenPage::communities() const
+{
+    QVariantList list;
+    if (const auto held = m_settings.value()) {
+        for (const MutedCommunity &community : held->mutedCommunities) {
+            list.push_back(QVariantMap{
+                {QStringLiteral("id"), community.id},
+                {QStringLiteral("name"), community.name},
+                {QStringLiteral("avatarUrl"), community.avatarUrlOrEmpty()},
+                {QStringLiteral("slug"), community.slug},
+                {QStringLiteral("subtitle"), QStringLiteral("/") + community.slug},
+            });
+        }
+    }
+    return list;
+}
+
+int HiddenPage::hiddenPostsCount() const
+{
+    const auto held = m_settings.value();
+    return held ? int(qBound(qint64(0), held->hiddenPostsCount, qint64(std::numeric_limits<int>::max()))) : 0;
+}
+
+bool HiddenPage::nothingHidden() const
+{
+    const auto held = m_settings.value();
+    return !held || (held->mutedUsers.isEmpty() && held->mutedCommunities.isEmpty() && held->hiddenPostsCount <= 0);
+}
+
+void HiddenPage::openUser(const QString &username)
+{
+    if (!username.isEmpty())
+        navigator().push(AppRoutes::userPath(username));
+}
+
+void HiddenPage::openCommunity(qint64 id)
+{
+    const auto held = m_settings.value();
+    if (!held)
+        return;
+    for (const MutedCommunity &community : held->mutedCommunities) {
+        if (community.id == id && !community.slug.isEmpty()) {
+            navigator().push(AppRoutes::communityPath(community.slug) + QStringLiteral("?id=") + QString::number(id)
+                             + QStringLiteral("&name=") + QString::fromLatin1(QUrl::toPercentEncoding(community.name)));
+            return;
+        }
+    }
+}
+
+void HiddenPage::openHiddenPosts()
+{
+    navigator().push(QStringLiteral("/settings/hidden/posts"));
+}
+
+void HiddenPage::unmuteUser(const QString &username)
+{
+    const auto held = m_settings.value();
+    if (!held || username.isEmpty())
+        return;
+    for (const User &user : held->mutedUsers) {
+        if (user.username == username) {
+            unmute(container().read(postsRepositoryProvider).unmuteUser(username), user.name);
+            return;
+        }
+    }
+}
+
+void HiddenPage::unmuteCommunity(qint64 id)
+{
+    const auto held = m_settings.value();
+    if (!held)
+        return;
+    for (const MutedCommunity &community : held->mutedCommunities) {
+        if (community.id == id && !community.slug.isEmpty()) {
+            unmute(container().read(postsRepositoryProvider).unmuteCommunity(community.slug), community.name);
+            return;
+        }
+    }
+}
+
+Job<void> HiddenPage::unmute(Job<void> request, QString name)
+{
+    try {
+        co_await std::move(request);
+        if (auto *settings = m_settings.get())
+            co_await settings->reload();
+        showSnack(this, name + QStringLiteral(" снова в ленте"), ToastTone::success, kBriefToastMs);
+    } catch (...) {
+        showError(this, std::current_exception(), {}, kBriefToastMs);
+    }
+}
+
+// ---------------------------------------------------------------- hidden posts
+
+HiddenPostsPage::HiddenPostsPage(QObject *parent)
+    : HiddenPostsActions(parent)
+{
+}
+
+void HiddenPostsPage::onStart()
+{
+    m_posts = container().acquire(postListProvider, hiddenSource);
+    connect(m_posts->model(), &PagedListModel::stateChanged, this, &HiddenPostsPage::countChanged);
+    emit changed();
+    emit countChanged();
+}
+
+void HiddenPostsPage::reload()
+{
+    if (m_posts)
+        m_posts->load();
+}
+
+void HiddenPostsPage::unhide(qint64 id)
+{
+    if (m_posts && m_posts->model()->contains(id))
+        runUnhide(id);
+}
+
+Job<void> HiddenPostsPage::runUnhide(qint64 id)
+{
+    try {
+        Post post = container().read(postCacheProvider).get(id).value_or(Post());
+        post.id = id;
+        co_await container().read(postActionsProvider).unhide(post);
+        if (m_posts)
+            m_posts->remove(id);
+        reloadSettingsLater();
+        showSnack(this, returnedText, ToastTone::success, kBriefToastMs);
+    } catch (...) {
+        showError(this, std::current_exception(), {}, kBriefToastMs);
+    }
+}
+
+} // namespace pelm

@@ -1,0 +1,282 @@
+// The blocked-users, hidden and hidden-posts pages driven as a user would,
+// against the fake service: what they show, what they send, and how they
+// put things back when the service refuses.
+#include "features/feed/feed_fixture.h"
+#include "features/settings/settings_fixture.h"
+
+#include <QQuickItem>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+Json blockedJson()
+{
+    return Json{{"data", {userJson(5, "Мария Иванова", "maria"), userJson(6, "Без ника", std::nullopt)}}};
+}
+
+Json settingsWith(const Json &mutedUsers, const Json &mutedCommunities, int hiddenCount)
+{
+    return Json{{"muted_users", mutedUsers}, {"muted_communities", mutedCommunities}, {"hidden_posts_count", hiddenCount}};
+}
+
+Json shutOutJson()
+{
+    return settingsWith({userJson(8, "Дмитрий", "dima"), userJson(9, "Аноним", std::nullopt)},
+                        Json::array({{{"id", 77}, {"name", "Прогулки & бег"}, {"slug", "walks"}}}), 3);
+}
+
+FakeResponse slow(FakeResponse response, int delayMs)
+{
+    response.delayMs = delayMs;
+    return response;
+}
+
+struct ShutOutFixture : SettingsFixture {
+    QQuickItem *openSignedIn(const QString &file) { return signIn() ? open(file) : nullptr; }
+    QObject *in(const QString &parent, const char *name) const
+    {
+        QObject *holder = findObject(screen, parent);
+        return holder ? findObject(holder, QLatin1String(name)) : nullptr;
+    }
+    void press(QObject *object) { QVERIFY(object && QMetaObject::invokeMethod(object, "clicked")); }
+};
+
+} // namespace
+
+class TestSettingsShutOut : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blockedUsers()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/blocked", slow(FakeResponse::ok(blockedJson()), 150));
+        auto &moves = f.recordMoves();
+        QVERIFY(f.openSignedIn(QStringLiteral("BlockedScreen.qml")));
+        QVERIFY(f.shown("pageSkeleton"));
+        QTRY_VERIFY(f.shown("blockedGroup"));
+        QVERIFY(f.shown("blockedNote"));
+        QCOMPARE(f.prop("blocked:5", "subtitle").toString(), QStringLiteral("@maria"));
+        QVERIFY(f.in("blocked:5", "unblockButton"));
+        // Without a user name: no subtitle, no button, no way to open.
+        QCOMPARE(f.prop("blocked:6", "subtitle").toString(), QString());
+        QVERIFY(!f.prop("blocked:6", "trailing").value<QObject *>());
+        QCOMPARE(f.prop("blocked:6", "interactive").toBool(), false);
+
+        f.click("blocked:5");
+        QCOMPARE(moves.moves, QStringList{QStringLiteral("push /users/maria")});
+    }
+
+    void unblocking_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("done") << 200 << "Мария Иванова разблокирован(а)" << false;
+        QTest::newRow("refused") << 500 << "Не вышло" << true;
+    }
+
+    // The user leaves the list at once; a refusal puts them back, a success
+    // reads the list again.
+    void unblocking()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        QFETCH(bool, stays);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/blocked", FakeResponse::ok(blockedJson()));
+        f.service.on("DELETE", "/users/maria/block",
+                     slow(FakeResponse::withStatus(status, status == 200 ? Json{{"relationship", {{"friendship", "none"}}}}
+                                                                         : Json{{"message", "Не вышло"}}),
+                          200));
+        QVERIFY(f.openSignedIn(QStringLiteral("BlockedScreen.qml")));
+        QTRY_VERIFY(f.shown("blockedGroup"));
+        if (!stays)
+            f.service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({userJson(6, "Без ника", std::nullopt)})}}));
+
+        f.press(f.in("blocked:5", "unblockButton"));
+        QTRY_VERIFY(!findVisibleItem(f.screen, "blocked:5"));
+        QTRY_COMPARE(f.service.count("DELETE", "/users/maria/block"), 1);
+        QTRY_COMPARE(f.lastToast(), toast);
+        QTRY_COMPARE(findVisibleItem(f.screen, "blocked:5") != nullptr, stays);
+        QCOMPARE(f.service.count("GET", "/me/blocked"), stays ? 1 : 2);
+        QVERIFY(findVisibleItem(f.screen, "blocked:6"));
+    }
+
+    void blockedEmptyAndFailed()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/blocked", FakeResponse::withStatus(503, Json{{"message", "Обслуживание"}}));
+        QVERIFY(f.openSignedIn(QStringLiteral("BlockedScreen.qml")));
+        QTRY_VERIFY(f.shown("pageError"));
+        QCOMPARE(f.prop("pageError", "message").toString(), QStringLiteral("Обслуживание"));
+
+        f.service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array()}}));
+        f.click("retryButton");
+        QTRY_VERIFY(f.shown("blockedEmpty"));
+        QCOMPARE(f.prop("blockedEmpty", "title").toString(), QStringLiteral("Вы никого не заблокировали"));
+        QVERIFY(!f.shown("blockedList"));
+    }
+
+    void hiddenSections()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(shutOutJson()));
+        auto &moves = f.recordMoves();
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("mutedPeople"));
+        QVERIFY(f.shown("mutedCommunities"));
+        QVERIFY(f.shown("hiddenPosts"));
+        QVERIFY(!f.shown("hiddenEmpty"));
+        QCOMPARE(f.prop("hiddenPostsTile", "title").toString(), QStringLiteral("Скрыто поштучно: 3"));
+        QCOMPARE(f.prop("mutedCommunity:77", "subtitle").toString(), QStringLiteral("/walks"));
+        QVERIFY(f.in("mutedUser:8", "unmuteButton"));
+        QVERIFY(!f.prop("mutedUser:9", "trailing").value<QObject *>());
+        QCOMPARE(f.prop("mutedUser:9", "interactive").toBool(), false);
+
+        f.click("mutedUser:8");
+        f.click("mutedCommunity:77");
+        f.click("hiddenPostsTile");
+        QCOMPARE(moves.moves, (QStringList{"push /users/dima", "push /communities/walks?id=77&name=%D0%9F%D1%80%D0%BE%D0%B3%D1%83%D0%BB%D0%BA%D0%B8%20%26%20%D0%B1%D0%B5%D0%B3",
+                                           "push /settings/hidden/posts"}));
+    }
+
+    void nothingHidden()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(settingsWith(Json::array(), Json::array(), 0)));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("hiddenEmpty"));
+        QCOMPARE(f.prop("hiddenEmpty", "title").toString(), QStringLiteral("Вы ничего не скрывали из ленты"));
+        QVERIFY(!f.shown("hiddenList"));
+    }
+
+    void unmuting_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("person") << "mutedUser:8" << "/users/dima/mute" << 204 << "Дмитрий снова в ленте";
+        QTest::newRow("community") << "mutedCommunity:77" << "/communities/walks/mute" << 204
+                                   << "Прогулки & бег снова в ленте";
+        QTest::newRow("refused") << "mutedUser:8" << "/users/dima/mute" << 500 << "Не вышло";
+    }
+
+    // The request, then the settings read again (the page shows its
+    // skeleton meanwhile), then the lists the service now reports.
+    void unmuting()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(shutOutJson()));
+        f.service.on("DELETE", path, FakeResponse::withStatus(status, Json{{"message", "Не вышло"}}));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("mutedPeople"));
+        f.service.on("GET", "/me/settings",
+                     slow(FakeResponse::ok(settingsWith(Json::array({userJson(9, "Аноним", std::nullopt)}), Json::array(), 3)), 300));
+
+        f.press(f.in(tile, "unmuteButton"));
+        QTRY_COMPARE(f.service.count("DELETE", path), 1);
+        if (status >= 400) {
+            QTRY_COMPARE(f.lastToast(), toast);
+            QCOMPARE(f.service.count("GET", "/me/settings"), 1);
+            QVERIFY(f.shown("mutedPeople"));
+            return;
+        }
+        QTRY_VERIFY(f.shown("pageSkeleton"));
+        QTRY_VERIFY(!f.shown("pageSkeleton"));
+        QCOMPARE(f.service.count("GET", "/me/settings"), 2);
+        QCOMPARE(f.lastToast(), toast);
+        QVERIFY(!findVisibleItem(f.screen, "mutedUser:8"));
+        QVERIFY(!f.shown("mutedCommunities"));
+        QVERIFY(findVisibleItem(f.screen, "mutedUser:9"));
+    }
+
+    void unhideAllFromHiddenPage_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void unhideAllFromHiddenPage()
+    {
+        QFETCH(bool, confirm);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(settingsWith(Json::array(), Json::array(), 2)));
+        f.service.on("DELETE", "/me/hidden-posts", FakeResponse::withStatus(204));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("hiddenPosts"));
+        f.service.on("GET", "/me/settings", FakeResponse::ok(settingsWith(Json::array(), Json::array(), 0)));
+
+        f.click("unhideAllButton");
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->property("title").toString(), QStringLiteral("Вернуть все скрытые записи?"));
+        QCOMPARE(f.dialog()->property("action").toString(), QStringLiteral("Вернуть"));
+        QVERIFY(f.answerDialog(confirm ? "confirmAction" : "confirmCancel"));
+        if (!confirm) {
+            QTest::qWait(100);
+            QCOMPARE(f.service.count("DELETE", "/me/hidden-posts"), 0);
+            QVERIFY(f.shown("hiddenPosts"));
+            return;
+        }
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Все записи снова в ленте"));
+        QCOMPARE(f.service.count("DELETE", "/me/hidden-posts"), 1);
+        QTRY_VERIFY(f.shown("hiddenEmpty"));
+        QCOMPARE(f.service.count("GET", "/me/settings"), 2);
+    }
+
+    // One post back at a time; after the last one the list is empty and
+    // offers no "Вернуть все".
+    void hiddenPostsReturnOneByOne()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({90, 91})));
+        f.service.on("DELETE", "/posts/90/hide", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/posts/91/hide", FakeResponse::withStatus(500, Json{{"message", "Не вышло"}}));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, "hiddenPost:91"));
+        QVERIFY(findVisibleItem(f.screen, "postCard:90"));
+        QVERIFY(f.shown("hiddenPostsNote"));
+        QVERIFY(f.shown("unhideAllButton"));
+
+        f.press(f.in("hiddenPost:91", "returnButton"));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Не вышло"));
+        QVERIFY(findVisibleItem(f.screen, "hiddenPost:91"));
+
+        f.service.on("DELETE", "/posts/91/hide", FakeResponse::withStatus(204));
+        for (const char *name : {"hiddenPost:90", "hiddenPost:91"})
+            f.press(f.in(QString::fromLatin1(name), "returnButton"));
+        QTRY_VERIFY(findVisibleItem(f.screen, "listEmpty"));
+        QCOMPARE(f.lastToast(), QStringLiteral("Запись снова в ленте"));
+        QVERIFY(!f.shown("unhideAllButton"));
+        QVERIFY(!f.shown("hiddenPostsNote"));
+        QCOMPARE(f.service.count("GET", "/me/hidden-posts"), 1);
+    }
+
+    void hiddenPostsUnhideAll()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({90})));
+        f.service.on("DELETE", "/me/hidden-posts", FakeResponse::withStatus(204));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, "hiddenPost:90"));
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({})));
+        f.click("unhideAllButton");
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_VERIFY(findVisibleItem(f.screen, "listEmpty"));
+        QCOMPARE(f.service.count("DELETE", "/me/hidden-posts"), 1);
+        QCOMPARE(f.service.count("GET", "/me/hidden-posts"), 2);
+        QCOMPARE(f.lastToast(), QStringLiteral("Все записи снова в ленте"));
+    }
+};
+
+QTEST_MAIN(TestSettingsShutOut)
+#include "tst_settings_shut_out.moc"
