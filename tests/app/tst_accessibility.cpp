@@ -184,6 +184,13 @@ void serveScreensData(FakeService &service)
     full["url"] = "https://pelm.example/a/spring-walks";
     full["likes_count"] = 2;
     service.on("GET", "/articles/", FakeResponse::ok(Json{{"data", full}}));
+    // The feed with posts, its chips and the composer card; no scheduled
+    // posts, so that list shows its empty state with its button.
+    const Json post{{"id", 5}, {"body", "Запись"}, {"author", {{"id", 2}, {"name", "Ольга"}, {"username", "olga"}}}};
+    const Json meta{{"current_page", 1}, {"last_page", 2}};
+    service.on("GET", "/feed", FakeResponse::ok(Json{{"data", Json::array({post})}, {"meta", meta}}));
+    service.on("GET", "/posts/scheduled", FakeResponse::ok(Json{{"data", Json::array()}, {"meta", meta}}));
+    service.on("GET", "/bookmarks", FakeResponse::ok(Json{{"data", Json::array({{{"post", post}}})}, {"meta", meta}}));
     // An update on offer shows the banner and its buttons over the sections.
     service.on("GET", "/app/releases",
                FakeResponse::ok(Json{{"linux", {{"version", "99.0.0"}, {"url", "https://dl.example/p"}}}}));

@@ -58,13 +58,13 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "PostScreen", "ScheduledScreen", "BookmarksScreen",
-            "TagScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
+            "ProfileEditScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen",
+            "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "FeedScreen", "MessagesScreen",
+            "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);

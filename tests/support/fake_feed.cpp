@@ -581,10 +581,13 @@ ShutOutOf installFeed(FakeService &service, ViewerOf viewerOf)
     });
     on("GET", "/tags/:name", [](Feed &f, const LoggedRequest &r) {
         const QString tag = segment(r, 1);
-        return FakeResponse::ok(page(f, published(f, [&](const Post &p) {
-                                         return wordsAfter(p.body, QLatin1Char('#')).contains(tag, Qt::CaseInsensitive);
-                                     }),
-                                     r));
+        Json listed = page(f, published(f, [&](const Post &p) {
+                               return wordsAfter(p.body, QLatin1Char('#')).contains(tag, Qt::CaseInsensitive);
+                           }),
+                           r);
+        // The tag as the service spells it, whatever case the link used.
+        listed["tag"] = {{"name", tag.toLower().toStdString()}};
+        return FakeResponse::ok(listed);
     });
     on("GET", "/me/hidden-posts", [](Feed &f, const LoggedRequest &r) {
         return FakeResponse::ok(page(f, published(f, [](const Post &p) { return p.hidden; }), r));

@@ -1,0 +1,358 @@
+// The feed screen with 1,000 posts against a bare Qt Quick ListView of 1,000
+// plain text rows, each drawn in a process of its own (so that neither
+// inherits the other's memory or caches) in the same run:
+//   first_frame  from making the screen to the first frame that shows posts;
+//                the feed's first page (all 1,000 posts, one request to an
+//                in-process service) is part of it; feed_create_ms is the
+//                part spent making the screen
+//   rss          how much the resident memory grew up to that frame, and
+//                after scrolling to the end and back twice
+//   scroll_frame the time of one frame while the list scrolls from its top
+//                to its end in steps of 100 px (mean and 95th percentile),
+//                each frame drawn at once rather than at the display's pace
+// Each side runs three times; the medians are compared. The views render
+// offscreen with the software scene graph unless the environment says
+// otherwise.
+
+#include "ratio_reporter.h"
+#include "support/item_finder.h"
+#include "support/qml_harness.h"
+#include "support/screen_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr qreal kStep = 100;
+constexpr int kRuns = 3;
+
+double residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Posts of every kind the feed shows: short and long texts, pictures,
+// polls, link previews, reposts, reactions.
+Json feedPage()
+{
+    const std::string words = "Сегодня гуляли в парке, погода отличная, все довольны и хотят ещё. ";
+    Json data = Json::array();
+    for (int i = 0; i < kRows; ++i) {
+        const qint64 id = 100000 - i;
+        std::string body;
+        for (int k = 0; k <= i % 5; ++k)
+            body += words;
+        if (i % 4 == 0)
+            body += "#прогулка @dima https://example.org/walks";
+        Json post{{"id", id},
+                  {"body", body},
+                  {"author", {{"id", 1000 + i % 17}, {"name", "Автор " + std::to_string(i % 17)}, {"username", "user" + std::to_string(i % 17)}}},
+                  {"created_at", "2026-03-05T14:07:00Z"},
+                  {"likes_count", i % 23},
+                  {"comments_count", i % 7},
+                  {"reposts_count", i % 3},
+                  {"reaction_summary", {"👍", "❤️"}},
+                  {"reactions", {{{"emoji", "👍"}, {"count", 1 + i % 9}}, {{"emoji", "❤️"}, {"count", 1}}}},
+                  {"is_bookmarked", i % 5 == 0}};
+        Json attachments = Json::array();
+        for (int k = 0; k < i % 4; ++k)
+            attachments.push_back({{"id", id * 10 + k}, {"type", "image"}, {"url", "/storage/p/" + std::to_string(id) + ".jpg"},
+                                   {"width", 1280}, {"height", 960}});
+        post["attachments"] = attachments;
+        if (i % 7 == 3)
+            post["poll"] = {{"question", "Куда пойдём?"},
+                            {"options", {{{"id", 1}, {"text", "В парк"}, {"votes_count", 3}}, {{"id", 2}, {"text", "К реке"}, {"votes_count", 1}}}},
+                            {"total_votes", 4}};
+        if (i % 6 == 5)
+            post["link_preview"] = {{"url", "https://example.org/walks"}, {"title", "Как гулять по городу"}, {"host", "example.org"}};
+        if (i % 9 == 8)
+            post["original"] = {{"id", id + 50000}, {"body", words}, {"author", {{"id", 5}, {"name", "Ольга"}}}};
+        data.push_back(post);
+    }
+    return Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", kRows}, {"total", kRows}}}};
+}
+
+const QByteArray bareList = R"(
+import QtQuick
+
+ListView {
+    objectName: "list"
+    model: 1000
+    delegate: Text {
+        required property int index
+        width: ListView.view.width
+        padding: 12
+        text: "Строка номер " + index + " простого списка"
+    }
+}
+)";
+
+struct Sample {
+    double firstFrameMs = 0;
+    // Of which making the view took this long (before any request answered).
+    double createMs = 0;
+    double rssKb = 0;
+    double rssScrolledKb = 0;
+    double frameMs = 0;
+    double frameP95Ms = 0;
+};
+
+// Waits for the next frame of the window; false after 10 s without one.
+bool nextFrame(QQuickWindow &window)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    const bool ok = QTest::qWaitFor([&] { return swapped; }, 10000);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+// Scrolls `view` from its top to its end in steps of `step` pixels and
+// draws each step at once; the time of each frame in ms. A frame is drawn
+// by grabbing the window, which polishes, synchronises and renders the
+// scene without waiting for the display's next refresh.
+std::vector<double> scrollThrough(QQuickWindow &window, QQuickItem *view, qreal step)
+{
+    std::vector<double> times;
+    auto end = [view] {
+        return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
+            + view->property("bottomMargin").toReal();
+    };
+    qreal y = view->property("originY").toReal() - view->property("topMargin").toReal();
+    QElapsedTimer timer;
+    while (y < end()) {
+        y = std::min(y + step, end());
+        timer.start();
+        view->setProperty("contentY", y);
+        window.grabWindow();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    return times;
+}
+
+void scrollBack(QQuickWindow &window, QQuickItem *view, qreal step)
+{
+    const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
+    for (qreal y = view->property("contentY").toReal(); y > top;) {
+        y = std::max(top, y - step);
+        view->setProperty("contentY", y);
+        window.grabWindow();
+        QCoreApplication::processEvents();
+    }
+}
+
+// One side, in this process; prints its sample on one line.
+int measure(const QString &side)
+{
+    Sample sample;
+    const bool feed = side == QLatin1String("feed");
+    std::unique_ptr<ScreenFixture> fixture;
+    std::unique_ptr<QmlHarness> bare;
+    QQuickWindow *window = nullptr;
+    if (feed) {
+        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}});
+        fixture->service.on("GET", "/feed", FakeResponse::ok(feedPage()));
+        fixture->service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
+        if (!fixture->signIn()) {
+            std::fprintf(stderr, "the session did not come up\n");
+            return 1;
+        }
+        window = &fixture->harness->window();
+    } else {
+        bare = std::make_unique<QmlHarness>();
+        bare->window().resize(1280, 800);
+        bare->window().show();
+        window = &bare->window();
+    }
+    nextFrame(*window);
+
+    const double rssBefore = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    QQuickItem *view = nullptr;
+    QQuickItem *screen = nullptr;
+    if (feed) {
+        screen = fixture->open(QStringLiteral("FeedScreen.qml"));
+    } else {
+        screen = qobject_cast<QQuickItem *>(bare->createFromText(bareList));
+        if (screen)
+            screen->setSize(window->size());
+    }
+    sample.createMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!screen) {
+        std::fprintf(stderr, "the view did not load\n");
+        return 1;
+    }
+    const QString firstRow = feed ? QStringLiteral("postCard:%1").arg(100000) : QString();
+    bool shown = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (shown)
+            return;
+        view = feed ? findItem(screen, QStringLiteral("postList")) : screen;
+        const bool rows = view && view->property("count").toInt() > 0
+            && (!feed || findVisibleItem(screen, firstRow) != nullptr);
+        if (rows) {
+            shown = true;
+            sample.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
+        }
+    });
+    if (!QTest::qWaitFor([&] { return shown; }, 60000)) {
+        std::fprintf(stderr, "no frame with rows\n");
+        return 1;
+    }
+    QObject::disconnect(connection);
+    sample.rssKb = residentKb() - rssBefore;
+
+    std::vector<double> times = scrollThrough(*window, view, kStep);
+    if (times.empty()) {
+        std::fprintf(stderr, "the list did not scroll\n");
+        return 1;
+    }
+    // Back and forth again, faster: the memory should not grow.
+    scrollBack(*window, view, 4 * kStep);
+    scrollThrough(*window, view, 4 * kStep);
+    scrollBack(*window, view, 4 * kStep);
+    sample.rssScrolledKb = residentKb() - rssBefore;
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    sample.frameMs = sum / double(times.size());
+    std::sort(times.begin(), times.end());
+    sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+    std::printf("%f %f %f %f %f %f\n", sample.firstFrameMs, sample.createMs, sample.rssKb, sample.rssScrolledKb,
+                sample.frameMs, sample.frameP95Ms);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The median sample of each side, measured once per run of the program.
+const std::map<std::string, Sample> &samples()
+{
+    static std::map<std::string, Sample> result;
+    if (!result.empty())
+        return result;
+    for (const char *side : {"list", "feed"}) {
+        std::vector<Sample> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure=") + QLatin1String(side)});
+            if (!child.waitForFinished(300000) || child.exitCode() != 0)
+                continue;
+            Sample s;
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf", &s.firstFrameMs,
+                            &s.createMs, &s.rssKb, &s.rssScrolledKb, &s.frameMs, &s.frameP95Ms)
+                == 6)
+                runs.push_back(s);
+        }
+        if (runs.empty())
+            continue;
+        auto median = [&runs](double Sample::*field) {
+            std::vector<double> values;
+            for (const Sample &s : runs)
+                values.push_back(s.*field);
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::createMs), median(&Sample::rssKb),
+                              median(&Sample::rssScrolledKb), median(&Sample::frameMs), median(&Sample::frameP95Ms)};
+    }
+    return result;
+}
+
+bool haveBoth(benchmark::State &state)
+{
+    if (samples().size() == 2)
+        return true;
+    state.SkipWithError("a side did not finish; its errors are above");
+    return false;
+}
+
+void FeedFirstFrame(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &list = samples().at("list");
+    const Sample &feed = samples().at("feed");
+    for (auto _ : state)
+        state.SetIterationTime(feed.firstFrameMs / 1000);
+    state.counters["feed_ms"] = feed.firstFrameMs;
+    state.counters["feed_create_ms"] = feed.createMs;
+    state.counters["list_ms"] = list.firstFrameMs;
+    state.counters["ratio"] = feed.firstFrameMs / list.firstFrameMs;
+}
+
+void FeedMemory(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &list = samples().at("list");
+    const Sample &feed = samples().at("feed");
+    for (auto _ : state)
+        state.SetIterationTime(0.001);
+    state.counters["feed_mb"] = feed.rssKb / 1024;
+    state.counters["feed_scrolled_mb"] = feed.rssScrolledKb / 1024;
+    state.counters["list_mb"] = list.rssKb / 1024;
+    state.counters["list_scrolled_mb"] = list.rssScrolledKb / 1024;
+    state.counters["ratio"] = feed.rssScrolledKb / std::max(1.0, list.rssScrolledKb);
+}
+
+void FeedScrollFrame(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &list = samples().at("list");
+    const Sample &feed = samples().at("feed");
+    for (auto _ : state)
+        state.SetIterationTime(feed.frameMs / 1000);
+    state.counters["feed_ms"] = feed.frameMs;
+    state.counters["feed_p95_ms"] = feed.frameP95Ms;
+    state.counters["list_ms"] = list.frameMs;
+    state.counters["list_p95_ms"] = list.frameP95Ms;
+    state.counters["ratio"] = feed.frameMs / list.frameMs;
+}
+
+BENCHMARK(FeedFirstFrame)->Iterations(1)->UseManualTime();
+BENCHMARK(FeedMemory)->Iterations(1)->UseManualTime();
+BENCHMARK(FeedScrollFrame)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--measure=", 10) == 0)
+            return measure(QString::fromLatin1(argv[i] + 10));
+    }
+    return pelm::bench::runWithRatios(argc, argv);
+}

@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pelm
+
+// What the user saved, by kind: posts, photos, clips and articles, one tab
+// each.
+Item {
+    id: root
+
+    objectName: "bookmarksScreen"
+
+    // The tab shown first.
+    property int tab: 0
+
+    readonly property var tabs: ["Записи", "Фото", "Клипы", "Материалы"]
+    property int current: Math.max(0, Math.min(tab, tabs.length - 1))
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
+    AppHeader {
+        id: header
+
+        z: 2
+        width: parent.width
+        title: "Сохранённое"
+        bottomItem: Flickable {
+            objectName: "bookmarkTabs"
+            implicitHeight: tabRow.implicitHeight
+            width: header.width
+            contentWidth: tabRow.implicitWidth
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: tabRow
+
+                leftPadding: 8
+                rightPadding: 8
+                bottomPadding: 8
+
+                Repeater {
+                    model: root.tabs
+
+                    delegate: AppTab {
+                        required property string modelData
+                        required property int index
+
+                        objectName: "bookmarkTab:" + index
+                        label: modelData
+                        selected: index === root.current
+                        onClicked: root.current = index
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.topMargin: header.height
+
+        PostListView {
+            anchors.fill: parent
+            visible: root.current === 0
+            kind: "bookmarks"
+            emptyIcon: "bookmark"
+            emptyTitle: "Сохранённых записей нет"
+            emptySubtitle: "Нажмите на закладку под записью — она появится здесь."
+        }
+
+        // Photos, clips and articles have their tabs here once their
+        // sections exist.
+        EmptyState {
+            objectName: "bookmarksLater"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            visible: root.current !== 0
+            icon: "bookmark"
+            title: "Этот раздел ещё не готов"
+        }
+    }
+}

@@ -1,0 +1,164 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pelm
+
+// The news feed, the first section: the composer card and the scope chips
+// above the posts of the chosen scope, and the pill that brings newer posts.
+// Each scope gets a list view of its own, starting at its top.
+Item {
+    id: root
+
+    objectName: "feedScreen"
+
+    // The list view of the scope shown.
+    property PostListView feed: null
+
+    FeedPage {
+        id: feedPage
+
+        objectName: "feedPage"
+        shown: root.visible
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
+    TabHeader {
+        id: tabHeader
+
+        z: 3
+        width: parent.width
+        tabTitle: "Новости"
+        scrolledUnder: root.feed !== null && root.feed.view.contentY > root.feed.view.originY - root.feed.view.topMargin
+    }
+
+    // The pill first takes the feed back to its top, then loads it anew.
+    NumberAnimation {
+        id: toTop
+
+        target: root.feed ? root.feed.view : null
+        property: "contentY"
+        to: root.feed ? root.feed.view.originY - root.feed.view.topMargin : 0
+        duration: 300
+        easing.type: Easing.OutCubic
+        onFinished: feedPage.showNew()
+    }
+
+    Repeater {
+        model: [feedPage.scope]
+
+        delegate: PostListView {
+            id: feedList
+
+            required property string modelData
+
+            y: tabHeader.height
+            width: root.width
+            height: root.height - tabHeader.height
+            kind: "feed"
+            arg: modelData
+            inFeed: true
+            emptyIcon: "news"
+            emptyTitle: feedPage.emptyTitle
+            emptySubtitle: feedPage.emptySubtitle
+            emptyAction: Flow {
+                objectName: "feedEmptyActions"
+                // One line when both fit, else one under the other.
+                width: Math.min(findFriends.implicitWidth + 8 + chooseCommunities.implicitWidth, feedList.width - 64)
+                spacing: 8
+
+                AppButton {
+                    id: findFriends
+
+                    objectName: "findFriendsButton"
+                    label: "Найти друзей"
+                    variant: "primary"
+                    size: "sm"
+                    onClicked: feedPage.findFriends()
+                }
+                AppButton {
+                    id: chooseCommunities
+
+                    objectName: "chooseCommunitiesButton"
+                    label: "Выбрать сообщества"
+                    variant: "secondary"
+                    size: "sm"
+                    onClicked: feedPage.chooseCommunities()
+                }
+            }
+            header: Column {
+                width: parent ? parent.width : 0
+
+                // The story tray and the onboarding card stand here once
+                // their sections exist.
+                FeedComposerCard {
+                    width: parent.width
+                    hasUser: feedPage.hasUser
+                    userId: feedPage.userId
+                    userAvatar: feedPage.userAvatar
+                    onClicked: feedPage.compose()
+                }
+
+                Item {
+                    width: 1
+                    height: 16
+                }
+
+                Flickable {
+                    objectName: "scopeChips"
+                    width: parent.width
+                    height: chips.height
+                    contentWidth: chips.width
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+
+                    Row {
+                        id: chips
+
+                        spacing: 8
+                        padding: 4
+
+                        Repeater {
+                            model: feedPage.scopes
+
+                            delegate: AppChip {
+                                required property var modelData
+
+                                objectName: "scopeChip:" + modelData.key
+                                label: modelData.label
+                                selected: modelData.key === feedPage.scope
+                                onClicked: feedPage.scope = modelData.key
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    width: 1
+                    height: 16
+                }
+            }
+
+            Component.onCompleted: root.feed = feedList
+        }
+    }
+
+    NewPostsPill {
+        objectName: "newPostsPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: tabHeader.height + 8
+        z: 2
+        visible: feedPage.newCount > 0
+        text: feedPage.pillText
+        onClicked: {
+            if (root.feed)
+                toTop.restart()
+            else
+                feedPage.showNew()
+        }
+    }
+}

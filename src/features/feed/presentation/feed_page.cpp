@@ -1,0 +1,133 @@
+#include "features/feed/presentation/feed_page.h"
+
+#include "core/utils/text_format.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/feed/application/feed_new_count_controller.h"
+#include "features/feed/application/feed_scope.h"
+#include "features/feed/application/post_list_controller.h"
+
+#include <QVariantMap>
+
+namespace pelm {
+
+FeedPage::FeedPage(QObject *parent)
+    : ScreenModel(parent), m_scope(container().read(feedScopeProvider)), m_auth(container().read(authControllerProvider))
+{
+    connect(&m_auth, &AuthController::stateChanged, this, &FeedPage::changed);
+}
+
+FeedPage::~FeedPage() = default;
+
+void FeedPage::onStart()
+{
+    connect(&m_scope, &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
+    followScope();
+}
+
+// The counter of the scope shown; the old one (with its timer and the
+// scope's list) goes when nothing else holds it.
+void FeedPage::followScope()
+{
+    m_counter = container().acquire(feedNewCountProvider, m_scope.scope());
+    m_counter->setShown(m_shown);
+    connect(m_counter.get(), &FeedNewCountController::countChanged, this, &FeedPage::changed);
+    emit changed();
+}
+
+QString FeedPage::scope() const
+{
+    return m_scope.scope();
+}
+
+void FeedPage::setScope(const QString &scope)
+{
+    m_scope.setScope(scope);
+}
+
+QVariantList FeedPage::scopes()
+{
+    static const QList<std::pair<const char *, const char *>> table{
+        {"all", "Все записи"}, {"friends", "Друзья"}, {"subscriptions", "Подписки"}, {"communities", "Сообщества"}};
+    QVariantList out;
+    for (const auto &[key, label] : table)
+        out.append(QVariantMap{{QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("label"), QString::fromUtf8(label)}});
+    return out;
+}
+
+void FeedPage::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (m_counter)
+        m_counter->setShown(shown);
+    emit changed();
+}
+
+int FeedPage::newCount() const
+{
+    return m_counter ? m_counter->count() : 0;
+}
+
+QString FeedPage::pillText() const
+{
+    return plural(newCount(), QStringLiteral("новая запись"), QStringLiteral("новые записи"),
+                  QStringLiteral("новых записей"));
+}
+
+QString FeedPage::emptyTitle() const
+{
+    const QString scope = m_scope.scope();
+    if (scope == QLatin1String("friends"))
+        return QStringLiteral("Друзья пока ничего не писали");
+    if (scope == QLatin1String("subscriptions"))
+        return QStringLiteral("Подписки пока ничего не писали");
+    if (scope == QLatin1String("communities"))
+        return QStringLiteral("В ваших сообществах пока тихо");
+    return QStringLiteral("В ленте пока пусто");
+}
+
+QString FeedPage::emptySubtitle()
+{
+    return QStringLiteral("Лента наполняется записями друзей, подписок и ваших сообществ.");
+}
+
+bool FeedPage::hasUser() const
+{
+    return m_auth.hasUser();
+}
+
+double FeedPage::userId() const
+{
+    return double(m_auth.userOrEmpty().id);
+}
+
+QString FeedPage::userAvatar() const
+{
+    return m_auth.userOrEmpty().avatarUrlOrEmpty();
+}
+
+void FeedPage::showNew()
+{
+    if (!m_counter)
+        return;
+    m_counter->reset();
+    container().acquire(postListProvider, PostSource{QStringLiteral("feed"), m_scope.scope()})->load();
+}
+
+void FeedPage::compose()
+{
+    navigator().push(QStringLiteral("/compose"));
+}
+
+void FeedPage::findFriends()
+{
+    navigator().go(QStringLiteral("/friends"));
+}
+
+void FeedPage::chooseCommunities()
+{
+    navigator().push(QStringLiteral("/communities"));
+}
+
+} // namespace pelm

@@ -1,0 +1,58 @@
+#include "features/feed/presentation/post_page.h"
+
+#include "core/network/api_exception.h"
+#include "features/feed/application/post_actions.h"
+#include "features/feed/application/post_cache.h"
+
+namespace pelm {
+
+PostPage::PostPage(QObject *parent) : ScreenModel(parent) {}
+
+PostPage::~PostPage() = default;
+
+void PostPage::onStart()
+{
+    m_entry = container().acquire(postProvider, qint64(m_id));
+    connect(m_entry.get(), &PostEntry::changed, this, &ScreenModel::changed);
+    load();
+}
+
+QString PostPage::body() const
+{
+    if (m_entry && m_entry->present())
+        return QStringLiteral("post");
+    if (m_loading)
+        return QStringLiteral("loading");
+    return m_error.isEmpty() ? QStringLiteral("gone") : QStringLiteral("error");
+}
+
+void PostPage::load()
+{
+    runLoad();
+}
+
+Job<void> PostPage::runLoad()
+{
+    const bool cached = m_entry && m_entry->present();
+    if (!cached) {
+        m_loading = true;
+        emit changed();
+    }
+    try {
+        co_await container().read(postActionsProvider).reload(qint64(m_id));
+        m_error.clear();
+    } catch (...) {
+        // With the post on screen a failed refresh changes nothing.
+        if (!cached)
+            m_error = ApiException::fromFailure(std::current_exception(), loadFailedText).message;
+    }
+    m_loading = false;
+    emit changed();
+}
+
+void PostPage::close()
+{
+    navigator().pop();
+}
+
+} // namespace pelm

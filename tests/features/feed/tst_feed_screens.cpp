@@ -1,0 +1,514 @@
+// The screens that show lists of posts (feed, tag, scheduled, bookmarks) and
+// the post screen, driven through their object names over a signed-in
+// session and the fake service: first page, empty and failed lists, retry,
+// next pages, refresh failures, the feed's scopes, pill and buttons, and the
+// post screen's load with and without a cached post.
+#include "feed_fixture.h"
+#include "features/feed/application/feed_new_count_controller.h"
+#include "features/feed/application/post_cache.h"
+#include "features/feed/presentation/feed_page.h"
+#include "features/feed/presentation/post_list_page.h"
+#include "support/screen_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const Json viewer{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+
+// One list screen: its file and properties, the request of its list and how
+// a page of posts looks in its answer.
+struct ListScreen {
+    QString file;
+    QVariantMap properties;
+    QString path;
+    bool bookmarks = false;
+    QString emptyTitle;
+};
+
+// A page of these posts as the list's request answers it.
+Json pageFor(const ListScreen &screen, const QList<qint64> &ids, int current = 1, int last = 1)
+{
+    Json page = pageJson(ids, current, last);
+    if (screen.bookmarks) {
+        Json wrapped = Json::array();
+        for (const Json &post : page["data"])
+            wrapped.push_back(Json{{"type", "post"}, {"post", post}});
+        page["data"] = wrapped;
+    }
+    return page;
+}
+
+QList<qint64> range(qint64 first, qint64 last)
+{
+    QList<qint64> ids;
+    for (qint64 id = first; id >= last; --id)
+        ids.append(id);
+    return ids;
+}
+
+struct ScreensFixture : ScreenFixture {
+    RecordingNavigator &moves = recordMoves();
+
+    ScreensFixture() : ScreenFixture(viewer) {}
+
+    bool shows(const QString &name) const { return findVisibleItem(screen, name) != nullptr; }
+    bool showsPost(qint64 id) const { return shows(QStringLiteral("postCard:%1").arg(id)); }
+    QString text(const char *name) const { return prop(name, "text").toString(); }
+    QQuickItem *list() const { return findItem(screen, QStringLiteral("postList")); }
+    PostListPage *listPage() const
+    {
+        QQuickItem *view = findItem(screen, QStringLiteral("postListView"));
+        return view ? qobject_cast<PostListPage *>(view->property("page").value<QObject *>()) : nullptr;
+    }
+    // Scrolls the list to its end, as a user reaching the last posts.
+    void scrollToEnd()
+    {
+        QQuickItem *view = list();
+        QVERIFY(view);
+        const qreal end = view->property("contentHeight").toReal() + view->property("originY").toReal()
+            - view->height() + view->property("bottomMargin").toReal();
+        view->setProperty("contentY", end);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ListScreen)
+Q_DECLARE_METATYPE(pelm::Json)
+Q_DECLARE_METATYPE(pelm::testing::FakeResponse)
+
+class TestFeedScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    // ---- what every list screen does with its list
+
+    void lists_data()
+    {
+        QTest::addColumn<ListScreen>("screen");
+        QTest::newRow("feed") << ListScreen{"FeedScreen.qml", {}, "/feed", false, "В ленте пока пусто"};
+        QTest::newRow("tag") << ListScreen{"TagScreen.qml", {{"name", "spring"}}, "/tags/spring", false,
+                                           "С тегом #spring записей пока нет"};
+        QTest::newRow("scheduled") << ListScreen{"ScheduledScreen.qml", {}, "/posts/scheduled", false,
+                                                 "Отложенных записей нет"};
+        QTest::newRow("bookmarks") << ListScreen{"BookmarksScreen.qml", {}, "/bookmarks", true,
+                                                 "Сохранённых записей нет"};
+    }
+
+    void firstPageShowsAfterPlaceholders_data() { lists_data(); }
+    void firstPageShowsAfterPlaceholders()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        FakeResponse answer = FakeResponse::ok(pageFor(screen, {3, 2, 1}));
+        answer.delayMs = 300;
+        f.service.on("GET", screen.path, answer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.shows("listSkeleton"));
+        QVERIFY(!f.showsPost(3));
+        QTRY_VERIFY(f.showsPost(3) && f.showsPost(2) && f.showsPost(1));
+        QVERIFY(!f.shows("listSkeleton"));
+        QVERIFY(!f.shows("listEmpty") && !f.shows("listError"));
+        // One page: nothing more to offer.
+        QVERIFY(!f.shows("showMoreButton"));
+        QCOMPARE(f.service.count("GET", screen.path), 1);
+    }
+
+    void emptyList_data() { lists_data(); }
+    void emptyList()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        f.service.on("GET", screen.path, FakeResponse::ok(pageFor(screen, {})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.shows("listEmpty"));
+        QCOMPARE(findVisibleItem(f.screen, "emptyTitle")->property("text").toString(), screen.emptyTitle);
+        QVERIFY(findItem(f.screen, "postListState")->height() >= 360);
+    }
+
+    // A first page that fails shows the failure; its retry shows the
+    // placeholders again and then the posts.
+    void failedListRetries_data() { lists_data(); }
+    void failedListRetries()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        f.service.on("GET", screen.path, FakeResponse::withStatus(403, Json{{"message", "Доступ закрыт"}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.shows("listError"));
+        QCOMPARE(f.prop("listError", "message").toString(), QStringLiteral("Доступ закрыт"));
+        // The state shows the failure; no toast repeats it.
+        QCOMPARE(f.lastToast(), QString());
+        FakeResponse answer = FakeResponse::ok(pageFor(screen, {5}));
+        answer.delayMs = 300;
+        f.service.on("GET", screen.path, answer);
+        QVERIFY(QMetaObject::invokeMethod(f.find("listError"), "retry"));
+        QTRY_VERIFY(f.shows("listSkeleton"));
+        QTRY_VERIFY(f.showsPost(5));
+        QVERIFY(!f.shows("listError"));
+    }
+
+    // The next page comes by scrolling near the end and by "Показать ещё";
+    // a post the service repeats stays once.
+    void nextPages_data() { lists_data(); }
+    void nextPages()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        f.service.on("GET", screen.path, [screen](const LoggedRequest &request) {
+            const int page = request.queryValue("page").toInt();
+            if (page == 1)
+                return FakeResponse::ok(pageFor(screen, range(40, 31), 1, 3));
+            if (page == 2)
+                return FakeResponse::ok(pageFor(screen, range(31, 21), 2, 3));
+            return FakeResponse::ok(pageFor(screen, {20}, 3, 3));
+        });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.showsPost(40));
+        PostListPage *page = f.listPage();
+        QVERIFY(page);
+        QTRY_VERIFY(f.shows("showMoreButton"));
+        f.click("showMoreButton");
+        QTRY_COMPARE(page->list()->count(), 20);
+        QCOMPARE(f.service.count("GET", screen.path), 2);
+        f.scrollToEnd();
+        QTRY_COMPARE(page->list()->count(), 21);
+        QTRY_VERIFY(!f.shows("showMoreButton"));
+        QCOMPARE(f.service.last("GET", screen.path)->queryValue("page"), QStringLiteral("3"));
+    }
+
+    // A failed refresh and a failed next page of a list on screen keep the
+    // posts and show one toast each.
+    void failuresOverPostsToastOnce_data() { lists_data(); }
+    void failuresOverPostsToastOnce()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        f.service.on("GET", screen.path, FakeResponse::ok(pageFor(screen, range(40, 31), 1, 2)));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.showsPost(40));
+        PostListPage *page = f.listPage();
+
+        f.service.on("GET", screen.path, FakeResponse::withStatus(403, Json{{"message", "Доступ закрыт"}}));
+        page->refresh();
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Доступ закрыт"));
+        QVERIFY(f.showsPost(40));
+        QVERIFY(!f.shows("listError"));
+        const int toasts = f.container().read(toastControllerProvider).rowCount();
+        // Later changes of the list do not announce the same failure again.
+        page->remove(35);
+        QTest::qWait(50);
+        QCOMPARE(f.container().read(toastControllerProvider).rowCount(), toasts);
+
+        f.service.on("GET", screen.path, FakeResponse::withStatus(403, Json{{"message", "Страница недоступна"}}));
+        page->loadMore();
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Страница недоступна"));
+        QTRY_VERIFY(f.shows("loadMoreRetry"));
+        QVERIFY(f.showsPost(40));
+    }
+
+    // Pulling the list down loads page 1 again.
+    void pullRefreshes_data() { lists_data(); }
+    void pullRefreshes()
+    {
+        QFETCH(ListScreen, screen);
+        ScreensFixture f;
+        f.service.on("GET", screen.path, FakeResponse::ok(pageFor(screen, {2, 1})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(screen.file, screen.properties));
+        QTRY_VERIFY(f.showsPost(2));
+        f.service.on("GET", screen.path, FakeResponse::ok(pageFor(screen, {3, 2, 1})));
+        QVERIFY(QMetaObject::invokeMethod(f.find("postListPull"), "refresh"));
+        QTRY_VERIFY(f.showsPost(3));
+        QCOMPARE(f.service.count("GET", screen.path), 2);
+    }
+
+    // ---- the interstitial's place
+
+    void interstitialPlace_data()
+    {
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<int>("after");
+        QTest::newRow("empty list: none") << 0 << -1;
+        QTest::newRow("two posts: after the second") << 2 << 1;
+        QTest::newRow("three posts: after the third") << 3 << 2;
+        QTest::newRow("five posts: after the third") << 5 << 2;
+    }
+    void interstitialPlace()
+    {
+        QFETCH(int, posts);
+        QFETCH(int, after);
+        ScreensFixture f;
+        f.service.on("GET", "/tags/spring", FakeResponse::ok(pageJson(range(posts, 1))));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("TagScreen.qml", {{"name", "spring"}}));
+        QTRY_VERIFY(f.listPage() && f.listPage()->list() && f.listPage()->list()->pagesLoaded() == 1);
+        QCOMPARE(f.listPage()->interstitialAfter(), after);
+    }
+
+    // ---- the feed
+
+    void feedScopes()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", [](const LoggedRequest &request) {
+            return FakeResponse::ok(request.queryValue("scope") == "all" ? pageJson({2, 1}) : pageJson({}));
+        });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("FeedScreen.qml"));
+        QTRY_VERIFY(f.showsPost(2));
+        QCOMPARE(queryOf(*f.service.last("GET", "/feed")), QStringLiteral("scope=all&page=1"));
+        QVERIFY(f.prop("scopeChip:all", "selected").toBool());
+
+        f.click("scopeChip:communities");
+        QTRY_VERIFY(f.shows("listEmpty"));
+        QCOMPARE(queryOf(*f.service.last("GET", "/feed")), QStringLiteral("scope=communities&page=1"));
+        QCOMPARE(findVisibleItem(f.screen, "emptyTitle")->property("text").toString(),
+                 QStringLiteral("В ваших сообществах пока тихо"));
+        QVERIFY(f.prop("scopeChip:communities", "selected").toBool());
+        QVERIFY(!f.prop("scopeChip:all", "selected").toBool());
+
+        // The empty feed's ways out.
+        f.click("findFriendsButton");
+        f.click("chooseCommunitiesButton");
+        QCOMPARE(f.moves.moves, (QStringList{"go /friends", "push /communities"}));
+
+        // The scope stays for the next feed screen.
+        QVERIFY(f.open("FeedScreen.qml"));
+        QTRY_VERIFY(f.prop("scopeChip:communities", "selected").toBool());
+    }
+
+    void feedEmptyTitles_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all") << "all" << "В ленте пока пусто";
+        QTest::newRow("friends") << "friends" << "Друзья пока ничего не писали";
+        QTest::newRow("subscriptions") << "subscriptions" << "Подписки пока ничего не писали";
+        QTest::newRow("communities") << "communities" << "В ваших сообществах пока тихо";
+        QTest::newRow("unknown") << "elsewhere" << "В ленте пока пусто";
+    }
+    void feedEmptyTitles()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, title);
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({})));
+        QVERIFY(f.signIn());
+        FeedPage page;
+        page.start();
+        page.setScope(scope);
+        QCOMPARE(page.emptyTitle(), title);
+    }
+
+    // The pill shows the scope's new posts; tapping it takes the feed to its
+    // top, clears the pill and loads page 1 again.
+    void newPostsPill()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson(range(40, 26), 1, 2)));
+        f.service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 3}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("FeedScreen.qml"));
+        QTRY_VERIFY(f.showsPost(40));
+        QVERIFY(!f.shows("newPostsPill"));
+
+        auto counter = f.container().acquire(feedNewCountProvider, QStringLiteral("all"));
+        counter->check();
+        QTRY_VERIFY(f.shows("newPostsPill"));
+        QCOMPARE(f.prop("newPostsPill", "text").toString(), QStringLiteral("3 новые записи"));
+
+        f.list()->setProperty("contentY", 900);
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson(range(43, 29), 1, 2)));
+        f.click("newPostsPill");
+        QTRY_VERIFY(f.showsPost(43));
+        QVERIFY(!f.shows("newPostsPill"));
+        QCOMPARE(counter->count(), 0);
+        QCOMPARE(f.list()->property("contentY").toReal(),
+                 f.list()->property("originY").toReal() - f.list()->property("topMargin").toReal());
+        QCOMPARE(f.service.count("GET", "/feed"), 2);
+    }
+
+    void composerCardOpensTheComposer()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({1})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("FeedScreen.qml"));
+        QTRY_VERIFY(f.shows("composerCard"));
+        QVERIFY(f.shows("composerAvatar"));
+        f.click("composerCard");
+        QCOMPARE(f.moves.moves, QStringList{"push /compose"});
+    }
+
+    void scheduledWriteButton()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/posts/scheduled", FakeResponse::ok(pageJson({})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ScheduledScreen.qml"));
+        QTRY_VERIFY(f.shows("writeButton"));
+        f.click("writeButton");
+        QCOMPARE(f.moves.moves, QStringList{"push /compose"});
+    }
+
+    // ---- the tag's title
+
+    void tagTitle_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<Json>("tag");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the service's spelling") << "Весна" << Json{{"name", "весна"}} << "#весна";
+        QTest::newRow("a number as the name") << "2024" << Json{{"name", 2024}} << "#2024";
+        QTest::newRow("tag is not an object") << "Весна" << Json("весна") << "#Весна";
+        QTest::newRow("no name") << "Весна" << Json::object() << "#Весна";
+    }
+    void tagTitle()
+    {
+        QFETCH(QString, route);
+        QFETCH(Json, tag);
+        QFETCH(QString, title);
+        ScreensFixture f;
+        Json page = pageJson({1});
+        page["tag"] = tag;
+        FakeResponse answer = FakeResponse::ok(page);
+        answer.delayMs = 200;
+        f.service.on("GET", "/tags/:name", answer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("TagScreen.qml", {{"name", route}}));
+        // The route's name until the first page arrives.
+        QCOMPARE(f.screen->findChild<QObject *>("tagPage")->property("tag").toString(), route);
+        QTRY_VERIFY(f.showsPost(1));
+        QCOMPARE("#" + f.screen->findChild<QObject *>("tagPage")->property("tag").toString(), title);
+    }
+
+    // ---- bookmarks
+
+    void bookmarkTabs()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/bookmarks", FakeResponse::ok(pageFor(ListScreen{{}, {}, {}, true, {}}, {4})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("BookmarksScreen.qml"));
+        QTRY_VERIFY(f.showsPost(4));
+        QCOMPARE(queryOf(*f.service.last("GET", "/bookmarks")), QStringLiteral("type=post&page=1"));
+        QVERIFY(f.prop("bookmarkTab:0", "selected").toBool());
+        f.click("bookmarkTab:3");
+        QVERIFY(f.prop("bookmarkTab:3", "selected").toBool());
+        QVERIFY(!f.showsPost(4));
+        f.click("bookmarkTab:0");
+        QVERIFY(f.showsPost(4));
+        // The list stayed; it was not asked for again.
+        QCOMPARE(f.service.count("GET", "/bookmarks"), 1);
+    }
+
+    // ---- the post screen
+
+    void postScreenLoads_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not cached, found") << false << FakeResponse::ok(Json{{"data", postJson(42)}}) << "post" << "";
+        QTest::newRow("not cached, service error")
+            << false << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "error"
+            << "Запись не найдена";
+        QTest::newRow("not cached, unreadable answer")
+            << false << FakeResponse::ok(Json{{"data", "запись"}}) << "error" << "Не удалось загрузить запись.";
+        QTest::newRow("cached, failed refresh keeps the post")
+            << true << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "post" << "";
+    }
+    void postScreenLoads()
+    {
+        QFETCH(bool, cached);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        ScreensFixture f;
+        answer.delayMs = 200;
+        f.service.on("GET", "/posts/42", answer);
+        f.service.on("GET", "/posts/42/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        if (cached)
+            f.container().read(postCacheProvider).put(Post::fromJson(postJson(42)));
+        QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
+        QObject *page = f.find("postPage");
+        // A cached post shows at once; otherwise the placeholders do.
+        QCOMPARE(page->property("body").toString(), cached ? QStringLiteral("post") : QStringLiteral("loading"));
+        QCOMPARE(f.shows("postSkeleton"), !cached);
+        QTRY_VERIFY(!page->property("loading").toBool());
+        QCOMPARE(page->property("body").toString(), body);
+        QCOMPARE(page->property("errorText").toString(), message);
+        if (body == "post")
+            QTRY_VERIFY(f.showsPost(42));
+        else
+            QVERIFY(f.shows("postError") && !f.showsPost(42));
+        QCOMPARE(f.service.count("GET", "/posts/42"), 1);
+    }
+
+    void postScreenRetryAndGone()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/posts/42", FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}));
+        f.service.on("GET", "/posts/42/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
+        QTRY_VERIFY(f.shows("postError"));
+        f.service.on("GET", "/posts/42", FakeResponse::ok(Json{{"data", postJson(42)}}));
+        QVERIFY(QMetaObject::invokeMethod(f.find("postError"), "retry"));
+        QTRY_VERIFY(f.showsPost(42));
+        QVERIFY(!f.shows("postError"));
+        // The post left the cache (deleted elsewhere) while shown.
+        f.container().read(postCacheProvider).remove(42);
+        QTRY_VERIFY(f.shows("postGone"));
+        QCOMPARE(findVisibleItem(f.screen, "emptyTitle")->property("text").toString(), QStringLiteral("Записи больше нет"));
+    }
+
+    // Wide: the post beside its comments; narrow: the post on top of them.
+    void postScreenPanes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoPanes");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 700 << false;
+    }
+    void postScreenPanes()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, twoPanes);
+        ScreensFixture f;
+        f.harness->window().resize(width, 800);
+        f.service.on("GET", "/posts/42", FakeResponse::ok(Json{{"data", postJson(42)}}));
+        f.service.on("GET", "/posts/42/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
+        QTRY_VERIFY(f.showsPost(42));
+        QTRY_VERIFY(f.shows("commentsPanel"));
+        QCOMPARE(f.shows("postPane"), twoPanes);
+        QQuickItem *card = findVisibleItem(f.screen, "postCard:42");
+        QQuickItem *panelHeader = findItem(f.screen, "panelHeaderSlot");
+        QVERIFY(panelHeader);
+        QCOMPARE(card->parentItem() == panelHeader, !twoPanes);
+        if (twoPanes) {
+            QCOMPARE(findVisibleItem(f.screen, "commentsPanel")->width(), 440.0);
+            QVERIFY(card->width() <= 680);
+        }
+    }
+};
+
+QTEST_MAIN(TestFeedScreens)
+#include "tst_feed_screens.moc"
