@@ -55,7 +55,8 @@ PostCardModel::PostCardModel(QObject *parent)
     : ScreenModel(parent), m_auth(container().read(authControllerProvider)),
       m_actions(container().read(postActionsProvider))
 {
-    connect(&m_auth, &AuthController::stateChanged, this, &PostCardModel::changed);
+    // Nothing shown depends on who is signed in (the menu asks when it
+    // opens), so a session change redraws no card.
 }
 
 PostCardModel::~PostCardModel() = default;
