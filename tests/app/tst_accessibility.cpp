@@ -166,6 +166,24 @@ void serveScreensData(FakeService &service)
                FakeResponse::ok(Json{{"data",
                                       {{{"id", 1}, {"name", "linux (Пелм)"}, {"is_current", true}},
                                        {{"id", 2}, {"name", "web"}}}}}));
+    // Articles, so that the lists show their cards.
+    const Json article{{"id", 3},
+                       {"title", "Весенние прогулки"},
+                       {"slug", "spring-walks"},
+                       {"excerpt", "Пять маршрутов"},
+                       {"author", {{"id", 101}, {"name", "Мария Иванова"}, {"username", "maria"}}},
+                       {"is_draft", false}};
+    for (const char *path : {"/articles", "/me/articles"})
+        service.on("GET", path, FakeResponse::ok(Json{{"data", Json::array({article})}, {"meta", {{"last_page", 2}}}}));
+    // The reader opened without a slug asks for "/articles/": it gets an
+    // article with an outline and a link, so that every control of the
+    // reader is walked.
+    Json full = article;
+    full["body"] = "Вступление со [ссылкой](https://example.com).\n\n## Глава\n\nТекст.\n";
+    full["outline"] = Json::array({{{"level", 2}, {"text", "Глава"}}});
+    full["url"] = "https://pelm.example/a/spring-walks";
+    full["likes_count"] = 2;
+    service.on("GET", "/articles/", FakeResponse::ok(Json{{"data", full}}));
     // An update on offer shows the banner and its buttons over the sections.
     service.on("GET", "/app/releases",
                FakeResponse::ok(Json{{"linux", {{"version", "99.0.0"}, {"url", "https://dl.example/p"}}}}));

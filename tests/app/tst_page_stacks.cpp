@@ -59,8 +59,7 @@ private slots:
     {
         static const QStringList later{
             "ProfileEditScreen", "PostScreen", "ScheduledScreen", "BookmarksScreen",
-            "TagScreen", "UserProfileScreen", "FriendsScreen", "ArticlesScreen",
-            "ArticleEditorScreen", "ArticleScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
+            "TagScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen", "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
             "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",

@@ -529,6 +529,9 @@ private slots:
         QTest::newRow("tag dots") << AppRoutes::tagPath("..") << "/tags/%2E%2E";
         QTest::newRow("article") << AppRoutes::articlePath("intro") << "/articles/intro";
         QTest::newRow("article edit") << AppRoutes::articleEditPath("intro") << "/articles/intro/edit";
+        QTest::newRow("article slug as one segment") << AppRoutes::articleEditPath("a/../b?x") << "/articles/a%2F..%2Fb%3Fx/edit";
+        QTest::newRow("user articles, name as one segment") << AppRoutes::userArticlesPath("a b/c")
+                                                            << "/users/a%20b%2Fc/articles";
         QTest::newRow("reel") << AppRoutes::reelPath(7) << "/reels/7";
         QTest::newRow("album") << AppRoutes::albumPath(3) << "/albums/3";
         QTest::newRow("photo") << AppRoutes::photoPath(4) << "/photos/4";

@@ -19,6 +19,9 @@
 #include "core/storage/secure_store.h"
 #include "core/storage/token_storage.h"
 #include "core/widgets/feedback.h"
+#include "features/articles/application/article_controller.h"
+#include "features/articles/application/article_list_controller.h"
+#include "features/articles/data/articles_repository.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/feed/application/post_actions.h"
@@ -285,6 +288,17 @@ const Json reactorPage{{"data", Json::array({{{"emoji", "👍"}, {"user", author
 const Json bookmarkPage{{"data", Json::array({{{"type", "post"}, {"post", postJson}}})}, {"meta", pageMeta}};
 const Json searchJson{{"q", "кот"}, {"type", "posts"}, {"posts", {{"data", Json::array({postJson})}, {"has_more", true}}}};
 const Json done{{"message", "Готово."}};
+const Json articleJson{{"id", 8},
+                       {"title", "Прогулки"},
+                       {"slug", "walks"},
+                       {"author", author},
+                       {"likes_count", 2},
+                       {"comments_count", 0},
+                       {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
+                       {"reaction_summary", Json::array({"👍"})},
+                       {"is_bookmarked", false}};
+const Json oneArticle{{"data", articleJson}};
+const Json articlePage{{"data", Json::array({articleJson})}, {"meta", pageMeta}};
 
 // Spins the event loop until `met` holds, looking after every millisecond.
 bool waitUntil(const std::function<bool()> &met, int timeoutMs = 5000)
@@ -348,6 +362,9 @@ struct World {
     EngagementRepository &engagement() { return container.read(engagementRepositoryProvider); }
     PostCache &postCache() { return container.read(postCacheProvider); }
     PostActions &postActions() { return container.read(postActionsProvider); }
+    ArticlesRepository &articles() { return container.read(articlesRepositoryProvider); }
+    // The open article of a row that changes it ahead of the answer.
+    Handle<ArticleController> article;
 
     // A file of the case's own folder, for uploads.
     UploadFile file(const QString &name)
@@ -393,6 +410,15 @@ struct World {
             for (qint64 id : feed->state().ids)
                 ids << QString::number(id);
             parts << QStringLiteral("feed=") + ids.join(QLatin1Char(','));
+        }
+        if (article && article->article()) {
+            const Article a = *article->article();
+            parts << QStringLiteral("article=%1/%2/%3/%4/%5")
+                         .arg(a.myReactionOrEmpty())
+                         .arg(a.likesCount)
+                         .arg(a.reactionSummary.join(QLatin1Char(',')))
+                         .arg(a.isBookmarked)
+                         .arg(a.commentsCount);
         }
         if (thread) {
             for (const Comment &comment : thread->state().comments)
@@ -525,6 +551,21 @@ Operation tapRow(const char *name, Route route, Json answer, std::function<Job<v
             .onBadAnswer = Outcome::Succeeds,
             .except = {{Fault::Unauthorized, Outcome::Cancelled}},
             .check = commentKept};
+}
+
+// A request answered with one article under "data", which every bad answer
+// fails.
+Operation articleRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = oneArticle, .call = std::move(call)};
+}
+
+// The article "walks" open in the reader, for its toggles.
+void openArticle(World &w)
+{
+    w.service.on("GET", "/articles/walks", FakeResponse::ok(oneArticle));
+    w.article = w.container.acquire(articleProvider, QStringLiteral("walks"));
+    QVERIFY(waitUntil([&] { return w.article->article().has_value(); }));
 }
 
 // A poll's fields are read leniently: numbers from texts, nulls as absent.
@@ -870,6 +911,56 @@ const QList<Operation> &operations()
                 [](World &w) { return ignoreResult(w.engagement().reactors(EngagementTarget::reel(4), 1)); }),
         plainRow("engagement.report", {"POST", "/reports"},
                  [](World &w) { return ignoreResult(w.engagement().report(3, QString(), "reel")); }),
+
+        // Articles: one article is read from "data" like a post; pages
+        // leniently, but for their authors' ids.
+        articleRow("articles.show", {"GET", "/articles/walks"},
+                   [](World &w) { return ignoreResult(w.articles().show("walks")); }),
+        articleRow("articles.create", {"POST", "/articles"},
+                   [](World &w) { return ignoreResult(w.articles().create({"Т", "", "Текст", false})); }),
+        articleRow("articles.update", {"PATCH", "/articles/walks"},
+                   [](World &w) { return ignoreResult(w.articles().update("walks", {"Т", "Лид", "Текст", true})); }),
+        articleRow("articles.setCover", {"POST", "/articles/walks/cover"},
+                   [](World &w) { return ignoreResult(w.articles().setCover("walks", w.file("cover.jpg"))); }),
+        articleRow("articles.removeCover", {"DELETE", "/articles/walks/cover"},
+                   [](World &w) { return ignoreResult(w.articles().removeCover("walks")); }),
+        articleRow("articles.publish", {"POST", "/articles/walks/publish"},
+                   [](World &w) { return ignoreResult(w.articles().publish("walks")); }),
+        plainRow("articles.delete", {"DELETE", "/articles/walks"},
+                 [](World &w) { return ignoreResult(w.articles().remove("walks")); }),
+        lenientRow("articles.feed", {"GET", "/articles"}, articlePage,
+                   [](World &w) { return ignoreResult(w.articles().feed(1, "кот")); }),
+        lenientRow("articles.user", {"GET", "/users/anna/articles"}, articlePage,
+                   [](World &w) { return ignoreResult(w.articles().userArticles("anna", 1)); }),
+        lenientRow("articles.mine", {"GET", "/me/articles"}, articlePage,
+                   [](World &w) { return ignoreResult(w.articles().mine(true, 1)); }),
+        // The reader's toggles show at once; a failure puts back the one
+        // field, whatever else changed meanwhile.
+        {.name = "article.bookmark",
+         .routes = {{"POST", "/bookmarks"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.article->toggleBookmark()); },
+         .prepare = openArticle,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "article.react",
+         .routes = {{"POST", "/articles/walks/reactions"}},
+         .answer = reactionJson,
+         .call = [](World &w) { return ignoreResult(w.article->react(QStringLiteral("😂"))); },
+         .prepare = openArticle,
+         .onBadAnswer = Outcome::Succeeds},
+        // A reload keeps its failure in the state and the article on screen.
+        {.name = "article.reload",
+         .routes = {{"GET", "/articles/walks"}},
+         .answer = oneArticle,
+         .call =
+             [](World &w) {
+                 return [](World &world) -> QCoro::Task<void> {
+                     co_await world.article->reload();
+                     if (world.article->value().hasError())
+                         std::rethrow_exception(world.article->value().error);
+                 }(w);
+             },
+         .prepare = openArticle},
 
         // Post taps show at once; a failure puts back the reaction (or the
         // bookmark) and nothing else of the post, which meanwhile took a

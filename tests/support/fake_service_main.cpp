@@ -3,6 +3,7 @@
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one, a reset token and a
 // feed of posts.
+#include "support/fake_articles.h"
 #include "support/fake_feed.h"
 #include "support/fake_service.h"
 
@@ -421,12 +422,14 @@ int main(int argc, char *argv[])
         });
     }
 
-    *shutOut = installFeed(service, [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
+    const ViewerOf viewerOf = [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
         const Account *a = byToken(*state, r);
         if (!a || !a->verified)
             return std::nullopt;
         return FeedViewer{a->id, a->name, a->username};
-    });
+    };
+    *shutOut = installFeed(service, viewerOf);
+    installArticles(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");

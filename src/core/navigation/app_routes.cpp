@@ -42,7 +42,10 @@ QString AppRoutes::userPeoplePath(const QString &username, PeopleTab tab)
 {
     return kUsers + username + QLatin1Char('/') + peopleTabKey(tab);
 }
-QString AppRoutes::userArticlesPath(const QString &username) { return kUsers + username + QStringLiteral("/articles"); }
+QString AppRoutes::userArticlesPath(const QString &username)
+{
+    return kUsers + pathSegment(username) + QStringLiteral("/articles");
+}
 QString AppRoutes::userReelsPath(const QString &username) { return kUsers + username + QStringLiteral("/reels"); }
 QString AppRoutes::userPhotosPath(const QString &username) { return kUsers + username + QStringLiteral("/photos"); }
 QString AppRoutes::userAlbumsPath(const QString &username) { return kUsers + username + QStringLiteral("/albums"); }
@@ -52,7 +55,7 @@ QString AppRoutes::tagPath(const QString &name)
 {
     return QStringLiteral("/tags/") + pathSegment(name);
 }
-QString AppRoutes::articlePath(const QString &slug) { return QStringLiteral("/articles/") + slug; }
+QString AppRoutes::articlePath(const QString &slug) { return QStringLiteral("/articles/") + pathSegment(slug); }
 QString AppRoutes::articleEditPath(const QString &slug) { return articlePath(slug) + QStringLiteral("/edit"); }
 QString AppRoutes::reelPath(qint64 id) { return QStringLiteral("/reels/") + QString::number(id); }
 QString AppRoutes::albumPath(qint64 id) { return QStringLiteral("/albums/") + QString::number(id); }

@@ -1,0 +1,137 @@
+#include "features/articles/application/article_controller.h"
+
+#include "features/articles/application/article_list_controller.h"
+#include "features/articles/data/articles_repository.h"
+#include "features/feed/application/comment_count_bumps.h"
+#include "features/feed/data/comments_source.h"
+#include "features/feed/data/engagement_repository.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kArticleType = QStringLiteral("article");
+
+} // namespace
+
+ArticleController::ArticleController(QString slug, ProviderContainer &container, ArticlesRepository &articles,
+                                     EngagementRepository &engagement, CommentCountBumps *bumps, QObject *parent)
+    : QObject(parent), m_slug(std::move(slug)), m_container(container), m_articles(articles), m_engagement(engagement)
+{
+    if (bumps)
+        connect(bumps, &CommentCountBumps::bumped, this, &ArticleController::followBumps);
+    reload();
+}
+
+void ArticleController::publishValue(AsyncValue<Article> value)
+{
+    m_value = std::move(value);
+    emit changed();
+}
+
+Job<void> ArticleController::reload()
+{
+    try {
+        const Article article = co_await m_articles.show(m_slug);
+        set(article);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (isCancellation(failure))
+            co_return;
+        publishValue({AsyncStatus::error, m_value.value, failure});
+    }
+}
+
+Job<void> ArticleController::publish()
+{
+    const Article article = co_await m_articles.publish(m_slug);
+    set(article);
+}
+
+Job<void> ArticleController::remove()
+{
+    const std::optional<Article> held = m_value.value;
+    co_await m_articles.remove(m_slug);
+    if (!held)
+        co_return;
+    for (ArticleListController *list : openListsOf(m_container, *held))
+        list->remove(held->id);
+}
+
+Job<void> ArticleController::toggleBookmark()
+{
+    const std::optional<Article> held = m_value.value;
+    if (!held)
+        co_return;
+    const bool was = held->isBookmarked;
+    update([was](const Article &a) { return a.copyWith({.isBookmarked = !was}); });
+    try {
+        if (was)
+            co_await m_engagement.unbookmark(kArticleType, held->id);
+        else
+            co_await m_engagement.bookmark(kArticleType, held->id);
+    } catch (...) {
+        update([was](const Article &a) { return a.copyWith({.isBookmarked = was}); });
+        throw;
+    }
+}
+
+Job<void> ArticleController::react(std::optional<QString> emoji)
+{
+    const std::optional<Article> held = m_value.value;
+    if (!held)
+        co_return;
+    const Article before = *held;
+    update([emoji](const Article &a) { return a.withReactions(a.reactionSnapshot().toggled(emoji)); });
+    try {
+        const ReactionState answer = co_await m_engagement.react(EngagementTarget::article(m_slug), emoji);
+        update([&answer](const Article &a) {
+            return a.copyWith({.clearMyReaction = !answer.myReaction,
+                               .likesCount = answer.likesCount,
+                               .myReaction = answer.myReaction,
+                               .reactionSummary = answer.summary});
+        });
+    } catch (...) {
+        // Only the reaction's own fields go back: a comment counted or a
+        // bookmark set meanwhile stays.
+        update([&before](const Article &a) {
+            Article restored = a.copyWith({.clearMyReaction = !before.myReaction,
+                                           .likesCount = before.likesCount,
+                                           .myReaction = before.myReaction,
+                                           .reactionSummary = before.reactionSummary,
+                                           .reactions = before.reactions});
+            return restored;
+        });
+        throw;
+    }
+}
+
+void ArticleController::set(const Article &article)
+{
+    publishValue({AsyncStatus::data, article, nullptr});
+    putInOpenLists(m_container, article);
+}
+
+void ArticleController::update(const std::function<Article(const Article &)> &change)
+{
+    if (m_value.value)
+        set(change(*m_value.value));
+}
+
+void ArticleController::followBumps(const CommentsSource &source, qint64 delta)
+{
+    if (source.kind != QLatin1String("article") || source.slug != m_slug)
+        return;
+    update([delta](const Article &a) { return a.copyWith({.commentsCount = movedCount(a.commentsCount, delta)}); });
+}
+
+const Family<ArticleController, QString> articleProvider{
+    "article",
+    [](ProviderContainer &c, const QString &slug) {
+        return std::make_unique<ArticleController>(slug, c, c.read(articlesRepositoryProvider),
+                                                   c.read(engagementRepositoryProvider),
+                                                   &c.read(commentCountBumpsProvider));
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/models/article.h"
+#include "core/models/async_value.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/job.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pelm {
+
+class ArticlesRepository;
+class CommentCountBumps;
+class EngagementRepository;
+struct CommentsSource;
+
+// One article by its slug, loaded when made. Every change it makes goes to
+// the open lists that hold the article too, and comments written or deleted
+// under it move its comment count.
+class ArticleController : public QObject {
+    Q_OBJECT
+public:
+    ArticleController(QString slug, ProviderContainer &container, ArticlesRepository &articles,
+                      EngagementRepository &engagement, CommentCountBumps *bumps, QObject *parent = nullptr);
+
+    const QString &slug() const { return m_slug; }
+    const AsyncValue<Article> &value() const { return m_value; }
+    // The article on screen: the data, or the one kept while reloading or
+    // after a failed reload.
+    std::optional<Article> article() const { return m_value.value; }
+
+    // Fetches the article again; the one shown stays meanwhile, and a failure
+    // is kept in the state with it.
+    Job<void> reload();
+    // Raise their failures; the state is unchanged then.
+    Job<void> publish();
+    // Drops the article from every open list once the service agreed.
+    Job<void> remove();
+    // Optimistic: the change shows at once, and a failure puts back only the
+    // field the toggle changed before it is raised again.
+    Job<void> toggleBookmark();
+    Job<void> react(std::optional<QString> emoji);
+
+    // Stores the article and puts it into every open list that holds it.
+    void set(const Article &article);
+    // The held article changed by `change`; nothing when none is held.
+    void update(const std::function<Article(const Article &)> &change);
+
+signals:
+    void changed();
+
+private:
+    void followBumps(const CommentsSource &source, qint64 delta);
+    void publishValue(AsyncValue<Article> value);
+
+    QString m_slug;
+    ProviderContainer &m_container;
+    ArticlesRepository &m_articles;
+    EngagementRepository &m_engagement;
+    AsyncValue<Article> m_value;
+};
+
+// Per account; lives while a view shows the article.
+extern const Family<ArticleController, QString> articleProvider;
+
+} // namespace pelm

@@ -1,0 +1,266 @@
+#include "features/articles/presentation/article_editor_page.h"
+
+#include "core/navigation/app_routes.h"
+#include "core/network/api_exception.h"
+#include "core/widgets/feedback.h"
+#include "features/articles/application/article_controller.h"
+#include "features/articles/application/article_list_controller.h"
+#include "features/articles/application/editor_tools.h"
+#include "features/articles/data/articles_repository.h"
+
+#include <QPointer>
+
+namespace pelm {
+
+ArticleEditorPage::ArticleEditorPage(QObject *parent)
+    : FormModel({QStringLiteral("title"), QStringLiteral("excerpt"), QStringLiteral("body"), QStringLiteral("cover")},
+                saveFailedText, parent)
+{
+}
+
+void ArticleEditorPage::onStart()
+{
+    if (!m_slug.isEmpty())
+        load();
+}
+
+int ArticleEditorPage::state() const
+{
+    if (m_loading)
+        return PageState::loading;
+    return m_loadError.isEmpty() ? PageState::ready : PageState::failed;
+}
+
+QString ArticleEditorPage::headerTitle() const
+{
+    if (state() != PageState::ready)
+        return QStringLiteral("Редактор");
+    if (m_slug.isEmpty() && !m_article)
+        return QStringLiteral("Новый материал");
+    return !m_article || m_article->isDraft ? QStringLiteral("Черновик") : QStringLiteral("Правка");
+}
+
+void ArticleEditorPage::setPreview(bool preview)
+{
+    if (m_preview == preview)
+        return;
+    m_preview = preview;
+    emit changed();
+}
+
+void ArticleEditorPage::setTitle(const QString &title)
+{
+    const QString kept = title.left(maxTitleLength);
+    if (m_title == kept)
+        return;
+    m_title = kept;
+    emit fieldsChanged();
+}
+
+void ArticleEditorPage::setExcerpt(const QString &excerpt)
+{
+    const QString kept = excerpt.left(maxExcerptLength);
+    if (m_excerpt == kept)
+        return;
+    m_excerpt = kept;
+    emit fieldsChanged();
+}
+
+void ArticleEditorPage::setBody(const QString &body)
+{
+    const QString kept = body.left(maxBodyLength);
+    if (m_body == kept)
+        return;
+    m_body = kept;
+    emit fieldsChanged();
+}
+
+QString ArticleEditorPage::counterText() const
+{
+    return bodyCounterText(m_body);
+}
+
+QUrl ArticleEditorPage::coverSource() const
+{
+    if (m_pendingCover)
+        return QUrl::fromLocalFile(m_pendingCover->path);
+    if (m_article && m_article->coverUrl && !m_article->coverUrl->isEmpty())
+        return QUrl(*m_article->coverUrl);
+    return {};
+}
+
+QString ArticleEditorPage::primaryLabel() const
+{
+    return draftable() ? QStringLiteral("Опубликовать") : QStringLiteral("Сохранить");
+}
+
+QString ArticleEditorPage::note() const
+{
+    return draftable() ? QStringLiteral("Минимум 200 знаков. Черновик виден только вам.")
+                       : QStringLiteral("Адрес опубликованного материала не меняется.");
+}
+
+QVariantList ArticleEditorPage::tools() const
+{
+    QVariantList out;
+    for (const EditorTool &tool : editorTools())
+        out << QVariantMap{{QStringLiteral("key"), tool.key},
+                           {QStringLiteral("icon"), tool.icon},
+                           {QStringLiteral("tooltip"), tool.tooltip}};
+    return out;
+}
+
+QVariantList ArticleEditorPage::applyTool(const QString &key, int selectionStart, int selectionEnd)
+{
+    const auto tool = editorTool(key);
+    if (!tool)
+        return {};
+    const ToolEdit edit = applyEditorTool(*tool, m_body, selectionStart, selectionEnd);
+    setBody(edit.text);
+    // A body cut at its longest keeps the selection inside it.
+    return {qMin(edit.selectionStart, int(m_body.size())), qMin(edit.selectionEnd, int(m_body.size()))};
+}
+
+void ArticleEditorPage::reload()
+{
+    if (!m_slug.isEmpty())
+        load();
+}
+
+Job<void> ArticleEditorPage::load()
+{
+    m_loading = true;
+    m_loadError.clear();
+    emit changed();
+    try {
+        const Article loaded = co_await container().read(articlesRepositoryProvider).show(m_slug);
+        m_article = loaded;
+        m_title = loaded.title;
+        m_excerpt = loaded.excerptOrEmpty();
+        m_body = loaded.bodyOrEmpty();
+        emit fieldsChanged();
+    } catch (...) {
+        m_loadError = ApiException::fromFailure(std::current_exception(), loadFailedText).message;
+    }
+    m_loading = false;
+    emit changed();
+}
+
+void ArticleEditorPage::pickCover(const QUrl &file)
+{
+    if (!file.isLocalFile() || m_coverBusy || busy())
+        return;
+    try {
+        const UploadFile picked = UploadFile::fromPath(file.toLocalFile(), QStringLiteral("cover.jpg"));
+        if (!m_article) {
+            m_pendingCover = picked;
+            emit changed();
+            return;
+        }
+        uploadCover(picked);
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+}
+
+Job<void> ArticleEditorPage::uploadCover(UploadFile file)
+{
+    m_coverBusy = true;
+    emit changed();
+    try {
+        m_article = co_await container().read(articlesRepositoryProvider).setCover(m_article->slug, file);
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+    m_coverBusy = false;
+    emit changed();
+}
+
+void ArticleEditorPage::removeCover()
+{
+    if (m_coverBusy)
+        return;
+    if (m_pendingCover || !m_article) {
+        m_pendingCover.reset();
+        emit changed();
+        return;
+    }
+    runRemoveCover();
+}
+
+Job<void> ArticleEditorPage::runRemoveCover()
+{
+    m_coverBusy = true;
+    emit changed();
+    try {
+        m_article = co_await container().read(articlesRepositoryProvider).removeCover(m_article->slug);
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+    m_coverBusy = false;
+    emit changed();
+}
+
+void ArticleEditorPage::save(bool publish)
+{
+    if (busy())
+        return;
+    runSave(publish);
+}
+
+// The saved article reaches the open lists and the open reader.
+void ArticleEditorPage::adopt(const Article &article)
+{
+    syncSavedArticle(container(), article, !m_article);
+    m_article = article;
+    if (container().exists(articleProvider, article.slug))
+        container().acquire(articleProvider, article.slug)->set(article);
+}
+
+Job<void> ArticleEditorPage::runSave(bool publish)
+{
+    begin();
+    (publish ? m_publishing : m_savingDraft) = true;
+    const bool openedAsNew = m_slug.isEmpty();
+    emit changed();
+    const ArticleDraft draft{m_title.trimmed(), m_excerpt.trimmed(), m_body, publish};
+    ArticlesRepository &repository = container().read(articlesRepositoryProvider);
+    bool saved = false;
+    try {
+        Article answer;
+        if (m_article)
+            answer = co_await repository.update(m_article->slug, draft);
+        else
+            answer = co_await repository.create(draft);
+        // Kept at once: should the cover fail now, the next save updates
+        // this article instead of writing a second one.
+        adopt(answer);
+        if (m_pendingCover) {
+            answer = co_await repository.setCover(answer.slug, *m_pendingCover);
+            m_pendingCover.reset();
+            adopt(answer);
+        }
+        saved = true;
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    m_publishing = false;
+    m_savingDraft = false;
+    finish();
+    emit changed();
+    if (!saved || !m_article)
+        co_return;
+
+    showSnack(this, publish ? QStringLiteral("Опубликовано") : QStringLiteral("Черновик сохранён"));
+    Navigator &moves = navigator();
+    const QString slug = m_article->slug;
+    if (publish) {
+        moves.pop();
+        moves.push(AppRoutes::articlePath(slug));
+    } else if (openedAsNew) {
+        moves.pop();
+        moves.push(AppRoutes::articleEditPath(slug));
+    }
+}
+
+} // namespace pelm

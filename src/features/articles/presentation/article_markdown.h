@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace pelm {
+
+// The colours an article's body is drawn in.
+struct MarkdownColors {
+    QColor text;
+    QColor muted;
+    QColor link;
+    // Behind code and quotations.
+    QColor subtle;
+};
+
+// An article's Markdown (GitHub's dialect) as rich text for a text view,
+// read by Qt's own Markdown reader and restyled to the reader's look:
+// paragraphs at 16 px with air between lines, second- and third-level
+// headings larger and bold, code in a monospace face on a subtle fill,
+// quotations on the same fill, links in the link colour and underlined,
+// pictures as wide as `imageWidth`. HTML written into the Markdown stays
+// text: an author's markup never reaches the view.
+QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &colors, const QString &fontFamily,
+                            qreal imageWidth);
+
+// The same for QML views.
+class ArticleMarkdown : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // colors: text, muted, link, subtle.
+    Q_INVOKABLE QString html(const QString &markdown, const QVariantMap &colors, const QString &fontFamily,
+                             qreal imageWidth) const;
+};
+
+} // namespace pelm

@@ -1,0 +1,247 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Pelm
+
+// The article itself: cover, a draft's note, title, lead, author line, the
+// outline button and the Markdown body in sections. A section that opens
+// with a heading can be scrolled to by its position.
+AppCard {
+    id: root
+
+    property ArticlePage page: null
+    readonly property var article: page && page.hasArticle ? page.article : null
+
+    signal outlineRequested()
+
+    // The view of section `index`, or null when it is not built.
+    function sectionItem(index) {
+        return sectionRepeater.itemAt(index)
+    }
+
+    objectName: "articleBody"
+    padding: 0
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+
+        width: root.width
+
+        Rectangle {
+            objectName: "readerCover"
+            width: parent.width
+            height: width / 2
+            visible: root.article !== null && root.article.coverUrl !== ""
+            color: Theme.colors.surfaceMuted
+
+            RoundedImage {
+                anchors.fill: parent
+                source: root.article ? root.article.coverUrl : ""
+            }
+        }
+
+        Column {
+            id: texts
+
+            x: 20
+            width: parent.width - 40
+            topPadding: 20
+            bottomPadding: 20
+            spacing: 12
+
+            Text {
+                objectName: "draftNote"
+                visible: root.article !== null && root.article.isDraft
+                text: "Черновик — виден только вам"
+                color: Theme.colors.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+
+            Text {
+                objectName: "readerTitle"
+                width: parent.width
+                text: root.article ? root.article.title : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeight: 1.2
+                color: Theme.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            Text {
+                objectName: "readerLead"
+                width: parent.width
+                visible: root.article !== null && root.article.hasExcerpt
+                text: root.article ? root.article.excerpt : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeight: 1.4
+                color: Theme.colors.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+            }
+
+            RowLayout {
+                width: parent.width
+                spacing: 10
+
+                KitButton {
+                    id: author
+
+                    objectName: "authorButton"
+                    visible: root.article !== null && root.article.hasAuthor
+                    enabled: root.article !== null && root.article.author.username !== ""
+                    Accessible.name: root.article ? root.article.author.name : ""
+                    onClicked: root.page.openAuthor()
+
+                    HoverHandler {
+                        cursorShape: author.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+
+                    background: Item {}
+                    contentItem: Row {
+                        spacing: 8
+
+                        AppAvatar {
+                            radius: 16
+                            seed: root.article ? root.article.author.id : 0
+                            url: root.article ? root.article.author.avatarUrl : ""
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.article ? root.article.author.name : ""
+                            textFormat: Text.PlainText
+                            color: Theme.colors.textPrimary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "readerMeta"
+                    Layout.fillWidth: true
+                    text: root.page ? root.page.authorMeta : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.colors.textMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+
+            AppButton {
+                objectName: "bodyOutlineButton"
+                visible: root.page !== null && root.page.hasOutline
+                variant: "ghost"
+                size: "sm"
+                icon: "list"
+                label: "Оглавление"
+                onClicked: root.outlineRequested()
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.colors.border
+            }
+
+            Column {
+                width: parent.width
+
+                Repeater {
+                    id: sectionRepeater
+
+                    model: root.page ? root.page.sections : []
+
+                    delegate: Column {
+                        id: section
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "md-" + index
+                        width: texts.width
+
+                        Repeater {
+                            model: section.modelData.parts
+
+                            delegate: Item {
+                                id: part
+
+                                required property var modelData
+
+                                width: section.width
+                                height: modelData.imageUrl !== "" ? picture.height + 16 : markdown.implicitHeight
+
+                                TextEdit {
+                                    id: markdown
+
+                                    width: parent.width
+                                    visible: part.modelData.imageUrl === ""
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.Wrap
+                                    textFormat: TextEdit.RichText
+                                    color: Theme.colors.textPrimary
+                                    selectionColor: Theme.colors.accentSoft
+                                    selectedTextColor: Theme.colors.textPrimary
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 16
+                                    text: visible ? ArticleMarkdown.html(part.modelData.markdown, {
+                                                                             "text": Theme.colors.textPrimary,
+                                                                             "muted": Theme.colors.textMuted,
+                                                                             "link": Theme.colors.accent,
+                                                                             "subtle": Theme.colors.surfaceMuted
+                                                                         }, Theme.fontFamily, Math.min(texts.width, 640))
+                                                  : ""
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: getText(0, length)
+                                    onLinkActivated: link => root.page.openLink(link)
+
+                                    HoverHandler {
+                                        cursorShape: markdown.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                                    }
+                                }
+
+                                Rectangle {
+                                    id: picture
+
+                                    y: 8
+                                    visible: part.modelData.imageUrl !== ""
+                                    width: parent.width
+                                    height: image.status === Image.Ready && image.implicitWidth > 0
+                                            ? Math.round(width * image.implicitHeight / image.implicitWidth)
+                                            : width / 2
+                                    radius: 8
+                                    color: Theme.colors.surfaceMuted
+                                    Accessible.role: Accessible.Graphic
+                                    Accessible.name: part.modelData.imageAlt
+
+                                    Image {
+                                        id: image
+
+                                        anchors.fill: parent
+                                        asynchronous: true
+                                        fillMode: Image.PreserveAspectFit
+                                        source: part.modelData.imageUrl
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelm
+
+// A labelled text field of the article editor that wraps its text: the
+// label, the box, the error (or nothing) on the left and the counter on the
+// right under it.
+Column {
+    id: root
+
+    property string label: ""
+    property string hint: ""
+    property alias text: area.text
+    property alias area: area
+    property string errorText: ""
+    property string counter: ""
+    property int maximumLength: 0
+    property int pixelSize: 15
+    property bool bold: false
+    // Enter ends nothing in a one-line field; a field of several lines
+    // takes line breaks.
+    property bool singleLine: false
+    property int minimumLines: 1
+    property real lineHeight: 1.0
+    property string accessibleName: label !== "" ? label : hint
+
+    spacing: 6
+
+    Text {
+        visible: root.label !== ""
+        text: root.label
+        color: Theme.colors.textMuted
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+
+    TextArea {
+        id: area
+
+        width: root.width
+        wrapMode: TextEdit.Wrap
+        placeholderText: root.hint
+        placeholderTextColor: Theme.colors.textFaint
+        color: Theme.colors.textPrimary
+        selectionColor: Theme.colors.accentSoft
+        selectedTextColor: Theme.colors.textPrimary
+        font.family: Theme.fontFamily
+        font.pixelSize: root.pixelSize
+        font.weight: root.bold ? Font.Bold : Font.Normal
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 10
+        bottomPadding: 10
+        implicitHeight: Math.max(contentHeight, root.minimumLines * root.pixelSize * 1.5 * root.lineHeight) + topPadding
+                        + bottomPadding
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.accessibleName
+        Accessible.description: root.errorText
+        Keys.onReturnPressed: event => event.accepted = root.singleLine
+        Keys.onEnterPressed: event => event.accepted = root.singleLine
+        onTextChanged: {
+            if (root.maximumLength > 0 && length > root.maximumLength)
+                remove(root.maximumLength, length)
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: Theme.colors.inputFill
+            border.width: area.activeFocus ? 2 : 1
+            border.color: root.errorText !== "" ? Theme.colors.danger
+                        : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
+        }
+    }
+
+    Item {
+        width: root.width
+        height: Math.max(error.implicitHeight, count.implicitHeight)
+        visible: root.errorText !== "" || root.counter !== ""
+
+        Text {
+            id: error
+
+            anchors.left: parent.left
+            anchors.right: count.left
+            anchors.rightMargin: 8
+            text: root.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.danger
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+        }
+
+        Text {
+            id: count
+
+            objectName: "fieldCounter"
+            anchors.right: parent.right
+            text: root.counter
+            color: Theme.colors.textMuted
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+        }
+    }
+}

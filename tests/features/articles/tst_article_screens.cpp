@@ -1,0 +1,586 @@
+// The article screens over a signed-in session and the fake service: the
+// lists with their search and drafts filter, the reader's states, menu and
+// outline, and the editor's saving with its cover.
+#include "articles_fixture.h"
+#include "features/articles/presentation/article_editor_page.h"
+#include "features/articles/presentation/article_lists_page.h"
+#include "features/articles/presentation/article_markdown.h"
+#include "features/articles/presentation/article_page.h"
+#include "core/utils/open_external.h"
+#include "support/screen_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const Json viewer{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+
+Json oneArticle(qint64 id, const Json &extra = Json::object())
+{
+    return Json{{"data", articleJson(id, extra)}};
+}
+
+QStringList labelsOf(const QVariantList &entries)
+{
+    QStringList out;
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        out << (map.value("divider").toBool() ? QStringLiteral("—") : map.value("label").toString());
+    }
+    return out;
+}
+
+struct EditorFixture : ScreenFixture {
+    RecordingNavigator &moves = recordMoves();
+    QTemporaryDir files;
+
+    EditorFixture() : ScreenFixture(viewer) { moves.depth = 2; }
+
+    QUrl coverFile() { return QUrl::fromLocalFile(writeFile(files, QStringLiteral("cover.png"), QByteArray(64, 'p'))); }
+
+    std::unique_ptr<ArticleEditorPage> editor(const QString &slug = {})
+    {
+        auto page = std::make_unique<ArticleEditorPage>();
+        page->setProperty("slug", slug);
+        page->start();
+        return page;
+    }
+};
+
+} // namespace
+
+class TestArticleScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    // Lists ---------------------------------------------------------------
+
+    void searchWaitsForTheLastLetter()
+    {
+        ScreenFixture f(viewer);
+        f.recordMoves();
+        f.service.on("GET", "/articles", FakeResponse::ok(articlePage({})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml"));
+        QTRY_COMPARE(f.service.count("GET", "/articles"), 1);
+        QTRY_VERIFY(f.shown("listEmpty"));
+        QCOMPARE(f.prop("listEmpty", "title").toString(), QStringLiteral("Материалов пока нет"));
+
+        f.click("searchButton");
+        QVERIFY(f.shown("searchField"));
+        for (const char *typed : {" к", " ко", " кот "})
+            f.type("searchField", QString::fromUtf8(typed));
+        QTRY_COMPARE(f.service.count("GET", "/articles"), 2);
+        QTest::qWait(500);
+        QCOMPARE(f.service.count("GET", "/articles"), 2);
+        QCOMPARE(f.service.last("GET", "/articles")->queryValue("q"), QStringLiteral("кот"));
+        QTRY_COMPARE(f.prop("listEmpty", "title").toString(), QStringLiteral("Ничего не найдено"));
+
+        // Closing the search drops its text at once: back to the whole list.
+        f.click("searchButton");
+        QCOMPARE(f.prop("searchField", "text").toString(), QString());
+        QTRY_COMPARE(f.service.count("GET", "/articles"), 3);
+        QVERIFY(!f.service.last("GET", "/articles")->query.hasQueryItem("q"));
+    }
+
+    void onlySpacesSearchNothing()
+    {
+        ScreenFixture f(viewer);
+        auto page = std::make_unique<ArticlesPage>();
+        page->start();
+        page->setDebounceInterval(1);
+        page->toggleSearch();
+        page->setSearchText(QStringLiteral("   "));
+        QTest::qWait(20);
+        QCOMPARE(page->arg(), QString());
+        QCOMPARE(page->emptyTitle(), QStringLiteral("Материалов пока нет"));
+    }
+
+    void whatEachListOffers_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("actions");
+        QTest::addColumn<bool>("chips");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("all") << QVariantMap{} << "/articles" << "Материалы" << true << false << true;
+        QTest::newRow("mine") << QVariantMap{{"mine", true}} << "/me/articles" << "Мои материалы" << false << true << true;
+        QTest::newRow("a user's") << QVariantMap{{"username", "boris"}} << "/users/boris/articles" << "Материалы" << false
+                                  << false << false;
+    }
+
+    void whatEachListOffers()
+    {
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(bool, actions);
+        QFETCH(bool, chips);
+        QFETCH(bool, write);
+        ScreenFixture f(viewer);
+        auto &moves = f.recordMoves();
+        f.service.on("GET", path, FakeResponse::ok(articlePage({1, 2})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml", properties));
+        QTRY_VERIFY(findVisibleItem(f.screen, "articleCard:2"));
+        QCOMPARE(f.prop("articlesPage", "title").toString(), title);
+        QCOMPARE(f.shown("searchButton"), actions);
+        QCOMPARE(f.shown("mineButton"), actions);
+        QCOMPARE(f.shown("draftChips"), chips);
+        QCOMPARE(f.shown("writeButton"), write);
+        f.click("articleCard:2");
+        QCOMPARE(moves.last(), QStringLiteral("push /articles/a2"));
+    }
+
+    void draftsChipSwitchesTheList()
+    {
+        ScreenFixture f(viewer);
+        auto &moves = f.recordMoves();
+        f.service.on("GET", "/me/articles", [](const LoggedRequest &request) {
+            if (request.query.hasQueryItem("drafts"))
+                return FakeResponse::ok(Json{{"data", Json::array({articleJson(5, {{"is_draft", true}})})}});
+            return FakeResponse::ok(articlePage({}));
+        });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml", {{"mine", true}}));
+        QTRY_VERIFY(f.shown("listEmpty"));
+        QCOMPARE(f.prop("listEmpty", "title").toString(), QStringLiteral("Вы ещё ничего не написали"));
+        QCOMPARE(f.prop("listEmpty", "subtitle").toString(), ArticlesPage::writeHint);
+        f.click("draftsChip");
+        QTRY_VERIFY(findVisibleItem(f.screen, "articleCard:5"));
+        QCOMPARE(f.service.last("GET", "/me/articles")->queryValue("drafts"), QStringLiteral("1"));
+        QVERIFY(f.shown("draftLabel"));
+        // A draft opens in the editor.
+        f.click("articleCard:5");
+        QCOMPARE(moves.last(), QStringLiteral("push /articles/a5/edit"));
+        f.click("writeButton");
+        QCOMPARE(moves.last(), QStringLiteral("push /articles/new"));
+    }
+
+    void closedProfileSaysSo()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/users/boris/articles", FakeResponse::withStatus(403, Json{{"message", "Закрыто"}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml", {{"username", "boris"}}));
+        QTRY_VERIFY(f.shown("closedProfile"));
+        QCOMPARE(f.prop("closedProfile", "title").toString(), QStringLiteral("Профиль закрыт"));
+        QVERIFY(!f.shown("listError"));
+    }
+
+    // Reader --------------------------------------------------------------
+
+    void unavailableArticles_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("someone else's draft") << 403 << "Материал недоступен" << "Черновик виден только автору.";
+        QTest::newRow("gone") << 404 << "Материала больше нет" << "Его удалили или адрес изменился.";
+    }
+
+    void unavailableArticles()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5", FakeResponse::withStatus(status));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("readerUnavailable"));
+        QCOMPARE(f.prop("readerUnavailable", "title").toString(), title);
+        QCOMPARE(f.prop("readerUnavailable", "subtitle").toString(), text);
+        QCOMPARE(f.prop("articlePage", "title").toString(), QStringLiteral("Материал"));
+        QVERIFY(!f.shown("outlineButton"));
+        QVERIFY(!f.shown("menuButton"));
+        QVERIFY(!f.shown("readerError"));
+    }
+
+    void otherFailuresOfferARetry()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5", FakeResponse::withStatus(500));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("readerError"));
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5)));
+        QVERIFY(QMetaObject::invokeMethod(f.find("readerError"), "retry"));
+        QTRY_VERIFY(f.shown("articleBody"));
+    }
+
+    void readerShowsTheBodyInSections()
+    {
+        ScreenFixture f(viewer);
+        const Json outline = Json::array({{{"level", 2}, {"text", "Первое"}}, {{"level", 3}, {"text", "Второе"}},
+                                          {{"level", 2}, {"text", "Лишнее"}}});
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"body", "Вступление\n## Первое\n```\n## код\n```\n### Второе\nтекст"},
+                                                     {"outline", outline}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, "md-2"));
+        QVERIFY(!findItem(f.screen, "md-3"));
+        QVERIFY(f.shown("outlineButton"));
+        QVERIFY(f.shown("bodyOutlineButton"));
+        auto *page = qobject_cast<ArticlePage *>(f.find("articlePage"));
+        QCOMPARE(page->sectionForEntry(0), 1);
+        QCOMPARE(page->sectionForEntry(1), 2);
+        // The service's outline names a heading the body does not have.
+        QCOMPARE(page->sectionForEntry(2), -1);
+        QCOMPARE(page->outline().at(2).toMap().value("target").toBool(), false);
+    }
+
+    // The outline scrolls the reader to a section the body has, and does
+    // nothing for an entry without one.
+    void outlineScrollsToItsSection()
+    {
+        ScreenFixture f(viewer);
+        QString body = QStringLiteral("Вступление\n\n");
+        for (int i = 0; i < 40; ++i)
+            body += QStringLiteral("Абзац %1 с текстом.\n\n").arg(i);
+        body += QStringLiteral("## Далеко внизу\n\nтекст");
+        const Json outline = Json::array({{{"level", 2}, {"text", "Далеко внизу"}}, {{"level", 2}, {"text", "Нет такого"}}});
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"body", body.toStdString()}, {"outline", outline}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, "md-1"));
+        auto *page = qobject_cast<ArticlePage *>(f.find("articlePage"));
+        QObject *list = f.find("readerList");
+        page->chooseOutlineEntry(1);
+        QTest::qWait(400);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        page->chooseOutlineEntry(0);
+        QTRY_VERIFY(list->property("contentY").toReal() > 500);
+    }
+
+    // Cancelling the deletion question sends nothing; confirming deletes,
+    // says so and closes the reader.
+    void deletingFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancelled") << "confirmCancel";
+        QTest::newRow("confirmed") << "confirmAction";
+    }
+
+    void deletingFromTheMenu()
+    {
+        QFETCH(QString, answer);
+        ScreenFixture f(viewer);
+        auto &moves = f.recordMoves();
+        moves.depth = 2;
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"can", {{"edit", true}, {"delete", true}}}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        f.service.on("DELETE", "/articles/a5", FakeResponse::withStatus(204));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("menuButton"));
+        f.click("menuButton");
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY((menu = f.popup("appMenu")));
+        QVERIFY(!findItem(menu, "menuItem_report")); // the viewer's own article
+        QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_delete"), "triggered"));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = f.dialog()));
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Удалить материал «Материал 5»?"));
+        QVERIFY(f.answerDialog(qPrintable(answer)));
+        if (answer == QLatin1String("confirmCancel")) {
+            QTest::qWait(200);
+            QCOMPARE(f.service.count("DELETE", "/articles/a5"), 0);
+            QCOMPARE(moves.moves, QStringList{});
+            return;
+        }
+        QTRY_COMPARE(f.service.count("DELETE", "/articles/a5"), 1);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Материал удалён"));
+        QCOMPARE(moves.moves, QStringList{"pop"});
+    }
+
+    void noOutlineNoButtons()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", "## A\ntext"}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("articleBody"));
+        QVERIFY(!f.shown("outlineButton"));
+        QVERIFY(!f.shown("bodyOutlineButton"));
+    }
+
+    void draftHasNoShareAndNoInput()
+    {
+        ScreenFixture f(viewer);
+        f.harness->window().resize(600, 900);
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"is_draft", true}, {"url", "https://pelm.example/a/a5"}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("articleBody"));
+        QVERIFY(f.shown("draftNote"));
+        QVERIFY(!f.shown("shareButton"));
+        QVERIFY(!f.shown("commentInput"));
+        QTRY_VERIFY(f.shown("readOnlyNote"));
+    }
+
+    void shareNeedsAnAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("with an address") << "https://pelm.example/a/a5" << true;
+        QTest::newRow("without one") << "" << false;
+        QTest::newRow("not a web address") << "javascript:alert(1)" << false;
+    }
+
+    void shareNeedsAnAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, shared);
+        ScreenFixture f(viewer);
+        QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"url", url.toStdString()}})));
+        QVERIFY(f.signIn());
+        auto page = std::make_unique<ArticlePage>();
+        page->setProperty("slug", "a5");
+        page->start();
+        QTRY_VERIFY(page->hasArticle());
+        QCOMPARE(page->canShare(), shared);
+        page->share();
+        QCOMPARE(QGuiApplication::clipboard()->text(), shared ? url : QStringLiteral("прежнее"));
+    }
+
+    void bodyLinksOpenOnlyThroughTheAllowList()
+    {
+        ScreenFixture f(viewer);
+        QStringList opened;
+        setUrlLauncher([&](const QUrl &link) {
+            opened << link.toString();
+            return true;
+        });
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5)));
+        QVERIFY(f.signIn());
+        auto page = std::make_unique<ArticlePage>();
+        page->setProperty("slug", "a5");
+        page->start();
+        for (const char *link : {"https://example.com/x", "javascript:alert(1)", "file:///etc/passwd", ""})
+            page->openLink(QString::fromUtf8(link));
+        setUrlLauncher({});
+        QCOMPARE(opened, QStringList{"https://example.com/x"});
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QString>("article");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("own draft") << R"({"is_draft":true,"can":{"edit":true,"delete":true}})"
+                                   << QStringList{"Редактировать", "Опубликовать", "—", "Удалить"};
+        QTest::newRow("own published") << R"({"can":{"edit":true,"delete":true}})"
+                                       << QStringList{"Редактировать", "Скопировать ссылку", "Открыть на сайте", "—",
+                                                      "Удалить"};
+        QTest::newRow("someone else's") << R"({"author":{"id":9,"name":"Борис"}})"
+                                        << QStringList{"Скопировать ссылку", "Открыть на сайте", "Пожаловаться"};
+        QTest::newRow("a draft without rights") << R"({"is_draft":true})" << QStringList{};
+    }
+
+    void menuEntries()
+    {
+        QFETCH(QString, article);
+        QFETCH(QStringList, labels);
+        Json json = articleJson(5); // author 7, the viewer
+        json.erase("can");
+        const Json changes = Json::parse(article.toStdString());
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            json[it.key()] = it.value();
+        QCOMPARE(labelsOf(articleMenuEntries(Article::fromJson(json), 7)), labels);
+    }
+
+    void reportNeedsNoAuthorWhenSignedOut()
+    {
+        Json json = articleJson(5);
+        json.erase("author");
+        // Neither an author nor a viewer: the same person, no report.
+        QVERIFY(!labelsOf(articleMenuEntries(Article::fromJson(json), std::nullopt)).contains("Пожаловаться"));
+        QVERIFY(labelsOf(articleMenuEntries(Article::fromJson(json), 7)).contains("Пожаловаться"));
+    }
+
+    void markdownIsRestyledAndKeepsHtmlAsText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("contains");
+        QTest::addColumn<QStringList>("lacks");
+        QTest::newRow("heading") << "## Глава" << QStringList{"font-size:22px", "Глава"} << QStringList{};
+        QTest::newRow("subheading") << "### Часть" << QStringList{"font-size:18px"} << QStringList{};
+        QTest::newRow("inline code") << "a `x` b" << QStringList{"monospace", "background-color:#eeeeee"}
+                                     << QStringList{};
+        QTest::newRow("code block") << "```\nint x;\n```" << QStringList{"monospace", "background-color:#eeeeee"}
+                                    << QStringList{};
+        QTest::newRow("link") << "[сайт](https://e.com)" << QStringList{"href=\"https://e.com\"", "#0000ff", "underline"}
+                              << QStringList{};
+        QTest::newRow("raw html stays text")
+            << "<img src=x onerror=alert(1)><b>b</b>" << QStringList{"&lt;b&gt;"} << QStringList{"<b>", "<img src=\"x\""};
+        QTest::newRow("picture fits the width") << "![кот](https://e.com/cat.png)"
+                                                << QStringList{"src=\"https://e.com/cat.png\"", "width=\"320\""}
+                                                << QStringList{};
+    }
+
+    void markdownIsRestyledAndKeepsHtmlAsText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, contains);
+        QFETCH(QStringList, lacks);
+        const MarkdownColors colors{QColor("#111111"), QColor("#777777"), QColor("#0000ff"), QColor("#eeeeee")};
+        const QString html = articleMarkdownHtml(markdown, colors, QStringLiteral("Manrope"), 320);
+        for (const QString &part : contains)
+            QVERIFY2(html.contains(part), qPrintable(part + " not in " + html));
+        for (const QString &part : lacks)
+            QVERIFY2(!html.contains(part), qPrintable(part + " in " + html));
+    }
+
+    // Editor --------------------------------------------------------------
+
+    // The article was created but its cover failed: the article is kept,
+    // so the next save updates it (and tries the cover again) instead of
+    // writing a second one.
+    void createdArticleSurvivesAFailedCover()
+    {
+        EditorFixture f;
+        f.service.on("POST", "/articles", FakeResponse::ok(oneArticle(9, {{"slug", "new-one"}, {"is_draft", true}})));
+        f.service.on("POST", "/articles/new-one/cover",
+                     FakeResponse::withStatus(422, Json{{"message", "Плохая картинка"},
+                                                        {"errors", {{"cover", {"Не картинка"}}}}}));
+        f.service.on("PATCH", "/articles/new-one", FakeResponse::ok(oneArticle(9, {{"slug", "new-one"}, {"is_draft", true}})));
+        QVERIFY(f.signIn());
+        const auto editor = f.editor();
+        editor->setTitle(QStringLiteral("Заголовок"));
+        editor->setBody(QStringLiteral("Текст"));
+        editor->pickCover(f.coverFile());
+        QVERIFY(editor->pendingCover());
+        QCOMPARE(f.service.requests().size(), 1); // only the session's
+
+        editor->save(false);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(editor->coverError(), QStringLiteral("Не картинка"));
+        QVERIFY(editor->article());
+        QCOMPARE(editor->article()->slug, QStringLiteral("new-one"));
+        QVERIFY(editor->pendingCover());
+        QCOMPARE(f.moves.moves, QStringList{}); // stays, to try again
+        QCOMPARE(editor->property("headerTitle").toString(), QStringLiteral("Черновик"));
+
+        f.service.on("POST", "/articles/new-one/cover", FakeResponse::ok(oneArticle(9, {{"slug", "new-one"}, {"is_draft", true}})));
+        editor->save(false);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(f.service.count("POST", "/articles"), 1);
+        QCOMPARE(f.service.count("PATCH", "/articles/new-one"), 1);
+        QCOMPARE(f.service.count("POST", "/articles/new-one/cover"), 2);
+        QVERIFY(!editor->pendingCover());
+        QCOMPARE(f.moves.moves, (QStringList{"pop", "push /articles/new-one/edit"}));
+        QCOMPARE(f.lastToast(), QStringLiteral("Черновик сохранён"));
+    }
+
+    void newDraftGoesFirstIntoTheOpenOwnList()
+    {
+        EditorFixture f;
+        f.service.on("GET", "/me/articles", FakeResponse::ok(articlePage({1})));
+        f.service.on("POST", "/articles", FakeResponse::ok(oneArticle(9, {{"is_draft", true}})));
+        QVERIFY(f.signIn());
+        const auto mine = f.container().acquire(articleListProvider, ArticleSource::mine(false));
+        QTRY_VERIFY(mine->state().loaded);
+        const auto editor = f.editor();
+        editor->setTitle(QStringLiteral("  Заголовок  "));
+        editor->setExcerpt(QStringLiteral(" Лид "));
+        editor->setBody(QStringLiteral("  ## Текст  "));
+        editor->save(false);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(ArticlesFixture::ids(*mine), QStringLiteral("9,1"));
+        QCOMPARE(QString::fromStdString(f.service.last("POST", "/articles")->json->dump()),
+                 QStringLiteral(R"({"title":"Заголовок","excerpt":"Лид","body":"  ## Текст  ","publish":false})"));
+    }
+
+    void secondTapWhileSavingIsIgnored()
+    {
+        EditorFixture f;
+        FakeResponse slow = FakeResponse::ok(oneArticle(9));
+        slow.delayMs = 150;
+        f.service.on("POST", "/articles", slow);
+        QVERIFY(f.signIn());
+        const auto editor = f.editor();
+        editor->save(true);
+        QVERIFY(editor->busy() && editor->publishing());
+        editor->save(true);
+        editor->save(false);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(f.service.count("POST", "/articles"), 1);
+        QCOMPARE(f.moves.moves, (QStringList{"pop", "push /articles/a9"}));
+        QCOMPARE(f.lastToast(), QStringLiteral("Опубликовано"));
+    }
+
+    void editingAPublishedArticle()
+    {
+        EditorFixture f;
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", "Тело"}})));
+        f.service.on("PATCH", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"title", "Новый"}})));
+        f.service.on("GET", "/articles", FakeResponse::ok(articlePage({5, 6})));
+        QVERIFY(f.signIn());
+        const auto all = f.container().acquire(articleListProvider, ArticleSource::feed());
+        const auto editor = f.editor(QStringLiteral("a5"));
+        QTRY_COMPARE(editor->body(), QStringLiteral("Тело"));
+        QTRY_VERIFY(all->state().loaded);
+        QCOMPARE(editor->property("headerTitle").toString(), QStringLiteral("Правка"));
+        QCOMPARE(editor->primaryLabel(), QStringLiteral("Сохранить"));
+        QVERIFY(!editor->draftable());
+        editor->save(true);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(all->state().articles.first().title, QStringLiteral("Новый"));
+        QCOMPARE(f.moves.moves, (QStringList{"pop", "push /articles/a5"}));
+    }
+
+    void failedSaveKeepsTheText()
+    {
+        EditorFixture f;
+        f.service.on("POST", "/articles", FakeResponse::withStatus(422, Json{{"message", "Проверьте поля"},
+                                                                            {"errors", {{"body", {"Слишком коротко"}}}}}));
+        QVERIFY(f.signIn());
+        const auto editor = f.editor();
+        editor->setBody(QStringLiteral("мало"));
+        editor->save(false);
+        QTRY_VERIFY(!editor->busy());
+        QCOMPARE(editor->bodyError(), QStringLiteral("Слишком коротко"));
+        QCOMPARE(editor->body(), QStringLiteral("мало"));
+        QVERIFY(!editor->article());
+    }
+
+    void editorScreenAppliesATool()
+    {
+        ScreenFixture f(viewer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleEditorScreen.qml"));
+        auto *page = qobject_cast<ArticleEditorPage *>(f.find("articleEditorPage"));
+        page->setBody(QStringLiteral("слово"));
+        f.click("tool:bold");
+        // The caret stands at the start of the field that never had the focus.
+        QCOMPARE(page->body(), QStringLiteral("**текст**слово"));
+        QVERIFY(f.shown("toolbar"));
+        f.click("previewButton");
+        QVERIFY(!f.shown("toolbar"));
+        QVERIFY(f.shown("previewBox"));
+        page->setBody(QStringLiteral("   "));
+        QVERIFY(f.shown("previewEmpty"));
+    }
+};
+
+QTEST_MAIN(TestArticleScreens)
+#include "tst_article_screens.moc"

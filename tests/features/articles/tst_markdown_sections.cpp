@@ -1,0 +1,125 @@
+// Cutting an article's body into the sections the outline scrolls to: where
+// a heading starts one, where it does not, and that code blocks stay whole.
+#include "features/articles/application/markdown_sections.h"
+
+#include <QTest>
+
+using namespace pelm;
+
+namespace {
+
+// "0|## A\ntext\n" for a section opened by heading 0, "-|…" for the text
+// before the first heading.
+QStringList described(const QList<MarkdownSection> &sections)
+{
+    QStringList out;
+    for (const MarkdownSection &section : sections)
+        out << (section.headingIndex ? QString::number(*section.headingIndex) : QStringLiteral("-")) + QLatin1Char('|') +
+                   section.markdown;
+    return out;
+}
+
+} // namespace
+
+class TestMarkdownSections : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splits_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("sections");
+
+        QTest::newRow("empty body") << "" << QStringList{"-|\n"};
+        QTest::newRow("text only") << "one\ntwo" << QStringList{"-|one\ntwo\n"};
+        QTest::newRow("intro and two headings")
+            << "Intro\n## A\ntext\n### B\nmore" << QStringList{"-|Intro\n", "0|## A\ntext\n", "1|### B\nmore\n"};
+        QTest::newRow("heading first") << "## A\ntext" << QStringList{"0|## A\ntext\n"};
+        QTest::newRow("trailing line feed") << "## A\n" << QStringList{"0|## A\n\n"};
+        QTest::newRow("one and four # are not headings")
+            << "# Title\n#### Small\n##### Smaller\ntext" << QStringList{"-|# Title\n#### Small\n##### Smaller\ntext\n"};
+        QTest::newRow("## glued to a word") << "##A\n###B" << QStringList{"-|##A\n###B\n"};
+        QTest::newRow("## without text") << "##\n##   \ntext" << QStringList{"-|##\n##   \ntext\n"};
+        QTest::newRow("tab after ##") << "x\n##\tA" << QStringList{"-|x\n", "0|##\tA\n"};
+        // As the renderer reads them: up to three spaces still make a
+        // heading, four make code.
+        QTest::newRow("indented by one to three spaces")
+            << "x\n ## A\n   ### B" << QStringList{"-|x\n", "0| ## A\n", "1|   ### B\n"};
+        QTest::newRow("indented by four spaces is code") << "x\n    ## A" << QStringList{"-|x\n    ## A\n"};
+        QTest::newRow("indented by a tab is code") << "x\n\t## A" << QStringList{"-|x\n\t## A\n"};
+        QTest::newRow("CRLF line ends")
+            << "Intro\r\n## A\r\ntext\r\n### B\r\n" << QStringList{"-|Intro\n", "0|## A\ntext\n", "1|### B\n\n"};
+        QTest::newRow("old Mac line ends") << "Intro\r## A" << QStringList{"-|Intro\n", "0|## A\n"};
+        QTest::newRow("heading inside a backquote fence")
+            << "## A\n```sh\n## comment\n```\n## B"
+            << QStringList{"0|## A\n```sh\n## comment\n```\n", "1|## B\n"};
+        QTest::newRow("heading inside a tilde fence")
+            << "~~~\n## not\n~~~\n### B" << QStringList{"-|~~~\n## not\n~~~\n", "0|### B\n"};
+        QTest::newRow("a shorter fence does not close")
+            << "````\n```\n## not\n````\n## B" << QStringList{"-|````\n```\n## not\n````\n", "0|## B\n"};
+        QTest::newRow("the other fence character does not close")
+            << "```\n~~~\n## not\n```\n## B" << QStringList{"-|```\n~~~\n## not\n```\n", "0|## B\n"};
+        QTest::newRow("a fence with text after it does not close")
+            << "```\n``` x\n## not\n```\n## B" << QStringList{"-|```\n``` x\n## not\n```\n", "0|## B\n"};
+        QTest::newRow("an unclosed fence runs to the end")
+            << "## A\n```\n## not\n### not" << QStringList{"0|## A\n```\n## not\n### not\n"};
+        QTest::newRow("inline code with backquotes is no fence")
+            << "``` a ` b\n## A" << QStringList{"-|``` a ` b\n", "0|## A\n"};
+        QTest::newRow("indented fence")
+            << "   ```\n## not\n   ```\n## B" << QStringList{"-|   ```\n## not\n   ```\n", "0|## B\n"};
+        QTest::newRow("CRLF fence")
+            << "```\r\n## not\r\n```\r\n## B" << QStringList{"-|```\n## not\n```\n", "0|## B\n"};
+    }
+
+    void splits()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, sections);
+        QCOMPARE(described(splitMarkdownSections(body)), sections);
+    }
+
+    // Nothing is lost or doubled: the sections put together are the body
+    // with one line feed added.
+    void sectionsAddUpToTheBody()
+    {
+        const QString body = QStringLiteral("a\n## b\n```\n## c\n```\n### d\n\ne");
+        QString joined;
+        for (const MarkdownSection &section : splitMarkdownSections(body))
+            joined += section.markdown;
+        QCOMPARE(joined, body + QLatin1Char('\n'));
+    }
+
+    void picturesStandApart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        // Text parts as "t|…", pictures as "p|address|description".
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("no picture") << "a\nb\n" << QStringList{"t|a\nb\n"};
+        QTest::newRow("picture between paragraphs")
+            << "a\n\n![Кот](https://e.com/c.png)\n\nb\n"
+            << QStringList{"t|a\n\n", "p|https://e.com/c.png|Кот", "t|\nb\n"};
+        QTest::newRow("with a title") << "![x](https://e.com/c.png \"Заголовок\")\n"
+                                      << QStringList{"p|https://e.com/c.png|x"};
+        QTest::newRow("inside a sentence stays text") << "см. ![x](https://e.com/c.png) тут\n"
+                                                      << QStringList{"t|см. ![x](https://e.com/c.png) тут\n"};
+        QTest::newRow("not a web address stays text") << "![x](file:///etc/passwd)\n"
+                                                      << QStringList{"t|![x](file:///etc/passwd)\n"};
+        QTest::newRow("inside code stays code") << "```\n![x](https://e.com/c.png)\n```\n"
+                                                << QStringList{"t|```\n![x](https://e.com/c.png)\n```\n"};
+        QTest::newRow("empty") << "" << QStringList{"t|\n"};
+    }
+
+    void picturesStandApart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, parts);
+        QStringList described;
+        for (const MarkdownPart &part : splitMarkdownPictures(markdown))
+            described << (part.isImage() ? QStringLiteral("p|") + part.imageUrl + QLatin1Char('|') + part.imageAlt
+                                         : QStringLiteral("t|") + part.markdown);
+        QCOMPARE(described, parts);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkdownSections)
+#include "tst_markdown_sections.moc"
