@@ -51,6 +51,14 @@ void DialogResultRelay::deliver(const QVariant &result)
         m_done(result);
 }
 
+QVariantMap menuEntry(const QString &label, const char *icon, const char *key, MenuTone tone)
+{
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("icon"), QLatin1String(icon)},
+            {QStringLiteral("key"), QLatin1String(key)},
+            {QStringLiteral("tone"), int(tone)}};
+}
+
 Dialogs::Dialogs(QObject *parent)
     : QObject(parent)
 {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -28,6 +29,9 @@ public:
     static int normal() { return int(MenuTone::normal); }
     static int danger() { return int(MenuTone::danger); }
 };
+
+// One entry of showAppMenu.
+QVariantMap menuEntry(const QString &label, const char *icon, const char *key, MenuTone tone = MenuTone::normal);
 
 // Opens the modal dialogs and sheets over the window of a view and hands
 // their result to a callback once they close. The callback is skipped when

@@ -5,6 +5,7 @@
 #include "features/feed/application/post_cache.h"
 #include "features/feed/presentation/widgets/attachment_layout.h"
 #include "features/feed/presentation/widgets/poll_view_model.h"
+#include "core/utils/open_external.h"
 #include "features/feed/presentation/widgets/post_card_model.h"
 #include "support/screen_fixture.h"
 
@@ -644,6 +645,46 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("раньше"));
         QCOMPARE(f.container().read(toastControllerProvider).rowCount(), toasts);
+    }
+
+    void editAndOpenOnTheSite()
+    {
+        CardFixture f;
+        QStringList opened;
+        setUrlLauncher([&opened](const QUrl &url) {
+            opened << url.toString();
+            return true;
+        });
+        QVERIFY(f.openCard(Json{{"author", viewer}, {"can", {{"edit", true}}}}));
+        QTRY_VERIFY(f.model()->present());
+        QVERIFY(f.choose("edit"));
+        QTRY_COMPARE(f.moves.last(), QStringLiteral("push /posts/5/edit"));
+        QVERIFY(f.choose("site"));
+        QTRY_COMPARE(opened, QStringList{"https://example.org/posts/5"});
+        // A post without an address opens nothing.
+        f.container().read(postCacheProvider).put(Post::fromJson(postJson(5, Json{{"author", viewer}})));
+        QVERIFY(f.choose("site"));
+        QTest::qWait(50);
+        QCOMPARE(opened.size(), 1);
+        setUrlLauncher({});
+    }
+
+    // Previews, files and the video fallback open links only of the allowed
+    // schemes.
+    void linksOpenThroughTheAllowList()
+    {
+        CardFixture f;
+        QStringList opened;
+        setUrlLauncher([&opened](const QUrl &url) {
+            opened << url.toString();
+            return true;
+        });
+        QVERIFY(f.openCard(Json::object()));
+        PostKit kit;
+        for (const char *link : {"javascript:alert(1)", "file:///etc/passwd", "", "https://example.org/a"})
+            kit.openUrl(f.screen, QString::fromUtf8(link));
+        QCOMPARE(opened, QStringList{"https://example.org/a"});
+        setUrlLauncher({});
     }
 
     void repostWithAComment()

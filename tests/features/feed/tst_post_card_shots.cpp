@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <functional>
+
 using namespace pelm;
 using namespace pelm::testing;
 
@@ -173,6 +175,33 @@ Rectangle {
 )";
 }
 
+// The viewer signed in, and the pictures; a video has no file (it cannot
+// play).
+void serve(FakeService &service)
+{
+    service.makeCurrent();
+    service.on("GET", "/me", FakeResponse::ok(Json{{"data", viewer}}));
+    service.on("GET", "/storage/card/:name", [](const LoggedRequest &r) {
+        if (r.path.endsWith(QLatin1String(".mp4")))
+            return FakeResponse::withStatus(404);
+        FakeResponse answer;
+        answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
+        answer.contentType = "image/png";
+        return answer;
+    });
+}
+
+// Cards of these posts, cached in the fresh container, in a column.
+std::function<QQuickItem *(QmlHarness &)> feedOf(QList<Json> posts)
+{
+    return [posts](QmlHarness &harness) {
+        auto &cache = ProviderContainer::instance().read(postCacheProvider);
+        for (const Json &post : posts)
+            cache.put(Post::fromJson(post));
+        return qobject_cast<QQuickItem *>(harness.createFromText(sceneFor(posts)));
+    };
+}
+
 } // namespace
 
 class TestPostCardShots : public QObject {
@@ -192,27 +221,11 @@ private slots:
         QFETCH(QString, page);
         noProxy();
         FakeService service;
-        service.makeCurrent();
-        service.on("GET", "/me", FakeResponse::ok(Json{{"data", viewer}}));
-        service.on("GET", "/storage/card/:name", [](const LoggedRequest &r) {
-            FakeResponse answer;
-            answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
-            answer.contentType = "image/png";
-            return answer;
-        });
-        const QList<Json> posts = postsOf(page);
+        serve(service);
         ShotOptions options;
         options.token = QStringLiteral("tk");
         options.settleMs = 900;
-        renderShots(
-            QStringLiteral("PostCard-") + page,
-            [&](QmlHarness &harness) {
-                auto &cache = ProviderContainer::instance().read(postCacheProvider);
-                for (const Json &post : posts)
-                    cache.put(Post::fromJson(post));
-                return qobject_cast<QQuickItem *>(harness.createFromText(sceneFor(posts)));
-            },
-            {}, options);
+        renderShots(QStringLiteral("PostCard-") + page, feedOf(postsOf(page)), {}, options);
     }
 
     // The layers over a card: its menu, the photo viewer, the video screen
@@ -231,29 +244,13 @@ private slots:
         QFETCH(QString, layer);
         noProxy();
         FakeService service;
-        service.makeCurrent();
-        service.on("GET", "/me", FakeResponse::ok(Json{{"data", viewer}}));
-        service.on("GET", "/storage/card/:name", [](const LoggedRequest &r) {
-            if (r.path.endsWith(QLatin1String(".mp4")))
-                return FakeResponse::withStatus(404);
-            FakeResponse answer;
-            answer.raw = picture(r.path.section(QLatin1Char('/'), -1));
-            answer.contentType = "image/png";
-            return answer;
-        });
-        const QList<Json> posts = postsOf(QStringLiteral("three"));
+        serve(service);
         ShotOptions options;
         options.token = QStringLiteral("tk");
         options.settleMs = 1200;
         const QString base = service.baseUrl();
         renderShots(
-            QStringLiteral("PostCardLayer-") + layer,
-            [&](QmlHarness &harness) {
-                auto &cache = ProviderContainer::instance().read(postCacheProvider);
-                for (const Json &post : posts)
-                    cache.put(Post::fromJson(post));
-                return qobject_cast<QQuickItem *>(harness.createFromText(sceneFor(posts)));
-            },
+            QStringLiteral("PostCardLayer-") + layer, feedOf(postsOf(QStringLiteral("three"))),
             [layer, base](QQuickItem *view) {
                 QQuickItem *card = findItem(view, QStringLiteral("postCard:13"));
                 if (layer == QLatin1String("menu")) {

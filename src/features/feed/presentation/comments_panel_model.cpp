@@ -43,14 +43,6 @@ const QList<SortOption> &sortOptions()
     return options;
 }
 
-QVariantMap menuEntry(const QString &label, const char *icon, const char *key, MenuTone tone = MenuTone::normal)
-{
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("icon"), QLatin1String(icon)},
-            {QStringLiteral("key"), QLatin1String(key)},
-            {QStringLiteral("tone"), int(tone)}};
-}
-
 } // namespace
 
 CommentsPanelModel::CommentsPanelModel(QObject *parent)

@@ -20,14 +20,6 @@ namespace pelm {
 
 namespace {
 
-QVariantMap entry(const QString &label, const char *icon, const char *key, MenuTone tone = MenuTone::normal)
-{
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("icon"), QLatin1String(icon)},
-            {QStringLiteral("key"), QLatin1String(key)},
-            {QStringLiteral("tone"), int(tone)}};
-}
-
 QVariantMap label(const char *icon, const QString &text)
 {
     return {{QStringLiteral("icon"), QLatin1String(icon)}, {QStringLiteral("text"), text}};
@@ -63,7 +55,8 @@ PostCardModel::PostCardModel(QObject *parent)
     : ScreenModel(parent), m_auth(container().read(authControllerProvider)),
       m_actions(container().read(postActionsProvider))
 {
-    connect(&m_auth, &AuthController::stateChanged, this, &PostCardModel::changed);
+    // Nothing shown depends on who is signed in (the menu asks when it
+    // opens), so a session change redraws no card.
 }
 
 PostCardModel::~PostCardModel() = default;
@@ -220,33 +213,33 @@ QVariantList PostCardModel::menuEntries(const Post &post, std::optional<qint64> 
             out.append(QVariantMap{{QStringLiteral("divider"), true}});
     };
     if (post.isScheduled && mine)
-        out.append(entry(QStringLiteral("Опубликовать сейчас"), "send", "publish"));
+        out.append(menuEntry(QStringLiteral("Опубликовать сейчас"), "send", "publish"));
     if (post.can.pin && !post.isScheduled)
-        out.append(entry(post.isPinned ? QStringLiteral("Открепить") : QStringLiteral("Закрепить"), "pin", "pin"));
+        out.append(menuEntry(post.isPinned ? QStringLiteral("Открепить") : QStringLiteral("Закрепить"), "pin", "pin"));
     if (post.can.edit && !post.originalPostId)
-        out.append(entry(QStringLiteral("Изменить"), "edit", "edit"));
+        out.append(menuEntry(QStringLiteral("Изменить"), "edit", "edit"));
     if (post.can.delete_)
-        out.append(entry(QStringLiteral("Удалить"), "trash", "delete", MenuTone::danger));
+        out.append(menuEntry(QStringLiteral("Удалить"), "trash", "delete", MenuTone::danger));
     if (inFeed) {
         group();
-        out.append(entry(QStringLiteral("Скрыть из ленты"), "x", "hide"));
+        out.append(menuEntry(QStringLiteral("Скрыть из ленты"), "x", "hide"));
         if (!mine && !sourceAddress(post).isEmpty()) {
             const QString name = sourceName(post);
             if (post.sourceMuted)
-                out.append(entry(QStringLiteral("Вернуть в ленту: ") + name, "bell", "unmute"));
+                out.append(menuEntry(QStringLiteral("Вернуть в ленту: ") + name, "bell", "unmute"));
             else
-                out.append(entry(QStringLiteral("Не показывать: ") + name, "bell-off", "mute"));
+                out.append(menuEntry(QStringLiteral("Не показывать: ") + name, "bell-off", "mute"));
         }
     }
     // Sending the post in a conversation waits for the recipient picker of
     // the messages; until it exists the entry is left out.
     if (!mine) {
         group();
-        out.append(entry(QStringLiteral("Пожаловаться"), "flag", "report"));
+        out.append(menuEntry(QStringLiteral("Пожаловаться"), "flag", "report"));
     }
     group();
-    out.append(entry(QStringLiteral("Скопировать ссылку"), "paperclip", "copy"));
-    out.append(entry(QStringLiteral("Открыть на сайте"), "external-link", "site"));
+    out.append(menuEntry(QStringLiteral("Скопировать ссылку"), "paperclip", "copy"));
+    out.append(menuEntry(QStringLiteral("Открыть на сайте"), "external-link", "site"));
     return out;
 }
 
