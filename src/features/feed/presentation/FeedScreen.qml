@@ -44,7 +44,17 @@ Item {
         to: root.feed ? root.feed.view.originY - root.feed.view.topMargin : 0
         duration: 300
         easing.type: Easing.OutCubic
-        onFinished: feedPage.showNew()
+        onFinished: {
+            // Rows of varied height above the old place are measured only as
+            // they come into view, so the top moves while the feed scrolls.
+            if (root.feed) {
+                const view = root.feed.view
+                view.positionViewAtBeginning()
+                // Once the first rows are measured, their margin above too.
+                view.contentY = view.originY - view.topMargin
+            }
+            feedPage.showNew()
+        }
     }
 
     Repeater {
