@@ -4,7 +4,9 @@
 #include "app/router/app_router.h"
 #include "support/qml_harness.h"
 
+#include <QFile>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +77,37 @@ private slots:
         }
         for (const QString &screen : later)
             QVERIFY2(screens.contains(screen), qPrintable(screen + " is no route's screen"));
+    }
+
+    // What a route hands its screen must land on a property the screen
+    // declares: a name the screen lacks is dropped by the stack view with a
+    // warning only, and the screen then opens on nothing.
+    void routeArgumentsAreScreenProperties_data()
+    {
+        QTest::addColumn<QString>("location");
+        for (const char *location :
+             {"/posts/7", "/posts/7/edit", "/compose?community=3&name=x", "/tags/x", "/bookmarks", "/search",
+              "/scheduled", "/articles", "/articles/new", "/articles/mine", "/articles/s", "/articles/s/edit",
+              "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts"})
+            QTest::newRow(location) << QString::fromLatin1(location);
+    }
+
+    void routeArgumentsAreScreenProperties()
+    {
+        QFETCH(QString, location);
+        const auto resolution = AppRouter::match(location);
+        QVERIFY(resolution && !resolution->error);
+        for (const RoutePage &page : resolution->pages) {
+            const QUrl url = PageStackModel::screenUrlFor(page.routeName);
+            QVERIFY2(url.fileName() == page.routeName + ".qml", qPrintable(page.routeName + " has no file"));
+            QFile file(QLatin1Char(':') + url.path());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QString &name : page.params.keys()) {
+                const QRegularExpression declared(QStringLiteral("\\bproperty\\s+[\\w.<>]+\\s+%1\\b").arg(name));
+                QVERIFY2(source.contains(declared), qPrintable(page.routeName + " declares no property " + name));
+            }
+        }
     }
 
     // Pages above the shell slide on and off one at a time; a go replaces

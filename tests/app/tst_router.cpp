@@ -70,8 +70,8 @@ private slots:
                                              << v({{"token", "abc"}}) << -1;
         QTest::newRow("verify") << "/verify-email" << "VerifyEmailScreen" << none << -1;
         QTest::newRow("profile edit") << "/profile/edit" << "ProfileEditScreen" << none << -1;
-        QTest::newRow("post") << "/posts/5" << "PostScreen" << v({{"id", 5}}) << -1;
-        QTest::newRow("post bad id") << "/posts/abc" << "PostScreen" << v({{"id", 0}}) << -1;
+        QTest::newRow("post") << "/posts/5" << "PostScreen" << v({{"postId", 5}}) << -1;
+        QTest::newRow("post bad id") << "/posts/abc" << "PostScreen" << v({{"postId", 0}}) << -1;
         QTest::newRow("post edit") << "/posts/7/edit" << "ComposerScreen" << v({{"editId", 7}}) << -1;
         QTest::newRow("post edit bad id") << "/posts/abc/edit" << "ComposerScreen" << none << -1;
         QTest::newRow("compose") << "/compose?community=3&name=Клуб" << "ComposerScreen"
@@ -583,7 +583,7 @@ private slots:
         QTest::newRow("photos") << AppRoutes::userPhotosPath("anna") << "UserPhotosScreen"
                                 << QVariantMap{{"username", "anna"}};
         QTest::newRow("albums") << AppRoutes::userAlbumsPath("anna") << "AlbumsScreen" << QVariantMap{{"username", "anna"}};
-        QTest::newRow("post") << AppRoutes::postPath(5) << "PostScreen" << QVariantMap{{"id", 5}};
+        QTest::newRow("post") << AppRoutes::postPath(5) << "PostScreen" << QVariantMap{{"postId", 5}};
         QTest::newRow("edit") << AppRoutes::editPath(5) << "ComposerScreen" << QVariantMap{{"editId", 5}};
         QTest::newRow("tag") << AppRoutes::tagPath(odd) << "TagScreen" << QVariantMap{{"name", odd}};
         QTest::newRow("article") << AppRoutes::articlePath("intro") << "ArticleScreen" << QVariantMap{{"slug", "intro"}};

@@ -118,7 +118,8 @@ const QList<RouteDef> &routeTable()
              }},
             {"/verify-email", "VerifyEmailScreen", none()},
             {"/profile/edit", "ProfileEditScreen", none()},
-            {"/posts/:id", "PostScreen", numberParam("id", "id")},
+            // "id" cannot name a QML property.
+            {"/posts/:id", "PostScreen", numberParam("id", "postId")},
             {"/posts/:id/edit", "ComposerScreen",
              [](const RouteArgs &a) {
                  QVariantMap map;
