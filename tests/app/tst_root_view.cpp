@@ -112,6 +112,36 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/feed"));
     }
 
+    // A page that focuses its field as it opens gets the keys at once, also
+    // when it covers the shell.
+    void aPushedPageTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("search") << "/search" << "searchField";
+        QTest::newRow("new post") << "/compose" << "bodyField";
+    }
+
+    void aPushedPageTakesTheKeys()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, field);
+        ScreenFixture f(anna());
+        f.service.on("GET", "/search", FakeResponse::ok(Json{{"data", Json::object()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        router.push(location);
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findVisibleItem(topOf(rootStack), field)));
+        QTest::keyClick(&f.harness->window(), Qt::Key_A);
+        QTest::keyClick(&f.harness->window(), Qt::Key_B);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
+    }
+
     // What the device could not keep is told whatever screen is shown: a
     // session the store refused, and a sign-out that could not clear it.
     void deviceNoticesReachTheUser()

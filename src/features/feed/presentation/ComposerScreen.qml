@@ -5,7 +5,7 @@ import QtQuick.Dialogs
 import Pelm
 
 // Writes a new post, on the user's wall or a community's, or edits one.
-Item {
+FocusScope {
     id: root
 
     // From the route: the post to edit, or the community whose wall gets

@@ -6,7 +6,7 @@ import Pelm
 
 // The global search: the field in the header, the kind chips under it,
 // and the results in sections (people, communities, posts).
-Item {
+FocusScope {
     id: root
 
     readonly property bool wide: width >= 900
