@@ -36,6 +36,7 @@ struct PagedListModel::State {
     bool loadingMore;
     bool atEnd;
     bool empty;
+    bool loaded;
     int count;
     QString errorText;
     QString loadMoreErrorText;
@@ -304,7 +305,7 @@ void PagedListModel::clear()
 
 PagedListModel::State PagedListModel::state() const
 {
-    return {loading(), refreshing(), loadingMore(), atEnd(), empty(), count(), m_errorText, m_loadMoreErrorText};
+    return {loading(), refreshing(), loadingMore(), atEnd(), empty(), m_loaded, count(), m_errorText, m_loadMoreErrorText};
 }
 
 void PagedListModel::announce(const State &before)

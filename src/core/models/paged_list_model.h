@@ -73,6 +73,8 @@ class PagedListModel : public QAbstractListModel {
     // Page 1 arrived, nothing is shown and no failure is waiting: the list
     // is truly empty.
     Q_PROPERTY(bool empty READ empty NOTIFY stateChanged)
+    // A page 1 arrived since the list was last cleared.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
     // Whether a view reaching the end asks for the next page by itself
     // (endless scrolling). Off for lists under a "Показать ещё" button.
@@ -113,6 +115,7 @@ public:
     QString errorText() const { return m_errorText; }
     QString loadMoreErrorText() const { return m_loadMoreErrorText; }
     bool empty() const;
+    bool loaded() const { return m_loaded; }
     int count() const { return int(m_ids.size()); }
     bool autoFetch() const { return m_autoFetch; }
     void setAutoFetch(bool on);

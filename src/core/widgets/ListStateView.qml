@@ -20,11 +20,17 @@ Item {
     property Item emptyAction: null
     property real emptyVerticalPadding: 24
 
+    // For lists that tell a failed reload by a toast: once a page 1 has
+    // arrived, a failure leaves the list as it was, the empty state too.
+    property bool keepsLoadedState: false
+
     readonly property bool loading: model !== null && model.loading
+    readonly property bool keptEmpty: keepsLoadedState && model !== null && model.loaded && model.count === 0
+                                      && model.errorText !== ""
     // A failed reload of a list with rows keeps the rows: the failure takes
     // their place only when there are none.
-    readonly property bool failed: model !== null && model.errorText !== "" && model.count === 0
-    readonly property bool empty: model !== null && model.empty
+    readonly property bool failed: model !== null && model.errorText !== "" && model.count === 0 && !keptEmpty
+    readonly property bool empty: model !== null && (model.empty || keptEmpty)
     readonly property bool active: loading || failed || empty
 
     implicitWidth: 480

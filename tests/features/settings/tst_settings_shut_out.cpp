@@ -79,7 +79,7 @@ private slots:
     }
 
     // The user leaves the list at once; a refusal puts them back, a success
-    // reads the list again.
+    // reads the list again while the rest stays on screen.
     void unblocking()
     {
         QFETCH(int, status);
@@ -94,14 +94,16 @@ private slots:
         QVERIFY(f.openSignedIn(QStringLiteral("BlockedScreen.qml")));
         QTRY_VERIFY(f.shown("blockedGroup"));
         if (!stays)
-            f.service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({userJson(6, "Без ника", std::nullopt)})}}));
+            f.service.on("GET", "/me/blocked",
+                         slow(FakeResponse::ok(Json{{"data", Json::array({userJson(6, "Без ника", std::nullopt)})}}), 300));
 
         f.press(f.in("blocked:5", "unblockButton"));
         QTRY_VERIFY(!findVisibleItem(f.screen, "blocked:5"));
         QTRY_COMPARE(f.service.count("DELETE", "/users/maria/block"), 1);
         QTRY_COMPARE(f.lastToast(), toast);
+        QTRY_COMPARE(f.service.count("GET", "/me/blocked"), stays ? 1 : 2);
+        QVERIFY(f.shown("blockedList"));
         QTRY_COMPARE(findVisibleItem(f.screen, "blocked:5") != nullptr, stays);
-        QCOMPARE(f.service.count("GET", "/me/blocked"), stays ? 1 : 2);
         QVERIFY(findVisibleItem(f.screen, "blocked:6"));
     }
 

@@ -74,10 +74,12 @@ Item {
             emptyIcon: "news"
             emptyTitle: feedPage.emptyTitle
             emptySubtitle: feedPage.emptySubtitle
-            emptyAction: Flow {
+            emptyAction: Grid {
                 objectName: "feedEmptyActions"
-                // One line when both fit, else one under the other.
-                width: Math.min(findFriends.implicitWidth + 8 + chooseCommunities.implicitWidth, feedList.width - 64)
+                // One line when both fit, else one under the other, each
+                // line centred.
+                columns: findFriends.implicitWidth + 8 + chooseCommunities.implicitWidth <= feedList.width - 64 ? 2 : 1
+                horizontalItemAlignment: Grid.AlignHCenter
                 spacing: 8
 
                 AppButton {

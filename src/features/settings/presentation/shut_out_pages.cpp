@@ -46,7 +46,13 @@ void BlockedPage::onStart()
 
 PageState BlockedPage::state() const
 {
-    return m_blocked ? pageStateOf(m_blocked->state().status) : PageState::loading;
+    if (!m_blocked)
+        return PageState::loading;
+    // A reload (after an unblock) keeps the list on screen.
+    const auto &blocked = m_blocked->state();
+    if (blocked.status == AsyncStatus::loading && blocked.value)
+        return PageState::ready;
+    return pageStateOf(blocked.status);
 }
 
 QString BlockedPage::errorMessage() const
@@ -120,9 +126,13 @@ Job<void> HiddenPostsActions::runUnhideAll()
         showError(this, std::current_exception(), {}, kBriefToastMs);
         co_return;
     }
-    // A hidden-posts list on screen starts again from page 1.
-    if (container().exists(postListProvider, hiddenSource))
-        container().acquire(postListProvider, hiddenSource)->load();
+    // Every post shown came back: the list starts again from page 1 with
+    // its placeholders rather than keep them until the answer.
+    if (container().exists(postListProvider, hiddenSource)) {
+        auto hidden = container().acquire(postListProvider, hiddenSource);
+        hidden->model()->clear();
+        hidden->load();
+    }
     reloadSettingsLater();
     showSnack(this, unhiddenAllText, ToastTone::success, kBriefToastMs);
 }
