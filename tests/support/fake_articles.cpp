@@ -30,6 +30,7 @@ struct StoredArticle {
     QString cover;
     Author author;
     bool draft = false;
+    bool bookmarked = false;
     qint64 likes = 0;
     qint64 comments = 0;
     QDateTime published;
@@ -80,7 +81,7 @@ Json articleJson(const StoredArticle &a, const LoggedRequest &r, qint64 viewerId
               {"comments_count", a.comments},
               {"reaction_summary", a.likes > 0 ? Json::array({"❤️"}) : Json::array()},
               {"reactions", a.likes > 0 ? Json::array({{{"emoji", "❤️"}, {"count", a.likes}}}) : Json::array()},
-              {"is_bookmarked", false},
+              {"is_bookmarked", a.bookmarked},
               {"is_draft", a.draft},
               {"updated_at", str(a.updated.toString(Qt::ISODate))},
               {"can", {{"edit", a.author.id == viewerId}, {"delete", a.author.id == viewerId}}}};
@@ -138,8 +139,10 @@ void seed(Articles &store)
     walks.cover = QStringLiteral("/storage/posts/article-301.png");
     walks.likes = 12;
     walks.comments = 3;
-    add(302, "tea-notes", QStringLiteral("Заметки о чае"), QString(),
+    walks.bookmarked = true;
+    StoredArticle &tea = add(302, "tea-notes", QStringLiteral("Заметки о чае"), QString(),
         QStringLiteral("Короткая заметка без подзаголовков.\n\nЧай лучше заваривать водой около 85 °C."), kMaria, 30);
+    tea.bookmarked = true;
     StoredArticle &own = add(303, "my-first-article", QStringLiteral("Мой первый материал"),
                              QStringLiteral("Как я начала писать длинные тексты."),
                              QStringLiteral("## Начало\n\nВсё началось с заметок в телефоне.\n\n## Что дальше\n\nПисать чаще."),
@@ -300,6 +303,37 @@ void installArticles(FakeService &service, ViewerOf viewerOf)
             return missing();
         s.byId.remove(a->id);
         return FakeResponse::withStatus(204);
+    });
+
+    // Bookmarks of articles live with the articles; every other kind goes on
+    // to the routes installed before.
+    auto marking = [&service, store, viewerOf](const char *method, bool mark) {
+        const auto earlier = service.handlerFor(QLatin1String(method), QStringLiteral("/bookmarks"));
+        service.on(QLatin1String(method), QStringLiteral("/bookmarks"), [store, viewerOf, earlier, mark](const LoggedRequest &r) {
+            const Json body = r.json.value_or(Json::object());
+            if (body.value("type", std::string()) != "article" || !viewerOf(r))
+                return earlier ? earlier(r) : FakeResponse::withStatus(404);
+            const auto found = store->byId.find(body.value("id", qint64(0)));
+            if (found == store->byId.end())
+                return FakeResponse::withStatus(404, Json{{"message", "Материал не найден."}});
+            found->bookmarked = mark;
+            return FakeResponse::withStatus(204);
+        });
+    };
+    marking("POST", true);
+    marking("DELETE", false);
+    const auto earlierList = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/bookmarks"));
+    service.on(QStringLiteral("GET"), QStringLiteral("/bookmarks"), [store, viewerOf, sorted, earlierList](const LoggedRequest &r) {
+        const auto viewer = viewerOf(r);
+        if (r.queryValue(QStringLiteral("type")) != QLatin1String("article") || !viewer)
+            return earlierList ? earlierList(r) : FakeResponse::withStatus(404);
+        Json listed = pageOf(sorted(*store, [](const StoredArticle &a) { return a.bookmarked && !a.draft; }), r,
+                             viewer->id);
+        Json data = Json::array();
+        for (Json &article : listed["data"])
+            data.push_back({{"article", article}});
+        listed["data"] = data;
+        return FakeResponse::ok(listed);
     });
 }
 

@@ -146,6 +146,15 @@ void FakeService::on(const QString &method, const QString &pattern, Handler hand
     m_routes.push_back({method.toUpper(), pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler)});
 }
 
+Handler FakeService::handlerFor(const QString &method, const QString &path) const
+{
+    for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
+        if (matches(*it, method.toUpper(), path))
+            return it->handler;
+    }
+    return {};
+}
+
 void FakeService::clearRoutes()
 {
     m_routes.clear();
@@ -212,13 +221,9 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     m_log.push_back(logged);
 
-    FakeResponse response = FakeResponse::withStatus(404, Json{{"message", "Not found"}});
-    for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
-        if (matches(*it, logged.method, logged.path)) {
-            response = it->handler(logged);
-            break;
-        }
-    }
+    const Handler handler = handlerFor(logged.method, logged.path);
+    const FakeResponse response =
+        handler ? handler(logged) : FakeResponse::withStatus(404, Json{{"message", "Not found"}});
     emit requestLogged();
 
     QPointer<QTcpSocket> guard(socket);

@@ -89,6 +89,9 @@ public:
     void on(const QString &method, const QString &pattern, FakeResponse response);
     void on(const QString &method, const QString &pattern, Handler handler);
     void clearRoutes();
+    // What would answer a request to `path` now; empty when nothing would.
+    // A route added later can hand on what it does not answer itself.
+    Handler handlerFor(const QString &method, const QString &path) const;
 
     const QList<LoggedRequest> &requests() const { return m_log; }
     QList<LoggedRequest> requestsTo(const QString &method, const QString &path) const;

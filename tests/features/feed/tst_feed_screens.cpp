@@ -400,19 +400,30 @@ private slots:
     void bookmarkTabs()
     {
         ScreensFixture f;
-        f.service.on("GET", "/bookmarks", FakeResponse::ok(pageFor(ListScreen{{}, {}, {}, true, {}}, {4})));
+        const Json posts = pageFor(ListScreen{{}, {}, {}, true, {}}, {4});
+        const Json articles{{"data", Json::array({{{"article", {{"id", 9}, {"title", "Материал"}, {"slug", "a9"}}}}})}};
+        f.service.on("GET", "/bookmarks", [posts, articles](const LoggedRequest &r) {
+            return FakeResponse::ok(r.queryValue("type") == QLatin1String("article") ? articles : posts);
+        });
         QVERIFY(f.signIn());
         QVERIFY(f.open("BookmarksScreen.qml"));
         QTRY_VERIFY(f.showsPost(4));
         QCOMPARE(queryOf(*f.service.last("GET", "/bookmarks")), QStringLiteral("type=post&page=1"));
         QVERIFY(f.prop("bookmarkTab:0", "selected").toBool());
+        // The articles are asked for only once their tab is chosen.
+        QCOMPARE(f.service.count("GET", "/bookmarks"), 1);
         f.click("bookmarkTab:3");
         QVERIFY(f.prop("bookmarkTab:3", "selected").toBool());
         QVERIFY(!f.showsPost(4));
+        QTRY_VERIFY(f.shows("articleCard:9"));
+        QCOMPARE(queryOf(*f.service.last("GET", "/bookmarks")), QStringLiteral("type=article&page=1"));
         f.click("bookmarkTab:0");
         QVERIFY(f.showsPost(4));
-        // The list stayed; it was not asked for again.
-        QCOMPARE(f.service.count("GET", "/bookmarks"), 1);
+        QVERIFY(!f.shows("articleCard:9"));
+        f.click("bookmarkTab:3");
+        QVERIFY(f.shows("articleCard:9"));
+        // Both lists stayed; neither was asked for again.
+        QCOMPARE(f.service.count("GET", "/bookmarks"), 2);
     }
 
     // ---- the post screen

@@ -244,22 +244,10 @@ void ArticlePage::copyLink(const QString &url)
     showSnack(this, QStringLiteral("Ссылка скопирована"));
 }
 
-void ArticlePage::react(QQuickItem *control)
+void ArticlePage::react(const QString &emoji, QQuickItem *control)
 {
     if (m_controller)
-        guarded(m_controller->react(std::nullopt), control);
-}
-
-void ArticlePage::pickReaction(QQuickItem *control)
-{
-    if (!m_article || !m_controller)
-        return;
-    QPointer<ArticlePage> self(this);
-    QPointer<QQuickItem> guard(control);
-    showReactionPicker(control, m_article->myReaction, [self, guard](const QVariant &emoji) {
-        if (self && emoji.isValid() && self->m_controller)
-            self->guarded(self->m_controller->react(emoji.toString()), guard);
-    });
+        guarded(m_controller->react(emoji.isEmpty() ? std::nullopt : std::optional<QString>(emoji)), control);
 }
 
 void ArticlePage::openReactors(QQuickItem *control)

@@ -85,9 +85,9 @@ public:
     // Only links the allow-list takes open, outside the application.
     Q_INVOKABLE void openLink(const QString &link);
     Q_INVOKABLE void share();
-    // The plain tap toggles the heart; a long press opens the picker.
-    Q_INVOKABLE void react(QQuickItem *control);
-    Q_INVOKABLE void pickReaction(QQuickItem *control);
+    // An empty `emoji` (the plain tap) toggles the heart; otherwise the
+    // emoji the picker gave becomes the viewer's reaction.
+    Q_INVOKABLE void react(const QString &emoji, QQuickItem *control);
     Q_INVOKABLE void openReactors(QQuickItem *control);
     Q_INVOKABLE void toggleBookmark(QQuickItem *control);
     Q_INVOKABLE void openMenu(QQuickItem *anchor);

@@ -73,13 +73,26 @@ Item {
             emptySubtitle: "Нажмите на закладку под записью — она появится здесь."
         }
 
-        // Photos, clips and articles have their tabs here once their
-        // sections exist.
+        ArticleListView {
+            id: articles
+
+            objectName: "bookmarkedArticles"
+            anchors.fill: parent
+            visible: root.current === 3
+            // Asked for the first time its tab is chosen, then kept, like
+            // the posts.
+            kind: visible || articles.holder.model !== null ? "bookmarks" : ""
+            emptyTitle: "Сохранённых материалов нет"
+            emptySubtitle: "Закладка под материалом — и он здесь."
+            bottomSpace: 0
+        }
+
+        // Photos and clips have their tabs here once their sections exist.
         EmptyState {
             objectName: "bookmarksLater"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 480)
-            visible: root.current !== 0
+            visible: root.current === 1 || root.current === 2
             icon: "bookmark"
             title: "Этот раздел ещё не готов"
         }

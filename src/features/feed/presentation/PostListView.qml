@@ -32,12 +32,6 @@ Item {
 
     readonly property alias page: page
 
-    // Hands the list's settings to a card of any version: one that has no
-    // such setting is left as it is.
-    function prepare(card) {
-        if (card.inFeed !== undefined)
-            card.inFeed = root.inFeed
-    }
     readonly property alias view: list
 
     // Pulled down: the list loads page 1 again; a screen with more to
@@ -130,18 +124,10 @@ Item {
                 x: align.x + align.contentX
                 width: align.contentWidth
                 postId: row.model.id
-                Component.onCompleted: root.prepare(this)
-            }
-
-            // A post that left this list (deleted, hidden, published now,
-            // its source muted) leaves its row.
-            Connections {
-                target: card
-                ignoreUnknownSignals: true
-
-                function onRemoved() {
-                    page.remove(row.model.id)
-                }
+                inFeed: root.inFeed
+                // A post that left this list (deleted, hidden, published
+                // now, its source muted) leaves its row.
+                onRemoved: page.remove(row.model.id)
             }
 
             Loader {

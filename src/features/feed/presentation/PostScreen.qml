@@ -13,13 +13,6 @@ Item {
 
     readonly property bool wide: Shell.isWide(width)
 
-    // The card shows the whole text here; a card that leaves (deleted,
-    // hidden, published now) closes the screen.
-    function prepare(card) {
-        if (card.expanded !== undefined)
-            card.expanded = true
-    }
-
     PostPage {
         id: page
 
@@ -124,16 +117,10 @@ Item {
 
                         width: parent.width
                         postId: root.postId
-                        Component.onCompleted: root.prepare(this)
-                    }
-                }
-
-                Connections {
-                    target: wideCard
-                    ignoreUnknownSignals: true
-
-                    function onRemoved() {
-                        page.close()
+                        // The whole text shows here; a post that leaves
+                        // (deleted, hidden, published now) closes the screen.
+                        expanded: true
+                        onRemoved: page.close()
                     }
                 }
 
@@ -185,16 +172,8 @@ Item {
                 id: narrowCard
 
                 postId: root.postId
-                Component.onCompleted: root.prepare(this)
-            }
-
-            Connections {
-                target: narrowCard
-                ignoreUnknownSignals: true
-
-                function onRemoved() {
-                    page.close()
-                }
+                expanded: true
+                onRemoved: page.close()
             }
         }
     }

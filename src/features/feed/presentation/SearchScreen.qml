@@ -259,6 +259,10 @@ FocusScope {
 
                                 width: parent ? parent.width : 0
                                 postId: modelData
+                                // A found post stands in a list of results,
+                                // not in the feed, and shows its text cut.
+                                inFeed: false
+                                expanded: false
                             }
                         }
                     }

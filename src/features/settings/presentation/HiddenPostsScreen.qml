@@ -147,6 +147,10 @@ Item {
                             PostCard {
                                 width: parent.width
                                 postId: row.present ? row.post.id : 0
+                                // Outside the feed its menu neither hides nor
+                                // mutes: the post is hidden already.
+                                inFeed: false
+                                expanded: false
                             }
                         }
                     }

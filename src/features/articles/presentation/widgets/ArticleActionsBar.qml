@@ -20,15 +20,13 @@ AppCard {
         height: root.height
         spacing: 8
 
-        ArticleReactionButton {
+        ReactionButton {
             id: reaction
 
-            objectName: "reactionButton"
             myReaction: root.article ? root.article.myReaction : ""
             summary: root.article ? root.article.reactionSummary : []
             count: root.article ? root.article.likesCount : 0
-            onTapped: root.page.react(reaction)
-            onPickRequested: root.page.pickReaction(reaction)
+            onReactRequested: emoji => root.page.react(emoji, reaction)
             onReactorsRequested: root.page.openReactors(reaction)
         }
 
