@@ -23,6 +23,8 @@ Item {
     readonly property int padding: size === "sm" ? 12 : size === "lg" ? 20 : 16
     readonly property int labelSize: size === "sm" ? 12 : size === "lg" ? 16 : 14
     readonly property int iconSize: size === "sm" ? 16 : 20
+    // The busy spinner's side; the icon's size unless set.
+    property int spinnerSize: iconSize
     readonly property color fillColor: {
         switch (variant) {
         case "secondary": return Theme.isDark ? "#1F2937" : "#FFFFFF"
@@ -106,8 +108,8 @@ Item {
                 anchors.centerIn: parent
                 visible: root.busy
                 running: root.busy
-                width: root.iconSize
-                height: root.iconSize
+                width: root.spinnerSize
+                height: root.spinnerSize
                 color: root.contentColor
                 strokeWidth: 2
             }

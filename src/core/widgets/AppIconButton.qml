@@ -8,12 +8,14 @@ Item {
 
     property string icon: ""
     property string tooltip: ""
-    // "ghost", "primary" or "overlay" (over pictures and video).
+    // "ghost", "primary", "overlay" (over pictures and video) or "tonal" (a
+    // round button on the accent's soft tone).
     property string variant: "ghost"
     // "xs" (28 px box, 14 px icon) or "sm" (32 px box, 16 px icon).
     property string size: "sm"
     // The icon's colour; the variant's colour unless set.
-    property color color: variant === "ghost" ? Theme.colors.textMuted : "#FFFFFF"
+    property color color: variant === "ghost" ? Theme.colors.textMuted
+                        : variant === "tonal" ? Theme.colors.onAccentSoft : "#FFFFFF"
 
     readonly property int boxSize: size === "xs" ? 28 : 32
     // The size's icon unless set (a close icon of 18 px in a 32 px box).
@@ -35,12 +37,19 @@ Item {
         onClicked: root.clicked()
 
         background: Rectangle {
-            radius: 8
+            radius: root.variant === "tonal" ? height / 2 : 8
             color: {
                 if (root.variant === "primary")
                     return button.hovered && root.enabled ? Theme.primary : Theme.focus
                 if (root.variant === "overlay")
                     return button.hovered && root.enabled ? "#99000000" : "#66000000"
+                if (root.variant === "tonal") {
+                    // Laid on the surface, so that the soft tone stays
+                    // solid over a picture in the dark theme too.
+                    const tone = Qt.tint(Theme.colors.surface, Theme.colors.accentSoft)
+                    const ink = Theme.colors.onAccentSoft
+                    return button.hovered && root.enabled ? Qt.tint(tone, Qt.rgba(ink.r, ink.g, ink.b, 0.12)) : tone
+                }
                 if (button.hovered && root.enabled)
                     return Theme.isDark ? "#1AFFFFFF" : "#F3F4F6"
                 return "transparent"

@@ -11,6 +11,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,6 +432,9 @@ private slots:
                                     << QStringList{};
         QTest::newRow("link") << "[сайт](https://e.com)" << QStringList{"href=\"https://e.com\"", "#0000ff", "underline"}
                               << QStringList{};
+        // The fill sets a quotation apart; its words read like the rest.
+        QTest::newRow("quotation") << "> Цитата" << QStringList{"background-color:#eeeeee", "color:#111111"}
+                                   << QStringList{"#777777"};
         QTest::newRow("raw html stays text")
             << "<img src=x onerror=alert(1)><b>b</b>" << QStringList{"&lt;b&gt;"} << QStringList{"<b>", "<img src=\"x\""};
         QTest::newRow("picture fits the width") << "![кот](https://e.com/cat.png)"
@@ -452,6 +457,44 @@ private slots:
 
     // Editor --------------------------------------------------------------
 
+    // A cover goes up as a JPEG of at most 2400 pixels a side; one that
+    // already is one goes up untouched.
+    void coverIsFittedBeforeItGoesUp_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("picked");
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("wide PNG") << QByteArray("png") << QSize(3000, 1500) << QSize(2400, 1200) << false;
+        QTest::newRow("tall JPEG") << QByteArray("jpeg") << QSize(1000, 4800) << QSize(500, 2400) << false;
+        QTest::newRow("small PNG") << QByteArray("png") << QSize(300, 200) << QSize(300, 200) << false;
+        QTest::newRow("JPEG that fits") << QByteArray("jpeg") << QSize(2400, 1800) << QSize(2400, 1800) << true;
+    }
+
+    void coverIsFittedBeforeItGoesUp()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, picked);
+        QFETCH(QSize, sent);
+        QFETCH(bool, untouched);
+        EditorFixture f;
+        QImage image(picked, QImage::Format_ARGB32);
+        image.fill(QColor(40, 120, 200, 128));
+        const QString path = f.files.filePath(QStringLiteral("picked.") + QString::fromLatin1(format));
+        QVERIFY(image.save(path, format.constData()));
+        QVERIFY(f.signIn());
+        const auto editor = f.editor();
+        editor->pickCover(QUrl::fromLocalFile(path));
+        QTRY_VERIFY(!editor->coverBusy());
+        const auto cover = editor->pendingCover();
+        QVERIFY(cover);
+        QCOMPARE(cover->path == path, untouched);
+        QVERIFY(cover->filename.endsWith(QStringLiteral(".jpg")) || untouched);
+        QImageReader reader(cover->path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), sent);
+    }
+
     // The article was created but its cover failed: the article is kept,
     // so the next save updates it (and tries the cover again) instead of
     // writing a second one.
@@ -468,7 +511,7 @@ private slots:
         editor->setTitle(QStringLiteral("Заголовок"));
         editor->setBody(QStringLiteral("Текст"));
         editor->pickCover(f.coverFile());
-        QVERIFY(editor->pendingCover());
+        QTRY_VERIFY(editor->pendingCover());
         QCOMPARE(f.service.requests().size(), 1); // only the session's
 
         editor->save(false);

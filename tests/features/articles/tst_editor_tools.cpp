@@ -76,8 +76,10 @@ private slots:
         QTest::newRow("150") << QString(150, QLatin1Char('a')) << "Ещё 50 знаков до минимума";
         QTest::newRow("199") << QString(199, QLatin1Char('a')) << "Ещё 1 знаков до минимума";
         QTest::newRow("200") << QString(200, QLatin1Char('a')) << "200 знаков";
-        // An emoji is one character, not two.
-        QTest::newRow("emoji") << QString::fromUtf8("😀😀") << "Ещё 198 знаков до минимума";
+        // The count is the one the field's length limit uses, so an emoji
+        // counts two and the counter reads the limit exactly when input stops.
+        QTest::newRow("emoji") << QString::fromUtf8("😀😀") << "Ещё 196 знаков до минимума";
+        QTest::newRow("an emoji reaches 200") << QString(198, QLatin1Char('a')) + QString::fromUtf8("😀") << "200 знаков";
     }
 
     void counter()

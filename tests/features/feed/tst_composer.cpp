@@ -185,6 +185,17 @@ private slots:
                    p.setBody(QStringLiteral("Всем привет"));
                })
             << QStringList{"body=Всем привет", "visibility=everyone", "community_id=12"};
+
+        // The name alone titles the screen; without an id the post goes
+        // nowhere but the viewer's wall.
+        QTest::newRow("a community's name without its id")
+            << QVariantMap{{"name", "Прогулки"}}
+            << Setup([](ComposerFixture &, ComposerPage &p) {
+                   QCOMPARE(p.title(), QStringLiteral("В сообщество"));
+                   QCOMPARE(p.wallNote(), QString());
+                   p.setBody(QStringLiteral("Всем привет"));
+               })
+            << QStringList{"body=Всем привет", "visibility=everyone"};
     }
 
     void newPostSendsItsForm()
@@ -334,6 +345,13 @@ private slots:
             << QVariantMap{{"community", 12}, {"name", "Прогулки"}}
             << postJson(77, Json{{"owner", {{"type", "community"}, {"id", 12}, {"slug", "walks"}}}})
             << QStringList{"feed:friends=77", "user:anna=1", "scheduled=1", "community:walks=77"}
+            << "Запись опубликована";
+        // Without the community's slug its wall cannot be found: the post
+        // shows up on the viewer's own wall instead.
+        QTest::newRow("on a community's wall that has no slug")
+            << QVariantMap{{"community", 12}, {"name", "Прогулки"}}
+            << postJson(77, Json{{"owner", {{"type", "community"}, {"id", 12}}}})
+            << QStringList{"feed:friends=77", "user:anna=77", "scheduled=1", "community:walks=1"}
             << "Запись опубликована";
         QTest::newRow("scheduled") << QVariantMap{} << postJson(77, Json{{"is_scheduled", true}})
                                    << QStringList{"feed:friends=1", "user:anna=1", "scheduled=77", "community:walks=1"}

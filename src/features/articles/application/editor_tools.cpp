@@ -1,5 +1,12 @@
 #include "features/articles/application/editor_tools.h"
 
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryFile>
+
 namespace pelm {
 
 namespace {
@@ -17,6 +24,8 @@ EditorTool lineTool(const char *key, const char *icon, const QString &tooltip, c
 }
 
 constexpr int kMinimumLength = 200;
+constexpr int kCoverSide = 2400;
+constexpr int kCoverQuality = 88;
 
 } // namespace
 
@@ -75,10 +84,49 @@ ToolEdit applyEditorTool(const EditorTool &tool, const QString &text, int start,
 
 QString bodyCounterText(const QString &body)
 {
-    const int n = int(body.toUcs4().size());
+    // UTF-16 units, like the field's maximum length, so that the counter
+    // stops where the input does.
+    const int n = int(body.size());
     if (n < kMinimumLength)
         return QStringLiteral("Ещё %1 знаков до минимума").arg(kMinimumLength - n);
     return QStringLiteral("%1 знаков").arg(n);
+}
+
+QString fitCoverPicture(const QString &path, const QString &folder)
+{
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return path;
+    const QSize size = reader.size();
+    const bool fits = size.isValid() && size.width() <= kCoverSide && size.height() <= kCoverSide;
+    if (fits && reader.format() == "jpeg")
+        return path;
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return path;
+    if (image.width() > kCoverSide || image.height() > kCoverSide)
+        image = image.scaled(kCoverSide, kCoverSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // JPEG has no transparency: what shows through is drawn on white, not
+    // on the black a plain conversion would give.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("cover-XXXXXX.jpg")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return path;
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(kCoverQuality);
+    if (!writer.write(flat)) {
+        file.remove();
+        return path;
+    }
+    return file.fileName();
 }
 
 } // namespace pelm

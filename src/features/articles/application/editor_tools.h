@@ -47,4 +47,12 @@ ToolEdit applyEditorTool(const EditorTool &tool, const QString &text, int start,
 // how long the text is.
 QString bodyCounterText(const QString &body);
 
+// The cover picture as it goes up: one larger than 2400 × 2400 pixels or not
+// a JPEG is scaled to fit (keeping its proportions) and written as a JPEG of
+// quality 88 into `folder`, and that file's path is returned. A JPEG that
+// already fits, or a file that does not read as a picture (the service then
+// says what is wrong with it), is returned as it is. Decoding is slow: call
+// it off the UI thread.
+QString fitCoverPicture(const QString &path, const QString &folder);
+
 } // namespace pelm

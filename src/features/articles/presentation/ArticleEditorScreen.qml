@@ -167,7 +167,8 @@ Item {
                             anchors.margins: 6
                             visible: page.hasCover
                             enabled: !page.coverBusy
-                            variant: "soft"
+                            variant: "tonal"
+                            size: "xs"
                             icon: "x"
                             tooltip: "Убрать обложку"
                             onClicked: page.removeCover()
@@ -215,6 +216,7 @@ Item {
                     width: parent.width
                     label: "Лид"
                     hint: "Пара строк для списка материалов — необязательно"
+                    maximumLines: 3
                     maximumLength: 500
                     counter: page.excerpt.length + " / 500"
                     errorText: page.excerptError

@@ -74,8 +74,8 @@ Item {
 
         objectName: "draftChips"
         visible: page.mine && page.username === ""
+        // The list's own spacing puts the 12 px under the row.
         spacing: 8
-        bottomPadding: 12
 
         AppChip {
             objectName: "allChip"

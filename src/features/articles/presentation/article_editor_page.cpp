@@ -8,9 +8,30 @@
 #include "features/articles/application/editor_tools.h"
 #include "features/articles/data/articles_repository.h"
 
+#include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace pelm {
+
+namespace {
+
+// Scaling a photo of many megapixels takes long enough to stall the window.
+QFuture<QString> fitCoverOffThread(const QString &path, const QString &folder)
+{
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, folder] {
+        promise->addResult(fitCoverPicture(path, folder));
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace
 
 ArticleEditorPage::ArticleEditorPage(QObject *parent)
     : FormModel({QStringLiteral("title"), QStringLiteral("excerpt"), QStringLiteral("body"), QStringLiteral("cover")},
@@ -151,24 +172,28 @@ void ArticleEditorPage::pickCover(const QUrl &file)
     if (!file.isLocalFile() || m_coverBusy || busy())
         return;
     try {
-        const UploadFile picked = UploadFile::fromPath(file.toLocalFile(), QStringLiteral("cover.jpg"));
-        if (!m_article) {
-            m_pendingCover = picked;
-            emit changed();
-            return;
-        }
-        uploadCover(picked);
+        takeCover(UploadFile::fromPath(file.toLocalFile(), QStringLiteral("cover.jpg")));
     } catch (...) {
         showError(this, std::current_exception());
     }
 }
 
-Job<void> ArticleEditorPage::uploadCover(UploadFile file)
+Job<void> ArticleEditorPage::takeCover(UploadFile picked)
 {
     m_coverBusy = true;
     emit changed();
     try {
-        m_article = co_await container().read(articlesRepositoryProvider).setCover(m_article->slug, file);
+        if (!m_coverFolder)
+            m_coverFolder = std::make_unique<QTemporaryDir>();
+        const QString fitted = co_await fitCoverOffThread(picked.path, m_coverFolder->path());
+        if (fitted != picked.path) {
+            const QString base = QFileInfo(picked.filename).completeBaseName();
+            picked = UploadFile{fitted, (base.isEmpty() ? QStringLiteral("cover") : base) + QStringLiteral(".jpg")};
+        }
+        if (!m_article)
+            m_pendingCover = picked;
+        else
+            m_article = co_await container().read(articlesRepositoryProvider).setCover(m_article->slug, picked);
     } catch (...) {
         showError(this, std::current_exception());
     }

@@ -6,11 +6,13 @@
 #include "core/utils/job.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace pelm {
@@ -108,7 +110,7 @@ protected:
 private:
     Job<void> load();
     Job<void> runSave(bool publish);
-    Job<void> uploadCover(UploadFile file);
+    Job<void> takeCover(UploadFile picked);
     Job<void> runRemoveCover();
     void adopt(const Article &article);
 
@@ -121,6 +123,8 @@ private:
     QString m_body;
     std::optional<Article> m_article;
     std::optional<UploadFile> m_pendingCover;
+    // Where fitted covers are written; removed with the editor.
+    std::unique_ptr<QTemporaryDir> m_coverFolder;
     bool m_coverBusy = false;
     bool m_savingDraft = false;
     bool m_publishing = false;

@@ -89,7 +89,7 @@ void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors 
             chars.setForeground(colors.text);
         } else {
             chars.setProperty(QTextFormat::FontPixelSize, 16);
-            chars.setForeground(quote ? colors.muted : colors.text);
+            chars.setForeground(colors.text);
         }
         if (chars.isAnchor()) {
             chars.setForeground(colors.link);

@@ -46,6 +46,7 @@ FocusScope {
             objectName: "submitButton"
             label: page.actionLabel
             busy: page.busy
+            spinnerSize: 18
             enabled: page.canSubmit
             onClicked: page.submit()
         }
@@ -59,7 +60,7 @@ FocusScope {
         anchors.topMargin: header.height
         anchors.bottomMargin: toolbar.visible ? toolbar.height : 0
         contentWidth: width
-        contentHeight: 16 + form.height + 24
+        contentHeight: 16 + form.height + 16
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

@@ -103,7 +103,7 @@ Job<Post> publishNew(PostActions *actions, ProviderContainer *container, PostDra
         const auto &user = container->read(authControllerProvider).state().user;
         if (community && post.owner && post.owner->slug)
             prependIfOpen(*container, PostSource{QStringLiteral("community"), *post.owner->slug}, post);
-        else if (!community && user && user->username)
+        else if (user && user->username)
             prependIfOpen(*container, PostSource{QStringLiteral("user"), *user->username}, post);
     }
     co_return post;
@@ -239,7 +239,7 @@ QString ComposerPage::title() const
 {
     if (editing())
         return QStringLiteral("Изменить запись");
-    if (m_community && !m_communityName.isEmpty())
+    if (!m_communityName.isEmpty())
         return QStringLiteral("В сообщество");
     return QStringLiteral("Новая запись");
 }

@@ -21,6 +21,9 @@ Column {
     // takes line breaks.
     property bool singleLine: false
     property int minimumLines: 1
+    // Past this many lines the field scrolls instead of growing; 0 lets it
+    // grow with the text.
+    property int maximumLines: 0
     property real lineHeight: 1.0
     property string accessibleName: label !== "" ? label : hint
 
@@ -35,42 +38,55 @@ Column {
         font.weight: Font.DemiBold
     }
 
-    TextArea {
-        id: area
-
+    ScrollView {
         width: root.width
-        wrapMode: TextEdit.Wrap
-        placeholderText: root.hint
-        placeholderTextColor: Theme.colors.textFaint
-        color: Theme.colors.textPrimary
-        selectionColor: Theme.colors.accentSoft
-        selectedTextColor: Theme.colors.textPrimary
-        font.family: Theme.fontFamily
-        font.pixelSize: root.pixelSize
-        font.weight: root.bold ? Font.Bold : Font.Normal
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 10
-        bottomPadding: 10
-        implicitHeight: Math.max(contentHeight, root.minimumLines * root.pixelSize * 1.5 * root.lineHeight) + topPadding
-                        + bottomPadding
-        Accessible.role: Accessible.EditableText
-        Accessible.name: root.accessibleName
-        Accessible.description: root.errorText
-        Keys.onReturnPressed: event => event.accepted = root.singleLine
-        Keys.onEnterPressed: event => event.accepted = root.singleLine
-        onTextChanged: {
-            if (root.maximumLength > 0 && length > root.maximumLength)
-                remove(root.maximumLength, length)
-        }
+        height: root.maximumLines > 0
+                ? Math.min(area.implicitHeight,
+                           area.topPadding + area.bottomPadding + root.maximumLines * metrics.height * root.lineHeight)
+                : area.implicitHeight
+        contentWidth: availableWidth
 
-        background: Rectangle {
-            radius: 12
-            color: Theme.colors.inputFill
-            border.width: area.activeFocus ? 2 : 1
-            border.color: root.errorText !== "" ? Theme.colors.danger
-                        : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
+        TextArea {
+            id: area
+
+            wrapMode: TextEdit.Wrap
+            placeholderText: root.hint
+            placeholderTextColor: Theme.colors.textFaint
+            color: Theme.colors.textPrimary
+            selectionColor: Theme.colors.accentSoft
+            selectedTextColor: Theme.colors.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: root.pixelSize
+            font.weight: root.bold ? Font.Bold : Font.Normal
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 10
+            bottomPadding: 10
+            implicitHeight: Math.max(contentHeight, root.minimumLines * root.pixelSize * 1.5 * root.lineHeight) + topPadding
+                            + bottomPadding
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.accessibleName
+            Accessible.description: root.errorText
+            Keys.onReturnPressed: event => event.accepted = root.singleLine
+            Keys.onEnterPressed: event => event.accepted = root.singleLine
+            onTextChanged: {
+                if (root.maximumLength > 0 && length > root.maximumLength)
+                    remove(root.maximumLength, length)
+            }
+
+            background: Rectangle {
+                radius: 12
+                color: Theme.colors.inputFill
+                border.width: area.activeFocus ? 2 : 1
+                border.color: root.errorText !== "" ? Theme.colors.danger
+                            : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
+            }
         }
+    }
+
+    FontMetrics {
+        id: metrics
+        font: area.font
     }
 
     Item {

@@ -31,6 +31,7 @@ AppCard {
 
             AppIconButton {
                 objectName: "closePollButton"
+                size: "xs"
                 icon: "x"
                 tooltip: "Убрать опрос"
                 onClicked: root.composer.togglePoll()
