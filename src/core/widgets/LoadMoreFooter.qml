@@ -17,9 +17,12 @@ Item {
     property bool showMoreButton: false
     property string moreLabel: "Показать ещё"
     property real verticalPadding: 8
+    // The screen tells a failed next page by a toast: the footer then keeps
+    // offering the next page instead of showing the failure.
+    property bool failureToasted: false
 
     readonly property bool loadingMore: model !== null && model.loadingMore
-    readonly property bool failed: model !== null && !loadingMore && model.loadMoreErrorText !== ""
+    readonly property bool failed: model !== null && !loadingMore && model.loadMoreErrorText !== "" && !failureToasted
     readonly property bool offersMore: showMoreButton && model !== null && model.count > 0 && !model.atEnd
                                        && !loadingMore && !failed
 

@@ -215,8 +215,26 @@ private slots:
         f.service.on("GET", screen.path, FakeResponse::withStatus(403, Json{{"message", "Страница недоступна"}}));
         page->loadMore();
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Страница недоступна"));
-        QTRY_VERIFY(f.shows("loadMoreRetry"));
+        // The toast told it: the footer offers the next page again.
+        QTRY_VERIFY(f.shows("showMoreButton"));
+        QVERIFY(!f.shows("loadMoreError"));
         QVERIFY(f.showsPost(40));
+    }
+
+    // A list that loaded empty keeps its empty state when a reload fails;
+    // the toast tells the failure.
+    void aFailedReloadKeepsTheEmptyState()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/posts/scheduled", FakeResponse::ok(pageJson({}, 1, 1)));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("ScheduledScreen.qml")));
+        QTRY_VERIFY(f.shows("listEmpty"));
+        f.service.on("GET", "/posts/scheduled", FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
+        f.listPage()->refresh();
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Сервис недоступен."));
+        QVERIFY(f.shows("listEmpty"));
+        QVERIFY(!f.shows("listError"));
     }
 
     // Pulling the list down loads page 1 again.

@@ -45,10 +45,12 @@ Item {
         arg: root.arg
     }
 
-    // Where the content stands across the list: at most 680 px wide.
+    // Where the content stands across the list: at most 680 px wide in a
+    // wide window, the whole width otherwise.
     ContentAlign {
         id: align
 
+        maxWidth: (root.Window.window ? root.Window.window.width : root.width) >= 900 ? 680 : 100000
         x: 16
         width: Math.max(0, root.width - 32)
         height: 0
@@ -65,7 +67,9 @@ Item {
         reuseItems: true
         clip: true
         activeFocusOnTab: false
-        onContentYChanged: page.scrolled(contentY + topMargin, contentHeight + topMargin + bottomMargin - height)
+        // The offset from the very top: the header stands above the origin.
+        onContentYChanged: page.scrolled(contentY - originY + topMargin,
+                                         contentHeight + topMargin + bottomMargin - height)
 
         // The view's header and rows reach this file's ids: on this Qt a
         // bound component (pragma ComponentBehavior) cannot be made by the
@@ -104,6 +108,7 @@ Item {
                 emptySubtitle: root.emptySubtitle
                 emptyAction: root.emptyAction
                 emptyVerticalPadding: 40
+                keepsLoadedState: true
             }
         }
 
@@ -150,6 +155,7 @@ Item {
             skeletonVariant: "post"
             skeletonCount: 2
             showMoreButton: true
+            failureToasted: true
         }
 
         // qmllint enable unqualified
