@@ -700,7 +700,15 @@ private slots:
         for (QObject *found : findAll(f.harness->window().contentItem(), QStringLiteral("promptSheet")))
             prompt = found;
         QCOMPARE(prompt->property("title").toString(), QStringLiteral("Поделиться на своей странице"));
-        QVERIFY(QMetaObject::invokeMethod(prompt, "submit"));
+        QCOMPARE(prompt->property("maxLength").toInt(), 5000);
+        // One full-width button, pressable with nothing typed; no cancel, no counter.
+        QVERIFY(!findItem(sheet, "sheetCancel")->isVisible());
+        QVERIFY(!findItem(sheet, "promptCounter")->isVisible());
+        QQuickItem *share = findItem(sheet, "promptSubmit");
+        QVERIFY(share->isVisible());
+        QCOMPARE(share->property("label").toString(), QStringLiteral("Поделиться"));
+        QTRY_VERIFY(findItem(sheet, "promptArea")->hasActiveFocus());
+        QVERIFY(QMetaObject::invokeMethod(share, "clicked"));
         QTRY_COMPARE(f.service.count("POST", "/posts/5/repost"), 1);
         QCOMPARE(QString::fromUtf8(f.service.last("POST", "/posts/5/repost")->body), QStringLiteral("{\"comment\":\"\"}"));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Поделились на вашей странице"));
