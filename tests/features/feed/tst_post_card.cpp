@@ -781,6 +781,21 @@ private slots:
         QTRY_VERIFY(!f.popup("photoViewer"));
     }
 
+    void videoWithoutAnAddressShowsTheFallback()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QVERIFY(openVideoScreen(f.screen, QString(), QString()));
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = f.popup("videoScreen")));
+        QCOMPARE(findItem(content, "videoTitle")->property("text").toString(), QStringLiteral("Видео"));
+        QVERIFY(findItem(content, "videoFallback")->isVisible());
+        // Nothing to open in the browser either.
+        QVERIFY(!findItem(content, "videoOpenInBrowser")->isVisible());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("videoScreen"));
+    }
+
     void reactionButton_data()
     {
         QTest::addColumn<QString>("props");
