@@ -524,6 +524,39 @@ private slots:
         QCOMPARE(f.screen->implicitHeight(), 0.0);
     }
 
+    void mediaRowsStandApart_data()
+    {
+        QTest::addColumn<Json>("attachments");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("belowMosaic");
+        const Json picture{{"type", "image"}, {"url", "/a.png"}, {"width", 800}, {"height", 600}};
+        const Json video{{"type", "file"}, {"is_video", true}, {"url", "/v.mp4"}};
+        const Json song{{"type", "file"}, {"is_audio", true}, {"url", "/s.mp3"}};
+        const Json document{{"type", "file"}, {"url", "/d.pdf"}, {"name", "d.pdf"}};
+        QTest::newRow("a video alone") << Json::array({video}) << "videoTile:0" << false;
+        QTest::newRow("an audio file alone") << Json::array({song}) << "audioRow" << false;
+        QTest::newRow("a document alone") << Json::array({document}) << "fileRow" << false;
+        QTest::newRow("a video under a picture") << Json::array({picture, video}) << "videoTile:0" << true;
+        QTest::newRow("a document under a picture") << Json::array({picture, document}) << "fileRow" << true;
+    }
+
+    // Each video and file row is preceded by a 6-pixel gap, also the first
+    // one when no mosaic stands above it.
+    void mediaRowsStandApart()
+    {
+        QFETCH(Json, attachments);
+        QFETCH(QString, row);
+        QFETCH(bool, belowMosaic);
+        CardFixture f;
+        QVERIFY(f.openCard(Json{{"attachments", attachments}}));
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY((grid = f.item("attachmentGrid")));
+        QQuickItem *first = findVisibleItem(grid, row);
+        QVERIFY(first);
+        const qreal above = belowMosaic ? f.item("imageMosaic")->height() : 0;
+        QTRY_COMPARE(first->mapToItem(grid, QPointF(0, 0)).y(), above + 6);
+    }
+
     void headerTapsGoToTheSource()
     {
         CardFixture f;
