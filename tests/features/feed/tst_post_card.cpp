@@ -859,6 +859,32 @@ private slots:
         QCOMPARE(reacts.count(), 1);
         QCOMPARE(reacts.first().first().toString(), QString());
     }
+
+    // A right click on the heart opens the picker, as a long press does,
+    // instead of toggling the quick reaction.
+    void reactionButtonPicksOnARightClick()
+    {
+        QmlHarness harness;
+        harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+        auto *button = qobject_cast<QQuickItem *>(
+            harness.createFromText("import QtQuick\nimport Pelm\nReactionButton { count: 2; myReaction: \"🔥\" }"));
+        QVERIFY(button);
+        QSignalSpy reacts(button, SIGNAL(reactRequested(QString)));
+        QQuickItem *icon = findItem(button, "reactionIcon");
+        QTRY_VERIFY(icon->width() > 0);
+        const QPoint centre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint();
+        QTest::mouseClick(&harness.window(), Qt::RightButton, {}, centre);
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = [&]() -> QObject * {
+            for (QObject *found : findAll(harness.window().contentItem(), QStringLiteral("reactionPicker")))
+                if (found->property("opened").toBool())
+                    return found;
+            return nullptr;
+        }()));
+        QCOMPARE(reacts.count(), 0);
+        QCOMPARE(picker->property("current").toString(), QStringLiteral("🔥"));
+    }
 };
 
 QTEST_MAIN(TestPostCard)
