@@ -5,6 +5,7 @@
 #include "core/widgets/icon_image_provider.h"
 #include "support/qml_harness.h"
 
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -233,6 +234,50 @@ private slots:
         QCOMPARE(m_root->property("resultType").toString(), type);
         if (type == "string")
             QCOMPARE(m_root->property("result").toString(), expected);
+    }
+
+    void promptLayoutOptions_data()
+    {
+        QTest::addColumn<QVariantMap>("options");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("counter");
+        QTest::addColumn<int>("roomLines");
+        const QVariantMap base{{"maxLength", 5000}, {"allowEmpty", true}, {"maxLines", 5}};
+        QTest::newRow("default: counter and the pair of buttons") << base << false << true << 1;
+        QVariantMap wide = base;
+        wide.insert({{"wideAction", true}, {"showCounter", false}, {"minLines", 2}});
+        QTest::newRow("one wide action, no counter, two lines of room") << wide << true << false << 2;
+    }
+
+    void promptLayoutOptions()
+    {
+        QFETCH(QVariantMap, options);
+        QFETCH(bool, wide);
+        QFETCH(bool, counter);
+        QFETCH(int, roomLines);
+        QObject *dialog = open("openPrompt", options);
+        QVERIFY(dialog);
+        QQuickItem *area = item(dialog, "promptArea");
+        QTRY_VERIFY(area->hasActiveFocus());
+        QCOMPARE(item(dialog, "promptCounter")->isVisible(), counter);
+        QCOMPARE(item(dialog, "sheetCancel")->isVisible(), !wide);
+        QQuickItem *submit = item(dialog, wide ? "promptSubmit" : "sheetAction");
+        QVERIFY(submit->isVisible());
+        QVERIFY(submit->isEnabled()); // an empty comment is allowed
+        if (wide)
+            QCOMPARE(submit->width(), dialog->property("width").toReal() - 40);
+        else
+            QVERIFY(!item(dialog, "promptSubmit")->isVisible());
+        // The field's box: one line for an empty text unless more room is asked for.
+        const qreal lineHeight = QFontMetricsF(area->property("font").value<QFont>()).height();
+        const qreal padding = area->property("topPadding").toReal() + area->property("bottomPadding").toReal();
+        const qreal box = item(dialog, "promptAreaBox")->height();
+        QVERIFY2(box >= padding + roomLines * lineHeight - 1 && box < padding + (roomLines + 1) * lineHeight,
+                 qPrintable(QString::number(box)));
+        click(submit);
+        QTRY_COMPARE(m_root->property("calls").toInt(), 1);
+        QCOMPARE(m_root->property("resultType").toString(), QStringLiteral("string"));
+        QCOMPARE(m_root->property("result").toString(), QString());
     }
 
     void multilinePromptKeepsEnterAsLineBreak()

@@ -1,5 +1,6 @@
 // Behaviour of the kit's views: states, counts, layout rules.
 
+#include "app/theme/theme.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QDirIterator>
@@ -45,6 +46,8 @@ private slots:
     void longButtonLabelIsCut_data();
     void longButtonLabelIsCut();
     void richTextToggle();
+    void richTextLinksKeepTheFixedAccent_data();
+    void richTextLinksKeepTheFixedAccent();
     void cardClipsItsContent();
     void headerLeadingAndHeight_data();
     void headerLeadingAndHeight();
@@ -424,6 +427,34 @@ void TestWidgetsQml::richTextToggle()
     view->setProperty("expanded", true);
     QTRY_COMPARE(text->property("lineCount").toInt(), 3);
     QVERIFY(!toggle->isVisible());
+}
+
+void TestWidgetsQml::richTextLinksKeepTheFixedAccent_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+// Links, mentions, hashtags and the toggle are the same indigo in both
+// themes, not the palette's accent (darker in the light theme, lighter in
+// the dark one).
+void TestWidgetsQml::richTextLinksKeepTheFixedAccent()
+{
+    QFETCH(QString, mode);
+    QQuickItem *view = load("RichPostText { width: 400; maxLines: 1; "
+                            "text: \"см. https://example.org/a и @anna\\n#Тег\" }");
+    QVERIFY(view);
+    auto *theme = m_engine->singletonInstance<pelm::Theme *>(qmlTypeId("Pelm", 1, 0, "Theme"));
+    QVERIFY(theme);
+    theme->setModeImmediately(mode);
+    const QColor indigo = QColor::fromRgba(0xFF6366F1);
+    QCOMPARE(view->property("linkColor").value<QColor>(), indigo);
+    const QString styled = find("richPostText")->property("text").toString();
+    QCOMPARE(styled.count(indigo.name(), Qt::CaseInsensitive), 3);
+    QQuickItem *toggle = find("richPostToggle");
+    QTRY_VERIFY(toggle->isVisible());
+    QCOMPARE(toggle->childItems().value(0)->property("color").value<QColor>(), indigo);
 }
 
 // Content that reaches beyond the card is cut at the card's edge.

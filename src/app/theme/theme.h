@@ -69,6 +69,9 @@ class Theme : public QObject {
     // fixed indigo above stays the same in both).
     Q_PROPERTY(QColor schemePrimary READ schemePrimary NOTIFY isDarkChanged)
     Q_PROPERTY(QColor focus READ focus CONSTANT)
+    // Links and switched-on toggles (a bookmark, say) keep this indigo in
+    // both themes, unlike the palette's accent, which lightens in the dark.
+    Q_PROPERTY(QColor fixedAccent READ fixedAccent CONSTANT)
     Q_PROPERTY(QColor badgeRed READ badgeRed CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(pelm::TextStyles *text READ text CONSTANT)
@@ -98,6 +101,7 @@ public:
     static QColor primary() { return QColor::fromRgba(0xFF4F46E5); }
     QColor schemePrimary() const { return QColor::fromRgba(m_dark ? 0xFF818CF8 : 0xFF4F46E5); }
     static QColor focus() { return QColor::fromRgba(0xFF6366F1); }
+    static QColor fixedAccent() { return QColor::fromRgba(0xFF6366F1); }
     static QColor badgeRed() { return QColor::fromRgba(0xFFEF4444); }
     static QString fontFamily() { return QStringLiteral("Manrope"); }
     TextStyles *text() { return &m_text; }

@@ -21,6 +21,11 @@ Popup {
     property string initial: ""
     property string label: ""
     property int maxLines: 1
+    // A multi-line field keeps at least this many lines of room.
+    property int minLines: 1
+    property bool showCounter: true
+    // One full-width action instead of the "Отмена" and action pair.
+    property bool wideAction: false
 
     readonly property bool multiline: maxLines > 1
     readonly property string text: multiline ? area.text : line.text
@@ -132,14 +137,18 @@ Popup {
 
             ScrollView {
                 id: areaScroll
+                objectName: "promptAreaBox"
                 Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
-                Layout.preferredHeight: Math.min(area.implicitHeight,
-                                                 area.topPadding + area.bottomPadding
-                                                 + Math.max(1, root.maxLines) * areaMetrics.height)
+                Layout.preferredHeight: Math.max(root.minLines > 1 ? areaScroll.linesHeight(root.minLines) : 0,
+                                                 Math.min(area.implicitHeight, areaScroll.linesHeight(root.maxLines)))
                 visible: root.multiline
                 contentWidth: availableWidth
+
+                function linesHeight(lines) {
+                    return area.topPadding + area.bottomPadding + Math.max(1, lines) * areaMetrics.height
+                }
 
                 TextArea {
                     id: area
@@ -180,6 +189,7 @@ Popup {
                 Layout.alignment: Qt.AlignRight
                 Layout.rightMargin: 20
                 Layout.topMargin: 4
+                visible: root.showCounter
                 text: root.text.length + "/" + root.maxLength
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
@@ -188,11 +198,23 @@ Popup {
 
             SheetActions {
                 Layout.fillWidth: true
+                visible: !root.wideAction
                 actionLabel: root.action
                 actionEnabled: root.canSubmit
                 danger: root.danger
                 onCancelled: root.close()
                 onTriggered: root.submit()
+            }
+
+            BusyButton {
+                objectName: "promptSubmit"
+                Layout.fillWidth: true
+                Layout.margins: 20
+                visible: root.wideAction
+                label: root.action
+                destructive: root.danger
+                enabled: root.canSubmit
+                onClicked: root.submit()
             }
         }
     }

@@ -11,7 +11,7 @@ Item {
 
     property string text: ""
     property color color: Theme.colors.textPrimary
-    property color linkColor: Theme.colors.accent
+    property color linkColor: Theme.fixedAccent
     property int pixelSize: 15
     property real lineHeight: 1.45
     // Lines shown while collapsed; 0 shows the whole text.

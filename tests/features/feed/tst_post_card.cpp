@@ -524,6 +524,39 @@ private slots:
         QCOMPARE(f.screen->implicitHeight(), 0.0);
     }
 
+    void mediaRowsStandApart_data()
+    {
+        QTest::addColumn<Json>("attachments");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("belowMosaic");
+        const Json picture{{"type", "image"}, {"url", "/a.png"}, {"width", 800}, {"height", 600}};
+        const Json video{{"type", "file"}, {"is_video", true}, {"url", "/v.mp4"}};
+        const Json song{{"type", "file"}, {"is_audio", true}, {"url", "/s.mp3"}};
+        const Json document{{"type", "file"}, {"url", "/d.pdf"}, {"name", "d.pdf"}};
+        QTest::newRow("a video alone") << Json::array({video}) << "videoTile:0" << false;
+        QTest::newRow("an audio file alone") << Json::array({song}) << "audioRow" << false;
+        QTest::newRow("a document alone") << Json::array({document}) << "fileRow" << false;
+        QTest::newRow("a video under a picture") << Json::array({picture, video}) << "videoTile:0" << true;
+        QTest::newRow("a document under a picture") << Json::array({picture, document}) << "fileRow" << true;
+    }
+
+    // Each video and file row is preceded by a 6-pixel gap, also the first
+    // one when no mosaic stands above it.
+    void mediaRowsStandApart()
+    {
+        QFETCH(Json, attachments);
+        QFETCH(QString, row);
+        QFETCH(bool, belowMosaic);
+        CardFixture f;
+        QVERIFY(f.openCard(Json{{"attachments", attachments}}));
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY((grid = f.item("attachmentGrid")));
+        QQuickItem *first = findVisibleItem(grid, row);
+        QVERIFY(first);
+        const qreal above = belowMosaic ? f.item("imageMosaic")->height() : 0;
+        QTRY_COMPARE(first->mapToItem(grid, QPointF(0, 0)).y(), above + 6);
+    }
+
     void headerTapsGoToTheSource()
     {
         CardFixture f;
@@ -700,7 +733,15 @@ private slots:
         for (QObject *found : findAll(f.harness->window().contentItem(), QStringLiteral("promptSheet")))
             prompt = found;
         QCOMPARE(prompt->property("title").toString(), QStringLiteral("Поделиться на своей странице"));
-        QVERIFY(QMetaObject::invokeMethod(prompt, "submit"));
+        QCOMPARE(prompt->property("maxLength").toInt(), 5000);
+        // One full-width button, pressable with nothing typed; no cancel, no counter.
+        QVERIFY(!findItem(sheet, "sheetCancel")->isVisible());
+        QVERIFY(!findItem(sheet, "promptCounter")->isVisible());
+        QQuickItem *share = findItem(sheet, "promptSubmit");
+        QVERIFY(share->isVisible());
+        QCOMPARE(share->property("label").toString(), QStringLiteral("Поделиться"));
+        QTRY_VERIFY(findItem(sheet, "promptArea")->hasActiveFocus());
+        QVERIFY(QMetaObject::invokeMethod(share, "clicked"));
         QTRY_COMPARE(f.service.count("POST", "/posts/5/repost"), 1);
         QCOMPARE(QString::fromUtf8(f.service.last("POST", "/posts/5/repost")->body), QStringLiteral("{\"comment\":\"\"}"));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Поделились на вашей странице"));
@@ -773,6 +814,21 @@ private slots:
         QTRY_VERIFY(!f.popup("photoViewer"));
     }
 
+    void videoWithoutAnAddressShowsTheFallback()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QVERIFY(openVideoScreen(f.screen, QString(), QString()));
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = f.popup("videoScreen")));
+        QCOMPARE(findItem(content, "videoTitle")->property("text").toString(), QStringLiteral("Видео"));
+        QVERIFY(findItem(content, "videoFallback")->isVisible());
+        // Nothing to open in the browser either.
+        QVERIFY(!findItem(content, "videoOpenInBrowser")->isVisible());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("videoScreen"));
+    }
+
     void reactionButton_data()
     {
         QTest::addColumn<QString>("props");
@@ -802,6 +858,32 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(findItem(button, "reactionIcon"), "press"));
         QCOMPARE(reacts.count(), 1);
         QCOMPARE(reacts.first().first().toString(), QString());
+    }
+
+    // A right click on the heart opens the picker, as a long press does,
+    // instead of toggling the quick reaction.
+    void reactionButtonPicksOnARightClick()
+    {
+        QmlHarness harness;
+        harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+        auto *button = qobject_cast<QQuickItem *>(
+            harness.createFromText("import QtQuick\nimport Pelm\nReactionButton { count: 2; myReaction: \"🔥\" }"));
+        QVERIFY(button);
+        QSignalSpy reacts(button, SIGNAL(reactRequested(QString)));
+        QQuickItem *icon = findItem(button, "reactionIcon");
+        QTRY_VERIFY(icon->width() > 0);
+        const QPoint centre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint();
+        QTest::mouseClick(&harness.window(), Qt::RightButton, {}, centre);
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = [&]() -> QObject * {
+            for (QObject *found : findAll(harness.window().contentItem(), QStringLiteral("reactionPicker")))
+                if (found->property("opened").toBool())
+                    return found;
+            return nullptr;
+        }()));
+        QCOMPARE(reacts.count(), 0);
+        QCOMPARE(picker->property("current").toString(), QStringLiteral("🔥"));
     }
 };
 

@@ -18,7 +18,11 @@ Column {
     readonly property var images: groups.images
     readonly property real radius: compact ? 8 : 12
 
+    objectName: "attachmentGrid"
+    // Every video and file row stands 6 pixels below what precedes it, the
+    // first one too when there is no mosaic above it.
     spacing: 6
+    topPadding: images.length > 0 ? 0 : 6
     visible: images.length + groups.videos.length
              + (compact ? 0 : groups.audios.length + groups.documents.length) > 0
 

@@ -142,7 +142,6 @@ Popup {
                     height: page.height
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
-                    cache: false
                     source: page.modelData
                     sourceSize.width: Math.max(1, page.width * Screen.devicePixelRatio * 2)
                     sourceSize.height: Math.max(1, page.height * Screen.devicePixelRatio * 2)

@@ -304,7 +304,7 @@ Item {
                     y: 8
                     icon: "bookmark"
                     active: card.post.isBookmarked
-                    activeColor: active ? Theme.colors.accent : "transparent"
+                    activeColor: active ? Theme.fixedAccent : "transparent"
                     tooltip: active ? "Убрать из сохранённого" : "Сохранить"
                     onTapped: cardModel.toggleBookmark(bookmarkAction)
                 }

@@ -2,7 +2,7 @@ import QtQuick
 import Pelm
 
 // A heart (or the item's top reactions) and the count of reactions. A tap
-// toggles the quick reaction, a long press opens the picker, a tap on the
+// toggles the quick reaction, a long press (or a right click) opens the picker, a tap on the
 // count asks for the list of who reacted. The caller acts on the requests
 // and redraws the button with the new counts.
 Item {
@@ -39,6 +39,10 @@ Item {
         label: root.myReaction !== "" ? "Убрать реакцию" : "Нравится"
         onClicked: root.reactRequested("")
 
+        function pick() {
+            PostKit.pickReaction(iconPart, root.myReaction, function(emoji) { root.reactRequested(emoji) })
+        }
+
         AppIcon {
             anchors.centerIn: parent
             visible: root.heartShown
@@ -61,8 +65,15 @@ Item {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.reactRequested("")
-            onPressAndHold: PostKit.pickReaction(iconPart, root.myReaction, function(emoji) { root.reactRequested(emoji) })
+            // A right click does what a long press does.
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: function(mouse) {
+                if (mouse.button === Qt.RightButton)
+                    iconPart.pick()
+                else
+                    root.reactRequested("")
+            }
+            onPressAndHold: iconPart.pick()
         }
     }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtMultimedia
@@ -17,6 +19,8 @@ Popup {
     property string name: ""
 
     property bool done: false
+    // Set by the player while it lives.
+    property bool playerFailed: false
 
     signal finished(var result)
 
@@ -87,6 +91,63 @@ Popup {
             onLoaded: item.source = root.url
         }
 
+        // Also what a video without an address shows.
+        Column {
+            objectName: "videoFallback"
+            anchors.centerIn: player
+            visible: root.url === "" || root.playerFailed
+            spacing: 16
+
+            AppIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "video-off"
+                size: 48
+                color: "#8AFFFFFF"
+            }
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Не удалось воспроизвести здесь"
+                textFormat: Text.PlainText
+                color: "#B3FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+
+            KitPressable {
+                id: browserButton
+
+                objectName: "videoOpenInBrowser"
+                anchors.horizontalCenter: parent.horizontalCenter
+                // Without an address there is nothing to open.
+                visible: root.url !== ""
+                width: Math.max(200, browserText.implicitWidth + 32)
+                height: 44
+                label: "Открыть в браузере"
+                onClicked: PostKit.openUrl(browserButton, root.url)
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    color: browserButton.hovered ? "#1AFFFFFF" : "transparent"
+                    border.width: 1
+                    border.color: "#66FFFFFF"
+                }
+
+                Text {
+                    id: browserText
+
+                    anchors.centerIn: parent
+                    text: browserButton.label
+                    textFormat: Text.PlainText
+                    color: "#FFFFFF"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
         Component {
             id: playerComponent
 
@@ -101,6 +162,12 @@ Popup {
                                               || media.mediaStatus === MediaPlayer.BufferedMedia
                                               || media.mediaStatus === MediaPlayer.BufferingMedia
                                               || media.mediaStatus === MediaPlayer.EndOfMedia
+
+                Binding {
+                    target: root
+                    property: "playerFailed"
+                    value: stage.failed
+                }
 
                 MediaPlayer {
                     id: media
@@ -124,6 +191,7 @@ Popup {
                     anchors.centerIn: parent
                     running: !stage.ready && !stage.failed
                     visible: running
+                    palette.dark: "#FFFFFF"
                 }
 
                 Row {
@@ -164,60 +232,6 @@ Popup {
                         color: "#FFFFFF"
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
-                    }
-                }
-
-                Column {
-                    objectName: "videoFallback"
-                    anchors.centerIn: parent
-                    visible: stage.failed
-                    spacing: 16
-
-                    AppIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: "video-off"
-                        size: 48
-                        color: "#8AFFFFFF"
-                    }
-
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Не удалось воспроизвести здесь"
-                        textFormat: Text.PlainText
-                        color: "#B3FFFFFF"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                    }
-
-                    KitPressable {
-                        id: browserButton
-
-                        objectName: "videoOpenInBrowser"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.max(200, browserText.implicitWidth + 32)
-                        height: 44
-                        label: "Открыть в браузере"
-                        onClicked: PostKit.openUrl(browserButton, stage.source)
-
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 8
-                            color: browserButton.hovered ? "#1AFFFFFF" : "transparent"
-                            border.width: 1
-                            border.color: "#66FFFFFF"
-                        }
-
-                        Text {
-                            id: browserText
-
-                            anchors.centerIn: parent
-                            text: browserButton.label
-                            textFormat: Text.PlainText
-                            color: "#FFFFFF"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
-                            font.weight: Font.Medium
-                        }
                     }
                 }
             }

@@ -50,8 +50,11 @@ QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done)
                               {QStringLiteral("hint"), QStringLiteral("Добавить комментарий…")},
                               {QStringLiteral("action"), QStringLiteral("Поделиться")},
                               {QStringLiteral("allowEmpty"), true},
+                              {QStringLiteral("minLines"), 2},
                               {QStringLiteral("maxLines"), 5},
-                              {QStringLiteral("maxLength"), 5000}};
+                              {QStringLiteral("maxLength"), 5000},
+                              {QStringLiteral("showCounter"), false},
+                              {QStringLiteral("wideAction"), true}};
     return Dialogs::promptSheet(context, options, std::move(done));
 }
 
