@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+
+#include <cstdlib>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -351,8 +353,14 @@ int main(int argc, char **argv)
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--measure=", 10) == 0)
-            return measure(QString::fromLatin1(argv[i] + 10));
+        if (std::strncmp(argv[i], "--measure=", 10) == 0) {
+            // A measuring side has printed its figures; it leaves without
+            // tearing the application down, which here outlives nothing
+            // worth the wait (and a late font lookup aborts it).
+            const int code = measure(QString::fromLatin1(argv[i] + 10));
+            std::fflush(stdout);
+            std::_Exit(code);
+        }
     }
     return pelm::bench::runWithRatios(argc, argv);
 }
