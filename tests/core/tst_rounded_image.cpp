@@ -1,10 +1,12 @@
 // Pictures decode away from the UI thread: the item reports Loading first,
 // then Ready or Error, and a result that arrives for an older source is
-// dropped.
+// dropped. The picture is cut to its rounded corners, the bottom ones
+// square when asked.
 #include "core/widgets/rounded_image_item.h"
 #include "support/qml_harness.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +67,37 @@ private slots:
         QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
         QTest::qWait(200);
         QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
+    }
+
+    void cornersAreCut_data()
+    {
+        QTest::addColumn<bool>("roundBottom");
+        QTest::newRow("all four corners") << true;
+        QTest::newRow("square bottom") << false;
+    }
+
+    void cornersAreCut()
+    {
+        QFETCH(bool, roundBottom);
+        QmlHarness harness;
+        auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nRoundedImage { width: 32; height: 32; radius: 12 }"));
+        QVERIFY(item);
+        item->setRoundBottom(roundBottom);
+        item->setSource(m_picture);
+        QTRY_COMPARE(int(item->status()), int(RoundedImageItem::Ready));
+        QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            item->paint(&painter);
+        }
+        QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::red));
+        QCOMPARE(canvas.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(canvas.pixelColor(31, 0).alpha(), 0);
+        const int bottom = roundBottom ? 0 : 255;
+        QCOMPARE(canvas.pixelColor(0, 31).alpha(), bottom);
+        QCOMPARE(canvas.pixelColor(31, 31).alpha(), bottom);
     }
 };
 

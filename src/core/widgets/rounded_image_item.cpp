@@ -72,6 +72,15 @@ void RoundedImageItem::setRadius(qreal radius)
     update();
 }
 
+void RoundedImageItem::setRoundBottom(bool round)
+{
+    if (round == m_roundBottom)
+        return;
+    m_roundBottom = round;
+    emit roundBottomChanged();
+    update();
+}
+
 void RoundedImageItem::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
@@ -218,6 +227,11 @@ void RoundedImageItem::paint(QPainter *painter)
     QPainterPath clip;
     const qreal radius = std::min(m_radius, std::min(box.width(), box.height()) / 2);
     clip.addRoundedRect(box, radius, radius);
+    if (!m_roundBottom) {
+        QPainterPath lowerHalf;
+        lowerHalf.addRect(box.adjusted(0, box.height() / 2, 0, 0));
+        clip = clip.united(lowerHalf);
+    }
     painter->setClipPath(clip);
     painter->drawImage(box, m_image, crop);
 }

@@ -21,6 +21,8 @@ class RoundedImageItem : public QQuickPaintedItem {
     QML_NAMED_ELEMENT(RoundedImage)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // False squares the bottom corners: a picture heading a rounded box.
+    Q_PROPERTY(bool roundBottom READ roundBottom WRITE setRoundBottom NOTIFY roundBottomChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
 public:
     enum Status { Null, Loading, Ready, Error };
@@ -33,6 +35,8 @@ public:
     void setSource(const QUrl &source);
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    bool roundBottom() const { return m_roundBottom; }
+    void setRoundBottom(bool round);
     Status status() const { return m_status; }
 
     void paint(QPainter *painter) override;
@@ -40,6 +44,7 @@ public:
 signals:
     void sourceChanged();
     void radiusChanged();
+    void roundBottomChanged();
     void statusChanged();
 
 protected:
@@ -59,6 +64,7 @@ private:
 
     QUrl m_source;
     qreal m_radius = 0;
+    bool m_roundBottom = true;
     Status m_status = Null;
     QImage m_image;
     QPointer<QNetworkReply> m_reply;

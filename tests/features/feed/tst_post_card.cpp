@@ -9,8 +9,10 @@
 #include "features/feed/presentation/widgets/post_card_model.h"
 #include "support/screen_fixture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -555,6 +557,30 @@ private slots:
         QVERIFY(first);
         const qreal above = belowMosaic ? f.item("imageMosaic")->height() : 0;
         QTRY_COMPARE(first->mapToItem(grid, QPointF(0, 0)).y(), above + 6);
+    }
+
+    void linkPreviewPictureHeadsTheBox()
+    {
+        CardFixture f;
+        QImage png(40, 20, QImage::Format_RGB32);
+        png.fill(Qt::darkCyan);
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        QVERIFY(png.save(&bytes, "PNG"));
+        FakeResponse served;
+        served.raw = bytes.data();
+        served.contentType = "image/png";
+        f.service.on("GET", "/storage/p.png", served);
+        QVERIFY(f.openCard(Json{{"link_preview", {{"type", "link"}, {"url", "https://example.org/a"},
+                                                  {"image", "/storage/p.png"}, {"title", "Статья"}}}}));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = f.item("linkPreview")));
+        QQuickItem *picture = findVisibleItem(card, QStringLiteral("linkPreviewImage"));
+        QVERIFY(picture);
+        QCOMPARE(picture->mapToItem(card, QPointF(0, 0)), QPointF(0, 0));
+        QCOMPARE(picture->width(), card->width());
+        QCOMPARE(picture->height(), card->width() / 1.91);
+        QVERIFY(findVisibleItem(card, QStringLiteral("linkPreviewTitle")));
     }
 
     void headerTapsGoToTheSource()

@@ -17,7 +17,7 @@ KitPressable {
 
     objectName: "linkPreview"
     implicitWidth: 320
-    implicitHeight: column.implicitHeight + 16
+    implicitHeight: column.implicitHeight
     interactive: url !== ""
     role: Accessible.Link
     label: heading !== "" ? heading : site.text
@@ -29,18 +29,14 @@ KitPressable {
         anchors.fill: parent
         radius: 12
         color: root.hovered && root.interactive ? Theme.colors.hover : Theme.colors.surfaceMuted
-        border.width: 1
-        border.color: Theme.colors.border
     }
 
     Column {
         id: column
 
-        x: 8
-        y: 8
-        width: root.width - 16
-        spacing: 6
+        width: root.width
 
+        // The picture heads the box edge to edge, its top corners the box's.
         Item {
             objectName: "linkPreviewImage"
             width: parent.width
@@ -48,78 +44,104 @@ KitPressable {
             // A picture that fails leaves no room behind.
             visible: root.image !== "" && picture.status !== RoundedImage.Error
 
-            Rectangle {
+            Item {
                 anchors.fill: parent
-                radius: 8
-                color: Theme.colors.border
                 visible: picture.status !== RoundedImage.Ready
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 12
+                    color: Theme.colors.border
+                }
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height / 2
+                    anchors.bottom: parent.bottom
+                    color: Theme.colors.border
+                }
             }
 
             RoundedImage {
                 id: picture
 
                 anchors.fill: parent
-                radius: 8
+                radius: 12
+                roundBottom: false
                 source: root.image
             }
         }
 
-        Row {
-            x: 4
-            width: parent.width - 8
+        Column {
+            x: 12
+            width: parent.width - 24
+            topPadding: 10
+            bottomPadding: 10
             spacing: 6
 
-            AppIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: root.attachment && root.attachment.embedUrl !== "" ? "play-circle" : "link"
-                size: 14
-                color: Theme.colors.textMuted
+            Row {
+                width: parent.width
+                spacing: 6
+
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.attachment && root.attachment.embedUrl !== "" ? "play-circle" : "link"
+                    size: 14
+                    color: Theme.colors.textMuted
+                }
+
+                Text {
+                    id: site
+
+                    objectName: "linkPreviewSite"
+                    width: parent.width - 20
+                    text: root.attachment ? PostKit.linkSite(root.attachment) : ""
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    color: Theme.colors.textMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
             }
 
             Text {
-                id: site
-
-                objectName: "linkPreviewSite"
-                width: parent.width - 20
-                text: root.attachment ? PostKit.linkSite(root.attachment) : ""
+                objectName: "linkPreviewTitle"
+                width: parent.width
+                visible: root.heading !== ""
+                text: root.heading
                 textFormat: Text.PlainText
-                maximumLineCount: 1
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+
+            Text {
+                objectName: "linkPreviewDescription"
+                width: parent.width
+                visible: root.summary !== ""
+                text: root.summary
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: 13
             }
         }
+    }
 
-        Text {
-            objectName: "linkPreviewTitle"
-            x: 4
-            width: parent.width - 8
-            visible: root.heading !== ""
-            text: root.heading
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-        }
-
-        Text {
-            objectName: "linkPreviewDescription"
-            x: 4
-            width: parent.width - 8
-            visible: root.summary !== ""
-            text: root.summary
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: Theme.colors.textMuted
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-        }
+    // The thin border stays drawn over the picture's edges.
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.colors.border
     }
 }
