@@ -137,6 +137,15 @@ bool nextFrame(QQuickWindow &window)
 // draws each step at once; the time of each frame in ms. A frame is drawn
 // by grabbing the window, which polishes, synchronises and renders the
 // scene without waiting for the display's next refresh.
+// What a running event loop does between frames. Outside exec(),
+// processEvents() alone never runs deferred deletions, so every reply and
+// row handed to deleteLater() would pile up and count as the view's memory.
+void idle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::vector<double> scrollThrough(QQuickWindow &window, QQuickItem *view, qreal step)
 {
     std::vector<double> times;
@@ -152,7 +161,7 @@ std::vector<double> scrollThrough(QQuickWindow &window, QQuickItem *view, qreal 
         view->setProperty("contentY", y);
         window.grabWindow();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
+        idle();
     }
     return times;
 }
@@ -164,7 +173,7 @@ void scrollBack(QQuickWindow &window, QQuickItem *view, qreal step)
         y = std::max(top, y - step);
         view->setProperty("contentY", y);
         window.grabWindow();
-        QCoreApplication::processEvents();
+        idle();
     }
 }
 
