@@ -129,6 +129,19 @@ public:
     // The row of an id, or none.
     std::optional<int> rowOf(qint64 id) const;
     QVariant value(qint64 id) const { return m_values.value(id); }
+    // Every row's value as T, in the list's order.
+    template <typename T>
+    QList<T> valuesAs() const
+    {
+        QList<T> values;
+        values.reserve(m_ids.size());
+        for (qint64 id : m_ids)
+            values.append(m_values.value(id).template value<T>());
+        return values;
+    }
+    // Page 1 is on its way, counting from the moment the list is made
+    // (before its first request goes out).
+    bool awaitingFirstPage() const { return loading() || refreshing() || m_generation == 0; }
 
     // Asks the owner for page 1 in a new generation; whatever was loading
     // is superseded. The rows stay until the answer replaces them.

@@ -35,11 +35,10 @@ ArticleListController::ArticleListController(ArticleSource source, ArticlesRepos
 ArticleListState ArticleListController::state() const
 {
     ArticleListState state;
-    for (qint64 id : m_model.ids())
-        state.articles.append(m_model.value(id).value<Article>());
+    state.articles = m_model.valuesAs<Article>();
     state.meta = m_meta;
     state.loaded = m_loaded;
-    state.isLoading = m_model.loading() || m_model.refreshing() || m_model.generation() == 0;
+    state.isLoading = m_model.awaitingFirstPage();
     state.isLoadingMore = m_model.loadingMore();
     state.error = m_error;
     return state;

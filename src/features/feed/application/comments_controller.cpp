@@ -50,12 +50,11 @@ CommentsController::CommentsController(CommentsSource source, CommentsRepository
 CommentsState CommentsController::state() const
 {
     CommentsState state;
-    for (qint64 id : m_model.ids())
-        state.comments.append(m_model.value(id).value<Comment>());
+    state.comments = m_model.valuesAs<Comment>();
     state.sort = m_sort;
     state.meta = m_meta;
     state.loaded = m_loaded;
-    state.isLoading = m_model.loading() || m_model.refreshing() || m_model.generation() == 0;
+    state.isLoading = m_model.awaitingFirstPage();
     state.isLoadingMore = m_model.loadingMore();
     state.error = m_error;
     return state;

@@ -38,8 +38,7 @@ PostListState PostListController::state() const
     state.ids = m_model.ids();
     state.meta = m_meta;
     state.loaded = m_loaded;
-    // Page 1 is on its way from the moment the list is made.
-    state.isLoading = m_model.loading() || m_model.refreshing() || m_model.generation() == 0;
+    state.isLoading = m_model.awaitingFirstPage();
     state.isLoadingMore = m_model.loadingMore();
     state.error = m_error;
     state.loadMoreError = m_loadMoreError;
