@@ -1,10 +1,13 @@
 // Behaviour of the kit's views: states, counts, layout rules.
 
+#include "app/theme/app_colors.h"
 #include "app/theme/theme.h"
+#include "core/widgets/box_shadow_item.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -49,6 +52,9 @@ private slots:
     void richTextLinksKeepTheFixedAccent_data();
     void richTextLinksKeepTheFixedAccent();
     void cardClipsItsContent();
+    void gradientBoxFollowsItsSize();
+    void boxShadowsMatchTheWholePicture_data();
+    void boxShadowsMatchTheWholePicture();
     void headerLeadingAndHeight_data();
     void headerLeadingAndHeight();
     void selectField_data();
@@ -475,6 +481,125 @@ void TestWidgetsQml::cardClipsItsContent()
     QVERIFY2(!isRed(80, 150), "the content runs out of the card on the left");
     QVERIFY2(!isRed(150, 70), "the content runs out of the card at the top");
     QVERIFY2(!isRed(220, 220), "the content runs out of the card at the bottom right");
+}
+
+// The gradient runs corner to corner over the box's current size, its
+// corners cut.
+void TestWidgetsQml::gradientBoxFollowsItsSize()
+{
+    QQuickItem *scene = load("Rectangle { width: 300; height: 200; color: \"#FFFFFF\"\n"
+                             "  GradientBox { objectName: \"box\"; x: 10; y: 10; width: 40; height: 40; radius: 10\n"
+                             "    colors: [\"#FF0000\", \"#0000FF\"] } }");
+    QVERIFY(scene);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->grabWindow();
+    find("box")->setSize(QSizeF(200, 100));
+    const QImage frame = m_window->grabWindow();
+    const QColor start = frame.pixelColor(14, 14);
+    const QColor end = frame.pixelColor(205, 105);
+    QVERIFY2(start.red() > 200 && start.blue() < 60, qPrintable(start.name()));
+    QVERIFY2(end.blue() > 200 && end.red() < 60, qPrintable(end.name()));
+    QCOMPARE(frame.pixelColor(10, 10), QColor(Qt::white));
+    QCOMPARE(frame.pixelColor(209, 109), QColor(Qt::white));
+}
+
+namespace {
+
+QVariantList shadowList(const pelm::ShadowList &shadows)
+{
+    QVariantList out;
+    for (const pelm::BoxShadow &s : shadows)
+        out.append(s.toVariant());
+    return out;
+}
+
+} // namespace
+
+// A shadow drawn from its shared, stretched picture looks like the shadow
+// painted for the whole box: no seams, no shifted corners, the same middle.
+void TestWidgetsQml::boxShadowsMatchTheWholePicture_data()
+{
+    QTest::addColumn<QVariantList>("shadows");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QSizeF>("box");
+    const QVariantList card = shadowList(pelm::AppColors::light().cardShadow());
+    const QVariantList darkCard = shadowList(pelm::AppColors::dark().cardShadow());
+    const QVariantList floating = shadowList(pelm::AppColors::light().floatingShadow());
+    const QVariantList hairline{QVariantMap{{"color", QColor(0, 0, 0, 13)}, {"x", 0}, {"y", 1}, {"blur", 2}, {"spread", 0}}};
+    QTest::newRow("card, stretched both ways") << card << 12.0 << QSizeF(520, 330);
+    QTest::newRow("dark card") << darkCard << 12.0 << QSizeF(400, 260);
+    QTest::newRow("card, too low to stretch down") << card << 12.0 << QSizeF(520, 90);
+    QTest::newRow("floating sheet") << floating << 22.0 << QSizeF(360, 300);
+    QTest::newRow("small avatar, nothing stretched") << hairline << 20.0 << QSizeF(40, 40);
+    QTest::newRow("button") << hairline << 8.0 << QSizeF(180, 40);
+}
+
+namespace {
+
+// The largest difference of a colour channel between two pictures, and where.
+std::pair<int, QPoint> worstDifference(const QImage &shown, const QImage &expected)
+{
+    int worst = 0;
+    QPoint where;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    return {worst, where};
+}
+
+} // namespace
+
+// Also: over an opaque box, leaving out what the box covers changes no pixel.
+void TestWidgetsQml::boxShadowsMatchTheWholePicture()
+{
+    QFETCH(QVariantList, shadows);
+    QFETCH(qreal, radius);
+    QFETCH(QSizeF, box);
+    QQuickItem *scene = load("Rectangle { width: 700; height: 520; color: \"#FFFFFF\"\n"
+                             "  BoxShadows { id: shadow; objectName: \"shadow\"; x: 20; y: 20 }\n"
+                             "  Rectangle { objectName: \"box\"; visible: false; color: \"#3050A0\"\n"
+                             "    x: shadow.x + shadow.extent; y: shadow.y + shadow.extent\n"
+                             "    width: shadow.width - 2 * shadow.extent; height: shadow.height - 2 * shadow.extent\n"
+                             "    radius: shadow.radius } }");
+    QVERIFY(scene);
+    QQuickItem *shadow = find("shadow");
+    shadow->setProperty("shadows", shadows);
+    shadow->setProperty("radius", radius);
+    const qreal extent = shadow->property("extent").toReal();
+    // Drawn once at another size first: what counts is how it follows.
+    shadow->setSize(box + QSizeF(extent, extent));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->grabWindow();
+    shadow->setSize(box + QSizeF(2 * extent, 2 * extent));
+    const QImage shown = m_window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+
+    const pelm::ShadowPatch whole = pelm::ShadowPatch::make(shadows, radius, box, extent, 1, {.stretch = false});
+    QImage expected(shown.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QPointF(20, 20), whole.image);
+    }
+    auto [worst, where] = worstDifference(shown, expected);
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+
+    find("box")->setVisible(true);
+    shadow->setProperty("opaqueBox", true);
+    const QImage hollow = m_window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    shadow->setProperty("opaqueBox", false);
+    const QImage underBox = m_window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    std::tie(worst, where) = worstDifference(hollow, underBox);
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("over an opaque box: differs by %1 at %2,%3")
+                                        .arg(worst).arg(where.x()).arg(where.y())));
 }
 
 void TestWidgetsQml::headerLeadingAndHeight_data()

@@ -43,6 +43,8 @@ Item {
         anchors.margins: -extent
         radius: root.radius
         shadows: Theme.colors.cardShadow
+        // The surface over it is always opaque.
+        opaqueBox: true
     }
 
     Rectangle {

@@ -3,15 +3,50 @@
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace pelm {
 
 namespace {
+
+struct Shadow {
+    QColor color;
+    QPointF offset;
+    qreal sigma = 0;
+    qreal spread = 0;
+};
+
+std::vector<Shadow> readShadows(const QVariantList &list)
+{
+    std::vector<Shadow> out;
+    for (const QVariant &entry : list) {
+        const QVariantMap s = entry.toMap();
+        const QColor color = s.value(QStringLiteral("color")).value<QColor>();
+        if (!color.isValid() || color.alpha() == 0)
+            continue;
+        out.push_back({color, QPointF(s.value(QStringLiteral("x")).toReal(), s.value(QStringLiteral("y")).toReal()),
+                       BoxShadowItem::sigmaForBlur(s.value(QStringLiteral("blur")).toReal()),
+                       s.value(QStringLiteral("spread")).toReal()});
+    }
+    return out;
+}
+
+// Three box blurs approximate the Gaussian of a sigma; this is each one's
+// radius.
+int boxRadius(qreal sigma)
+{
+    return std::max(1, int(std::lround(sigma * 0.94)));
+}
 
 // One pass of a horizontal then vertical box blur over the alpha channel.
 void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
@@ -47,11 +82,6 @@ void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
 // pixels of room on every side; white with the coverage in alpha.
 QImage blurredMask(int width, int height, qreal radius, qreal sigma, int margin)
 {
-    const QString key = QStringLiteral("%1x%2r%3s%4m%5").arg(width).arg(height).arg(radius).arg(sigma).arg(margin);
-    static QCache<QString, QImage> cache(24 * 1024 * 1024);
-    if (QImage *hit = cache.object(key))
-        return *hit;
-
     const int w = width + 2 * margin;
     const int h = height + 2 * margin;
     QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -70,10 +100,8 @@ QImage blurredMask(int width, int height, qreal radius, qreal sigma, int margin)
             for (int x = 0; x < w; ++x)
                 alpha[size_t(y) * w + x] = float(qAlpha(line[x]));
         }
-        // Three box blurs approximate the Gaussian of this sigma.
-        const int box = std::max(1, int(std::lround(sigma * 0.94)));
         for (int i = 0; i < 3; ++i)
-            boxBlurAlpha(alpha, w, h, box);
+            boxBlurAlpha(alpha, w, h, boxRadius(sigma));
         for (int y = 0; y < h; ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(mask.scanLine(y));
             for (int x = 0; x < w; ++x) {
@@ -82,15 +110,220 @@ QImage blurredMask(int width, int height, qreal radius, qreal sigma, int margin)
             }
         }
     }
-    cache.insert(key, new QImage(mask), int(mask.sizeInBytes()));
     return mask;
+}
+
+// How far in from the box's edge the shadows still change along the edge
+// (corners, offsets, blur); beyond it, every row (column) across the middle
+// of the box is the same, which is what lets the middle be stretched.
+int uniformInset(const std::vector<Shadow> &shadows, qreal radius)
+{
+    qreal inset = radius;
+    for (const Shadow &s : shadows) {
+        const qreal offset = std::max(std::abs(s.offset.x()), std::abs(s.offset.y()));
+        const qreal corner = std::max(radius, radius + s.spread);
+        qreal reach = 0;
+        if (s.sigma > 0.1)
+            reach = std::max(std::ceil(3 * s.sigma), qreal(3 * boxRadius(s.sigma))) + 1;
+        inset = std::max(inset, offset + std::max<qreal>(0, -s.spread) + corner + reach);
+    }
+    // One pixel more on each side of the stretched one, so that smoothing
+    // at any scale samples only equal neighbours.
+    return int(std::ceil(inset)) + 1;
+}
+
+// Paints the shadows of a box at `box` (logical pixels, in the painter's
+// coordinates) as the shadow list specifies them.
+void paintShadows(QPainter &painter, const std::vector<Shadow> &shadows, const QRectF &box, qreal radius)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Shadow &s : shadows) {
+        const QRectF shape = box.translated(s.offset).adjusted(-s.spread, -s.spread, s.spread, s.spread);
+        if (shape.width() <= 0 || shape.height() <= 0)
+            continue;
+        const qreal shapeRadius = std::max<qreal>(0, radius + s.spread);
+        if (s.sigma <= 0.1) {
+            // A hard edge: the outline ring of a 1-pixel spread, drawn around
+            // the box only so a translucent box does not show it through.
+            QPainterPath path;
+            path.addRoundedRect(shape, shapeRadius, shapeRadius);
+            QPainterPath inner;
+            inner.addRoundedRect(box, radius, radius);
+            painter.fillPath(path.subtracted(inner), s.color);
+            continue;
+        }
+        const int margin = int(std::ceil(3 * s.sigma));
+        QImage tinted = blurredMask(int(std::round(shape.width())), int(std::round(shape.height())), shapeRadius,
+                                    s.sigma, margin);
+        {
+            QPainter p(&tinted);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(tinted.rect(), s.color);
+        }
+        painter.drawImage(QPointF(shape.x() - margin, shape.y() - margin), tinted);
+    }
 }
 
 } // namespace
 
-BoxShadowItem::BoxShadowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+ShadowPatch ShadowPatch::make(const QVariantList &list, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                              Options options)
 {
-    setAntialiasing(true);
+    const bool stretch = options.stretch;
+    const std::vector<Shadow> shadows = readShadows(list);
+    const int inset = uniformInset(shadows, radius);
+    // Stretching needs a few equal pixels in the middle of the box.
+    const bool stretchX = stretch && box.width() >= 2 * inset + 3;
+    const bool stretchY = stretch && box.height() >= 2 * inset + 3;
+    // The box the picture is painted for: along a stretched axis, just the
+    // two ends and the middle pixel.
+    const QSizeF painted(stretchX ? 2 * inset + 1 : std::max<qreal>(0, box.width()),
+                         stretchY ? 2 * inset + 1 : std::max<qreal>(0, box.height()));
+    const QSize device(std::max(1, int(std::ceil((painted.width() + 2 * extent) * dpr))),
+                       std::max(1, int(std::ceil((painted.height() + 2 * extent) * dpr))));
+
+    QString key;
+    for (const Shadow &s : shadows)
+        key += QStringLiteral("%1,%2,%3,%4,%5;")
+                   .arg(s.color.rgba(), 0, 16)
+                   .arg(s.offset.x())
+                   .arg(s.offset.y())
+                   .arg(s.sigma)
+                   .arg(s.spread);
+    key += QStringLiteral("%1r%2e%3b%4x%5d%6x%7")
+               .arg(options.hollow ? QLatin1Char('h') : QLatin1Char('f'))
+               .arg(radius)
+               .arg(extent)
+               .arg(painted.width())
+               .arg(painted.height())
+               .arg(device.width())
+               .arg(device.height());
+
+    ShadowPatch patch;
+    // The scale of the picture's device pixels to logical ones, exact along
+    // each axis, so both ends land where the box's edges are.
+    const qreal scaleX = device.width() / (painted.width() + 2 * extent);
+    const qreal scaleY = device.height() / (painted.height() + 2 * extent);
+    patch.endX = stretchX ? int(std::floor((extent + inset) * scaleX)) : 0;
+    patch.endY = stretchY ? int(std::floor((extent + inset) * scaleY)) : 0;
+    patch.logicalSize = QSizeF(painted.width() + 2 * extent, painted.height() + 2 * extent);
+
+    static QCache<QString, QImage> cache(16 * 1024 * 1024);
+    if (const QImage *hit = cache.object(key)) {
+        patch.image = *hit;
+        return patch;
+    }
+    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (painted.width() > 0 && painted.height() > 0) {
+        QPainter painter(&image);
+        painter.scale(scaleX, scaleY);
+        const QRectF boxRect(QPointF(extent, extent), painted);
+        paintShadows(painter, shadows, boxRect, radius);
+        if (options.hollow && painted.width() > 2 && painted.height() > 2) {
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            const qreal inner = std::max<qreal>(0, radius - 1);
+            painter.drawRoundedRect(boxRect.adjusted(1, 1, -1, -1), inner, inner);
+        }
+    }
+    cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    patch.image = image;
+    return patch;
+}
+
+namespace {
+
+// Where a span of the item lies against the box along one axis: beyond its
+// edge, within its corner radius, or further in.
+enum class Zone { Outside, Corner, Inside };
+
+// One span of the picture (device pixels) drawn over one of the item
+// (logical pixels) along an axis.
+struct Span {
+    qreal source0, source1, target0, target1;
+    Zone zone;
+    bool stretched;
+};
+
+// The spans along one axis: the whole length, or the two ends and the
+// stretched middle pixel; over an opaque box, the ends are cut further where
+// they pass the box's edge and its corner radius, so what lies under the box
+// can be left out.
+std::vector<Span> tileSpans(int end, int device, qreal pictureLength, qreal length, qreal extent, qreal radius,
+                            bool opaqueBox)
+{
+    const qreal scale = device / pictureLength;
+    std::vector<Span> pieces;
+    if (end <= 0) {
+        pieces.push_back({0, qreal(device), 0, length, Zone::Outside, false});
+    } else {
+        const qreal head = end / scale;
+        const qreal tail = (device - end - 1) / scale;
+        pieces.push_back({0, qreal(end), 0, head, Zone::Outside, false});
+        pieces.push_back({qreal(end), qreal(end + 1), head, length - tail, Zone::Inside, true});
+        pieces.push_back({qreal(end + 1), qreal(device), length - tail, length, Zone::Outside, false});
+    }
+    if (!opaqueBox)
+        return pieces;
+
+    // Cuts in device pixels of the picture, rounded inwards: one pixel in
+    // from the box's edge (which its own smoothing blends over the shadow)
+    // and the corner radius in.
+    const qreal boxLength = pictureLength - 2 * extent;
+    const qreal corner = std::clamp(radius, qreal(1), std::max<qreal>(1, boxLength / 2));
+    struct Cut {
+        qreal at;
+        Zone after;
+    };
+    const std::array<Cut, 4> cuts{{{std::ceil((extent + 1) * scale), Zone::Corner},
+                                   {std::ceil((extent + corner) * scale), Zone::Inside},
+                                   {std::floor((pictureLength - extent - corner) * scale), Zone::Corner},
+                                   {std::floor((pictureLength - extent - 1) * scale), Zone::Outside}}};
+    // The zone of a picture pixel.
+    auto zoneAt = [&cuts](qreal pixel) {
+        Zone zone = Zone::Outside;
+        for (const Cut &cut : cuts) {
+            if (pixel >= cut.at)
+                zone = cut.after;
+        }
+        return zone;
+    };
+    std::vector<Span> out;
+    for (const Span &piece : pieces) {
+        if (piece.stretched) {
+            out.push_back(piece);
+            continue;
+        }
+        // Unstretched: picture pixels map to the item at the picture's scale.
+        const qreal offset = piece.target0 - piece.source0 / scale;
+        qreal from = piece.source0;
+        for (const Cut &cut : cuts) {
+            if (cut.at <= from || cut.at >= piece.source1)
+                continue;
+            out.push_back({from, cut.at, offset + from / scale, offset + cut.at / scale, zoneAt(from), false});
+            from = cut.at;
+        }
+        out.push_back({from, piece.source1, offset + from / scale, piece.target1, zoneAt(from), false});
+    }
+    return out;
+}
+
+// The nodes of one shadow: up to nine tiles of one picture. It owns the
+// picture's texture, which its tiles share.
+class ShadowNode : public QSGNode {
+public:
+    qint64 imageKey = 0;
+    std::unique_ptr<QSGTexture> texture;
+};
+
+} // namespace
+
+BoxShadowItem::BoxShadowItem(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
 }
 
 qreal BoxShadowItem::sigmaForBlur(qreal blurRadius)
@@ -106,14 +339,24 @@ void BoxShadowItem::setShadows(const QVariantList &shadows)
     qreal extent = 0;
     for (const QVariant &entry : m_shadows) {
         const QVariantMap s = entry.toMap();
+        // A negative spread shrinks the shape, so its blur reaches less far.
         const qreal reach = 3 * sigmaForBlur(s.value(QStringLiteral("blur")).toReal())
-                            + std::max<qreal>(0, s.value(QStringLiteral("spread")).toReal())
+                            + s.value(QStringLiteral("spread")).toReal()
                             + std::max(std::abs(s.value(QStringLiteral("x")).toReal()),
                                        std::abs(s.value(QStringLiteral("y")).toReal()));
         extent = std::max(extent, reach);
     }
     m_extent = std::ceil(extent);
     emit shadowsChanged();
+    update();
+}
+
+void BoxShadowItem::setOpaqueBox(bool opaque)
+{
+    if (opaque == m_opaqueBox)
+        return;
+    m_opaqueBox = opaque;
+    emit opaqueBoxChanged();
     update();
 }
 
@@ -126,45 +369,83 @@ void BoxShadowItem::setRadius(qreal radius)
     update();
 }
 
-void BoxShadowItem::paint(QPainter *painter)
+void BoxShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    const QRectF box(m_extent, m_extent, width() - 2 * m_extent, height() - 2 * m_extent);
-    if (box.width() <= 0 || box.height() <= 0)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    for (const QVariant &entry : m_shadows) {
-        const QVariantMap s = entry.toMap();
-        const QColor color = s.value(QStringLiteral("color")).value<QColor>();
-        if (!color.isValid() || color.alpha() == 0)
-            continue;
-        const qreal spread = s.value(QStringLiteral("spread")).toReal();
-        const qreal sigma = sigmaForBlur(s.value(QStringLiteral("blur")).toReal());
-        const QRectF shape = box.translated(s.value(QStringLiteral("x")).toReal(), s.value(QStringLiteral("y")).toReal())
-                                 .adjusted(-spread, -spread, spread, spread);
-        if (shape.width() <= 0 || shape.height() <= 0)
-            continue;
-        const qreal radius = std::max<qreal>(0, m_radius + spread);
-        if (sigma <= 0.1) {
-            // A hard edge: the outline ring of a 1-pixel spread, drawn around
-            // the box only so a translucent box does not show it through.
-            QPainterPath path;
-            path.addRoundedRect(shape, radius, radius);
-            QPainterPath inner;
-            inner.addRoundedRect(box, m_radius, m_radius);
-            painter->fillPath(path.subtracted(inner), color);
-            continue;
-        }
-        const int margin = int(std::ceil(3 * sigma));
-        const QImage mask = blurredMask(int(std::round(shape.width())), int(std::round(shape.height())), radius,
-                                        sigma, margin);
-        QImage tinted = mask;
-        {
-            QPainter p(&tinted);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(tinted.rect(), color);
-        }
-        painter->drawImage(QPointF(shape.x() - margin, shape.y() - margin), tinted);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *BoxShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<ShadowNode *>(old);
+    const QSizeF box(width() - 2 * m_extent, height() - 2 * m_extent);
+    if (box.width() <= 0 || box.height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
     }
+    const ShadowPatch patch = ShadowPatch::make(m_shadows, m_radius, box, m_extent, window()->effectiveDevicePixelRatio(),
+                                                {.stretch = true, .hollow = m_opaqueBox});
+    // A fresh node each time: the software renderer places children added
+    // to a node it already shows at the window's origin, not the item's.
+    auto *fresh = new ShadowNode;
+    if (node && node->texture && node->imageKey == patch.image.cacheKey()) {
+        fresh->texture = std::move(node->texture);
+        fresh->imageKey = node->imageKey;
+    } else {
+        fresh->texture.reset(window()->createTextureFromImage(patch.image));
+        fresh->imageKey = patch.image.cacheKey();
+    }
+    delete node;
+    node = fresh;
+
+    const std::vector<Span> columns = tileSpans(patch.endX, patch.image.width(), patch.logicalSize.width(), width(),
+                                                m_extent, m_radius, m_opaqueBox);
+    const std::vector<Span> rows = tileSpans(patch.endY, patch.image.height(), patch.logicalSize.height(), height(),
+                                             m_extent, m_radius, m_opaqueBox);
+    for (const Span &r : rows) {
+        // Drawn tiles of one row, neighbours that are not stretched across
+        // joined into one.
+        std::vector<Span> drawn;
+        for (const Span &c : columns) {
+            const bool under = r.zone != Zone::Outside && c.zone != Zone::Outside
+                               && !(r.zone == Zone::Corner && c.zone == Zone::Corner);
+            if (m_opaqueBox && under)
+                continue;
+            if (!drawn.empty() && !drawn.back().stretched && !c.stretched && drawn.back().source1 == c.source0) {
+                drawn.back().source1 = c.source1;
+                drawn.back().target1 = c.target1;
+            } else {
+                drawn.push_back(c);
+            }
+        }
+        for (const Span &c : drawn) {
+            const QRectF target(QPointF(c.target0, r.target0), QPointF(c.target1, r.target1));
+            if (target.isEmpty())
+                continue;
+            if (c.stretched && r.stretched) {
+                // The middle under the box is one colour: a plain fill.
+                const QColor color = patch.image.pixelColor(patch.endX, patch.endY);
+                if (color.alpha() == 0)
+                    continue;
+                QSGRectangleNode *fill = window()->createRectangleNode();
+                fill->setRect(target);
+                fill->setColor(color);
+                node->appendChildNode(fill);
+                continue;
+            }
+            QSGImageNode *tile = window()->createImageNode();
+            tile->setTexture(node->texture.get());
+            tile->setOwnsTexture(false);
+            tile->setSourceRect(QRectF(QPointF(c.source0, r.source0), QPointF(c.source1, r.source1)));
+            tile->setRect(target);
+            // A stretched one-pixel strip must not be smoothed with its
+            // neighbours.
+            tile->setFiltering(c.stretched || r.stretched ? QSGTexture::Nearest : QSGTexture::Linear);
+            node->appendChildNode(tile);
+        }
+    }
+    return node;
 }
 
 } // namespace pelm

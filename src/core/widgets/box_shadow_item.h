@@ -1,22 +1,60 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pelm {
 
-// Paints a list of box shadows (colour, offset, blur, spread) of a rounded
-// box. The item covers the box plus `extent` on every side, so a view sets
-// `anchors.fill: box; anchors.margins: -shadow.extent` and puts it behind the
-// box. The blurred masks are cached by geometry, so a colour change (the
-// theme transition) only re-tints them.
-class BoxShadowItem : public QQuickPaintedItem {
+// The picture of a list of box shadows (colour, offset, blur, spread) around
+// a rounded box, made small enough to be shared: along an axis where the box
+// is long enough, the picture holds only the two ends and one pixel of the
+// uniform middle, which a view stretches to the box's length (a nine-patch).
+// Along a shorter axis it holds the box's whole length.
+struct ShadowPatch {
+    QImage image;
+    // Device pixels of the picture's left/top end along each axis; the next
+    // pixel is the one stretched, and the rest is the right/bottom end. Zero
+    // where the axis holds the whole length and nothing stretches.
+    int endX = 0;
+    int endY = 0;
+    // The picture's size in logical pixels (the painted box plus the extent
+    // on every side).
+    QSizeF logicalSize;
+
+    bool stretchesX() const { return endX > 0; }
+    bool stretchesY() const { return endY > 0; }
+
+    // The shadows of a box of `box` (logical pixels) with corner `radius`,
+    // covering the box plus `extent` on every side, at `dpr` device pixels
+    // per logical one. Pictures are cached by what they depend on, so the
+    // many cards of a list make one.
+    struct Options {
+        // Off: the picture is the whole box's, nothing stretched.
+        bool stretch = true;
+        // Nothing is painted under the box (from one pixel in from its
+        // edge), which an opaque box would cover anyway.
+        bool hollow = false;
+    };
+    static ShadowPatch make(const QVariantList &shadows, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                            Options options);
+};
+
+// Paints a list of box shadows of a rounded box. The item covers the box plus
+// `extent` on every side, so a view sets `anchors.fill: box;
+// anchors.margins: -shadow.extent` and puts it behind the box. It draws a
+// shared nine-patch picture rather than a picture of its own size: lists of
+// cards would otherwise blur and hold one card-sized picture per card.
+class BoxShadowItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BoxShadows)
     Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(qreal extent READ extent NOTIFY shadowsChanged)
+    // The box drawn over the shadows is opaque: what it covers is neither
+    // painted nor blended, which in a list of cards is most of each shadow.
+    Q_PROPERTY(bool opaqueBox READ opaqueBox WRITE setOpaqueBox NOTIFY opaqueBoxChanged)
 public:
     explicit BoxShadowItem(QQuickItem *parent = nullptr);
 
@@ -26,8 +64,8 @@ public:
     void setRadius(qreal radius);
     // How far the painted shadows may reach beyond the box.
     qreal extent() const { return m_extent; }
-
-    void paint(QPainter *painter) override;
+    bool opaqueBox() const { return m_opaqueBox; }
+    void setOpaqueBox(bool opaque);
 
     // The blur sigma of a blur radius, as the shadows are specified.
     static qreal sigmaForBlur(qreal blurRadius);
@@ -35,11 +73,17 @@ public:
 signals:
     void shadowsChanged();
     void radiusChanged();
+    void opaqueBoxChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     QVariantList m_shadows;
     qreal m_radius = 0;
     qreal m_extent = 0;
+    bool m_opaqueBox = false;
 };
 
 } // namespace pelm
