@@ -1,7 +1,7 @@
 // Pictures decode away from the UI thread: the item reports Loading first,
 // then Ready or Error, and a result that arrives for an older source is
 // dropped. The picture is cut to its rounded corners, the bottom ones
-// square when asked.
+// square when asked, and follows the item's size.
 #include "core/widgets/rounded_image_item.h"
 #include "support/qml_harness.h"
 
@@ -86,18 +86,35 @@ private slots:
         item->setRoundBottom(roundBottom);
         item->setSource(m_picture);
         QTRY_COMPARE(int(item->status()), int(RoundedImageItem::Ready));
-        QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        {
-            QPainter painter(&canvas);
-            item->paint(&painter);
-        }
+        const QImage canvas = item->shownImage();
+        QCOMPARE(canvas.size(), QSize(32, 32));
         QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::red));
         QCOMPARE(canvas.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(canvas.pixelColor(31, 0).alpha(), 0);
         const int bottom = roundBottom ? 0 : 255;
         QCOMPARE(canvas.pixelColor(0, 31).alpha(), bottom);
         QCOMPARE(canvas.pixelColor(31, 31).alpha(), bottom);
+    }
+
+    // A resized item shows its picture shaped anew at its new size, and the
+    // window draws it.
+    void followsItsSize()
+    {
+        QmlHarness harness;
+        harness.window().resize(200, 200);
+        harness.window().show();
+        auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+            "import QtQuick\nimport Pelm\nRoundedImage { x: 10; y: 10; width: 32; height: 32; radius: 8 }"));
+        QVERIFY(item);
+        item->setSource(m_picture);
+        QTRY_COMPARE(item->shownImage().size(), QSize(32, 32));
+        item->setSize(QSizeF(120, 40));
+        QTRY_COMPARE(item->shownImage().size(), QSize(120, 40));
+        QCOMPARE(int(item->status()), int(RoundedImageItem::Ready));
+        const QImage frame = harness.window().grabWindow();
+        QCOMPARE(frame.pixelColor(70, 30), QColor(Qt::red));
+        QVERIFY2(frame.pixelColor(10, 10) != QColor(Qt::red), "the top-left corner is not cut");
+        QVERIFY2(frame.pixelColor(135, 30) != QColor(Qt::red), "the picture reaches beyond the item");
     }
 };
 

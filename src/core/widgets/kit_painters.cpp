@@ -1,16 +1,20 @@
 #include "core/widgets/kit_painters.h"
 
+#include "core/widgets/picture_node.h"
+
+#include <QCache>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 
 #include <array>
 
 namespace pelm {
 
-GradientBoxItem::GradientBoxItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+GradientBoxItem::GradientBoxItem(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void GradientBoxItem::setColors(const QVariantList &colors)
@@ -40,22 +44,52 @@ void GradientBoxItem::setRadius(qreal radius)
     update();
 }
 
-void GradientBoxItem::paint(QPainter *painter)
+QImage GradientBoxItem::picture(const QSize &size, qreal radius) const
 {
-    if (m_colors.isEmpty() || width() <= 0 || height() <= 0)
-        return;
-    const QRectF box(0, 0, width(), height());
+    if (m_colors.isEmpty() || size.isEmpty())
+        return {};
+    QString key = QStringLiteral("%1x%2r%3").arg(size.width()).arg(size.height()).arg(radius);
+    for (const QVariant &color : m_colors)
+        key += QLatin1Char(',') + QString::number(color.value<QColor>().rgba(), 16);
+    for (const QVariant &stop : m_stops)
+        key += QLatin1Char(';') + QString::number(stop.toReal());
+    static QCache<QString, QImage> cache(8 * 1024 * 1024);
+    if (const QImage *hit = cache.object(key))
+        return *hit;
+
+    const QRectF box(QPointF(0, 0), QSizeF(size));
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
     const qsizetype n = m_colors.size();
     for (qsizetype i = 0; i < n; ++i) {
         const qreal at = i < m_stops.size() ? m_stops[i].toReal() : (n == 1 ? 0 : qreal(i) / (n - 1));
         gradient.setColorAt(std::clamp<qreal>(at, 0, 1), m_colors[i].value<QColor>());
     }
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(gradient);
-    const qreal radius = std::min(m_radius, std::min(box.width(), box.height()) / 2);
-    painter->drawRoundedRect(box, radius, radius);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        radius = std::min(radius, std::min(box.width(), box.height()) / 2);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    return image;
+}
+
+void GradientBoxItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *GradientBoxItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize size(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    return updatePictureNode(this, old, picture(size, m_radius * ratio), boundingRect());
 }
 
 BrandMarkItem::BrandMarkItem(QQuickItem *parent) : QQuickPaintedItem(parent)

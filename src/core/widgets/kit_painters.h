@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +10,10 @@ namespace pelm {
 
 // A rounded box filled with a gradient from its top-left to its bottom-right
 // corner; `colors` are spread evenly unless `stops` gives their positions.
-class GradientBoxItem : public QQuickPaintedItem {
+// Its picture is shared by every box of the same look and size (the avatars
+// of one person down a list), and drawn without an item-sized buffer of its
+// own.
+class GradientBoxItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(GradientBox)
     Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
@@ -25,10 +29,15 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
 
-    void paint(QPainter *painter) override;
+    // The box's picture at `size` device pixels and `radius`.
+    QImage picture(const QSize &size, qreal radius) const;
 
 signals:
     void changed();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     QVariantList m_colors;

@@ -1,5 +1,7 @@
 #include "core/widgets/rounded_image_item.h"
 
+#include "core/widgets/picture_node.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
@@ -20,13 +22,14 @@ namespace pelm {
 
 namespace {
 
-QCache<QString, QImage> &decodedImages()
+// Finished pictures, by address, size and shape.
+QCache<QString, QImage> &shownImages()
 {
     static QCache<QString, QImage> cache(32 * 1024 * 1024);
     return cache;
 }
 
-// Decodes at no more than twice the box so large originals stay cheap. A
+// Decodes at the size that covers the box, so large originals stay cheap. A
 // local file is read by the decoder as it goes, never whole into memory.
 QImage decode(QIODevice *device, const QSize &target)
 {
@@ -34,7 +37,7 @@ QImage decode(QIODevice *device, const QSize &target)
     reader.setAutoTransform(true);
     const QSize original = reader.size();
     if (original.isValid() && target.isValid() && !target.isEmpty()) {
-        QSize scaled = original.scaled(target * 2, Qt::KeepAspectRatioByExpanding);
+        QSize scaled = original.scaled(target, Qt::KeepAspectRatioByExpanding);
         if (scaled.width() < original.width())
             reader.setScaledSize(scaled);
     }
@@ -43,14 +46,46 @@ QImage decode(QIODevice *device, const QSize &target)
 
 } // namespace
 
-RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 RoundedImageItem::~RoundedImageItem()
 {
     abort();
+}
+
+QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal radius, bool roundBottom)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    // Cover: scale to fill the box, crop the overflow around the centre.
+    const QSizeF source = picture.size();
+    const qreal scale = std::max(box.width() / source.width(), box.height() / source.height());
+    const QSizeF shown(box.width() / scale, box.height() / scale);
+    const QRectF crop((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
+                      shown.height());
+    radius = std::min(radius, std::min(box.width(), box.height()) / 2);
+    const bool cut = radius > 0 || picture.hasAlphaChannel();
+    QImage out(size, cut ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius, radius);
+        if (!roundBottom) {
+            QPainterPath lowerHalf;
+            lowerHalf.addRect(box.adjusted(0, box.height() / 2, 0, 0));
+            clip = clip.united(lowerHalf);
+        }
+        painter.setClipPath(clip);
+    }
+    painter.drawImage(box, picture, crop);
+    return out;
 }
 
 void RoundedImageItem::setSource(const QUrl &source)
@@ -69,7 +104,8 @@ void RoundedImageItem::setRadius(qreal radius)
         return;
     m_radius = radius;
     emit radiusChanged();
-    update();
+    if (isComponentComplete())
+        reshape();
 }
 
 void RoundedImageItem::setRoundBottom(bool round)
@@ -78,21 +114,25 @@ void RoundedImageItem::setRoundBottom(bool round)
         return;
     m_roundBottom = round;
     emit roundBottomChanged();
-    update();
+    if (isComponentComplete())
+        reshape();
 }
 
 void RoundedImageItem::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     load();
 }
 
 void RoundedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    // A picture decoded for a much smaller box would look blurred.
-    if (m_status == Ready && (newGeometry.width() > m_image.width() || newGeometry.height() > m_image.height()))
-        load();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    // Until the new shape is ready, the old one is drawn stretched.
+    update();
+    if (isComponentComplete())
+        reshape();
 }
 
 QSize RoundedImageItem::targetSize() const
@@ -101,17 +141,26 @@ QSize RoundedImageItem::targetSize() const
     return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
 }
 
+qreal RoundedImageItem::targetRadius() const
+{
+    return m_radius * (window() ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
 QString RoundedImageItem::cacheKey() const
 {
     const QSize size = targetSize();
-    return m_source.toString() + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height());
+    return m_source.toString()
+           + QStringLiteral("|%1x%2|%3%4").arg(size.width()).arg(size.height()).arg(targetRadius()).arg(m_roundBottom);
 }
 
 void RoundedImageItem::abort()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        m_reply->abort();
+        // A reply that has finished (its answer not yet handed over) is
+        // only let go: aborting it would report its end a second time.
+        if (!m_reply->isFinished())
+            m_reply->abort();
         m_reply->deleteLater();
     }
     m_reply = nullptr;
@@ -128,58 +177,136 @@ void RoundedImageItem::setStatus(Status status)
 void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
 {
     setStatus(Loading);
+    const QSize target = targetSize();
+    finishInBackground(
+        [bytes = std::move(bytes), path, target]() mutable {
+            if (!path.isEmpty()) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? decode(&file, target) : QImage();
+            }
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            return decode(&buffer, target);
+        },
+        target);
+}
+
+void RoundedImageItem::shapeInBackground()
+{
+    ++m_generation;
+    finishInBackground([image = m_image] { return image; }, m_decodedFor);
+}
+
+void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor)
+{
     QPointer<RoundedImageItem> self(this);
     const quint64 generation = m_generation;
     const QSize target = targetSize();
+    const qreal radius = targetRadius();
+    const bool roundBottom = m_roundBottom;
     const QString key = cacheKey();
-    QThreadPool::globalInstance()->start([self, bytes = std::move(bytes), path, target, key, generation]() mutable {
-        QImage image;
-        if (!path.isEmpty()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                image = decode(&file, target);
-        } else {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            image = decode(&buffer, target);
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, image, key, generation] {
-                if (self && self->m_generation == generation)
-                    self->accept(image, key);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [self, decoded = std::move(decoded), decodedFor, target, radius, roundBottom, key, generation] {
+            const QImage image = decoded();
+            const QImage shaped = shape(image, target, radius, roundBottom);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, image, decodedFor, shaped, key, generation] {
+                    if (self && self->m_generation == generation)
+                        self->accept(image, decodedFor, shaped, key);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-void RoundedImageItem::accept(const QImage &image, const QString &key)
+void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped,
+                              const QString &key)
 {
-    if (image.isNull()) {
+    if (decoded.isNull()) {
         m_image = QImage();
+        m_shown = QImage();
         setStatus(Error);
         update();
         return;
     }
-    m_image = image;
-    decodedImages().insert(key, new QImage(image), int(image.sizeInBytes()));
+    m_image = decoded;
+    m_decodedFor = decodedFor;
+    // Shaped for a size the item no longer has (or none yet): shape again.
+    if (key != cacheKey() || shaped.isNull()) {
+        setStatus(Ready);
+        if (!targetSize().isEmpty())
+            shapeInBackground();
+        return;
+    }
+    m_shown = shaped;
+    shownImages().insert(key, new QImage(shaped), std::max<qsizetype>(1, shaped.sizeInBytes()));
     setStatus(Ready);
     update();
 }
 
+void RoundedImageItem::reshape()
+{
+    if (m_source.isEmpty() || targetSize().isEmpty())
+        return;
+    if (const QImage *hit = shownImages().object(cacheKey())) {
+        ++m_generation;
+        abort();
+        m_shown = *hit;
+        setStatus(Ready);
+        update();
+        return;
+    }
+    // What is on its way is shaped again for this size when it comes; a
+    // picture that failed stays failed.
+    if (m_status == Loading || m_status == Error)
+        return;
+    // The decoded picture serves a box no larger than the one it was
+    // decoded for (an empty size: decoded whole).
+    const QSize target = targetSize();
+    if (!m_image.isNull()
+        && (m_decodedFor.isEmpty()
+            || (target.width() <= m_decodedFor.width() && target.height() <= m_decodedFor.height()))) {
+        shapeInBackground();
+        return;
+    }
+    // A larger box needs the picture read again; while the window is being
+    // resized, that waits until the size settles.
+    m_reloadTimer.start(150, this);
+}
+
+void RoundedImageItem::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_reloadTimer.timerId()) {
+        QQuickItem::timerEvent(event);
+        return;
+    }
+    m_reloadTimer.stop();
+    load(false);
+}
+
 void RoundedImageItem::load()
 {
+    load(true);
+}
+
+void RoundedImageItem::load(bool clear)
+{
+    m_reloadTimer.stop();
     ++m_generation;
     abort();
     m_image = QImage();
-    update();
+    if (clear) {
+        m_shown = QImage();
+        update();
+    }
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
     }
-    if (QImage *hit = decodedImages().object(cacheKey())) {
-        m_image = *hit;
+    if (const QImage *hit = shownImages().object(cacheKey())) {
+        m_shown = *hit;
         setStatus(Ready);
+        update();
         return;
     }
     const QString scheme = m_source.scheme();
@@ -204,6 +331,8 @@ void RoundedImageItem::load()
             return;
         m_reply = nullptr;
         if (reply->error() != QNetworkReply::NoError) {
+            m_shown = QImage();
+            update();
             setStatus(Error);
             return;
         }
@@ -211,29 +340,9 @@ void RoundedImageItem::load()
     });
 }
 
-void RoundedImageItem::paint(QPainter *painter)
+QSGNode *RoundedImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
-        return;
-    const QRectF box(0, 0, width(), height());
-    // Cover: scale to fill the box, crop the overflow around the centre.
-    const QSizeF source = m_image.size();
-    const qreal scale = std::max(box.width() / source.width(), box.height() / source.height());
-    const QSizeF shown(box.width() / scale, box.height() / scale);
-    const QRectF crop((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
-                      shown.height());
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    const qreal radius = std::min(m_radius, std::min(box.width(), box.height()) / 2);
-    clip.addRoundedRect(box, radius, radius);
-    if (!m_roundBottom) {
-        QPainterPath lowerHalf;
-        lowerHalf.addRect(box.adjusted(0, box.height() / 2, 0, 0));
-        clip = clip.united(lowerHalf);
-    }
-    painter->setClipPath(clip);
-    painter->drawImage(box, m_image, crop);
+    return updatePictureNode(this, old, m_shown, boundingRect());
 }
 
 } // namespace pelm

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QUrl>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QNetworkReply;
@@ -12,11 +15,13 @@ namespace pelm {
 
 // A picture cropped to cover its box and clipped to rounded corners (a circle
 // when `radius` is half the side or more). Network pictures load without
-// blocking through the engine's network access (and so its disk cache);
-// decoded pictures are kept in memory by address and size. While a picture
-// loads or after it failed, nothing is painted, so a placeholder behind it
-// shows through.
-class RoundedImageItem : public QQuickPaintedItem {
+// blocking through the engine's network access (and so its disk cache).
+// Decoding, cropping and cutting the corners happen on a worker thread, at
+// the size shown; the finished pictures are kept in memory by address, size
+// and shape, so a list's rows that come back show theirs at once. While a
+// picture loads or after it failed, nothing is drawn, so a placeholder
+// behind it shows through.
+class RoundedImageItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoundedImage)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
@@ -39,7 +44,13 @@ public:
     void setRoundBottom(bool round);
     Status status() const { return m_status; }
 
-    void paint(QPainter *painter) override;
+    // What the item draws: the picture cropped and cut at the item's size
+    // in device pixels (null while there is none).
+    QImage shownImage() const { return m_shown; }
+
+    // The cover crop of `picture` at `size`, its corners cut to `radius`
+    // (the bottom ones square unless `roundBottom`).
+    static QImage shape(const QImage &picture, const QSize &size, qreal radius, bool roundBottom);
 
 signals:
     void sourceChanged();
@@ -50,23 +61,42 @@ signals:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void load();
+    // Without `clear`, the shown picture stays until the new one is ready.
+    void load(bool clear);
+    // The size or the corners changed: the shown picture is made again,
+    // from the decoded one when it is kept and large enough.
+    void reshape();
     void abort();
     void setStatus(Status status);
-    // Reads (a local file when `path` is set) and decodes on a worker
-    // thread; the result is taken only if no newer load has started since.
+    // Reads (a local file when `path` is set), decodes and shapes on a
+    // worker thread; the result is taken only if no newer load has started
+    // since.
     void decodeInBackground(QByteArray bytes, const QString &path = {});
-    void accept(const QImage &image, const QString &key);
+    void shapeInBackground();
+    // Runs `decoded` (what yields the decoded picture) and the shaping on a
+    // worker thread.
+    void finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor);
+    void accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key);
     QSize targetSize() const;
+    qreal targetRadius() const;
     QString cacheKey() const;
 
     QUrl m_source;
     qreal m_radius = 0;
     bool m_roundBottom = true;
     Status m_status = Null;
+    // The decoded picture (covering the size shown), kept while the item
+    // lives to shape it again after a resize.
     QImage m_image;
+    // The size `m_image` was decoded for.
+    QSize m_decodedFor;
+    QImage m_shown;
+    QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
     quint64 m_generation = 0;
 };
