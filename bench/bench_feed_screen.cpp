@@ -6,7 +6,10 @@
 //                in-process service) is part of it; feed_create_ms is the
 //                part spent making the screen
 //   rss          how much the resident memory grew up to that frame, and
-//                after scrolling to the end and back twice
+//                after scrolling to the end and back three times; growth is
+//                what the last two rounds added to the first (flat: about 0).
+//                The pictures of the posts are real JPEGs from the service,
+//                decoded as they come into view
 //   scroll_frame the time of one frame while the list scrolls from its top
 //                to its end in steps of 100 px (mean and 95th percentile),
 //                each frame drawn at once rather than at the display's pace
@@ -19,9 +22,12 @@
 #include "support/qml_harness.h"
 #include "support/screen_fixture.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
 
 #include <cstdlib>
@@ -98,6 +104,26 @@ Json feedPage()
     return Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", kRows}, {"total", kRows}}}};
 }
 
+// A photo as the service would send one: a JPEG of 1280 x 960 with some
+// detail, the same bytes at every address (each is decoded on its own).
+QByteArray photo()
+{
+    QImage image(1280, 960, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 1280, 960);
+    sky.setColorAt(0, QColor(0x6d, 0x9e, 0xd8));
+    sky.setColorAt(1, QColor(0xe8, 0xc1, 0x8a));
+    painter.fillRect(image.rect(), sky);
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect(QRect((i * 97) % 1200, (i * 53) % 900, 80, 60), QColor::fromHsv((i * 37) % 360, 120, 200));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
 const QByteArray bareList = R"(
 import QtQuick
 
@@ -119,6 +145,9 @@ struct Sample {
     double createMs = 0;
     double rssKb = 0;
     double rssScrolledKb = 0;
+    // How much more after two more rounds to the end and back than after
+    // the first: what keeps growing.
+    double rssGrowthKb = 0;
     double frameMs = 0;
     double frameP95Ms = 0;
 };
@@ -189,6 +218,11 @@ int measure(const QString &side)
         fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}});
         fixture->service.on("GET", "/feed", FakeResponse::ok(feedPage()));
         fixture->service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
+        FakeResponse picture;
+        picture.raw = photo();
+        picture.contentType = "image/jpeg";
+        fixture->service.on("GET", "/storage/p/:name", picture);
+        fixture->service.setLogging(false);
         if (!fixture->signIn()) {
             std::fprintf(stderr, "the session did not come up\n");
             return 1;
@@ -246,16 +280,21 @@ int measure(const QString &side)
     }
     // Back and forth again, faster: the memory should not grow.
     scrollBack(*window, view, 4 * kStep);
-    scrollThrough(*window, view, 4 * kStep);
-    scrollBack(*window, view, 4 * kStep);
+    const double rssOnceKb = residentKb();
+    for (int round = 0; round < 2; ++round) {
+        scrollThrough(*window, view, 4 * kStep);
+        scrollBack(*window, view, 4 * kStep);
+    }
     sample.rssScrolledKb = residentKb() - rssBefore;
+    sample.rssGrowthKb = residentKb() - rssOnceKb;
     double sum = 0;
     for (double t : times)
         sum += t;
     sample.frameMs = sum / double(times.size());
     std::sort(times.begin(), times.end());
     sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
-    std::printf("%f %f %f %f %f %f\n", sample.firstFrameMs, sample.createMs, sample.rssKb, sample.rssScrolledKb,
+    std::printf("%f %f %f %f %f %f %f\n", sample.firstFrameMs, sample.createMs, sample.rssKb, sample.rssScrolledKb,
+                sample.rssGrowthKb,
                 sample.frameMs, sample.frameP95Ms);
     std::fflush(stdout);
     return 0;
@@ -276,9 +315,9 @@ const std::map<std::string, Sample> &samples()
             if (!child.waitForFinished(300000) || child.exitCode() != 0)
                 continue;
             Sample s;
-            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf", &s.firstFrameMs,
-                            &s.createMs, &s.rssKb, &s.rssScrolledKb, &s.frameMs, &s.frameP95Ms)
-                == 6)
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &s.firstFrameMs,
+                            &s.createMs, &s.rssKb, &s.rssScrolledKb, &s.rssGrowthKb, &s.frameMs, &s.frameP95Ms)
+                == 7)
                 runs.push_back(s);
         }
         if (runs.empty())
@@ -291,7 +330,8 @@ const std::map<std::string, Sample> &samples()
             return values[values.size() / 2];
         };
         result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::createMs), median(&Sample::rssKb),
-                              median(&Sample::rssScrolledKb), median(&Sample::frameMs), median(&Sample::frameP95Ms)};
+                              median(&Sample::rssScrolledKb), median(&Sample::rssGrowthKb), median(&Sample::frameMs),
+                              median(&Sample::frameP95Ms)};
     }
     return result;
 }
@@ -330,6 +370,8 @@ void FeedMemory(benchmark::State &state)
     state.counters["feed_scrolled_mb"] = feed.rssScrolledKb / 1024;
     state.counters["list_mb"] = list.rssKb / 1024;
     state.counters["list_scrolled_mb"] = list.rssScrolledKb / 1024;
+    state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
+    state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
     state.counters["ratio"] = feed.rssScrolledKb / std::max(1.0, list.rssScrolledKb);
 }
 

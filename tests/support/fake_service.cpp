@@ -219,7 +219,8 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     } else if (contentType.startsWith("multipart/form-data")) {
         logged.parts = parseMultipart(contentType, logged.body);
     }
-    m_log.push_back(logged);
+    if (m_logging)
+        m_log.push_back(logged);
 
     const Handler handler = handlerFor(logged.method, logged.path);
     const FakeResponse response =

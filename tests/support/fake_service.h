@@ -98,6 +98,9 @@ public:
     int count(const QString &method, const QString &path) const;
     std::optional<LoggedRequest> last(const QString &method, const QString &path) const;
     void clearLog() { m_log.clear(); }
+    // Off: requests are answered but not kept (a benchmark's thousands of
+    // picture requests would count as the client's memory).
+    void setLogging(bool on) { m_logging = on; }
 
     // Points the client's Env at this service for the rest of the process.
     void makeCurrent() const;
@@ -121,6 +124,7 @@ private:
     quint16 m_port = 0;
     QList<Route> m_routes;
     QList<LoggedRequest> m_log;
+    bool m_logging = true;
 };
 
 } // namespace pelm::testing
