@@ -18,16 +18,14 @@
 // otherwise.
 
 #include "ratio_reporter.h"
+#include "support/fake_feed.h"
 #include "support/item_finder.h"
 #include "support/qml_harness.h"
 #include "support/screen_fixture.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 
 #include <cstdlib>
@@ -102,26 +100,6 @@ Json feedPage()
         data.push_back(post);
     }
     return Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", kRows}, {"total", kRows}}}};
-}
-
-// A photo as the service would send one: a JPEG of 1280 x 960 with some
-// detail, the same bytes at every address (each is decoded on its own).
-QByteArray photo()
-{
-    QImage image(1280, 960, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 1280, 960);
-    sky.setColorAt(0, QColor(0x6d, 0x9e, 0xd8));
-    sky.setColorAt(1, QColor(0xe8, 0xc1, 0x8a));
-    painter.fillRect(image.rect(), sky);
-    for (int i = 0; i < 40; ++i)
-        painter.fillRect(QRect((i * 97) % 1200, (i * 53) % 900, 80, 60), QColor::fromHsv((i * 37) % 360, 120, 200));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
 }
 
 const QByteArray bareList = R"(
@@ -219,7 +197,9 @@ int measure(const QString &side)
         fixture->service.on("GET", "/feed", FakeResponse::ok(feedPage()));
         fixture->service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
         FakeResponse picture;
-        picture.raw = photo();
+        // A photo as the service sends one: a JPEG, the same bytes at every
+        // address (each is decoded on its own).
+        picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
         picture.contentType = "image/jpeg";
         fixture->service.on("GET", "/storage/p/:name", picture);
         fixture->service.setLogging(false);

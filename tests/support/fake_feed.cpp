@@ -498,7 +498,7 @@ QList<Json> attachmentsFrom(Feed &feed, const LoggedRequest &request)
 
 } // namespace
 
-QByteArray seededPicture(const QString &name)
+QByteArray seededPicture(const QString &name, const char *format)
 {
     const uint seed = qHash(name);
     QImage image(800, 600, QImage::Format_RGB32);
@@ -511,7 +511,7 @@ QByteArray seededPicture(const QString &name)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 

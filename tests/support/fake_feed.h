@@ -25,9 +25,10 @@ struct FeedViewer {
 
 using ViewerOf = std::function<std::optional<FeedViewer>(const LoggedRequest &)>;
 
-// A PNG picture, a gradient in colours taken from `name`: the seeded posts'
-// pictures, and files to pick in tests.
-QByteArray seededPicture(const QString &name);
+// A picture of 800 x 600 (PNG unless `format` says otherwise), a gradient
+// in colours taken from `name`: the seeded posts' pictures, and files to pick
+// in tests.
+QByteArray seededPicture(const QString &name, const char *format = "PNG");
 
 // What the viewer has shut out, as the account settings report it:
 // "blocked_users", "muted_users", "muted_communities", "hidden_posts_count".
