@@ -19,7 +19,7 @@ std::unique_ptr<Navigator> buildRouter(ProviderContainer &c)
 {
     auto router = std::make_unique<AppRouter>();
     AuthController &session = c.read(authControllerProvider);
-    bindRouterToSession(*router, session);
+    bindRouterToSession(*router, c.read(sessionProvider));
     // Notices about the device outlive the screen that caused them.
     QObject::connect(&session, &AuthController::deviceNotice, router.get(),
                      [](const QString &text) { showToast(text, ToastTone::error); });

@@ -4,8 +4,10 @@
 // counts and the update check (a newer release of "linux" than 1.4.0 is
 // offered), handed to a QML engine's `Shell`.
 #include "core/network/api_client.h"
+#include "core/providers/session.h"
 #include "core/storage/preferences.h"
 #include "core/storage/token_storage.h"
+#include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
 #include "features/home/presentation/home_shell_model.h"
 #include "features/updates/application/update_controller.h"
@@ -25,6 +27,8 @@ struct ShellSources {
     FakeService service;
     std::unique_ptr<TokenStorage> tokens;
     std::unique_ptr<ApiClient> client;
+    Session session;
+    PollScheduler scheduler;
     std::unique_ptr<BadgesController> badges;
     std::unique_ptr<UpdatesRepository> repository;
     std::unique_ptr<Preferences> preferences;
@@ -35,7 +39,7 @@ struct ShellSources {
         service.makeCurrent();
         tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         client = std::make_unique<ApiClient>(*tokens, [] {});
-        badges = std::make_unique<BadgesController>(*client);
+        badges = std::make_unique<BadgesController>(*client, scheduler, session);
         repository = std::make_unique<UpdatesRepository>(*client);
         preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
         UpdateController::Options options;

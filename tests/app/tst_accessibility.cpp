@@ -201,17 +201,17 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
 {
     const Dialogs::Callback ignore = [](const QVariant &) {};
     if (layer == QLatin1String("confirm"))
-        return Dialogs::confirmDialog(screen, {{"action", "Выйти"}, {"message", "Выйти из аккаунта?"}}, ignore);
+        return Dialogs::confirmDialog(screen, {{"action", "Выйти"}, {"message", "Выйти из аккаунта?"}}, nullptr, ignore);
     if (layer == QLatin1String("prompt"))
-        return Dialogs::promptSheet(screen, {{"title", "Название"}, {"maxLength", 40}}, ignore);
+        return Dialogs::promptSheet(screen, {{"title", "Название"}, {"maxLength", 40}}, nullptr, ignore);
     if (layer == QLatin1String("lines"))
-        return Dialogs::promptSheet(screen, {{"hint", "О себе"}, {"maxLength", 400}, {"maxLines", 4}}, ignore);
+        return Dialogs::promptSheet(screen, {{"hint", "О себе"}, {"maxLength", 400}, {"maxLines", 4}}, nullptr, ignore);
     if (layer == QLatin1String("menu")) {
         const QVariantList entries{QVariantMap{{"label", "Изменить"}, {"icon", "edit"}, {"key", "edit"}},
                                    QVariantMap{{"divider", true}},
                                    QVariantMap{{"label", "Удалить"}, {"icon", "trash"}, {"key", "delete"},
                                                {"tone", int(MenuTone::danger)}}};
-        return Dialogs::showAppMenu(screen, entries, ignore);
+        return Dialogs::showAppMenu(screen, entries, nullptr, ignore);
     }
     if (layer == QLatin1String("photos"))
         return openPhotoViewer(screen, {"http://127.0.0.1:9/1.png", "http://127.0.0.1:9/2.png"}, 1);
@@ -225,11 +225,11 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
     if (layer == QLatin1String("date"))
         return Dialogs::open(screen, QStringLiteral("DateTimeSheet.qml"),
                              {{"title", "Отложить публикацию"}, {"firstDay", "2026-05-01"}, {"lastDay", "2027-05-01"}},
-                             ignore);
+                             nullptr, ignore);
     if (layer == QLatin1String("lists")) {
         const QVariantList rows{QVariantMap{{"id", -1}, {"label", "Все друзья"}, {"checked", true}},
                                 QVariantMap{{"id", 4}, {"label", "Близкие"}, {"detail", "3 чел."}}};
-        return Dialogs::open(screen, QStringLiteral("FriendListSheet.qml"), {{"rows", rows}}, ignore);
+        return Dialogs::open(screen, QStringLiteral("FriendListSheet.qml"), {{"rows", rows}}, nullptr, ignore);
     }
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");

@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
+#include "core/providers/session.h"
 #include "core/storage/token_storage.h"
+#include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
@@ -19,10 +21,14 @@ const QString kNotifications = QStringLiteral("/notifications/unread-count");
 class TestBadges : public QObject {
     Q_OBJECT
 
+    // The badges over a scheduler and a session that the test drives as
+    // the application would: signing in and out, hiding and showing.
     struct Fixture {
         FakeService service;
         std::unique_ptr<TokenStorage> tokens;
         std::unique_ptr<ApiClient> client;
+        Session session;
+        PollScheduler scheduler;
         std::unique_ptr<BadgesController> badges;
 
         explicit Fixture(std::chrono::milliseconds interval = 30s)
@@ -30,8 +36,16 @@ class TestBadges : public QObject {
             service.makeCurrent();
             tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
             client = std::make_unique<ApiClient>(*tokens, [] {});
-            badges = std::make_unique<BadgesController>(*client, interval);
+            scheduler.setJitter([] { return 1.0; });
+            badges = std::make_unique<BadgesController>(*client, scheduler, session, interval);
         }
+
+        void setSignedIn(bool signedIn)
+        {
+            session.publish({signedIn ? SessionStatus::authenticated : SessionStatus::unauthenticated, {}, {}});
+            scheduler.setSignedIn(signedIn);
+        }
+        bool polling() const { return badges->topic()->scheduled() || badges->topic()->running(); }
 
         void counts(int messages, int notifications)
         {
@@ -50,8 +64,8 @@ private slots:
         Fixture f(80ms);
         f.counts(3, 7);
         QSignalSpy changes(f.badges.get(), &BadgesController::changed);
-        f.badges->setSignedIn(true);
-        QVERIFY(f.badges->isPolling());
+        f.setSignedIn(true);
+        QVERIFY(f.polling());
         QTRY_COMPARE(f.badges->messages(), 3);
         QTRY_COMPARE(f.badges->notifications(), 7);
 
@@ -66,13 +80,13 @@ private slots:
     {
         Fixture f(50ms);
         f.counts(3, 7);
-        f.badges->setSignedIn(true);
+        f.setSignedIn(true);
         QTRY_COMPARE(f.badges->notifications(), 7);
 
-        f.badges->setSignedIn(false);
+        f.setSignedIn(false);
         QCOMPARE(f.badges->messages(), 0);
         QCOMPARE(f.badges->notifications(), 0);
-        QVERIFY(!f.badges->isPolling());
+        QVERIFY(!f.polling());
         QTest::qWait(30); // let any answer already on its way arrive
         const int before = f.requests();
         QTest::qWait(200);
@@ -89,9 +103,9 @@ private slots:
             r.delayMs = 150;
             return r;
         });
-        f.badges->setSignedIn(true);
+        f.setSignedIn(true);
         QTRY_COMPARE(f.service.count("GET", kMessages), 1);
-        f.badges->setSignedIn(false);
+        f.setSignedIn(false);
         QTest::qWait(300);
         QCOMPARE(f.badges->messages(), 0);
     }
@@ -100,8 +114,8 @@ private slots:
     {
         Fixture f(20ms);
         f.counts(1, 1);
-        f.badges->setSignedIn(false);
-        f.badges->handleLifecycle(BadgesController::Lifecycle::resumed);
+        f.setSignedIn(false);
+        f.scheduler.setShown(true);
         QTest::qWait(100);
         QCOMPARE(f.requests(), 0);
     }
@@ -127,8 +141,10 @@ private slots:
         bad.drop = drop;
         f.service.on("GET", failing == 0 ? kMessages : kNotifications, bad);
 
-        f.badges->setSignedIn(true);
-        await(f.badges->refresh());
+        f.setSignedIn(true);
+        QTRY_VERIFY(!f.badges->topic()->running());
+        // The failure tells the scheduler to wait longer next time.
+        QCOMPARE(f.badges->topic()->failures(), 1);
         QCOMPARE(f.badges->messages(), failing == 0 ? 2 : 11);
         QCOMPARE(f.badges->notifications(), failing == 1 ? 5 : 12);
     }
@@ -139,8 +155,8 @@ private slots:
         f.service.on("GET", kMessages, FakeResponse::ok(Json{{"count", "x"}}));
         f.service.on("GET", kNotifications, FakeResponse::ok(Json::object()));
         f.badges->setMessages(4);
-        f.badges->setSignedIn(true);
-        await(f.badges->refresh());
+        f.setSignedIn(true);
+        QTRY_VERIFY(!f.badges->topic()->running());
         QCOMPARE(f.badges->messages(), 0);
         QCOMPARE(f.badges->notifications(), 0);
     }
@@ -149,29 +165,25 @@ private slots:
     {
         Fixture f(10s);
         f.counts(1, 1);
-        f.badges->setSignedIn(true);
+        f.setSignedIn(true);
         QTRY_COMPARE(f.badges->messages(), 1);
 
-        f.badges->handleLifecycle(BadgesController::Lifecycle::hidden);
-        QVERIFY(!f.badges->isPolling());
+        f.scheduler.setShown(false);
+        QVERIFY(!f.polling());
         // Local changes still apply while hidden.
         f.badges->setMessages(6);
         QCOMPARE(f.badges->messages(), 6);
 
-        // Losing focus alone changes nothing.
-        f.badges->handleLifecycle(BadgesController::Lifecycle::inactive);
-        QVERIFY(!f.badges->isPolling());
-
         f.counts(2, 3);
         const int before = f.service.count("GET", kMessages);
-        f.badges->handleLifecycle(BadgesController::Lifecycle::resumed);
-        QVERIFY(f.badges->isPolling());
+        f.scheduler.setShown(true);
+        QVERIFY(f.polling());
         QTRY_COMPARE(f.service.count("GET", kMessages), before + 1);
         QTRY_COMPARE(f.badges->messages(), 2);
         QTRY_COMPARE(f.badges->notifications(), 3);
 
-        f.badges->handleLifecycle(BadgesController::Lifecycle::paused);
-        QVERIFY(!f.badges->isPolling());
+        f.scheduler.setShown(false);
+        QVERIFY(!f.polling());
     }
 
     void copyWithKeepsOmittedFields()
@@ -183,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadges)
+QTEST_MAIN(TestBadges)
 #include "tst_badges.moc"

@@ -180,7 +180,7 @@ private slots:
         QVERIFY(page);
         int answers = 0;
         QPointer<QObject> dialog = Dialogs::confirmDialog(
-            page->childItems().value(0, page.data()), QVariantMap{{"action", "Выйти"}, {"message", "Выйти?"}},
+            page->childItems().value(0, page.data()), QVariantMap{{"action", "Выйти"}, {"message", "Выйти?"}}, nullptr,
             [&answers](const QVariant &) { ++answers; });
         QVERIFY(dialog);
         QTRY_VERIFY(f.dialog());

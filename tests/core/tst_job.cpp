@@ -1,8 +1,13 @@
 // Owned coroutines: a job's continuation never runs for a dead owner, and
 // whoever awaits a job hears how it ended.
 
+#include "core/network/api_client.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/job.h"
+#include "support/fake_service.h"
 #include "support/test_support.h"
+
+#include <QNetworkReply>
 
 #include <QObject>
 #include <QTest>
@@ -82,6 +87,42 @@ Job<QString> greet(QObject *owner, QString name)
     co_return QStringLiteral("привет, ") + name;
 }
 
+// A screen's model reading from the service through a plain service that
+// holds a lifeline, as a controller reads through its repository.
+class Reader {
+public:
+    explicit Reader(pelm::ApiClient &client) : m_client(client) {}
+    const Lifeline &lifeline() const { return m_lifeline; }
+    Job<int> read(QString path)
+    {
+        co_await m_client.get(path);
+        co_return 1;
+    }
+    Job<int> write(QString path)
+    {
+        co_await m_client.post(path);
+        co_return 1;
+    }
+
+private:
+    pelm::ApiClient &m_client;
+    Lifeline m_lifeline;
+};
+
+class Screen : public QObject {
+public:
+    explicit Screen(Reader &reader) : m_reader(reader) {}
+    bool finished = false;
+    Job<void> load(QString path, bool writes)
+    {
+        co_await (writes ? m_reader.write(path) : m_reader.read(path));
+        finished = true;
+    }
+
+private:
+    Reader &m_reader;
+};
+
 // Awaited from a plain QCoro task, as tests and QCoro callers do.
 template<class T>
 QCoro::Task<T> viaTask(Job<T> job)
@@ -144,6 +185,50 @@ private slots:
         QTimer::singleShot(5, [&] { inner.reset(); });
         QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
         QCOMPARE(outer.steps, 0);
+    }
+
+    // The owner of a job goes while the job reads from the service: the
+    // read is aborted at once and the whole chain of frames ends with the
+    // owner, without waiting for an answer nobody wants. A write runs on:
+    // the service may act on it already.
+    void aDeadOwnersReadEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("a read") << false;
+        QTest::newRow("a write") << true;
+    }
+
+    void aDeadOwnersReadEndsAtOnce()
+    {
+        QFETCH(bool, writes);
+        pelm::testing::noProxy();
+        pelm::testing::FakeService service;
+        service.makeCurrent();
+        pelm::testing::FakeResponse slow = pelm::testing::FakeResponse::ok(pelm::Json{{"data", 1}});
+        slow.delayMs = 3000;
+        service.on(writes ? "POST" : "GET", "/slow", slow);
+        pelm::TokenStorage tokens(std::make_unique<pelm::MemorySecureStore>());
+        pelm::ApiClient client(tokens, [] {});
+        Reader reader(client);
+        auto screen = std::make_unique<Screen>(reader);
+        auto job = screen->load(QStringLiteral("/slow"), writes);
+        const auto pending = [&client] {
+            int count = 0;
+            for (QNetworkReply *reply : client.http().findChildren<QNetworkReply *>())
+                count += reply->isFinished() ? 0 : 1;
+            return count;
+        };
+        QTRY_COMPARE(pending(), 1);
+        screen.reset();
+        if (writes) {
+            QCOMPARE(pending(), 1);
+            QVERIFY(!job.isDone());
+            QTRY_VERIFY_WITH_TIMEOUT(job.isDone(), 6000);
+        } else {
+            QCOMPARE(pending(), 0);
+            QVERIFY(job.isDone());
+        }
+        QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
     }
 
     void plainServiceWithLifeline()

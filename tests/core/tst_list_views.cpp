@@ -24,9 +24,10 @@ struct Scene {
 
     explicit Scene(const QByteArray &qml)
     {
-        QObject::connect(&model, &PagedListModel::pageRequested, &model, [this](quint64 generation, int page) {
-            requests << QStringLiteral("%1/%2").arg(generation).arg(page);
-        });
+        QObject::connect(&model, &PagedListModel::loadRequested, &model,
+                         [this](quint64 generation, const ListCursor &cursor) {
+                             requests << QStringLiteral("%1/%2").arg(generation).arg(cursor.page);
+                         });
         harness.window().show();
         root = qobject_cast<QQuickItem *>(harness.createFromText(
             "import QtQuick\nimport Pelm\n" + qml, {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
@@ -157,7 +158,6 @@ private slots:
         QFETCH(QString, press);
         Scene s("LoadMoreFooter { width: 400; " + settings + " }");
         QVERIFY(s.root);
-        s.model.setAutoFetch(false);
         s.drive(state);
         for (const char *name : {"loadMoreSpinner", "loadMoreSkeleton", "loadMoreError", "loadMoreRetry", "showMoreButton"})
             QCOMPARE(s.shown(QString::fromLatin1(name)), shown.contains(QString::fromLatin1(name)));
@@ -218,38 +218,50 @@ private slots:
         QCOMPARE(s.root->property("refreshes").toInt(), refreshes);
     }
 
-    // A ListView over the model gives delegates the id and the item, and
-    // asks for the next page on its own when it reaches the end.
-    void listViewFetchesTheNextPage_data()
+    // The shared list view gives delegates the id and the item, and asks
+    // for the next page by its one trigger: when the user scrolls within the
+    // paging distance of the end, never from far above it, and never under a
+    // button alone. A list too short to scroll pages by its button.
+    void pagedListViewPagesNearItsEnd_data()
     {
-        QTest::addColumn<bool>("autoFetch");
-        QTest::newRow("endless scrolling") << true;
-        QTest::newRow("under a button") << false;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qreal>("distance");
+        QTest::addColumn<QStringList>("atTop");
+        QTest::newRow("rows that do not fill the view") << 3 << 600.0 << QStringList{"1/1"};
+        QTest::newRow("a long list read from the top") << 60 << 600.0 << QStringList{"1/1"};
+        QTest::newRow("under a button") << 3 << 0.0 << QStringList{"1/1"};
     }
 
-    void listViewFetchesTheNextPage()
+    void pagedListViewPagesNearItsEnd()
     {
-        QFETCH(bool, autoFetch);
-        Scene s("ListView { width: 400; height: 400\n"
+        QFETCH(int, rows);
+        QFETCH(qreal, distance);
+        QFETCH(QStringList, atTop);
+        Scene s("PagedListView { width: 400; height: 400; pages: model\n"
                 "  delegate: Text { required property var model; required property var item\n"
                 "    objectName: \"row:\" + model.id; text: item.name; height: 40 } }");
         QVERIFY(s.root);
-        s.model.setAutoFetch(autoFetch);
+        s.model.setPagingDistance(distance);
         s.model.refresh();
-        QVERIFY(s.model.applyPage(1, {{7, QVariantMap{{"name", "Первый"}}}, {8, QVariantMap{{"name", "Второй"}}}}, true));
-        QTRY_VERIFY(s.find(QStringLiteral("row:8")));
-        QCOMPARE(s.find(QStringLiteral("row:7"))->property("text").toString(), QStringLiteral("Первый"));
-        if (autoFetch) {
-            QTRY_COMPARE(s.requests, (QStringList{"1/1", "1/2"}));
-            QVERIFY(s.model.applyPage(1, {{9, QVariantMap{{"name", "Третий"}}}}, false));
-            QTRY_VERIFY(s.find(QStringLiteral("row:9")));
-        }
+        QList<PagedListModel::Row> page;
+        for (int id = 1; id <= rows; ++id)
+            page.append({id, QVariantMap{{"name", QStringLiteral("Строка %1").arg(id)}}});
+        QVERIFY(s.model.applyPage(1, page, true));
+        QTRY_VERIFY(s.find(QStringLiteral("row:1")));
+        QCOMPARE(s.find(QStringLiteral("row:1"))->property("text").toString(), QStringLiteral("Строка 1"));
         QTest::qWait(50);
-        QCOMPARE(s.requests, autoFetch ? QStringList({"1/1", "1/2"}) : QStringList({"1/1"}));
+        QCOMPARE(s.requests, atTop);
+        if (rows > 10) {
+            // Scrolled to 400 px above the end: within the distance.
+            const qreal end = s.root->property("contentHeight").toReal() + s.root->property("originY").toReal()
+                - s.root->height();
+            s.root->setProperty("contentY", end - 400);
+            QTRY_COMPARE(s.requests, (QStringList{"1/1", "1/2"}));
+        }
 
         // One record changes: its row repaints in place.
-        QVERIFY(s.model.update(7, QVariantMap{{"name", "Изменён"}}));
-        QCOMPARE(s.find(QStringLiteral("row:7"))->property("text").toString(), QStringLiteral("Изменён"));
+        QVERIFY(s.model.update(1, QVariantMap{{"name", "Изменён"}}));
+        QCOMPARE(s.find(QStringLiteral("row:1"))->property("text").toString(), QStringLiteral("Изменён"));
         QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
     }
 
@@ -266,7 +278,6 @@ private slots:
         QCOMPARE(pull->role(), QAccessible::Button);
         QCOMPARE(pull->text(QAccessible::Name), QStringLiteral("Обновить"));
 
-        s.model.setAutoFetch(false);
         s.drive(QStringLiteral("more"));
         QAccessibleInterface *more = Scene::buttonIn(s.find(QStringLiteral("showMoreButton")));
         QVERIFY(more);

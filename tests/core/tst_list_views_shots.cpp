@@ -91,7 +91,6 @@ private slots:
                 if (!view)
                     return view;
                 auto *model = new PagedListModel(view);
-                model->setAutoFetch(false);
                 view->setProperty("withButton", state == QLatin1String("showMore"));
                 view->setProperty("list", QVariant::fromValue(model));
                 model->refresh();

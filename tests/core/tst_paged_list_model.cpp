@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,28 +58,37 @@ QString flagsOf(const PagedListModel &model)
     return out.isEmpty() ? QStringLiteral("idle") : out.join(QLatin1Char(' '));
 }
 
-// A model with its page requests recorded as "generation/page". A checked
-// one runs under the item-model checker, which asks for more after every
-// change as an eager view would; it loads pages only on loadMore so that the
-// requests stay those of the scenario.
+// A model with its load requests recorded as "generation/page" (first and
+// older pages), "generation/before:id" when an older page has a row to
+// page from, and "generation/after:id" for newer rows. A checked one runs
+// under the item-model checker.
 struct Fixture {
     PagedListModel model;
     std::optional<QAbstractItemModelTester> tester;
     QStringList requests;
+    QList<ListCursor> cursors;
 
     explicit Fixture(bool checked = true)
     {
-        if (checked) {
-            model.setAutoFetch(false);
+        if (checked)
             tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        }
-        QObject::connect(&model, &PagedListModel::pageRequested, &model,
-                         [this](quint64 generation, int page) { requests << QStringLiteral("%1/%2").arg(generation).arg(page); });
+        QObject::connect(&model, &PagedListModel::loadRequested, &model,
+                         [this](quint64 generation, const ListCursor &cursor) {
+                             cursors << cursor;
+                             if (cursor.kind == ListCursor::Kind::newer)
+                                 requests << QStringLiteral("%1/after:%2").arg(generation).arg(cursor.afterId.value_or(0));
+                             else
+                                 requests << QStringLiteral("%1/%2").arg(generation).arg(cursor.page);
+                         });
     }
 
     // Runs the steps of a scenario as a controller and a view would:
-    //   refresh, retry, more (loadMore), fetch (the view's fetchMore), clear,
-    //   manual (autoFetch off), prepend N, append N, remove N,
+    //   refresh, retry, more (loadMore), near and far (the view's one
+    //   trigger: at the paging end, and away from it), clear,
+    //   manual (no paging by scrolling), prepend N, append N, remove N,
+    //   merging (a refresh keeps older rows), newer (ask for newer rows),
+    //   newer G: ids (their answer), local N (a row of ours on its way),
+    //   rekey A B (the local row A became the service's B),
     //   page G: ids      page 1 or the next one under generation G, the last
     //   page+ G: ids     the same, with more to come
     //   fail G           a failure under G
@@ -100,18 +110,33 @@ struct Fixture {
                 model.retry();
             else if (verb == QLatin1String("more"))
                 model.loadMore();
-            else if (verb == QLatin1String("fetch"))
-                model.fetchMore({});
+            else if (verb == QLatin1String("near"))
+                model.scrolled(0);
+            else if (verb == QLatin1String("far"))
+                model.scrolled(5000);
             else if (verb == QLatin1String("clear"))
                 model.clear();
             else if (verb == QLatin1String("manual"))
-                model.setAutoFetch(false);
+                model.setPagingDistance(0);
             else if (verb == QLatin1String("prepend"))
                 model.prepend({argument.toLongLong(), valueFor(argument.toLongLong())});
             else if (verb == QLatin1String("append"))
                 model.append({argument.toLongLong(), valueFor(argument.toLongLong())});
             else if (verb == QLatin1String("remove"))
                 model.remove(argument.toLongLong());
+            else if (verb == QLatin1String("merging"))
+                model.setRefreshMerges(true);
+            else if (rest == QLatin1String("newer"))
+                model.loadNewer();
+            else if (verb == QLatin1String("newer")) {
+                const quint64 generation = argument.section(QLatin1Char(':'), 0, 0).toULongLong();
+                accepted = model.applyNewer(generation, rowsOf(argument.section(QLatin1Char(':'), 1)));
+            } else if (verb == QLatin1String("local"))
+                model.insertLocal({argument.toLongLong(), valueFor(argument.toLongLong())});
+            else if (verb == QLatin1String("rekey"))
+                model.rekey(argument.section(QLatin1Char(' '), 0, 0).toLongLong(),
+                            {argument.section(QLatin1Char(' '), 1, 1).toLongLong(),
+                             valueFor(argument.section(QLatin1Char(' '), 1, 1).toLongLong())});
             else if (verb == QLatin1String("page") || verb == QLatin1String("page+")) {
                 const quint64 generation = argument.section(QLatin1Char(':'), 0, 0).toULongLong();
                 accepted = model.applyPage(generation, rowsOf(argument.section(QLatin1Char(':'), 1)),
@@ -231,33 +256,90 @@ private slots:
     }
     void merging() { checkScenario(); }
 
-    void fetchGating_data()
+    // A conversation pages by id: older pages before its oldest row, polls
+    // after its newest; rows of ours still on their way never count.
+    void cursors_data()
+    {
+        addScenarioColumns();
+        QTest::newRow("an older page asks before the oldest row")
+            << QStringList{"refresh", "page+ 1: 9,8,7", "more"} << "9,8,7" << "loadingMore" << QStringList{"1/1", "1/2"};
+        QTest::newRow("a poll asks after the newest row")
+            << QStringList{"refresh", "page+ 1: 9,8,7", "newer"} << "9,8,7" << "idle"
+            << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("newer rows go on top in their order")
+            << QStringList{"refresh", "page+ 1: 9,8", "newer", "newer 1: 12,11,10"} << "12,11,10,9,8" << "idle"
+            << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("rows held take their new value where they stand")
+            << QStringList{"refresh", "page+ 1: 9,8", "newer", "newer 1: 10,9"} << "10,9,8" << "idle"
+            << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("one poll at a time")
+            << QStringList{"refresh", "page+ 1: 9", "newer", "newer"} << "9" << "idle" << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("no poll before the first page")
+            << QStringList{"newer", "refresh", "newer"} << "" << "loading" << QStringList{"1/1"};
+        QTest::newRow("a poll beside an older page")
+            << QStringList{"refresh", "page+ 1: 9,8", "more", "newer", "newer 1: 10", "page+ 1: 7"} << "10,9,8,7"
+            << "idle" << QStringList{"1/1", "1/2", "1/after:9"};
+        QTest::newRow("a refresh drops the poll on its way")
+            << QStringList{"refresh", "page+ 1: 9", "newer", "refresh", "stale newer 1: 10", "page 2: 9"} << "9"
+            << "atEnd" << QStringList{"1/1", "1/after:9", "2/1"};
+        QTest::newRow("a poll skips a row of ours")
+            << QStringList{"refresh", "page+ 1: 9,8", "local -5", "newer"} << "-5,9,8" << "idle"
+            << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("a row of ours becomes the service's in place")
+            << QStringList{"refresh", "page+ 1: 9,8", "local -5", "rekey -5 10"} << "10,9,8" << "idle"
+            << QStringList{"1/1"};
+        QTest::newRow("when a poll brought it first, the row of ours goes")
+            << QStringList{"refresh", "page+ 1: 9", "local -5", "newer", "newer 1: 10", "rekey -5 10"} << "10,9"
+            << "idle" << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("a row of ours outlives a refresh")
+            << QStringList{"refresh", "page+ 1: 9,8", "local -5", "refresh", "page+ 2: 10,9,8"} << "-5,10,9,8" << "idle"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("a merging refresh keeps the older rows")
+            << QStringList{"merging", "refresh", "page+ 1: 9,8", "more", "page+ 1: 7,6", "refresh", "page+ 2: 10,9,8"}
+            << "10,9,8,7,6" << "idle" << QStringList{"1/1", "1/2", "2/1"};
+        QTest::newRow("and drops the rows gone from its page")
+            << QStringList{"merging", "refresh", "page+ 1: 9,8,7", "more", "page+ 1: 6", "refresh", "page+ 2: 9,7"}
+            << "9,7,6" << "idle" << QStringList{"1/1", "1/2", "2/1"};
+        QTest::newRow("a merging refresh without overlap replaces")
+            << QStringList{"merging", "refresh", "page+ 1: 9,8", "refresh", "page+ 2: 30,29"} << "30,29" << "idle"
+            << QStringList{"1/1", "2/1"};
+    }
+    void cursors() { checkScenario(); }
+
+    void pagingTrigger_data()
     {
         addScenarioColumns();
         QTest::newRow("not before page 1")
-            << QStringList{"fetch", "more", "refresh", "fetch", "more"} << "" << "loading" << QStringList{"1/1"};
+            << QStringList{"near", "more", "refresh", "near", "more"} << "" << "loading" << QStringList{"1/1"};
         QTest::newRow("the view asks once while a page loads")
-            << QStringList{"refresh", "page+ 1: 1", "fetch", "fetch", "more"} << "1" << "loadingMore"
+            << QStringList{"refresh", "page+ 1: 1", "near", "near", "more"} << "1" << "loadingMore"
             << QStringList{"1/1", "1/2"};
+        QTest::newRow("away from the end it does not ask")
+            << QStringList{"refresh", "page+ 1: 1", "far"} << "1" << "idle" << QStringList{"1/1"};
         QTest::newRow("not while page 1 reloads")
-            << QStringList{"refresh", "page+ 1: 1", "refresh", "fetch", "more"} << "1" << "refreshing"
+            << QStringList{"refresh", "page+ 1: 1", "refresh", "near", "more"} << "1" << "refreshing"
             << QStringList{"1/1", "2/1"};
         QTest::newRow("not at the end")
-            << QStringList{"refresh", "page 1: 1", "fetch", "more"} << "1" << "atEnd" << QStringList{"1/1"};
+            << QStringList{"refresh", "page 1: 1", "near", "more"} << "1" << "atEnd" << QStringList{"1/1"};
         QTest::newRow("not after a failed first load")
-            << QStringList{"refresh", "fail 1", "fetch", "more"} << "" << "error" << QStringList{"1/1"};
-        QTest::newRow("after a failed next page the view asks again")
-            << QStringList{"refresh", "page+ 1: 1", "more", "fail 1", "fetch", "fetch"} << "1" << "loadingMore"
+            << QStringList{"refresh", "fail 1", "near", "more"} << "" << "error" << QStringList{"1/1"};
+        QTest::newRow("after a failed next page it waits until the view leaves the end")
+            << QStringList{"refresh", "page+ 1: 1", "near", "fail 1", "near", "near"} << "1" << "moreError"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("and asks again when the view comes back")
+            << QStringList{"refresh", "page+ 1: 1", "near", "fail 1", "far", "near"} << "1" << "loadingMore"
+            << QStringList{"1/1", "1/2", "1/2"};
+        QTest::newRow("the footer's button asks at once")
+            << QStringList{"refresh", "page+ 1: 1", "near", "fail 1", "more"} << "1" << "loadingMore"
             << QStringList{"1/1", "1/2", "1/2"};
         QTest::newRow("a list under a button never asks by itself")
-            << QStringList{"manual", "refresh", "page+ 1: 1", "fetch", "more"} << "1" << "loadingMore"
+            << QStringList{"manual", "refresh", "page+ 1: 1", "near", "more"} << "1" << "loadingMore"
             << QStringList{"1/1", "1/2"};
         QTest::newRow("a reload supersedes a next page")
             << QStringList{"refresh", "page+ 1: 1", "more", "refresh"} << "1" << "refreshing"
             << QStringList{"1/1", "1/2", "2/1"};
     }
-    // As a view asks, without the checker's eager asking.
-    void fetchGating() { checkScenario(false); }
+    void pagingTrigger() { checkScenario(false); }
 
     void failures_data()
     {
@@ -453,12 +535,116 @@ private slots:
         QVERIFY(g.requests.isEmpty());
     }
 
+    // The cursor names the rows the service gave at either end, whatever
+    // rows of ours stand on top.
+    void cursorIdsSkipRowsOfOurs()
+    {
+        Fixture f;
+        QVERIFY(f.run({"refresh", "page+ 1: 9,8,7", "local -1", "local -2", "more", "page+ 1: 6", "newer"}).isEmpty());
+        QCOMPARE(f.cursors.size(), 3);
+        QCOMPARE(f.cursors.at(1).kind, ListCursor::Kind::older);
+        QCOMPARE(f.cursors.at(1).beforeId, std::optional<qint64>(7));
+        QCOMPARE(f.cursors.at(2).kind, ListCursor::Kind::newer);
+        QCOMPARE(f.cursors.at(2).afterId, std::optional<qint64>(9));
+        QCOMPARE(f.model.status(-2), RowStatus::sending);
+        QCOMPARE(f.model.data(f.model.index(0), PagedListModel::StatusRole).toInt(), int(RowStatus::sending));
+    }
+
+    // The delegate of a row of ours stays when the service's copy takes its
+    // place, and a refresh that merges keeps the delegates of the rows that
+    // stay, above and below its page.
+    void rowsKeepTheirPlaceAcrossRekeysAndMerges()
+    {
+        Fixture f;
+        QVERIFY(f.run({"merging", "refresh", "page+ 1: 9,8", "more", "page+ 1: 7,6", "local -1"}).isEmpty());
+        const QPersistentModelIndex mine = f.model.index(0);
+        const QPersistentModelIndex six = f.model.index(4);
+        QSignalSpy removed(&f.model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QVERIFY(f.model.rekey(-1, {10, valueFor(10)}));
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(mine.row(), 0);
+        QCOMPARE(f.model.data(mine, PagedListModel::IdRole).toLongLong(), 10);
+        QCOMPARE(f.model.status(10), RowStatus::none);
+        QVERIFY(changed.last().at(2).value<QList<int>>().contains(PagedListModel::IdRole));
+
+        f.model.refresh();
+        QVERIFY(f.model.applyPage(f.model.generation(), rowsOf("11,10,9,8"), true));
+        QCOMPARE(idsOf(f.model), QStringLiteral("11,10,9,8,7,6"));
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(mine.row(), 1);
+        QCOMPARE(six.row(), 5);
+    }
+
+    // Search: people, communities and posts stay together; a further page
+    // adds to the end of each.
+    void aFurtherPageAddsToEachSection()
+    {
+        Fixture f;
+        f.model.setSections([](qint64 id, const QVariant &) { return int(id / 100); });
+        QVERIFY(f.run({"refresh", "page+ 1: 1,2,101,201,202", "more", "page 1: 3,102,103,203"}).isEmpty());
+        QCOMPARE(idsOf(f.model), QStringLiteral("1,2,3,101,102,103,201,202,203"));
+        QVERIFY(f.run({"refresh", "page+ 2: 1,201", "more", "page 2: 101,4"}).isEmpty());
+        QCOMPARE(idsOf(f.model), QStringLiteral("1,4,101,201"));
+    }
+
+    // Rows put at either end, moved, taken and merged in any order keep
+    // every id findable at its row, as a plain list of the same steps does.
+    void rowsStayFindableInAnyOrderOfChanges()
+    {
+        Fixture f;
+        QList<qint64> mirror;
+        QRandomGenerator random(7);
+        f.model.refresh();
+        QVERIFY(f.model.applyPage(f.model.generation(), rowsOf("1,2,3"), true));
+        mirror = {1, 2, 3};
+        for (int step = 0; step < 2000; ++step) {
+            const qint64 id = random.bounded(1, 60);
+            switch (random.bounded(4)) {
+            case 0:
+                f.model.prepend({id, {}});
+                mirror.removeAll(id);
+                mirror.prepend(id);
+                break;
+            case 1:
+                f.model.append({id, {}});
+                mirror.removeAll(id);
+                mirror.append(id);
+                break;
+            case 2:
+                f.model.remove(id);
+                mirror.removeAll(id);
+                break;
+            default:
+                if (!mirror.isEmpty()) {
+                    // A merge of a page that ends at a row held.
+                    const qint64 anchor = mirror.at(random.bounded(int(mirror.size())));
+                    const qint64 fresh = id + 100;
+                    QList<PagedListModel::Row> page{{anchor, {}}};
+                    if (fresh != anchor)
+                        page.prepend({fresh, {}});
+                    f.model.setRefreshMerges(true);
+                    f.model.refresh();
+                    QVERIFY(f.model.applyPage(f.model.generation(), page, true));
+                    QList<qint64> below = mirror.mid(mirror.indexOf(anchor) + 1);
+                    below.removeAll(fresh);
+                    mirror = (fresh != anchor ? QList<qint64>{fresh, anchor} : QList<qint64>{anchor}) + below;
+                }
+                break;
+            }
+            QCOMPARE(f.model.ids(), mirror);
+            for (int row = 0; row < mirror.size(); ++row)
+                QCOMPARE(f.model.rowOf(mirror.at(row)), std::optional<int>(row));
+        }
+    }
+
     void rolesForDelegates()
     {
         PagedListModel model;
         const auto names = model.roleNames();
         QCOMPARE(names.value(PagedListModel::IdRole), QByteArray("id"));
         QCOMPARE(names.value(PagedListModel::ItemRole), QByteArray("item"));
+        QCOMPARE(names.value(PagedListModel::StatusRole), QByteArray("status"));
         QCOMPARE(model.addRole("id", {}), int(PagedListModel::IdRole));
         // A list whose delegates take the record from elsewhere.
         QCOMPARE(model.addRole("item", [](qint64 id, const QVariant &) { return QVariant(id * 2); }),

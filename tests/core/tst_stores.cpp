@@ -1,3 +1,4 @@
+#include "core/presentation/breakpoints.h"
 #include "core/providers/root_providers.h"
 #include "core/settings/theme_mode_notifier.h"
 #include "core/storage/draft_storage.h"
@@ -228,7 +229,7 @@ private slots:
     {
         QFETCH(qreal, width);
         QFETCH(bool, wide);
-        QCOMPARE(isWideWidth(width), wide);
+        QCOMPARE(Breakpoints::isWide(width), wide);
     }
 
     void noWindowIsNotWide() { QVERIFY(!isWideWindow()); }

@@ -357,7 +357,7 @@ private slots:
         QVERIFY2(scene, qPrintable(harness.lastErrors.join('\n')));
         int answers = 0;
         QPointer<QObject> dialog = Dialogs::confirmDialog(
-            scene, QVariantMap{{"action", "Удалить"}, {"message", "Удалить запись?"}},
+            scene, QVariantMap{{"action", "Удалить"}, {"message", "Удалить запись?"}}, nullptr,
             [&answers](const QVariant &) { ++answers; });
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());

@@ -782,8 +782,9 @@ const QList<Operation> &operations()
              },
          .onBadAnswer = Outcome::Succeeds},
 
-        // The shell's unread counts: a failed poll keeps the last counts; an
-        // unreadable count reads as 0.
+        // The shell's unread counts: a failed poll keeps the last counts and
+        // passes its failure to the poll scheduler, which then waits longer;
+        // an unreadable count reads as 0.
         {.name = "badges.refresh",
          .routes = {{"GET", "/conversations/unread-count"}, {"GET", "/notifications/unread-count"}},
          .answer = Json{{"count", 4}},
@@ -792,7 +793,6 @@ const QList<Operation> &operations()
              [](World &w) {
                  waitLoaded([&] { return w.badges().messages() == 4 && w.badges().notifications() == 4; });
              },
-         .onFailure = Outcome::Swallowed,
          .onBadAnswer = Outcome::Succeeds},
 
         // Posts. One post is read from the answer's "data": an answer
@@ -985,7 +985,7 @@ const QList<Operation> &operations()
              },
          .prepare =
              [](World &w) {
-                 w.feed = w.container.acquire(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("all")});
+                 w.feed = w.container.acquire(postListProvider, PostSource::feed(QStringLiteral("all")));
                  waitLoaded([&] { return w.feed->state().loaded; });
              },
          .onBadAnswer = Outcome::Succeeds,
@@ -1110,7 +1110,7 @@ private slots:
             QVERIFY(!w.container.exists(sessionsProvider));
             QVERIFY(!w.container.exists(postCacheProvider));
             QVERIFY(!w.container.exists(postActionsProvider));
-            QVERIFY(!w.container.exists(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("all")}));
+            QVERIFY(!w.container.exists(postListProvider, PostSource::feed(QStringLiteral("all"))));
             if (w.container.exists(badgesProvider))
                 QCOMPARE(w.badges().state(), Badges{});
             return;

@@ -21,10 +21,29 @@ void collect(QObject *object, const QString &name, QList<QObject *> &out, QSet<Q
         collect(child, name, out, seen);
 }
 
+// A list view makes the rows of a change when its window next polishes;
+// the finder lays them out first, as the next frame would.
+void layOutListViews(QObject *object, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    if (object->inherits("QQuickItemView"))
+        QMetaObject::invokeMethod(object, "forceLayout");
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems())
+            layOutListViews(child, seen);
+    }
+    for (QObject *child : object->children())
+        layOutListViews(child, seen);
+}
+
 } // namespace
 
 QList<QObject *> findAll(QObject *root, const QString &name)
 {
+    QSet<QObject *> laidOut;
+    layOutListViews(root, laidOut);
     QList<QObject *> out;
     QSet<QObject *> seen;
     collect(root, name, out, seen);

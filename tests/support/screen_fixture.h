@@ -94,11 +94,8 @@ struct ScreenFixture {
     }
     void type(const char *name, const QString &text) { find(name)->setProperty("text", text); }
     QString error(const char *name) const { return prop(name, "errorText").toString(); }
-    bool shown(const char *name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(find(name));
-        return item && item->isVisible();
-    }
+    // Some item of that name is on screen (rows of a list may each hold one).
+    bool shown(const char *name) const { return findVisibleItem(screen, QLatin1String(name)) != nullptr; }
     void click(const char *name) { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
 
     // The confirmation dialog open over the window, if any.

@@ -1,35 +1,20 @@
 #include "app/router/router_session.h"
 
 #include "app/router/app_router.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 
 #include <QPointer>
 
 namespace pelm {
 
-RouteAuthStatus routeAuthStatus(AuthStatus status)
+void bindRouterToSession(AppRouter &router, Session &session)
 {
-    switch (status) {
-    case AuthStatus::unknown:
-        return RouteAuthStatus::unknown;
-    case AuthStatus::unauthenticated:
-        return RouteAuthStatus::unauthenticated;
-    case AuthStatus::unverified:
-        return RouteAuthStatus::unverified;
-    case AuthStatus::authenticated:
-        return RouteAuthStatus::authenticated;
-    }
-    return RouteAuthStatus::unknown;
-}
-
-void bindRouterToSession(AppRouter &router, AuthController &session)
-{
-    QPointer<AuthController> source(&session);
+    QPointer<Session> source(&session);
     auto follow = [&router, source] {
         if (source)
-            router.setAuthStatus(routeAuthStatus(source->state().status));
+            router.setAuthStatus(source->status());
     };
-    QObject::connect(&session, &AuthController::stateChanged, &router, follow);
+    QObject::connect(&session, &Session::changed, &router, follow);
     follow();
 }
 

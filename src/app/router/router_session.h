@@ -1,17 +1,12 @@
 #pragma once
 
-#include "core/navigation/route_auth_status.h"
-#include "features/auth/application/auth_state.h"
-
 namespace pelm {
 
 class AppRouter;
-class AuthController;
+class Session;
 
-RouteAuthStatus routeAuthStatus(AuthStatus status);
-
-// Feeds every new session state to the router, whose redirect then runs
+// Feeds every new session status to the router, whose redirect then runs
 // again for the current location.
-void bindRouterToSession(AppRouter &router, AuthController &session);
+void bindRouterToSession(AppRouter &router, Session &session);
 
 } // namespace pelm

@@ -11,15 +11,21 @@ namespace pelm {
 
 namespace {
 
-// The rows without repeated ids, and without the ids in `present`; the
+// The room between the orders of neighbouring rows: rows added between two
+// others take orders inside it, and only when a gap is used up are the
+// orders spread out again.
+constexpr qint64 kOrderStep = qint64(1) << 20;
+
+// The rows without repeated ids, and without the ids `skip` names; the
 // first of each id wins.
-QList<PagedListModel::Row> withoutRepeats(const QList<PagedListModel::Row> &rows, const QHash<qint64, int> &present = {})
+template<class Skip>
+QList<PagedListModel::Row> withoutRepeats(const QList<PagedListModel::Row> &rows, Skip &&skip)
 {
     QList<PagedListModel::Row> unique;
     unique.reserve(rows.size());
     QSet<qint64> seen;
     for (const auto &row : rows) {
-        if (present.contains(row.id) || seen.contains(row.id))
+        if (skip(row.id) || seen.contains(row.id))
             continue;
         seen.insert(row.id);
         unique.append(row);
@@ -39,6 +45,7 @@ struct PagedListModel::State {
     bool loaded;
     int count;
     QString errorText;
+    int errorStatus;
     QString loadMoreErrorText;
 
     bool operator==(const State &) const = default;
@@ -49,13 +56,16 @@ PagedListModel::PagedListModel(QObject *parent)
 {
     m_roleNames.insert(IdRole, QByteArrayLiteral("id"));
     m_roleNames.insert(ItemRole, QByteArrayLiteral("item"));
+    m_roleNames.insert(StatusRole, QByteArrayLiteral("status"));
     m_readers.insert(ItemRole, [](qint64, const QVariant &value) { return value; });
 }
+
+PagedListModel::~PagedListModel() = default;
 
 int PagedListModel::addRole(const QByteArray &name, RoleReader reader)
 {
     int role = m_roleNames.key(name, -1);
-    if (role == IdRole)
+    if (role == IdRole || role == StatusRole)
         return role;
     if (role < 0) {
         role = FirstFeatureRole;
@@ -74,16 +84,17 @@ int PagedListModel::rowCount(const QModelIndex &parent) const
 
 QVariant PagedListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.parent().isValid() || index.row() >= m_ids.size())
+    if (!index.isValid() || index.parent().isValid() || index.row() >= m_rows.size())
         return {};
-    const qint64 id = m_ids.at(index.row());
+    const Entry &entry = m_rows.at(index.row());
     if (role == IdRole)
-        return id;
+        return entry.id;
+    if (role == StatusRole)
+        return int(entry.status);
     const auto reader = m_readers.constFind(role);
     if (reader == m_readers.cend() || !*reader)
         return {};
-    const auto value = m_values.constFind(id);
-    return (*reader)(id, value == m_values.cend() ? QVariant() : *value);
+    return (*reader)(entry.id, entry.value);
 }
 
 QHash<int, QByteArray> PagedListModel::roleNames() const
@@ -91,52 +102,79 @@ QHash<int, QByteArray> PagedListModel::roleNames() const
     return m_roleNames;
 }
 
-bool PagedListModel::canFetchMore(const QModelIndex &parent) const
+QString PagedListModel::errorText() const
 {
-    // A view asks when it creates the last row's delegate, so after a failed
-    // next page it asks again on the next scroll to the end, not at once.
-    return !parent.isValid() && m_autoFetch && mayLoadMore();
+    return m_error ? pelm::errorText(m_error->message) : QString();
 }
 
-void PagedListModel::fetchMore(const QModelIndex &parent)
+int PagedListModel::errorStatus() const
 {
-    if (canFetchMore(parent))
-        loadMore();
+    return m_error ? m_error->statusCode.value_or(0) : 0;
+}
+
+QString PagedListModel::loadMoreErrorText() const
+{
+    return m_loadMoreError ? pelm::errorText(m_loadMoreError->message) : QString();
 }
 
 bool PagedListModel::empty() const
 {
-    return m_loaded && m_ids.isEmpty() && m_activity != Activity::firstLoad && m_errorText.isEmpty();
+    return m_loaded && m_rows.isEmpty() && m_activity != Activity::firstLoad && !m_error;
 }
 
-void PagedListModel::setAutoFetch(bool on)
+void PagedListModel::setPagingDistance(qreal distance)
 {
-    if (m_autoFetch == on)
+    if (qFuzzyCompare(distance + 1, m_pagingDistance + 1))
         return;
-    m_autoFetch = on;
-    emit autoFetchChanged();
+    m_pagingDistance = distance;
+    emit pagingDistanceChanged();
+}
+
+QList<qint64> PagedListModel::ids() const
+{
+    QList<qint64> ids;
+    ids.reserve(m_rows.size());
+    for (const Entry &entry : m_rows)
+        ids.append(entry.id);
+    return ids;
 }
 
 std::optional<int> PagedListModel::rowOf(qint64 id) const
 {
-    const auto row = m_rows.constFind(id);
-    if (row == m_rows.cend())
+    const auto order = m_orderOf.constFind(id);
+    if (order == m_orderOf.cend())
         return std::nullopt;
-    return *row;
+    const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), *order,
+                                     [](const Entry &entry, qint64 wanted) { return entry.order < wanted; });
+    return int(at - m_rows.cbegin());
+}
+
+QVariant PagedListModel::value(qint64 id) const
+{
+    const auto row = rowOf(id);
+    return row ? m_rows.at(*row).value : QVariant();
+}
+
+RowStatus PagedListModel::status(qint64 id) const
+{
+    const auto row = rowOf(id);
+    return row ? m_rows.at(*row).status : RowStatus::none;
 }
 
 void PagedListModel::refresh()
 {
     const State before = state();
     // With rows, or with the empty state on screen, the list stays while
-    // page 1 loads again; otherwise the placeholders show.
-    const bool showsContent = m_loaded && (!m_ids.isEmpty() || m_errorText.isEmpty());
+    // the first page loads again; otherwise the placeholders show.
+    const bool showsContent = m_loaded && (!m_rows.isEmpty() || !m_error);
     ++m_generation;
     m_activity = showsContent ? Activity::refresh : Activity::firstLoad;
-    m_errorText.clear();
-    m_loadMoreErrorText.clear();
+    m_newerGeneration.reset();
+    m_error.reset();
+    m_loadMoreError.reset();
+    m_pagingArmed = true;
     announce(before);
-    emit pageRequested(m_generation, 1);
+    emit loadRequested(m_generation, cursorFor(ListCursor::Kind::first));
 }
 
 void PagedListModel::refreshLater()
@@ -160,10 +198,34 @@ void PagedListModel::loadMore()
     if (!mayLoadMore())
         return;
     const State before = state();
-    m_activity = Activity::nextPage;
-    m_loadMoreErrorText.clear();
+    m_activity = Activity::older;
+    // A list that moves on forgets its failures: each new one is told anew.
+    m_error.reset();
+    m_loadMoreError.reset();
     announce(before);
-    emit pageRequested(m_generation, m_pages + 1);
+    emit loadRequested(m_generation, cursorFor(ListCursor::Kind::older));
+}
+
+void PagedListModel::scrolled(qreal distance)
+{
+    if (m_pagingDistance <= 0)
+        return;
+    if (distance > m_pagingDistance) {
+        m_pagingArmed = true;
+        return;
+    }
+    if (m_pagingArmed)
+        loadMore();
+}
+
+std::optional<ListCursor> PagedListModel::loadNewer()
+{
+    if (!m_loaded || m_activity == Activity::firstLoad || m_activity == Activity::refresh || m_newerGeneration)
+        return std::nullopt;
+    m_newerGeneration = m_generation;
+    const ListCursor cursor = cursorFor(ListCursor::Kind::newer);
+    emit loadRequested(m_generation, cursor);
+    return cursor;
 }
 
 bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool hasMore)
@@ -175,25 +237,41 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
     // Idle before the rows land, so that a view reacting to them may ask
     // for the next page at once.
     m_activity = Activity::none;
-    m_atEnd = !hasMore;
-    if (finished == Activity::nextPage) {
+    if (finished == Activity::older) {
         ++m_pages;
+        m_atEnd = !hasMore;
+        m_pagingArmed = true;
         appendRows(rows);
     } else {
-        m_pages = 1;
         m_loaded = true;
-        m_errorText.clear();
-        replaceRows(rows);
+        m_error.reset();
+        const QList<Row> fresh = withoutRepeats(rows, [](qint64) { return false; });
+        const bool merges = m_refreshMerges && !fresh.isEmpty() && rowOf(fresh.last().id).has_value()
+            && status(fresh.last().id) == RowStatus::none;
+        if (merges) {
+            mergeRows(fresh);
+            // Older rows held below the page stay, and with them what is
+            // known of the end; a page that reaches the end says so.
+            m_pages = std::max(m_pages, 1);
+            if (!hasMore)
+                m_atEnd = true;
+        } else {
+            m_pages = 1;
+            m_atEnd = !hasMore;
+            replaceRows(fresh, count());
+        }
     }
     announce(before);
     return true;
 }
 
-bool PagedListModel::fail(quint64 generation, std::exception_ptr error)
+bool PagedListModel::fail(quint64 generation, std::exception_ptr error, const QString &fallback)
 {
     if (!accepts(generation))
         return false;
-    failWith(pelm::errorText(error));
+    ApiException failure = ApiException::fromFailure(error, fallback);
+    failure.message = pelm::errorText(failure.message, fallback);
+    failWith(std::move(failure));
     return true;
 }
 
@@ -201,38 +279,62 @@ bool PagedListModel::fail(quint64 generation, const QString &message)
 {
     if (!accepts(generation))
         return false;
-    failWith(pelm::errorText(message));
+    failWith(ApiException(pelm::errorText(message)));
     return true;
 }
 
-void PagedListModel::failWith(const QString &text)
+void PagedListModel::failWith(ApiException error)
 {
     const State before = state();
-    if (m_activity == Activity::nextPage)
-        m_loadMoreErrorText = text;
-    else
-        m_errorText = text;
+    if (m_activity == Activity::older) {
+        m_loadMoreError = std::move(error);
+        m_pagingArmed = false;
+    } else {
+        m_error = std::move(error);
+    }
     m_activity = Activity::none;
     announce(before);
+}
+
+bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
+{
+    if (!awaitsNewer(generation))
+        return false;
+    m_newerGeneration.reset();
+    const State before = state();
+    QList<Entry> fresh;
+    for (const Row &row : withoutRepeats(rows, [](qint64) { return false; })) {
+        if (const auto at = rowOf(row.id)) {
+            if (m_rows.at(*at).value != row.value)
+                setValue(*at, row.value);
+        } else {
+            fresh.append(Entry{row.id, 0, row.value, RowStatus::none});
+        }
+    }
+    if (!fresh.isEmpty())
+        insertRows(0, fresh);
+    announce(before);
+    return true;
+}
+
+bool PagedListModel::failNewer(quint64 generation)
+{
+    if (!m_newerGeneration || *m_newerGeneration != generation)
+        return false;
+    m_newerGeneration.reset();
+    return true;
 }
 
 void PagedListModel::prepend(const Row &row)
 {
     const State before = state();
     if (const auto at = rowOf(row.id)) {
-        if (*at > 0) {
-            beginMoveRows({}, *at, *at, {}, 0);
-            m_ids.move(*at, 0);
-            reindexFrom(0);
-            endMoveRows();
-        }
-        update(row.id, row.value);
+        if (*at > 0)
+            moveRow(*at, 0);
+        setValue(0, row.value);
     } else {
-        beginInsertRows({}, 0, 0);
-        m_ids.prepend(row.id);
-        m_values.insert(row.id, row.value);
-        reindexFrom(0);
-        endInsertRows();
+        insertRows(0, {Entry{row.id, 0, row.value, RowStatus::none}});
+        forgetFailures();
     }
     announce(before);
 }
@@ -240,22 +342,14 @@ void PagedListModel::prepend(const Row &row)
 void PagedListModel::append(const Row &row)
 {
     const State before = state();
-    const int last = count() - 1;
     if (const auto at = rowOf(row.id)) {
-        if (*at < last) {
-            // Qt counts the destination before the move: one past the end.
-            beginMoveRows({}, *at, *at, {}, count());
-            m_ids.move(*at, last);
-            reindexFrom(*at);
-            endMoveRows();
-        }
-        update(row.id, row.value);
+        const int last = count() - 1;
+        if (*at < last)
+            moveRow(*at, last);
+        setValue(last, row.value);
     } else {
-        beginInsertRows({}, last + 1, last + 1);
-        m_ids.append(row.id);
-        m_values.insert(row.id, row.value);
-        reindexFrom(last + 1);
-        endInsertRows();
+        insertRows(count(), {Entry{row.id, 0, row.value, RowStatus::none}});
+        forgetFailures();
     }
     announce(before);
 }
@@ -267,16 +361,25 @@ bool PagedListModel::remove(qint64 id)
         return false;
     const State before = state();
     takeRows(*at, *at);
+    forgetFailures();
     announce(before);
     return true;
 }
 
+// A list whose rows changed forgets the failures of its loads: they spoke
+// of rows it no longer shows.
+void PagedListModel::forgetFailures()
+{
+    m_error.reset();
+    m_loadMoreError.reset();
+}
+
 bool PagedListModel::update(qint64 id, const QVariant &value, const QList<int> &roles)
 {
-    if (!contains(id))
+    const auto at = rowOf(id);
+    if (!at)
         return false;
-    m_values.insert(id, value);
-    itemChanged(id, roles);
+    setValue(*at, value, roles);
     return true;
 }
 
@@ -288,24 +391,84 @@ void PagedListModel::itemChanged(qint64 id, const QList<int> &roles)
     }
 }
 
+void PagedListModel::insertLocal(const Row &row, RowStatus status)
+{
+    const State before = state();
+    if (const auto at = rowOf(row.id))
+        takeRows(*at, *at);
+    insertRows(0, {Entry{row.id, 0, row.value, status}});
+    announce(before);
+}
+
+bool PagedListModel::setStatus(qint64 id, RowStatus status)
+{
+    const auto at = rowOf(id);
+    if (!at)
+        return false;
+    Entry &entry = m_rows[*at];
+    if (entry.status != status) {
+        entry.status = status;
+        const QModelIndex changed = index(*at);
+        emit dataChanged(changed, changed, {StatusRole});
+    }
+    return true;
+}
+
+bool PagedListModel::rekey(qint64 localId, const Row &row)
+{
+    const auto at = rowOf(localId);
+    if (!at)
+        return false;
+    const State before = state();
+    if (row.id != localId && contains(row.id)) {
+        takeRows(*at, *at);
+        update(row.id, row.value);
+    } else {
+        Entry &entry = m_rows[*at];
+        m_orderOf.remove(localId);
+        m_orderOf.insert(row.id, entry.order);
+        entry.id = row.id;
+        entry.value = row.value;
+        entry.status = RowStatus::none;
+        const QModelIndex changed = index(*at);
+        QList<int> roles = changedRoles({});
+        roles << IdRole << StatusRole;
+        emit dataChanged(changed, changed, roles);
+    }
+    announce(before);
+    return true;
+}
+
+void PagedListModel::dropRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    const State before = state();
+    takeRows(0, count() - 1);
+    announce(before);
+}
+
 void PagedListModel::clear()
 {
     const State before = state();
     ++m_generation;
     m_pages = 0;
     m_activity = Activity::none;
+    m_newerGeneration.reset();
     m_loaded = false;
     m_atEnd = false;
-    m_errorText.clear();
-    m_loadMoreErrorText.clear();
-    if (!m_ids.isEmpty())
-        takeRows(0, int(m_ids.size()) - 1);
+    m_pagingArmed = true;
+    m_error.reset();
+    m_loadMoreError.reset();
+    if (!m_rows.isEmpty())
+        takeRows(0, count() - 1);
     announce(before);
 }
 
 PagedListModel::State PagedListModel::state() const
 {
-    return {loading(), refreshing(), loadingMore(), atEnd(), empty(), m_loaded, count(), m_errorText, m_loadMoreErrorText};
+    return {loading(), refreshing(), loadingMore(), atEnd(),      empty(),
+            m_loaded,  count(),      errorText(),   errorStatus(), loadMoreErrorText()};
 }
 
 void PagedListModel::announce(const State &before)
@@ -324,96 +487,241 @@ bool PagedListModel::mayLoadMore() const
     return m_loaded && !m_atEnd && m_activity == Activity::none;
 }
 
-// Page 1 replaces the list in place: rows that stay keep their delegates,
-// so a refresh neither flickers nor loses the position.
-void PagedListModel::replaceRows(const QList<Row> &rows)
+ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
 {
-    const QList<Row> fresh = withoutRepeats(rows);
+    ListCursor cursor;
+    cursor.kind = kind;
+    switch (kind) {
+    case ListCursor::Kind::first:
+        break;
+    case ListCursor::Kind::older:
+        cursor.page = m_pages + 1;
+        cursor.beforeId = oldestServiceId();
+        break;
+    case ListCursor::Kind::newer:
+        cursor.page = 1;
+        cursor.afterId = newestServiceId();
+        break;
+    }
+    return cursor;
+}
+
+std::optional<qint64> PagedListModel::newestServiceId() const
+{
+    for (const Entry &entry : m_rows) {
+        if (entry.status == RowStatus::none)
+            return entry.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> PagedListModel::oldestServiceId() const
+{
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
+        if (it->status == RowStatus::none)
+            return it->id;
+    }
+    return std::nullopt;
+}
+
+// A first page replaces the rows in place: rows that stay keep their
+// delegates, so a refresh neither flickers nor loses the position. The
+// user's own rows on their way stay first. Only the rows above `regionEnd`
+// are the page's to replace; those below it stay as they are.
+void PagedListModel::replaceRows(const QList<Row> &fresh, int regionEnd)
+{
     QHash<qint64, int> freshAt;
     for (int i = 0; i < fresh.size(); ++i)
         freshAt.insert(fresh.at(i).id, i);
 
-    // The rows that stay: those of the new list that already stand in its
+    // Rows on their way lead the list.
+    int locals = 0;
+    for (int row = 0; row < regionEnd; ++row) {
+        if (m_rows.at(row).status == RowStatus::none)
+            continue;
+        if (row != locals)
+            moveRow(row, locals);
+        ++locals;
+    }
+
+    // The rows that stay: those of the new page that already stand in its
     // order. Any other row goes and, if still wanted, comes back in place.
     QSet<qint64> kept;
     int last = -1;
-    for (qint64 id : std::as_const(m_ids)) {
-        const int at = freshAt.value(id, -1);
+    for (int row = locals; row < regionEnd; ++row) {
+        const int at = freshAt.value(m_rows.at(row).id, -1);
         if (at > last) {
-            kept.insert(id);
+            kept.insert(m_rows.at(row).id);
             last = at;
         }
     }
-    for (int row = int(m_ids.size()) - 1; row >= 0;) {
-        if (kept.contains(m_ids.at(row))) {
+    for (int row = regionEnd - 1; row >= locals;) {
+        if (kept.contains(m_rows.at(row).id)) {
             --row;
             continue;
         }
         const int lastGone = row;
-        while (row >= 0 && !kept.contains(m_ids.at(row)))
+        while (row >= locals && !kept.contains(m_rows.at(row).id))
             --row;
         takeRows(row + 1, lastGone);
     }
 
     for (int i = 0; i < fresh.size(); ++i) {
         if (kept.contains(fresh.at(i).id)) {
-            const qint64 id = fresh.at(i).id;
-            if (m_values.value(id) != fresh.at(i).value)
-                update(id, fresh.at(i).value);
+            if (m_rows.at(locals + i).value != fresh.at(i).value)
+                setValue(locals + i, fresh.at(i).value);
             continue;
         }
+        QList<Entry> run;
         int end = i;
-        while (end + 1 < fresh.size() && !kept.contains(fresh.at(end + 1).id))
+        while (end < fresh.size() && !kept.contains(fresh.at(end).id)) {
+            run.append(Entry{fresh.at(end).id, 0, fresh.at(end).value, RowStatus::none});
             ++end;
-        beginInsertRows({}, i, end);
-        for (int j = i; j <= end; ++j) {
-            m_ids.insert(j, fresh.at(j).id);
-            m_values.insert(fresh.at(j).id, fresh.at(j).value);
         }
-        reindexFrom(i);
-        endInsertRows();
-        i = end;
+        insertRows(locals + i, run);
+        i = end - 1;
     }
+}
+
+// A first page that overlaps the rows held stands in for them down to its
+// oldest row; the older rows below stay as they are, delegates and all.
+void PagedListModel::mergeRows(const QList<Row> &fresh)
+{
+    QSet<qint64> freshIds;
+    for (const Row &row : fresh)
+        freshIds.insert(row.id);
+    // A row of the page held further down (it moved up) goes from there.
+    const int boundary = *rowOf(fresh.last().id);
+    for (int row = count() - 1; row > boundary; --row) {
+        if (freshIds.contains(m_rows.at(row).id))
+            takeRows(row, row);
+    }
+    replaceRows(fresh, *rowOf(fresh.last().id) + 1);
 }
 
 void PagedListModel::appendRows(const QList<Row> &rows)
 {
-    const QList<Row> fresh = withoutRepeats(rows, m_rows);
+    const QList<Row> fresh = withoutRepeats(rows, [this](qint64 id) { return contains(id); });
     if (fresh.isEmpty())
         return;
-    const int first = count();
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    for (const auto &row : fresh) {
-        m_ids.append(row.id);
-        m_values.insert(row.id, row.value);
+    if (!m_sectionOf) {
+        QList<Entry> entries;
+        entries.reserve(fresh.size());
+        for (const Row &row : fresh)
+            entries.append(Entry{row.id, 0, row.value, RowStatus::none});
+        insertRows(count(), entries);
+        return;
     }
-    reindexFrom(first);
+    // Each run of one section goes after the last row of its section (or
+    // of the sections before it).
+    for (int i = 0; i < fresh.size();) {
+        const int section = m_sectionOf(fresh.at(i).id, fresh.at(i).value);
+        QList<Entry> run;
+        for (; i < fresh.size() && m_sectionOf(fresh.at(i).id, fresh.at(i).value) == section; ++i)
+            run.append(Entry{fresh.at(i).id, 0, fresh.at(i).value, RowStatus::none});
+        int at = count();
+        while (at > 0 && m_sectionOf(m_rows.at(at - 1).id, m_rows.at(at - 1).value) > section)
+            --at;
+        insertRows(at, run);
+    }
+}
+
+void PagedListModel::insertRows(int at, const QList<Entry> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int n = int(entries.size());
+    makeRoom(at, n);
+    qint64 first = 0;
+    qint64 step = kOrderStep;
+    if (m_rows.isEmpty()) {
+        first = 0;
+    } else if (at == 0) {
+        first = orderAt(0) - kOrderStep * n;
+    } else if (at == count()) {
+        first = orderAt(at - 1) + kOrderStep;
+    } else {
+        const qint64 low = orderAt(at - 1);
+        const qint64 high = orderAt(at);
+        step = (high - low) / (n + 1);
+        first = low + step;
+    }
+    beginInsertRows({}, at, at + n - 1);
+    QList<Entry> placed = entries;
+    for (int i = 0; i < n; ++i) {
+        placed[i].order = first + step * i;
+        m_orderOf.insert(placed[i].id, placed[i].order);
+    }
+    m_rows.insert(at, n, Entry{});
+    std::move(placed.begin(), placed.end(), m_rows.begin() + at);
     endInsertRows();
 }
 
 void PagedListModel::takeRows(int first, int last)
 {
     beginRemoveRows({}, first, last);
-    for (int row = first; row <= last; ++row) {
-        m_rows.remove(m_ids.at(row));
-        m_values.remove(m_ids.at(row));
-    }
-    m_ids.remove(first, last - first + 1);
-    reindexFrom(first);
+    for (int row = first; row <= last; ++row)
+        m_orderOf.remove(m_rows.at(row).id);
+    m_rows.remove(first, last - first + 1);
     endRemoveRows();
 }
 
-void PagedListModel::reindexFrom(int row)
+// `to` is where the row stands afterwards.
+void PagedListModel::moveRow(int from, int to)
 {
-    for (int i = row; i < m_ids.size(); ++i)
-        m_rows.insert(m_ids.at(i), i);
+    if (from == to)
+        return;
+    // Qt counts the destination before the move.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    Entry entry = m_rows.takeAt(from);
+    m_orderOf.remove(entry.id);
+    // The row is out of the list while its new order is found.
+    makeRoom(to, 1);
+    if (m_rows.isEmpty())
+        entry.order = 0;
+    else if (to == 0)
+        entry.order = orderAt(0) - kOrderStep;
+    else if (to == count())
+        entry.order = orderAt(to - 1) + kOrderStep;
+    else
+        entry.order = orderAt(to - 1) + (orderAt(to) - orderAt(to - 1)) / 2;
+    m_orderOf.insert(entry.id, entry.order);
+    m_rows.insert(to, std::move(entry));
+    endMoveRows();
+}
+
+void PagedListModel::setValue(int row, const QVariant &value, const QList<int> &roles)
+{
+    m_rows[row].value = value;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, changedRoles(roles));
+}
+
+// Makes sure `count` orders fit before the row `at`: only inside the list
+// can a gap be used up, and then every order is spread out again.
+void PagedListModel::makeRoom(int at, int count)
+{
+    if (at <= 0 || at >= this->count())
+        return;
+    if (orderAt(at) - orderAt(at - 1) > count)
+        return;
+    renumber();
+}
+
+void PagedListModel::renumber()
+{
+    for (int row = 0; row < count(); ++row) {
+        m_rows[row].order = qint64(row) * kOrderStep;
+        m_orderOf.insert(m_rows.at(row).id, m_rows.at(row).order);
+    }
 }
 
 QList<int> PagedListModel::changedRoles(const QList<int> &roles) const
 {
     if (!roles.isEmpty())
         return roles;
-    // The id of a row never changes; everything else may.
+    // The id of a row never changes but when a row is re-keyed; everything
+    // else may.
     QList<int> all = m_readers.keys();
     std::sort(all.begin(), all.end());
     return all;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/models/list_cursor.h"
+#include "core/network/api_exception.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
@@ -14,76 +17,73 @@
 
 namespace pelm {
 
-// The rows of one paged list (posts, comments, people, conversations,
-// sessions…) and where its loading stands. The model never talks to the
-// service: its owner, a controller, answers the model's page requests.
+// The rows of one list (posts, comments, messages, people, sessions…) and
+// where its loading stands. The model never talks to the service: its owner
+// answers its load requests, normally through a ListCore (list_core.h),
+// which is how a feature makes a list.
 //
-// Feeding it:
-//   connect(&model, &PagedListModel::pageRequested, this, &Controller::loadPage);
-//   model.refresh();                        // asks for page 1
+// Rows are newest first. The front (row 0) is the newest end, where a poll
+// adds what is new and where the user's own rows appear while they are sent;
+// the back is the oldest end, where the list pages. Adding rows at either end
+// costs the rows added, not the rows held.
 //
-//   Job<void> Controller::loadPage(quint64 generation, int page) {
-//       … co_await the repository (the job stops if the controller goes) …
-//       model.applyPage(generation, rows, answer.hasMore());
-//       // or, in the catch block:
-//       model.fail(generation, std::current_exception());
-//   }
+// Every load of the first page (the first load, a retry, a refresh) starts a
+// new generation; an answer carries the generation it was asked under, and
+// one for any other generation, or one nobody waits for, is dropped: a page
+// that arrives after its list was reloaded never lands, and of two loads of
+// one list the newest wins. At most one load of the first or an older page
+// runs at a time (a refresh supersedes an older page on its way); a load of
+// newer rows may run beside an older page, never beside another newer load.
 //
-// A late answer needs no check of its own: the model drops it.
+// A first page that arrives again replaces the rows in place: rows that stay
+// keep their delegates, only what changed is told. A list that merges on
+// refresh (a conversation) keeps its older rows below the new first page
+// when the two overlap.
 //
-// Every load of page 1 (refresh, retry, the first load) starts a new
-// generation. An answer carries the generation it was asked under; one for
-// any other generation, or one nobody is waiting for, is dropped: a page
-// that arrives after its list was reloaded never lands in the new list, and
-// of two loads of one list the newest wins. At most one load of a list runs
-// at a time: a next page is asked for only while nothing loads and the list
-// has more, and a reload supersedes a next page still on its way.
-//
-// Rows are keyed by a 64-bit id, unique within the list. Each row holds an
-// optional value (a QVariantMap or a Q_GADGET the feature builds); a list
-// whose records live in a shared cache holds only ids and reads the fields
-// from the cache by id, so no record is copied per row. When one record
-// changes, itemChanged(id, roles) repaints that one row.
-//
-// Roles, as delegates read them:
-//   id    the row's id (a delegate reads it as `model.id`, since QML
-//         reserves the name `id`)
-//   item  the row's value; a feature may read it from elsewhere with
-//         addRole("item", …)
-//   …     the roles the feature adds with addRole
+// Roles, as delegates read them (features add theirs with addRole and list
+// them where they declare their rows):
+//   id      the row's id (a delegate reads `model.id`, as QML reserves `id`)
+//   item    the row's value (a record, or nothing for a list that reads its
+//           records from a cache by id)
+//   status  the row's RowStatus as an int: 0 the service's, 1 sending,
+//           2 failed
 class PagedListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("A paged list is made and fed by its controller.")
-    // Page 1 is loading and there is nothing to show yet: the first load,
-    // or a retry after a failed one.
+    QML_UNCREATABLE("A list is made and fed by its controller.")
+    // The first page is loading and there is nothing to show yet: the first
+    // load, or a retry after a failed one.
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    // Page 1 is loading again while the rows (or the empty state) stay shown.
+    // The first page is loading again while the rows (or the empty state)
+    // stay shown.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
-    // The next page is loading.
+    // An older page is loading.
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY stateChanged)
-    // The last answer said there are no more pages.
+    // The last answer said there is nothing older.
     Q_PROPERTY(bool atEnd READ atEnd NOTIFY stateChanged)
-    // The failure of the last load of page 1; the rows held before stay.
-    // Empty once a load of page 1 succeeds or starts again.
+    // The failure of the last load of the first page; the rows held before
+    // stay. Empty once such a load succeeds or starts again.
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    // The failure of the last next page; the rows stay and the view offers
+    // That failure's HTTP status (403 for a closed profile), else 0.
+    Q_PROPERTY(int errorStatus READ errorStatus NOTIFY stateChanged)
+    // The failure of the last older page; the rows stay and the view offers
     // to try again.
     Q_PROPERTY(QString loadMoreErrorText READ loadMoreErrorText NOTIFY stateChanged)
-    // Page 1 arrived, nothing is shown and no failure is waiting: the list
-    // is truly empty.
+    // A first page arrived, nothing is shown and no failure is waiting: the
+    // list is truly empty.
     Q_PROPERTY(bool empty READ empty NOTIFY stateChanged)
-    // A page 1 arrived since the list was last cleared.
+    // A first page arrived since the list was last cleared.
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
-    // Whether a view reaching the end asks for the next page by itself
-    // (endless scrolling). Off for lists under a "Показать ещё" button.
-    Q_PROPERTY(bool autoFetch READ autoFetch WRITE setAutoFetch NOTIFY autoFetchChanged)
+    // How near the paging end the view must come for the next page to load
+    // by itself (see scrolled); 0 leaves paging to a "Показать ещё" button.
+    Q_PROPERTY(qreal pagingDistance READ pagingDistance WRITE setPagingDistance NOTIFY pagingDistanceChanged)
 
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         ItemRole,
+        StatusRole,
         FirstFeatureRole,
     };
 
@@ -95,7 +95,10 @@ public:
     // Reads one role of a row: from its value, or from a cache by its id.
     using RoleReader = std::function<QVariant(qint64 id, const QVariant &value)>;
 
+    static constexpr qreal defaultPagingDistance = 600;
+
     explicit PagedListModel(QObject *parent = nullptr);
+    ~PagedListModel() override;
 
     // Adds a role for the delegates and gives its number for itemChanged.
     // A name already in use (including "item") gets the new reader and keeps
@@ -105,66 +108,106 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     bool loading() const { return m_activity == Activity::firstLoad; }
     bool refreshing() const { return m_activity == Activity::refresh; }
-    bool loadingMore() const { return m_activity == Activity::nextPage; }
+    bool loadingMore() const { return m_activity == Activity::older; }
+    bool loadingNewer() const { return m_newerGeneration.has_value(); }
     bool atEnd() const { return m_atEnd; }
-    QString errorText() const { return m_errorText; }
-    QString loadMoreErrorText() const { return m_loadMoreErrorText; }
+    QString errorText() const;
+    int errorStatus() const;
+    QString loadMoreErrorText() const;
+    const std::optional<ApiException> &error() const { return m_error; }
+    const std::optional<ApiException> &loadMoreError() const { return m_loadMoreError; }
     bool empty() const;
     bool loaded() const { return m_loaded; }
-    int count() const { return int(m_ids.size()); }
-    bool autoFetch() const { return m_autoFetch; }
-    void setAutoFetch(bool on);
+    int count() const { return int(m_rows.size()); }
+    qreal pagingDistance() const { return m_pagingDistance; }
+    void setPagingDistance(qreal distance);
+
+    // Rows fall into sections (people, then communities, then posts): an
+    // older page then adds each row at the end of its section rather than
+    // of the list. `sectionOf` numbers a row's section, in display order.
+    using SectionOf = std::function<int(qint64 id, const QVariant &value)>;
+    void setSections(SectionOf sectionOf) { m_sectionOf = std::move(sectionOf); }
+
+    // Whether a first page that arrives again keeps the older rows held
+    // below it (when the two overlap) instead of replacing them.
+    void setRefreshMerges(bool merges) { m_refreshMerges = merges; }
 
     // The generation the current rows' loads run under.
     quint64 generation() const { return m_generation; }
     // How many pages of the current generation have arrived.
     int pagesLoaded() const { return m_pages; }
-    const QList<qint64> &ids() const { return m_ids; }
-    bool contains(qint64 id) const { return m_rows.contains(id); }
+    QList<qint64> ids() const;
+    bool contains(qint64 id) const { return m_orderOf.contains(id); }
     // The row of an id, or none.
     std::optional<int> rowOf(qint64 id) const;
-    QVariant value(qint64 id) const { return m_values.value(id); }
+    QVariant value(qint64 id) const;
+    RowStatus status(qint64 id) const;
     // Every row's value as T, in the list's order.
     template <typename T>
     QList<T> valuesAs() const
     {
         QList<T> values;
-        values.reserve(m_ids.size());
-        for (qint64 id : m_ids)
-            values.append(m_values.value(id).template value<T>());
+        values.reserve(m_rows.size());
+        for (const Entry &entry : m_rows)
+            values.append(entry.value.template value<T>());
         return values;
     }
-    // Page 1 is on its way, counting from the moment the list is made
-    // (before its first request goes out).
+    // The first page is on its way, counting from the moment the list is
+    // made (before its first request goes out).
     bool awaitingFirstPage() const { return loading() || refreshing() || m_generation == 0; }
 
-    // Asks the owner for page 1 in a new generation; whatever was loading
-    // is superseded. The rows stay until the answer replaces them.
+    // Asks the owner for the first page in a new generation; whatever was
+    // loading is superseded. The rows stay until the answer replaces them.
     Q_INVOKABLE void refresh();
-    // Asks for page 1 once control is back in the event loop, unless a load
-    // began meanwhile: the first page of a list, after whoever made it has
-    // had the chance to watch it.
+    // Asks for the first page once control is back in the event loop, unless
+    // a load began meanwhile: the first page of a list, after whoever made
+    // it has had the chance to watch it.
     void refreshLater();
-    // The retry of a failed load of page 1: the same as refresh.
+    // The retry of a failed first load: the same as refresh.
     Q_INVOKABLE void retry();
-    // Asks the owner for the next page, unless page 1 has not arrived yet,
-    // the list is at its end or a load runs. Also the retry after a failed
-    // next page, and what a "Показать ещё" button calls.
+    // Asks the owner for the next older page, unless the first page has not
+    // arrived yet, the list is at its end or a first or older load runs.
+    // Also the retry after a failed older page, and what a "Показать ещё"
+    // button calls.
     Q_INVOKABLE void loadMore();
+    // The view's one paging trigger: `distance` is how far the view stands
+    // from the end where the list pages (for a list read top down, the
+    // pixels below what is shown). Within pagingDistance the next page
+    // loads. After a failed page the list waits until the view has moved
+    // away from that end and come back, or the user asks again, so a
+    // failing service is not asked on every frame.
+    Q_INVOKABLE void scrolled(qreal distance);
+    // Asks the owner for what came after the newest row held, unless the
+    // first page has not arrived, a first load runs or a newer load runs.
+    // Gives the cursor asked for.
+    std::optional<ListCursor> loadNewer();
 
-    // The owner's answer for `generation`: page 1 replaces the list, a next
-    // page is appended without the ids already present (and without repeats
-    // within the page). False when the answer was dropped.
+    // Whether an answer under `generation` for the first or an older page
+    // would land (a newer load of the same list has not superseded it).
+    bool awaits(quint64 generation) const { return accepts(generation); }
+    // Whether newer rows under `generation` would land.
+    bool awaitsNewer(quint64 generation) const
+    {
+        return m_newerGeneration && *m_newerGeneration == generation && generation == m_generation;
+    }
+
+    // The owner's answer for `generation`: the first page replaces the list
+    // (or merges into it), an older page is appended without the ids already
+    // present (and without repeats within the page). False when dropped.
     bool applyPage(quint64 generation, const QList<Row> &rows, bool hasMore);
-    // The owner's failure for `generation`, shown as the error mapping words
-    // it. False when dropped.
-    bool fail(quint64 generation, std::exception_ptr error);
+    // The owner's failure for `generation`, worded as the service did, else
+    // with `fallback`, else the generic text. False when dropped.
+    bool fail(quint64 generation, std::exception_ptr error, const QString &fallback = {});
     bool fail(quint64 generation, const QString &message);
+    // The owner's answer to loadNewer: the rows (newest first) the list does
+    // not hold go to the front in their order; those it holds take their
+    // new value where they stand. False when dropped.
+    bool applyNewer(quint64 generation, const QList<Row> &rows);
+    // A newer load failed; the list stays as it was. False when dropped.
+    bool failNewer(quint64 generation);
 
     // Puts a row first (a new post, a conversation with a new message); a
     // row with that id already in the list moves up and takes the value.
@@ -180,47 +223,108 @@ public:
     // The record behind the row of `id` changed elsewhere (its cache):
     // repaints that one row for `roles`, or for every role but the id.
     void itemChanged(qint64 id, const QList<int> &roles = {});
+
+    // A row of the user's own on its way (a message being sent), put first
+    // with `status` under an id of the caller's (a temporary one that the
+    // service's rows never use). It survives refreshes until it is re-keyed
+    // or removed, and never counts for a cursor.
+    void insertLocal(const Row &row, RowStatus status = RowStatus::sending);
+    // Changes where the row of `id` stands on its way; false when none.
+    bool setStatus(qint64 id, RowStatus status);
+    // The service answered for the row of `localId`: it becomes the row
+    // `row.id` with the service's value, where it stands and with its
+    // delegate. When the list holds `row.id` already (a poll was quicker),
+    // the local row goes and that row takes the value. False when the list
+    // has no row of `localId`.
+    bool rekey(qint64 localId, const Row &row);
+
+    // Takes every row away and keeps where the loading stands: for rows of
+    // an old basis that a failed reload leaves without a place.
+    void dropRows();
     // Forgets the rows and the loading state and drops every answer on its
     // way: for a list whose basis changed (another sort or filter) or whose
     // session ended. Call refresh to load it again.
     void clear();
 
 signals:
-    // The owner loads `page` (1 for page 1) and answers with applyPage or
-    // fail under `generation`.
-    void pageRequested(quint64 generation, int page);
+    // The owner loads what `cursor` names and answers with applyPage or fail
+    // (first and older pages), applyNewer or failNewer (newer rows), under
+    // `generation`.
+    void loadRequested(quint64 generation, const pelm::ListCursor &cursor);
     void stateChanged();
-    void autoFetchChanged();
+    void pagingDistanceChanged();
 
 private:
-    enum class Activity { none, firstLoad, refresh, nextPage };
+    enum class Activity { none, firstLoad, refresh, older };
+
+    struct Entry {
+        qint64 id = 0;
+        // Orders the rows: increasing from the front to the back. A row's
+        // place is found by its order, so rows added at either end touch no
+        // other row.
+        qint64 order = 0;
+        QVariant value;
+        RowStatus status = RowStatus::none;
+    };
 
     struct State;
     State state() const;
     void announce(const State &before);
     bool accepts(quint64 generation) const;
     bool mayLoadMore() const;
-    void failWith(const QString &text);
-    void replaceRows(const QList<Row> &rows);
+    void failWith(ApiException error);
+    void forgetFailures();
+    ListCursor cursorFor(ListCursor::Kind kind) const;
+    std::optional<qint64> newestServiceId() const;
+    std::optional<qint64> oldestServiceId() const;
+
+    void replaceRows(const QList<Row> &fresh, int regionEnd);
+    void mergeRows(const QList<Row> &rows);
     void appendRows(const QList<Row> &rows);
-    void reindexFrom(int row);
+    void insertRows(int at, const QList<Entry> &entries);
     void takeRows(int first, int last);
+    void moveRow(int from, int to);
+    void setValue(int row, const QVariant &value, const QList<int> &roles = {});
+    qint64 orderAt(int row) const { return m_rows.at(row).order; }
+    void makeRoom(int at, int count);
+    void renumber();
     QList<int> changedRoles(const QList<int> &roles) const;
 
-    QList<qint64> m_ids;
-    QHash<qint64, int> m_rows;
-    QHash<qint64, QVariant> m_values;
+    QList<Entry> m_rows;
+    QHash<qint64, qint64> m_orderOf;
     QHash<int, QByteArray> m_roleNames;
     QHash<int, RoleReader> m_readers;
+    SectionOf m_sectionOf;
 
     quint64 m_generation = 0;
     int m_pages = 0;
     Activity m_activity = Activity::none;
+    std::optional<quint64> m_newerGeneration;
     bool m_loaded = false;
     bool m_atEnd = false;
-    bool m_autoFetch = true;
-    QString m_errorText;
-    QString m_loadMoreErrorText;
+    bool m_refreshMerges = false;
+    // Paging by scrolling waits after a failed page until the view has left
+    // the paging end.
+    bool m_pagingArmed = true;
+    qreal m_pagingDistance = defaultPagingDistance;
+    std::optional<ApiException> m_error;
+    std::optional<ApiException> m_loadMoreError;
+};
+
+// The row states for QML, as `RowStatus.none`, `RowStatus.sending` and
+// `RowStatus.failed`.
+class RowStatusValues : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(RowStatus)
+    QML_SINGLETON
+    Q_PROPERTY(int none READ none CONSTANT)
+    Q_PROPERTY(int sending READ sending CONSTANT)
+    Q_PROPERTY(int failed READ failed CONSTANT)
+public:
+    using QObject::QObject;
+    static int none() { return int(RowStatus::none); }
+    static int sending() { return int(RowStatus::sending); }
+    static int failed() { return int(RowStatus::failed); }
 };
 
 } // namespace pelm

@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
 
+#include "core/utils/job.h"
+
 #include "core/config/env.h"
 #include "core/storage/token_storage.h"
 
@@ -218,18 +220,25 @@ private:
 // event loop, never from inside the reply's own signal or destructor. (Waiting
 // on the finished signal alone would never end for a reply destroyed with the
 // client.)
+// Waits for a reply to finish. The waiting side resumes from the event loop,
+// clear of the reply's own signal; a reply aborted because nobody wants its
+// answer any more resumes it at once, so that the frames waiting on it end
+// with their owner.
 class ReplyDone {
 public:
-    explicit ReplyDone(QNetworkReply *reply) : m_reply(reply) {}
+    ReplyDone(QNetworkReply *reply, std::shared_ptr<bool> abandoned) : m_reply(reply), m_abandoned(std::move(abandoned)) {}
 
     bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
     void await_suspend(std::coroutine_handle<> waiting)
     {
         auto woken = std::make_shared<bool>(false);
-        auto wake = [waiting, woken] {
+        auto wake = [waiting, woken, abandoned = m_abandoned] {
             if (std::exchange(*woken, true))
                 return;
-            QTimer::singleShot(0, [waiting] { waiting.resume(); });
+            if (*abandoned)
+                waiting.resume();
+            else
+                QTimer::singleShot(0, [waiting] { waiting.resume(); });
         };
         m_finished = QObject::connect(m_reply, &QNetworkReply::finished, wake);
         m_destroyed = QObject::connect(m_reply, &QObject::destroyed, wake);
@@ -242,6 +251,7 @@ public:
 
 private:
     QPointer<QNetworkReply> m_reply;
+    std::shared_ptr<bool> m_abandoned;
     QMetaObject::Connection m_finished;
     QMetaObject::Connection m_destroyed;
 };
@@ -359,6 +369,9 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path, std::optional<Json> data)
 QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody body, ProgressCallback progress)
 {
     QPointer<ApiClient> self(this);
+    // A read for a job whose owner went away is aborted; a write runs to its
+    // end, since the service may have acted on it already.
+    const CancelToken cancel = verb == "GET" ? CancelToken::current() : CancelToken();
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     // Our own time-outs below tell connecting from waiting for an answer.
@@ -367,6 +380,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     const std::optional<QString> token = co_await m_tokens.read();
     if (!self)
         throw ApiException(ApiException::statusText(std::nullopt));
+    if (cancel.isCancelled())
+        throw ApiException::fromTransport({TransportFailureKind::Cancelled});
     if (token && isOwnOrigin(url))
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
@@ -458,7 +473,13 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     timer->start(m_timeouts.connect);
 
     const QPointer<QNetworkReply> alive(reply);
-    co_await ReplyDone(reply);
+    auto abandoned = std::make_shared<bool>(false);
+    cancel.onCancel([alive, abandoned] {
+        *abandoned = true;
+        if (alive && !alive->isFinished())
+            alive->abort();
+    });
+    co_await ReplyDone(reply, abandoned);
     if (!alive || !self) {
         // The client went away meanwhile, and its network manager with it.
         if (alive)

@@ -30,9 +30,8 @@ void ScreenModel::start()
 
 void ScreenModel::confirmThen(const QVariantMap &options, std::function<void()> then)
 {
-    QPointer<ScreenModel> self(this);
-    Dialogs::confirmDialog(view(), options, [self, then = std::move(then)](const QVariant &result) {
-        if (self && result.toBool())
+    Dialogs::confirmDialog(view(), options, this, [then = std::move(then)](const QVariant &result) {
+        if (result.toBool())
             then();
     });
 }

@@ -75,6 +75,16 @@ public:
         return *static_cast<T *>(it->second.object.get());
     }
 
+    // A counted handle to a singleton, built when needed. The object stays
+    // while the handle lives, also after the container dropped it (its
+    // session ended): what a screen model holds never dangles.
+    template<class T>
+    Handle<T> hold(const Provider<T> &provider)
+    {
+        T &object = read(provider);
+        return Handle<T>(m_singletons.at(&provider).object, &object);
+    }
+
     // Puts a ready-made object in place of a singleton (tests, and platform
     // services chosen at start-up). Replaces any object built before.
     template<class T>

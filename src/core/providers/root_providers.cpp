@@ -1,6 +1,7 @@
 #include "core/providers/root_providers.h"
 
 #include "core/network/media_network_factory.h"
+#include "core/presentation/breakpoints.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -72,11 +73,6 @@ const Provider<ImageHeaders> imageHeadersProvider{"imageHeaders", [](ProviderCon
                                                       return std::make_unique<ImageHeaders>(c.read(tokenStorageProvider));
                                                   }};
 
-bool isWideWidth(qreal logicalWidth)
-{
-    return logicalWidth >= 900.0;
-}
-
 qreal logicalWidth(const QWindow &window)
 {
     // Qt rounds a window's logical size to whole pixels, so under a
@@ -91,7 +87,7 @@ bool isWideWindow()
     const auto windows = QGuiApplication::topLevelWindows();
     if (windows.isEmpty())
         return false;
-    return isWideWidth(logicalWidth(*windows.first()));
+    return Breakpoints::isWide(logicalWidth(*windows.first()));
 }
 
 } // namespace pelm

@@ -48,11 +48,10 @@ extern const Provider<ThemeModeNotifier> themeModeProvider;
 extern const Provider<ApiClient> apiClientProvider;
 extern const Provider<ImageHeaders> imageHeadersProvider;
 
-// True when the application's first window is at least 900 logical pixels
-// (physical pixels divided by its pixel ratio, fractions kept) wide; false
-// when there is no window.
+// True when the application's first window is wide (Breakpoints), counted in
+// logical pixels (physical pixels divided by its pixel ratio, fractions
+// kept); false when there is no window.
 bool isWideWindow();
-bool isWideWidth(qreal logicalWidth);
 qreal logicalWidth(const QWindow &window);
 
 } // namespace pelm

@@ -14,6 +14,12 @@
 // stays inside it. Awaiting a job (from a job or a QCoro task) gives its
 // result or rethrows its failure; when the job was dropped because its owner
 // went away, the awaiting side gets `JobCancelled`.
+//
+// A job that stops because its owner went away takes its reads with it: the
+// service reads it started, or that the jobs it started started, are aborted
+// at once, so their frames end with the owner instead of waiting for an
+// answer that belongs to nobody (see CancelToken). Writes already sent run
+// to their end; only their continuation is dropped.
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,11 +27,13 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace pelm {
 
@@ -51,14 +59,138 @@ inline bool isCancellation(std::exception_ptr error)
     }
 }
 
-// Held by a service that is not a QObject: jobs of the service stop when the
-// lifeline (and so the service) is destroyed.
-class Lifeline {
+namespace detail {
+
+// What a running job asked of the outside world, to be called off when its
+// owner goes. Jobs started while another runs are its children: calling off
+// an outer job calls off everything it started.
+class CancelScope {
 public:
-    std::weak_ptr<void> watch() const { return m_token; }
+    void adopt(const std::shared_ptr<CancelScope> &child)
+    {
+        if (m_cancelled) {
+            child->cancel();
+            return;
+        }
+        prune(m_children);
+        m_children.push_back(child);
+    }
+
+    // Runs `cancel` when the scope is called off; at once when it was.
+    void onCancel(std::function<void()> cancel)
+    {
+        if (m_cancelled)
+            cancel();
+        else
+            m_onCancel.push_back(std::move(cancel));
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    void cancel()
+    {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        auto children = std::move(m_children);
+        auto callbacks = std::move(m_onCancel);
+        for (auto &child : children) {
+            if (auto live = child.lock())
+                live->cancel();
+        }
+        for (auto &callback : callbacks)
+            callback();
+    }
+
+    // Forgets the scopes of jobs that have ended, once they pile up.
+    static void prune(std::vector<std::weak_ptr<CancelScope>> &scopes)
+    {
+        if (scopes.size() < 16 || (scopes.size() & (scopes.size() - 1)) != 0)
+            return;
+        std::erase_if(scopes, [](const std::weak_ptr<CancelScope> &scope) { return scope.expired(); });
+    }
+
+    // The scope of the job running now on this thread, if any.
+    static CancelScope *&current()
+    {
+        static thread_local CancelScope *scope = nullptr;
+        return scope;
+    }
+
+    std::weak_ptr<CancelScope> self;
 
 private:
-    std::shared_ptr<char> m_token = std::make_shared<char>('\0');
+    bool m_cancelled = false;
+    std::vector<std::weak_ptr<CancelScope>> m_children;
+    std::vector<std::function<void()>> m_onCancel;
+};
+
+// What a Lifeline shares with the jobs of its holder.
+struct LifelineState {
+    std::vector<std::weak_ptr<CancelScope>> jobs;
+};
+
+} // namespace detail
+
+// Held by a service that is not a QObject: jobs of the service stop when the
+// lifeline (and so the service) is destroyed, and their reads are aborted.
+class Lifeline {
+public:
+    Lifeline() = default;
+    Lifeline(const Lifeline &) = delete;
+    Lifeline &operator=(const Lifeline &) = delete;
+    ~Lifeline()
+    {
+        // Gone first, so that a job woken by its aborted read sees its owner
+        // gone.
+        auto jobs = std::move(m_state->jobs);
+        m_state.reset();
+        for (auto &job : jobs) {
+            if (auto live = job.lock())
+                live->cancel();
+        }
+    }
+
+    std::weak_ptr<void> watch() const { return m_state; }
+    void adopt(const std::shared_ptr<detail::CancelScope> &job) const
+    {
+        detail::CancelScope::prune(m_state->jobs);
+        m_state->jobs.push_back(job);
+    }
+
+private:
+    std::shared_ptr<detail::LifelineState> m_state = std::make_shared<detail::LifelineState>();
+};
+
+// Where a service read learns that the job it works for was called off: the
+// token of the job running when the read starts. The network client aborts
+// the read's reply then, so the whole chain of frames ends at once.
+class CancelToken {
+public:
+    static CancelToken current()
+    {
+        CancelToken token;
+        if (auto *scope = detail::CancelScope::current())
+            token.m_scope = scope->self;
+        return token;
+    }
+
+    // Runs `cancel` when the job is called off (at once when it was), unless
+    // the job has ended by then.
+    void onCancel(std::function<void()> cancel) const
+    {
+        if (auto scope = m_scope.lock())
+            scope->onCancel(std::move(cancel));
+    }
+
+    bool isCancelled() const
+    {
+        auto scope = m_scope.lock();
+        return scope && scope->cancelled();
+    }
+
+private:
+    std::weak_ptr<detail::CancelScope> m_scope;
 };
 
 namespace detail {
@@ -66,13 +198,32 @@ namespace detail {
 class JobOwner {
 public:
     explicit JobOwner(const QObject *object) : m_object(const_cast<QObject *>(object)), m_isObject(true) {}
-    explicit JobOwner(std::weak_ptr<void> token) : m_token(std::move(token)) {}
+    JobOwner(std::weak_ptr<void> token, const Lifeline *lifeline) : m_token(std::move(token)), m_lifeline(lifeline) {}
 
     bool alive() const { return m_isObject ? !m_object.isNull() : !m_token.expired(); }
+
+    // Calls the job's scope off when the owner goes.
+    void watch(const std::shared_ptr<CancelScope> &scope)
+    {
+        if (m_isObject) {
+            if (m_object) {
+                std::weak_ptr<CancelScope> weak = scope;
+                m_watch = QObject::connect(m_object, &QObject::destroyed, [weak] {
+                    if (auto live = weak.lock())
+                        live->cancel();
+                });
+            }
+        } else if (m_lifeline && !m_token.expired()) {
+            m_lifeline->adopt(scope);
+        }
+    }
+    void unwatch() { QObject::disconnect(m_watch); }
 
 private:
     QPointer<QObject> m_object;
     std::weak_ptr<void> m_token;
+    const Lifeline *m_lifeline = nullptr;
+    QMetaObject::Connection m_watch;
     bool m_isObject = false;
 };
 
@@ -88,15 +239,15 @@ JobOwner ownerOf(T &self)
         if constexpr (std::is_base_of_v<QObject, Pointee>)
             return JobOwner(static_cast<const QObject *>(self));
         else if constexpr (requires { self->lifeline(); })
-            return self ? JobOwner(self->lifeline().watch()) : JobOwner(std::weak_ptr<void>());
+            return self ? JobOwner(self->lifeline().watch(), &self->lifeline()) : JobOwner(std::weak_ptr<void>(), nullptr);
         else
             static_assert(notAnOwner<T>, "a Job runs for a QObject or for a holder of a Lifeline");
     } else if constexpr (std::is_base_of_v<QObject, Bare>) {
         return JobOwner(static_cast<const QObject *>(&self));
     } else if constexpr (std::is_same_v<Bare, Lifeline>) {
-        return JobOwner(self.watch());
+        return JobOwner(self.watch(), &self);
     } else if constexpr (requires { self.lifeline(); }) {
-        return JobOwner(self.lifeline().watch());
+        return JobOwner(self.lifeline().watch(), &self.lifeline());
     } else {
         static_assert(notAnOwner<T>, "a Job runs for a QObject or for a holder of a Lifeline");
     }
@@ -129,6 +280,7 @@ template<class T>
 std::coroutine_handle<> finish(std::coroutine_handle<JobPromise<T>> job)
 {
     auto state = job.promise().state;
+    job.promise().owner.unwatch();
     job.destroy();
     state->done = true;
     auto next = std::exchange(state->continuation, {});
@@ -140,6 +292,7 @@ template<class T>
 void resumeOrDrop(std::coroutine_handle<JobPromise<T>> job)
 {
     if (job.promise().owner.alive()) {
+        job.promise().enter();
         job.resume();
         return;
     }
@@ -174,6 +327,7 @@ public:
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<JobPromise<T>> job)
     {
+        job.promise().leave();
         // The relay may resume and even finish the job before it returns:
         // nothing of this awaiter is touched after the call.
         relay(this, job);
@@ -211,21 +365,37 @@ public:
     template<class Self, class... Args>
     explicit JobPromiseBase(Self &self, Args &...) : owner(ownerOf(self))
     {
+        scope->self = scope;
+        if (CancelScope *parent = CancelScope::current())
+            parent->adopt(scope);
+        owner.watch(scope);
     }
 
-    std::suspend_never initial_suspend() const noexcept { return {}; }
+    auto initial_suspend() noexcept
+    {
+        // The job starts at once, as the job running its first stretch.
+        struct Initial {
+            JobPromiseBase *promise;
+            bool await_ready() const noexcept { return true; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept { promise->enter(); }
+        };
+        return Initial{this};
+    }
 
-    auto final_suspend() const noexcept
+    auto final_suspend() noexcept
     {
         struct Final {
+            JobPromiseBase *promise;
             bool await_ready() const noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<JobPromise<T>> job) const noexcept
             {
+                promise->leave();
                 return finish(job);
             }
             void await_resume() const noexcept {}
         };
-        return Final{};
+        return Final{this};
     }
 
     // A failure stays with the job; it reaches only whoever awaits it.
@@ -237,8 +407,17 @@ public:
         return GuardedAwait<Awaitable, T>(std::forward<Awaitable>(awaitable));
     }
 
+    // This job runs from here until it next waits or ends: what it starts
+    // meanwhile works for it.
+    void enter() { m_outer = std::exchange(CancelScope::current(), scope.get()); }
+    void leave() { CancelScope::current() = std::exchange(m_outer, nullptr); }
+
     std::shared_ptr<JobState<T>> state = std::make_shared<JobState<T>>();
+    std::shared_ptr<CancelScope> scope = std::make_shared<CancelScope>();
     JobOwner owner;
+
+private:
+    CancelScope *m_outer = nullptr;
 };
 
 } // namespace detail

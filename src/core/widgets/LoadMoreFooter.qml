@@ -16,6 +16,8 @@ Item {
     // A button loads the next page, for lists that do not load on scrolling.
     property bool showMoreButton: false
     property string moreLabel: "Показать ещё"
+    // The button as a plain text button, for lists drawn without cards.
+    property bool moreAsText: false
     property real verticalPadding: 8
     // The screen tells a failed next page by a toast: the footer then keeps
     // offering the next page instead of showing the failure.
@@ -83,10 +85,21 @@ Item {
         AppButton {
             objectName: "showMoreButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.offersMore
+            visible: root.offersMore && !root.moreAsText
             label: root.moreLabel
             variant: "secondary"
             size: "md"
+            onClicked: {
+                if (root.model)
+                    root.model.loadMore()
+            }
+        }
+
+        TextButton {
+            objectName: "moreButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.offersMore && root.moreAsText
+            label: root.moreLabel
             onClicked: {
                 if (root.model)
                     root.model.loadMore()

@@ -20,12 +20,18 @@ QString moduleFile(const QString &fileName)
 
 } // namespace
 
-DialogResultRelay::DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent)
+DialogResultRelay::DialogResultRelay(QQuickItem *context, const QObject *owner, Dialogs::Callback done,
+                                     QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_page(Dialogs::pageOf(context))
+    , m_owner(const_cast<QObject *>(owner))
+    , m_owned(owner != nullptr)
     , m_done(std::move(done))
 {
+    // What the callback captured goes with its owner.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { m_done = {}; });
     // A page popped without a word from its stack (a stack view used on its
     // own) still takes its dialogs along when it is destroyed.
     if (m_page)
@@ -47,7 +53,7 @@ void DialogResultRelay::deliver(const QVariant &result)
     // The dialog is done with; it goes once the signal has returned.
     if (parent())
         parent()->deleteLater();
-    if (m_context && m_done)
+    if (m_context && (!m_owned || m_owner) && m_done)
         m_done(result);
 }
 
@@ -64,7 +70,8 @@ Dialogs::Dialogs(QObject *parent)
 {
 }
 
-QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVariantMap &properties, Callback done)
+QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
+                       const QObject *owner, Callback done)
 {
     if (!context || !context->window())
         return nullptr;
@@ -82,7 +89,7 @@ QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVari
     QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
     // The window's content item owns the dialog until it has finished.
     dialog->setParent(context->window()->contentItem());
-    auto *relay = new DialogResultRelay(context, std::move(done), dialog);
+    auto *relay = new DialogResultRelay(context, owner, std::move(done), dialog);
     connect(dialog, SIGNAL(finished(QVariant)), relay, SLOT(deliver(QVariant)));
     FocusReturn::install(dialog);
     QMetaObject::invokeMethod(dialog, "open");
@@ -129,12 +136,13 @@ Dialogs::Callback Dialogs::toCallback(QQuickItem *context, const QJSValue &callb
     };
 }
 
-QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, Callback done)
+QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, const QObject *owner, Callback done)
 {
-    return open(context, QStringLiteral("ConfirmDialog.qml"), options, std::move(done));
+    return open(context, QStringLiteral("ConfirmDialog.qml"), options, owner, std::move(done));
 }
 
-QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVariantMap &options, Callback done)
+QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVariantMap &options, const QObject *owner,
+                          Callback done)
 {
     QVariantMap properties;
     properties.insert(QStringLiteral("danger"), true);
@@ -146,40 +154,40 @@ QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVaria
         properties.insert(QStringLiteral("title"), text);
         properties.insert(QStringLiteral("message"), message);
     }
-    return open(context, QStringLiteral("ConfirmDialog.qml"), properties, std::move(done));
+    return open(context, QStringLiteral("ConfirmDialog.qml"), properties, owner, std::move(done));
 }
 
-QObject *Dialogs::promptSheet(QQuickItem *context, const QVariantMap &options, Callback done)
+QObject *Dialogs::promptSheet(QQuickItem *context, const QVariantMap &options, const QObject *owner, Callback done)
 {
-    return open(context, QStringLiteral("PromptSheet.qml"), options, std::move(done));
+    return open(context, QStringLiteral("PromptSheet.qml"), options, owner, std::move(done));
 }
 
-QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done)
+QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, const QObject *owner, Callback done)
 {
     QVariantMap properties;
     properties.insert(QStringLiteral("entries"), entries);
-    return open(context, QStringLiteral("AppMenu.qml"), properties, std::move(done));
+    return open(context, QStringLiteral("AppMenu.qml"), properties, owner, std::move(done));
 }
 
 QObject *Dialogs::confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback)
 {
-    return confirmDialog(context, options, toCallback(context, callback));
+    return confirmDialog(context, options, nullptr, toCallback(context, callback));
 }
 
 QObject *Dialogs::confirm(QQuickItem *context, const QString &text, const QVariantMap &options,
                           const QJSValue &callback)
 {
-    return confirm(context, text, options, toCallback(context, callback));
+    return confirm(context, text, options, nullptr, toCallback(context, callback));
 }
 
 QObject *Dialogs::promptSheet(QQuickItem *context, const QVariantMap &options, const QJSValue &callback)
 {
-    return promptSheet(context, options, toCallback(context, callback));
+    return promptSheet(context, options, nullptr, toCallback(context, callback));
 }
 
 QObject *Dialogs::showAppMenu(QQuickItem *context, const QVariantList &entries, const QJSValue &callback)
 {
-    return showAppMenu(context, entries, toCallback(context, callback));
+    return showAppMenu(context, entries, nullptr, toCallback(context, callback));
 }
 
 } // namespace pelm

@@ -34,8 +34,10 @@ public:
 QVariantMap menuEntry(const QString &label, const char *icon, const char *key, MenuTone tone = MenuTone::normal);
 
 // Opens the modal dialogs and sheets over the window of a view and hands
-// their result to a callback once they close. The callback is skipped when
-// the view that asked has gone meanwhile.
+// their result to a callback once they close. Every callback is tied to an
+// owner (as a rule the screen model that asked): it is dropped, with what it
+// captured, when the owner goes, and skipped when the view that asked has
+// gone meanwhile. A callback therefore needs no guard of its own.
 //
 // A dialog belongs to the page that opened it (the page of a stack view that
 // holds the asking view): when that page goes, the dialog closes with it and
@@ -61,17 +63,18 @@ public:
     // options: action (the button's label), message, title (optional),
     // danger (true by default: trash icon and red button, else lock icon and
     // accent button).
-    static QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, Callback done);
+    static QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QObject *owner, Callback done);
     // The deletion question: the danger dialog with the action "Удалить"
     // unless options.action names another. Without options.message, `text`
     // is the message and there is no title; with it, `text` is the title.
-    static QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options, Callback done);
+    static QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options,
+                            const QObject *owner, Callback done);
     // options: maxLength, title, action ("Сохранить"), allowEmpty (false),
     // capitalization, danger (false), hint, initial (""), label, maxLines (1).
-    static QObject *promptSheet(QQuickItem *context, const QVariantMap &options, Callback done);
+    static QObject *promptSheet(QQuickItem *context, const QVariantMap &options, const QObject *owner, Callback done);
     // entries: maps {label, icon, key, tone, enabled, action, checked} or
     // {divider: true}; `checked` marks the current one of a choice.
-    static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, Callback done);
+    static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, const QObject *owner, Callback done);
 
     Q_INVOKABLE QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
     Q_INVOKABLE QObject *confirm(QQuickItem *context, const QString &text, const QVariantMap &options,
@@ -83,7 +86,7 @@ public:
     // a `finished(var result)` signal, made with `properties` over the
     // window of `context` and kept to the same rules as the ones above.
     static QObject *open(QQuickItem *context, const QString &fileName, const QVariantMap &properties,
-                         Callback done);
+                         const QObject *owner, Callback done);
 
     // Closes, without a callback, every dialog opened from `page` or a view
     // inside it. The page stacks call it as a page starts to leave, so its
@@ -101,7 +104,7 @@ private:
 class DialogResultRelay : public QObject {
     Q_OBJECT
 public:
-    DialogResultRelay(QQuickItem *context, Dialogs::Callback done, QObject *parent);
+    DialogResultRelay(QQuickItem *context, const QObject *owner, Dialogs::Callback done, QObject *parent);
 
     QQuickItem *context() const { return m_context; }
     QQuickItem *page() const { return m_page; }
@@ -114,6 +117,8 @@ public slots:
 private:
     QPointer<QQuickItem> m_context;
     QPointer<QQuickItem> m_page;
+    QPointer<QObject> m_owner;
+    bool m_owned = false;
     Dialogs::Callback m_done;
     bool m_delivered = false;
 };

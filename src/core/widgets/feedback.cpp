@@ -1,7 +1,6 @@
 #include "core/widgets/feedback.h"
 
 #include "core/network/api_exception.h"
-#include "core/utils/job.h"
 
 namespace pelm {
 
@@ -42,6 +41,22 @@ void showError(const QObject *context, const ApiException &error, const QString 
 {
     if (context)
         toasts().showToast(errorText(error.message, fallback), ToastTone::error, durationMs);
+}
+
+Job<void> runUserAction(const QObject *owner, Job<void> action, QPointer<QObject> control, QString doneText,
+                        std::function<void()> then)
+{
+    (void)owner;
+    try {
+        co_await action;
+    } catch (...) {
+        showError(control.data(), std::current_exception());
+        co_return;
+    }
+    if (!doneText.isEmpty())
+        showSnack(control.data(), doneText);
+    if (then)
+        then();
 }
 
 Feedback::Feedback(QObject *parent)

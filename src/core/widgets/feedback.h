@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/network/error_text.h"
+#include "core/utils/job.h"
 #include "core/widgets/snack_bar_controller.h"
 #include "core/widgets/toast_controller.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <functional>
 
 namespace pelm {
 
@@ -37,6 +40,16 @@ inline constexpr int kBriefToastMs = 4000;
 // Call it from a catch block with std::current_exception().
 void showError(const QObject *context, std::exception_ptr error, const QString &fallback = {}, int durationMs = 0);
 void showError(const QObject *context, const ApiException &error, const QString &fallback = {}, int durationMs = 0);
+
+// The one way a screen runs what the user asked of a control: awaits
+// `action` for `owner`; on success shows `doneText` (when given) and runs
+// `then`; on a failure shows it. The toasts come only while `control` (the
+// button, tile or card that asked) is on screen, and nothing at all happens
+// once `owner` has gone. Whatever `then` needs of the moment the action
+// started (the id of the post a recycled card showed then) it captures
+// itself.
+Job<void> runUserAction(const QObject *owner, Job<void> action, QPointer<QObject> control, QString doneText = {},
+                        std::function<void()> then = {});
 
 // The feedback helpers for QML. A view calls them while it is shown, so they
 // need no context.

@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, query);
         ArticlesFixture f;
         f.service.on("GET", path, FakeResponse::ok(articlePage({2, 1})));
-        const auto list = f.list({kind, arg});
+        const auto list = f.list(ArticleSource::fromName(kind, arg).value());
         // Page 1 goes out right after the list is made.
         QCOMPARE(f.service.requests().size(), 0);
         QTRY_VERIFY(idle(*list));
@@ -168,7 +168,7 @@ private slots:
         list->loadMore();
         QTRY_VERIFY(idle(*list));
         QCOMPARE(ArticlesFixture::ids(*list), QStringLiteral("3,2,4"));
-        QCOMPARE(list->state().meta.currentPage, 2);
+        QCOMPARE(list->model()->pagesLoaded(), 2);
         list->loadMore();
         QTRY_VERIFY(idle(*list));
         QCOMPARE(ArticlesFixture::ids(*list), QStringLiteral("3,2,4,5"));
@@ -235,7 +235,7 @@ private slots:
         f.service.on("GET", "/users/anna/articles", answer);
         const auto list = f.list(ArticleSource::user(QStringLiteral("anna")));
         QTRY_VERIFY(list->state().error);
-        QCOMPARE(list->errorStatus(), status);
+        QCOMPARE(list->model()->errorStatus(), status);
         QCOMPARE(list->model()->errorText(), message);
         QVERIFY(!list->state().loaded);
     }

@@ -108,7 +108,7 @@ struct FeedFixture {
 
     std::unique_ptr<PostListController> list(const QString &kind, const QString &arg = {})
     {
-        return std::make_unique<PostListController>(PostSource{kind, arg}, *posts, *cache);
+        return std::make_unique<PostListController>(PostSource::fromName(kind, arg).value(), *posts, *cache);
     }
 };
 

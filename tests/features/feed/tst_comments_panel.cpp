@@ -150,10 +150,10 @@ private slots:
             return FakeResponse::ok(commentPageOf({page * 10, page * 10 + 1}, page, 3, 40));
         });
         QCOMPARE(f.prop("moreButton", "label").toString(), QStringLiteral("Показать ещё комментарии"));
-        f.model()->scrolled(100, 1000);
+        f.model()->thread()->scrolled(900);
         QTest::qWait(50);
         QCOMPARE(f.service.count("GET", f.path), 1);
-        f.model()->scrolled(601, 1000);
+        f.model()->thread()->scrolled(399);
         QTRY_VERIFY(f.tile(21));
         QCOMPARE(f.service.last("GET", f.path)->queryValue("page"), QStringLiteral("2"));
         f.click("moreButton");
@@ -161,7 +161,7 @@ private slots:
         QTRY_VERIFY(!f.shown("moreButton"));
 
         QSignalSpy refreshes(f.screen, SIGNAL(refresh()));
-        QVERIFY(QMetaObject::invokeMethod(f.find("panelPull"), "refresh"));
+        QVERIFY(QMetaObject::invokeMethod(f.find("listPull"), "refresh"));
         QCOMPARE(refreshes.size(), 1);
         QTest::qWait(50);
         QCOMPARE(f.service.count("GET", f.path), 3);
@@ -446,7 +446,7 @@ private slots:
         f.screen = qobject_cast<QQuickItem *>(f.harness->createFromText("import QtQuick\nItem { anchors.fill: parent }"));
         QVERIFY(f.screen);
         bool closed = false;
-        QVERIFY(showCommentsSheet(f.screen, CommentsSource::photo(12), [&closed](const QVariant &) { closed = true; }));
+        QVERIFY(showCommentsSheet(f.screen, CommentsSource::photo(12), nullptr, [&closed](const QVariant &) { closed = true; }));
         QObject *sheet = findObject(f.harness->window().contentItem(), "commentsSheet");
         QVERIFY(sheet);
         QTRY_VERIFY(findVisibleItem(f.harness->window().contentItem(), "comment:1"));

@@ -205,7 +205,7 @@ private slots:
                     showCommentsSheet(view, CommentsSource::photo(12));
                     return;
                 }
-                QObject *report = showReportSheet(view, QStringLiteral("комментарий"), {});
+                QObject *report = showReportSheet(view, QStringLiteral("комментарий"), nullptr, {});
                 if (auto *form = report ? report->findChild<ReportForm *>() : nullptr)
                     form->setReason(ReportForm::otherReason);
                 if (QObject *words = report ? findObject(report, QStringLiteral("reportOther")) : nullptr)

@@ -376,7 +376,8 @@ private slots:
         QVERIFY(f.signIn());
         // The feed shows the friends' scope; the other feeds are not open.
         f.container().read(feedScopeProvider).setScope(QStringLiteral("friends"));
-        const QList<PostSource> sources{{"feed", "friends"}, {"user", "anna"}, {"scheduled", ""}, {"community", "walks"}};
+        const QList<PostSource> sources{PostSource::feed("friends"), PostSource::user("anna"), PostSource::scheduled(),
+                                        PostSource::community("walks")};
         QList<Handle<PostListController>> lists;
         for (const PostSource &source : sources) {
             lists << f.container().acquire(postListProvider, source);
@@ -389,10 +390,11 @@ private slots:
         QStringList seen;
         for (int i = 0; i < sources.size(); ++i) {
             const PostSource &s = sources.at(i);
-            seen << (s.arg.isEmpty() ? s.kind : s.kind + ":" + s.arg) + "=" + QString::number(lists.at(i)->state().ids.value(0));
+            seen << (s.arg.isEmpty() ? s.kindName() : s.kindName() + ":" + s.arg) + "="
+                        + QString::number(lists.at(i)->state().ids.value(0));
         }
         QCOMPARE(seen, heads);
-        QVERIFY(!f.container().exists(postListProvider, PostSource{"feed", "all"}));
+        QVERIFY(!f.container().exists(postListProvider, PostSource::feed("all")));
         QVERIFY(f.container().read(postCacheProvider).find(77));
         QCOMPARE(f.lastToast(), toast);
         QCOMPARE(f.moves.last(), QStringLiteral("pop"));

@@ -2,6 +2,7 @@
 // count goes back to 0.
 #include "features/feed/application/feed_new_count_controller.h"
 #include "core/providers/root_providers.h"
+#include "core/utils/poll_scheduler.h"
 #include "feed_fixture.h"
 
 #include <QSignalSpy>
@@ -16,6 +17,7 @@ namespace {
 
 struct Counter {
     FeedFixture f;
+    PollScheduler scheduler;
     Handle<PostListController> feed;
     std::unique_ptr<FeedNewCountController> counter;
     int answered = 0;
@@ -31,10 +33,13 @@ struct Counter {
             return answer;
         });
         feed = Handle<PostListController>(f.list("feed", "friends"));
-        counter = std::make_unique<FeedNewCountController>(QStringLiteral("friends"), *f.posts, feed, interval);
+        scheduler.setSignedIn(true);
+        counter = std::make_unique<FeedNewCountController>(QStringLiteral("friends"), *f.posts, feed, scheduler,
+                                                           interval);
     }
 
     int asked() const { return f.service.count("GET", "/feed/new-count"); }
+    bool polling() const { return counter->topic()->scheduled() || counter->topic()->running(); }
 };
 
 } // namespace
@@ -69,7 +74,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         Counter c({4}, 300ms);
-        QVERIFY(c.counter->isPolling());
+        QVERIFY(c.polling());
         QTRY_VERIFY(c.feed->state().loaded);
         // The first ask comes one interval later, not at once (checked only
         // when the machine was quick enough to tell).
@@ -79,7 +84,7 @@ private slots:
         QTRY_COMPARE(c.counter->count(), 3);
 
         c.counter->setShown(false);
-        QVERIFY(!c.counter->isPolling());
+        QVERIFY(!c.counter->topic()->scheduled());
         // An ask already on its way may still land; none starts after it.
         QTest::qWait(100);
         const int asked = c.asked();
@@ -107,10 +112,11 @@ private slots:
         QTRY_VERIFY(c.feed->state().loaded);
         await(c.counter->check());
         c.f.service.on("GET", "/feed/new-count", FakeResponse::withStatus(500));
-        await(c.counter->check());
+        // The failure passes on, so that the scheduler waits longer.
+        QVERIFY(awaitFailure<ApiException>(c.counter->check()));
         QCOMPARE(c.counter->count(), 3);
         // Not stuck: the next ask goes out.
-        await(c.counter->check());
+        QVERIFY(awaitFailure<ApiException>(c.counter->check()));
         QCOMPARE(c.asked(), 3);
     }
 
@@ -143,6 +149,36 @@ private slots:
         QCOMPARE(c.counter->count(), 0);
     }
 
+    // A count asked for before the pill was tapped, or before the feed was
+    // loaded again, counts from what the feed showed then: it never brings
+    // the pill back.
+    void aCountAskedBeforeAResetIsDropped_data()
+    {
+        QTest::addColumn<bool>("byReload");
+        QTest::newRow("pill tapped") << false;
+        QTest::newRow("feed reloaded") << true;
+    }
+
+    void aCountAskedBeforeAResetIsDropped()
+    {
+        QFETCH(bool, byReload);
+        Counter c({4}, 1h, 5, 150);
+        QTRY_VERIFY(c.feed->state().loaded);
+        auto asking = c.counter->check();
+        QTRY_COMPARE(c.asked(), 1);
+        if (byReload) {
+            c.feed->load();
+            QTRY_VERIFY(!c.feed->state().isLoading);
+        } else {
+            c.counter->reset();
+        }
+        await(std::move(asking));
+        QCOMPARE(c.counter->count(), 0);
+        // The next ask counts again.
+        await(c.counter->check());
+        QCOMPARE(c.counter->count(), 5);
+    }
+
     void livesWhileTheFeedScreenHoldsIt()
     {
         FakeService service;
@@ -150,15 +186,15 @@ private slots:
         service.on("GET", "/feed", FakeResponse::ok(pageJson({1})));
         ProviderContainer c;
         c.overrideWith(tokenStorageProvider, std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>()));
-        const PostSource feed{QStringLiteral("feed"), QStringLiteral("all")};
+        const PostSource feed = PostSource::feed(QStringLiteral("all"));
 
         Handle<PostListController> list = c.acquire(postListProvider, feed);
         QCOMPARE(c.acquire(postListProvider, feed).get(), list.get());
-        QVERIFY(c.acquire(postListProvider, PostSource{QStringLiteral("feed"), QStringLiteral("friends")}) != list);
+        QVERIFY(c.acquire(postListProvider, PostSource::feed(QStringLiteral("friends"))) != list);
 
         // The counter keeps its scope's feed alive, and goes with the screen.
         Handle<FeedNewCountController> counter = c.acquire(feedNewCountProvider, QStringLiteral("all"));
-        QVERIFY(counter->isPolling());
+        QVERIFY(counter->topic());
         QPointer<FeedNewCountController> watched(counter.get());
         list.reset();
         QVERIFY(c.exists(postListProvider, feed));

@@ -132,7 +132,7 @@ private slots:
         QVERIFY(f.open(screen.file, screen.properties));
         QTRY_VERIFY(f.shows("listEmpty"));
         QCOMPARE(findVisibleItem(f.screen, "emptyTitle")->property("text").toString(), screen.emptyTitle);
-        QVERIFY(findItem(f.screen, "postListState")->height() >= 360);
+        QVERIFY(findItem(f.screen, "listState")->height() >= 360);
     }
 
     // A first page that fails shows the failure; its retry shows the
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(f.open(screen.file, screen.properties));
         QTRY_VERIFY(f.showsPost(2));
         f.service.on("GET", screen.path, FakeResponse::ok(pageFor(screen, {3, 2, 1})));
-        QVERIFY(QMetaObject::invokeMethod(f.find("postListPull"), "refresh"));
+        QVERIFY(QMetaObject::invokeMethod(f.find("listPull"), "refresh"));
         QTRY_VERIFY(f.showsPost(3));
         QCOMPARE(f.service.count("GET", screen.path), 2);
     }

@@ -93,7 +93,7 @@ private slots:
     void theReportSheet()
     {
         SheetFixture f;
-        QVERIFY(showReportSheet(f.screen, QStringLiteral("запись"), f.record()));
+        QVERIFY(showReportSheet(f.screen, QStringLiteral("запись"), nullptr, f.record()));
         QQuickItem *sheet = f.waitForPopup("reportSheet");
         QVERIFY(sheet);
         QCOMPARE(findItem(sheet, "sheetTitle")->property("text").toString(), QStringLiteral("Пожаловаться на запись"));
@@ -110,7 +110,7 @@ private slots:
         QTRY_COMPARE(f.calls, 1);
         QCOMPARE(f.result.toString(), QStringLiteral("чужие фото"));
 
-        QVERIFY(showReportSheet(f.screen, QStringLiteral("комментарий"), f.record()));
+        QVERIFY(showReportSheet(f.screen, QStringLiteral("комментарий"), nullptr, f.record()));
         QVERIFY(f.waitForPopup("reportSheet"));
         QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
         QTRY_COMPARE(f.calls, 2);
@@ -121,7 +121,7 @@ private slots:
     {
         SheetFixture f;
         const QString fire = QStringLiteral("\U0001F525");
-        QVERIFY(showReactionPicker(f.screen, fire, f.record()));
+        QVERIFY(showReactionPicker(f.screen, fire, nullptr, f.record()));
         QQuickItem *picker = f.waitForPopup("reactionPicker");
         QVERIFY(picker);
         const QStringList emojis = pickerEmojis();
@@ -164,9 +164,10 @@ private slots:
 
         // Scrolled to the end, the second page comes.
         auto *list = findItem(sheet, "reactorsList");
-        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
-        QTRY_VERIFY(findItem(sheet, "reactor:20"));
-        QCOMPARE(f.service.requests().size(), 2);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+        QTRY_COMPARE(f.service.requests().size(), 2);
+        // The rows are made as they come into view.
+        QTRY_VERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd") && findVisibleItem(sheet, "reactor:20"));
         QTRY_COMPARE(findItem(sheet, "reactorsTotal")->property("text").toString(), QStringLiteral("21"));
 
         list->setProperty("contentY", 0);

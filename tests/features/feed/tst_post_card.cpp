@@ -636,7 +636,7 @@ private slots:
                                                                                     : std::optional<Json>(Json{{"message", "Что-то пошло не так"}})));
         QVERIFY(f.openCard(post));
         QTRY_VERIFY(f.model()->present());
-        QSignalSpy gone(f.screen, SIGNAL(removed()));
+        QSignalSpy gone(f.screen, SIGNAL(removed(double)));
         QVERIFY(f.choose(key.constData()));
         QTRY_COMPARE(f.service.count(method, path), 1);
         if (!toast.isEmpty())
@@ -651,7 +651,7 @@ private slots:
         f.service.on("DELETE", "/posts/5", FakeResponse::withStatus(204));
         QVERIFY(f.openCard(Json{{"author", viewer}, {"can", {{"delete", true}}}}));
         QTRY_VERIFY(f.model()->present());
-        QSignalSpy gone(f.screen, SIGNAL(removed()));
+        QSignalSpy gone(f.screen, SIGNAL(removed(double)));
         QVERIFY(f.choose("delete"));
         QTRY_VERIFY(f.dialog());
         QCOMPARE(f.dialog()->property("message").toString(), QStringLiteral("Удалить запись?"));

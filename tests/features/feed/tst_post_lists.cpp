@@ -81,9 +81,8 @@ private slots:
         QCOMPARE(queryOf(f.service.requests()[0]), query);
         const PostListState state = list->state();
         QCOMPARE(state.ids, (QList<qint64>{4, 3}));
-        QCOMPARE(state.meta.lastPage, 2);
         QVERIFY(state.hasMore());
-        QCOMPARE(state.raw->at("hidden_total").get<int>(), 2);
+        QCOMPARE(list->firstPageAnswer()->at("hidden_total").get<int>(), 2);
         QCOMPARE(f.cache->find(4)->bodyOrEmpty(), QStringLiteral("Запись 4"));
         QCOMPARE(list->model()->data(list->model()->index(1), list->postRole()).value<Post>().id, 3);
     }
@@ -101,24 +100,28 @@ private slots:
         QTRY_VERIFY(list->state().loaded);
         QCOMPARE(queryOf(f.service.requests()[0]), QStringLiteral("type=post&page=1"));
         QCOMPARE(idsOf(*list), QList<qint64>{8});
-        QVERIFY(!list->state().raw);
+        QVERIFY(!list->firstPageAnswer() || !list->firstPageAnswer()->contains("hidden_total"));
 
         // A page of only other kinds still moves the list on.
         list->loadMore();
         QTRY_VERIFY(idle(*list));
         QCOMPARE(idsOf(*list), QList<qint64>{8});
-        QCOMPARE(list->state().meta.currentPage, 2);
+        QCOMPARE(list->model()->pagesLoaded(), 2);
         QVERIFY(list->state().hasMore());
     }
 
-    void unknownSourceFailsWithTheListsText()
+    // A view names its list by the kind's word: every word names its kind
+    // and back, and a word that names none gives no list to load.
+    void sourcesByName()
     {
-        FeedFixture f;
-        auto list = f.list("everything");
-        QTRY_VERIFY(list->state().error);
-        QCOMPARE(list->state().error->message, QStringLiteral("Не удалось загрузить записи."));
-        QCOMPARE(list->model()->errorText(), QStringLiteral("Не удалось загрузить записи."));
-        QCOMPARE(f.service.requests().size(), 0);
+        for (const char *word : {"feed", "user", "community", "tag", "suggested", "hidden", "scheduled", "bookmarks"}) {
+            const auto source = PostSource::fromName(QLatin1String(word), QStringLiteral("x"));
+            QVERIFY(source);
+            QCOMPARE(source->kindName(), QLatin1String(word));
+            QCOMPARE(source->arg, QStringLiteral("x"));
+        }
+        QVERIFY(!PostSource::fromName(QStringLiteral("everything"), {}));
+        QVERIFY(!PostSource::fromName(QString(), {}));
     }
 
     void nextPagesSkipWhatIsHeldAndRefreshTheCache()
@@ -127,9 +130,6 @@ private slots:
         serveFeed(f.service, {{3, 2, 1}, {}, {}});
         auto list = f.list("feed", "all");
         QTRY_VERIFY(list->state().loaded);
-        // The checker asks for more as an eager view would; here only the
-        // explicit calls page.
-        list->model()->setAutoFetch(false);
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // The feed moved on: page 2 repeats two posts, one of them edited.
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(f.cache->find(2)->bodyOrEmpty(), QStringLiteral("Исправлено"));
         QCOMPARE(repainted.size(), 1);
         QCOMPARE(repainted[0][0].value<QModelIndex>().row(), 1);
-        QCOMPARE(list->state().meta.currentPage, 2);
+        QCOMPARE(list->model()->pagesLoaded(), 2);
     }
 
     void noNextPageAtTheEnd()
@@ -189,7 +189,7 @@ private slots:
 
         QCOMPARE(idsOf(*list), (QList<qint64>{4, 3, 2}));
         QVERIFY2(!f.cache->contains(9), "a dropped page leaves the cache alone");
-        QCOMPARE(list->state().meta.currentPage, 1);
+        QCOMPARE(list->model()->pagesLoaded(), 1);
         // Paging goes on from the new page 1.
         list->loadMore();
         QTRY_VERIFY(idle(*list));

@@ -69,7 +69,19 @@ struct SearchFixture : ScreenFixture {
             out << queryOf(r);
         return out;
     }
-    QList<qint64> users() const { return ids(page->users()); }
+    // The rows of one section, as the results show them.
+    QList<qint64> section(SearchHit::Section kind) const
+    {
+        QList<qint64> out;
+        for (const SearchHit &hit : page->hits(kind))
+            out << hit.id;
+        return out;
+    }
+    QList<qint64> users() const { return section(SearchHit::Section::users); }
+    QString subtitle(int row) const
+    {
+        return page->hits(SearchHit::Section::users).value(row).view.value("subtitle").toString();
+    }
 };
 
 } // namespace
@@ -137,7 +149,7 @@ private slots:
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QTest::qWait(700); // the older answer has come and gone
         QCOMPARE(f.page->view(), QStringLiteral("loading"));
-        QVERIFY(f.page->users().isEmpty());
+        QVERIFY(f.users().isEmpty());
         QVERIFY(!f.container().read(postCacheProvider).contains(41));
         QTRY_COMPARE(f.users(), QList<qint64>{2});
         QCOMPARE(f.page->view(), QStringLiteral("results"));
@@ -161,7 +173,7 @@ private slots:
         QTest::qWait(400); // the first answer arrives while the field is empty
         f.page->setText(QStringLiteral("ко"));
         QCOMPARE(f.page->view(), QStringLiteral("loading"));
-        QVERIFY(f.page->users().isEmpty());
+        QVERIFY(f.users().isEmpty());
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QCOMPARE(f.page->view(), QStringLiteral("loading"));
         QTRY_COMPARE(f.users(), QList<qint64>{2});
@@ -180,7 +192,7 @@ private slots:
         QCOMPARE(f.page->text(), QString());
         QCOMPARE(f.page->view(), QStringLiteral("prompt"));
         QTest::qWait(400);
-        QVERIFY(f.page->users().isEmpty());
+        QVERIFY(f.users().isEmpty());
         QCOMPARE(f.service.count("GET", "/search"), 1);
     }
 
@@ -209,10 +221,10 @@ private slots:
         QCOMPARE(f.queries().last(), QStringLiteral("q=%D0%BA%D0%BE%D1%82&type=users&page=2"));
         QCOMPARE(f.service.count("GET", "/search"), 2);
         QCOMPARE(f.users(), (QList<qint64>{1, 2, 3}));
-        QCOMPARE(ids(f.page->postIds()), (QList<qint64>{11, 12}));
+        QCOMPARE(f.section(SearchHit::Section::posts), (QList<qint64>{11, 12}));
         QVERIFY(!f.page->hasMore());
-        QCOMPARE(f.page->users().at(2).toMap().value("subtitle").toString(), QStringLiteral("@user3 · 4 общих друга"));
-        QCOMPARE(f.page->users().at(0).toMap().value("subtitle").toString(), QStringLiteral("@user1 · 2 общих друга"));
+        QCOMPARE(f.subtitle(2), QStringLiteral("@user3 · 4 общих друга"));
+        QCOMPARE(f.subtitle(0), QStringLiteral("@user1 · 2 общих друга"));
     }
 
     void failures_data()
@@ -309,9 +321,9 @@ private slots:
         QTRY_VERIFY(f.shown("searchResults"));
         QVERIFY(f.shown("searchPeople"));
         QVERIFY(f.shown("searchCommunities"));
-        QVERIFY(f.shown("searchPostsHeading"));
         QTRY_VERIFY(f.shown("postCard:31"));
-        QVERIFY(f.shown("searchMore"));
+        QVERIFY(f.shown("searchPostsHeading"));
+        QVERIFY(f.shown("moreButton"));
         QCOMPARE(f.find("searchUser:6")->property("interactive").toBool(), false);
 
         f.click("searchUser:5");
@@ -321,8 +333,8 @@ private slots:
         f.click("searchKind:communities");
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QCOMPARE(f.find("searchKind:communities")->property("selected").toBool(), true);
-        QTRY_VERIFY(f.shown("searchMore"));
-        f.click("searchMore");
+        QTRY_VERIFY(f.shown("moreButton"));
+        f.click("moreButton");
         QTRY_COMPARE(f.service.count("GET", "/search"), 3);
         QCOMPARE(queryOf(f.service.requestsTo("GET", "/search").last()),
                  QStringLiteral("q=%D0%BC%D0%B0%D1%80&type=communities&page=2"));

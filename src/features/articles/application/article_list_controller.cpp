@@ -1,5 +1,6 @@
 #include "features/articles/application/article_list_controller.h"
 
+#include "core/utils/named_values.h"
 #include "features/articles/data/articles_repository.h"
 #include "features/feed/data/engagement_repository.h"
 
@@ -9,132 +10,90 @@ namespace pelm {
 
 namespace {
 
-PagedListModel::Row rowOf(const Article &article)
-{
-    return {article.id, QVariant::fromValue(article)};
-}
+constexpr Named<ArticleSource::Kind> kKindNames[] = {
+    {ArticleSource::Kind::feed, "feed"},
+    {ArticleSource::Kind::user, "user"},
+    {ArticleSource::Kind::mine, "mine"},
+    {ArticleSource::Kind::bookmarks, "bookmarks"},
+};
 
 } // namespace
 
+std::optional<ArticleSource> ArticleSource::fromName(const QString &kind, const QString &arg)
+{
+    if (const auto named = valueNamed(kKindNames, kind))
+        return ArticleSource{*named, arg};
+    return std::nullopt;
+}
+
 ArticleListController::ArticleListController(ArticleSource source, ArticlesRepository &articles,
                                              EngagementRepository &engagement, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_articles(articles), m_engagement(engagement)
+    : QObject(parent), m_source(std::move(source)), m_repository(articles), m_engagement(engagement),
+      m_articles({.load = loaderFor(m_source), .failureText = loadFailedText})
 {
-    // "Показать ещё" asks for the next page, and so does scrolling near the
-    // end (the view calls loadMore).
-    m_model.setAutoFetch(false);
-    connect(&m_model, &PagedListModel::pageRequested, this, &ArticleListController::loadPage);
-    connect(&m_model, &PagedListModel::stateChanged, this, [this] {
-        if (m_model.errorText().isEmpty())
-            m_error.reset();
-        emit stateChanged();
-    });
-    m_model.refreshLater();
+    connect(m_articles.model(), &PagedListModel::stateChanged, this, &ArticleListController::stateChanged);
+}
+
+ListCore<Article>::Loader ArticleListController::loaderFor(const ArticleSource &source)
+{
+    ArticlesRepository &articles = m_repository;
+    const QString arg = source.arg;
+    switch (source.kind) {
+    case ArticleSource::Kind::feed:
+        return [&articles, arg](const ListCursor &c) { return articles.feed(c.page, arg); };
+    case ArticleSource::Kind::user:
+        return [&articles, arg](const ListCursor &c) { return articles.userArticles(arg, c.page); };
+    case ArticleSource::Kind::mine:
+        return [&articles, drafts = arg == QLatin1String("drafts")](const ListCursor &c) {
+            return articles.mine(drafts, c.page);
+        };
+    case ArticleSource::Kind::bookmarks:
+        return [this](const ListCursor &c) { return bookmarkedArticles(c.page); };
+    }
+    Q_UNREACHABLE();
+}
+
+Job<Paginated<Article>> ArticleListController::bookmarkedArticles(int page)
+{
+    co_return bookmarkedOf(co_await m_engagement.bookmarks(QStringLiteral("article"), page), &Bookmark::article);
 }
 
 ArticleListState ArticleListController::state() const
 {
+    const PagedListModel &model = *m_articles.model();
     ArticleListState state;
-    state.articles = m_model.valuesAs<Article>();
-    state.meta = m_meta;
-    state.loaded = m_loaded;
-    state.isLoading = m_model.awaitingFirstPage();
-    state.isLoadingMore = m_model.loadingMore();
-    state.error = m_error;
+    state.articles = m_articles.rows();
+    state.loaded = model.loaded();
+    state.isLoading = model.awaitingFirstPage();
+    state.isLoadingMore = model.loadingMore();
+    state.atEnd = model.atEnd();
+    state.error = model.error();
     return state;
-}
-
-int ArticleListController::errorStatus() const
-{
-    return m_error && m_error->statusCode ? *m_error->statusCode : 0;
 }
 
 void ArticleListController::load()
 {
-    m_model.refresh();
+    m_articles.refresh();
 }
 
 void ArticleListController::loadMore()
 {
-    m_model.loadMore();
+    m_articles.loadMore();
 }
 
 void ArticleListController::put(const Article &article)
 {
-    if (m_model.update(article.id, QVariant::fromValue(article)))
-        forgetError();
+    m_articles.put(article);
 }
 
 void ArticleListController::prepend(const Article &article)
 {
-    m_model.prepend(rowOf(article));
-    forgetError();
+    m_articles.prepend(article);
 }
 
 void ArticleListController::remove(qint64 id)
 {
-    if (m_model.remove(id))
-        forgetError();
-}
-
-void ArticleListController::forgetError()
-{
-    if (!m_error)
-        return;
-    m_error.reset();
-    emit stateChanged();
-}
-
-Job<void> ArticleListController::loadPage(quint64 generation, int page)
-{
-    std::optional<Paginated<Article>> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await fetch(page);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (generation != m_model.generation() || isCancellation(failure))
-        co_return;
-    if (failure) {
-        const ApiException error = ApiException::fromFailure(failure, loadFailedText);
-        if (page == 1)
-            m_error = error;
-        m_model.fail(generation, error.message);
-        co_return;
-    }
-    m_meta = answer->meta;
-    if (page == 1)
-        m_loaded = true;
-    QList<PagedListModel::Row> rows;
-    rows.reserve(answer->data.size());
-    for (const Article &article : std::as_const(answer->data))
-        rows.append(rowOf(article));
-    m_model.applyPage(generation, rows, answer->hasMore());
-}
-
-Job<Paginated<Article>> ArticleListController::fetch(int page)
-{
-    const QString &kind = m_source.kind;
-    if (kind == QLatin1String("feed"))
-        co_return co_await m_articles.feed(page, m_source.arg);
-    if (kind == QLatin1String("user"))
-        co_return co_await m_articles.userArticles(m_source.arg, page);
-    if (kind == QLatin1String("mine"))
-        co_return co_await m_articles.mine(m_source.arg == QLatin1String("drafts"), page);
-    if (kind == QLatin1String("bookmarks")) {
-        // Entries of other kinds are skipped; the page keeps its meta, so
-        // paging goes on even past a page without articles.
-        const Paginated<Bookmark> bookmarks = co_await m_engagement.bookmarks(QStringLiteral("article"), page);
-        Paginated<Article> articles;
-        articles.meta = bookmarks.meta;
-        for (const Bookmark &bookmark : bookmarks.data) {
-            if (bookmark.article)
-                articles.data.append(*bookmark.article);
-        }
-        co_return articles;
-    }
-    throw std::logic_error(("Неизвестный источник " + kind).toStdString());
+    m_articles.remove(id);
 }
 
 const Family<ArticleListController, ArticleSource> articleListProvider{

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/article.h"
-#include "core/models/paged_list_model.h"
+#include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
@@ -21,60 +21,65 @@ namespace pelm {
 class ArticlesRepository;
 class EngagementRepository;
 
-// Names one list of articles:
-//   "feed"       every published article; `arg` the search text, "" for all
-//   "user"       one author's articles; `arg` the user name
-//   "mine"       the viewer's own; `arg` "drafts" for the drafts alone
-//   "bookmarks"  the viewer's bookmarked articles; no `arg`
+// Names one list of articles.
 struct ArticleSource {
-    QString kind;
+    enum class Kind {
+        feed,       // every published article; `arg` the search text, "" for all
+        user,       // one author's articles; `arg` the user name
+        mine,       // the viewer's own; `arg` "drafts" for the drafts alone
+        bookmarks,  // the viewer's bookmarked articles; no `arg`
+    };
+
+    Kind kind = Kind::feed;
     QString arg;
 
-    static ArticleSource feed(const QString &query = {}) { return {QStringLiteral("feed"), query}; }
-    static ArticleSource user(const QString &username) { return {QStringLiteral("user"), username}; }
-    static ArticleSource mine(bool drafts) { return {QStringLiteral("mine"), drafts ? QStringLiteral("drafts") : QString()}; }
-    static ArticleSource bookmarks() { return {QStringLiteral("bookmarks"), {}}; }
+    static ArticleSource feed(const QString &query = {}) { return {Kind::feed, query}; }
+    static ArticleSource user(const QString &username) { return {Kind::user, username}; }
+    static ArticleSource mine(bool drafts) { return {Kind::mine, drafts ? QStringLiteral("drafts") : QString()}; }
+    static ArticleSource bookmarks() { return {Kind::bookmarks, {}}; }
+    // The source a view names by the kind's word ("feed", "user", "mine",
+    // "bookmarks") and its argument; none for any other word.
+    static std::optional<ArticleSource> fromName(const QString &kind, const QString &arg);
 
     bool operator==(const ArticleSource &) const = default;
     std::strong_ordering operator<=>(const ArticleSource &other) const
     {
-        if (const int byKind = kind.compare(other.kind); byKind != 0)
-            return byKind <=> 0;
+        if (kind != other.kind)
+            return kind <=> other.kind;
         return arg.compare(other.arg) <=> 0;
     }
 };
 
 inline size_t qHash(const ArticleSource &source, size_t seed = 0)
 {
-    return qHashMulti(seed, source.kind, source.arg);
+    return qHashMulti(seed, int(source.kind), source.arg);
 }
 
-// Where one list stands, for code that reads it outside a view.
+// Where one list stands, read from its model, for code outside a view.
 struct ArticleListState {
     QList<Article> articles;
-    PageMeta meta;
     bool loaded = false;
     bool isLoading = true;
     bool isLoadingMore = false;
-    // The failure of the last load of page 1, until the list next changes.
+    // The last page said nothing older follows.
+    bool atEnd = false;
+    // The failure of the last load of the first page, until the next one.
     std::optional<ApiException> error;
 
-    bool hasMore() const { return meta.currentPage < meta.lastPage; }
     bool isEmpty() const { return loaded && articles.isEmpty(); }
+    bool hasMore() const { return loaded && !atEnd; }
 };
 
 // One list of articles, paged; its rows carry the articles themselves (a
-// row's `item` is a pelm::Article). Page 1 loads right after the list is
-// made. Lists change in place when an article changes elsewhere (the reader,
-// the editor): only lists that are open at that moment, and never by
+// row's `item` is a pelm::Article). The first page loads right after the
+// list is made. Lists change in place when an article changes elsewhere (the
+// reader, the editor): only lists that are open at that moment, and never by
 // creating one.
 class ArticleListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("An article list comes from articleListProvider.")
     Q_PROPERTY(pelm::PagedListModel *model READ model CONSTANT)
-    // The status of the failed first load (403 for a closed profile), else 0.
-    Q_PROPERTY(int errorStatus READ errorStatus NOTIFY stateChanged)
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить материалы.");
@@ -83,11 +88,10 @@ public:
                           QObject *parent = nullptr);
 
     const ArticleSource &source() const { return m_source; }
-    PagedListModel *model() { return &m_model; }
+    PagedListModel *model() { return m_articles.model(); }
     ArticleListState state() const;
-    int errorStatus() const;
 
-    // Page 1 again; the rows stay until it arrives. Also the retry.
+    // The first page again; the rows stay until it arrives. Also the retry.
     Q_INVOKABLE void load();
     // The next page, unless a load runs or the list is at its end.
     Q_INVOKABLE void loadMore();
@@ -102,17 +106,13 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> loadPage(quint64 generation, int page);
-    Job<Paginated<Article>> fetch(int page);
-    void forgetError();
+    ListCore<Article>::Loader loaderFor(const ArticleSource &source);
+    Job<Paginated<Article>> bookmarkedArticles(int page);
 
     ArticleSource m_source;
-    ArticlesRepository &m_articles;
+    ArticlesRepository &m_repository;
     EngagementRepository &m_engagement;
-    PagedListModel m_model;
-    PageMeta m_meta;
-    bool m_loaded = false;
-    std::optional<ApiException> m_error;
+    ListCore<Article> m_articles;
 };
 
 // Per account; a list lives while a view holds it, and one opened again

@@ -10,7 +10,7 @@ Item {
 
     property string slug: ""
 
-    readonly property bool wide: width >= 900
+    readonly property bool wide: Breakpoints.isWide(width)
     readonly property var article: page.hasArticle ? page.article : null
     readonly property ArticlePage reader: page
 

@@ -52,10 +52,10 @@ void ArticleListHolder::follow()
 {
     if (!m_started)
         return;
-    const ArticleSource source{m_kind, m_arg};
-    if (m_list && m_list->source() == source)
+    const auto source = ArticleSource::fromName(m_kind, m_arg);
+    if (m_list && source && m_list->source() == *source)
         return;
-    m_list = m_kind.isEmpty() ? nullptr : container().acquire(articleListProvider, source);
+    m_list = source ? container().acquire(articleListProvider, *source) : nullptr;
     emit changed();
 }
 
@@ -65,12 +65,6 @@ void ArticleListHolder::open(const QVariant &value)
     if (article.slug.isEmpty())
         return;
     navigator().push(article.isDraft ? AppRoutes::articleEditPath(article.slug) : AppRoutes::articlePath(article.slug));
-}
-
-void ArticleListHolder::scrolled(qreal offset, qreal maxExtent)
-{
-    if (m_list && offset > maxExtent - 600)
-        m_list->loadMore();
 }
 
 void ArticleListHolder::refresh()

@@ -40,8 +40,6 @@ public:
 
     // A draft opens in the editor, anything else in the reader.
     Q_INVOKABLE void open(const QVariant &article);
-    // The view's position: past its end less 600 pixels the next page loads.
-    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QString cardMeta(const QVariant &article) const;
 

@@ -7,7 +7,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/articles/application/article_controller.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/feed/data/engagement_repository.h"
 #include "features/feed/presentation/widgets/feed_sheets.h"
 
@@ -247,7 +247,7 @@ void ArticlePage::copyLink(const QString &url)
 void ArticlePage::react(const QString &emoji, QQuickItem *control)
 {
     if (m_controller)
-        guarded(m_controller->react(emoji.isEmpty() ? std::nullopt : std::optional<QString>(emoji)), control);
+        runUserAction(this, m_controller->react(emoji.isEmpty() ? std::nullopt : std::optional<QString>(emoji)), control);
 }
 
 void ArticlePage::openReactors(QQuickItem *control)
@@ -263,7 +263,7 @@ void ArticlePage::openReactors(QQuickItem *control)
 void ArticlePage::toggleBookmark(QQuickItem *control)
 {
     if (m_controller)
-        guarded(m_controller->toggleBookmark(), control);
+        runUserAction(this, m_controller->toggleBookmark(), control);
 }
 
 void ArticlePage::chooseOutlineEntry(int entry)
@@ -277,12 +277,10 @@ void ArticlePage::openMenu(QQuickItem *anchor)
 {
     if (!m_article)
         return;
-    auto &auth = container().read(authControllerProvider);
-    const std::optional<qint64> viewer = auth.hasUser() ? std::optional<qint64>(auth.userOrEmpty().id) : std::nullopt;
-    QPointer<ArticlePage> self(this);
-    Dialogs::showAppMenu(anchor, articleMenuEntries(*m_article, viewer), [self](const QVariant &key) {
-        if (self && key.isValid())
-            self->menuChosen(key.toString());
+    const std::optional<qint64> viewer = container().read(sessionProvider).viewerId();
+    Dialogs::showAppMenu(anchor, articleMenuEntries(*m_article, viewer), this, [this](const QVariant &key) {
+        if (key.isValid())
+            menuChosen(key.toString());
     });
 }
 
@@ -290,54 +288,42 @@ void ArticlePage::menuChosen(const QString &key)
 {
     if (!m_article || !m_controller)
         return;
-    QPointer<QQuickItem> context(view());
+    QPointer<QObject> context(view());
     const Article article = *m_article;
-    QPointer<ArticlePage> self(this);
     if (key == QLatin1String("edit")) {
         navigator().push(AppRoutes::articleEditPath(article.slug));
     } else if (key == QLatin1String("publish")) {
-        guarded(m_controller->publish(), context, QStringLiteral("Опубликовано"));
+        runUserAction(this, m_controller->publish(), context, QStringLiteral("Опубликовано"));
     } else if (key == QLatin1String("link")) {
         copyLink(article.urlOrEmpty());
     } else if (key == QLatin1String("web")) {
         if (!article.urlOrEmpty().isEmpty())
             openExternal(this, article.urlOrEmpty());
     } else if (key == QLatin1String("report")) {
-        showReportSheet(view(), QStringLiteral("материал"), [self, id = article.id, context](const QVariant &reason) {
-            if (!self || !reason.isValid())
+        showReportSheet(view(), QStringLiteral("материал"), this, [this, id = article.id, context](const QVariant &reason) {
+            if (!reason.isValid())
                 return;
-            auto &engagement = self->container().read(engagementRepositoryProvider);
-            self->guarded(engagement.report(id, reason.toString(), QStringLiteral("article")), context,
+            auto &engagement = container().read(engagementRepositoryProvider);
+            runUserAction(this, engagement.report(id, reason.toString(), QStringLiteral("article")), context,
                           QStringLiteral("Жалоба отправлена"));
         });
     } else if (key == QLatin1String("delete")) {
         Dialogs::confirm(view(), QStringLiteral("Удалить материал «") + article.title + QStringLiteral("»?"),
-                         {{QStringLiteral("message"), QStringLiteral("Вместе с комментариями.")}},
-                         [self, context](const QVariant &confirmed) {
-                             if (self && confirmed.toBool())
-                                 self->runDelete(context);
+                         {{QStringLiteral("message"), QStringLiteral("Вместе с комментариями.")}}, this,
+                         [this, context](const QVariant &confirmed) {
+                             if (confirmed.toBool())
+                                 runDelete(context);
                          });
     }
 }
 
-Job<void> ArticlePage::runDelete(QPointer<QQuickItem> context)
+Job<void> ArticlePage::runDelete(QPointer<QObject> context)
 {
     try {
         const Handle<ArticleController> controller = m_controller;
         co_await controller->remove();
         showSnack(context.data(), QStringLiteral("Материал удалён"));
         navigator().back(QStringLiteral("/articles"));
-    } catch (...) {
-        showError(context.data(), std::current_exception());
-    }
-}
-
-Job<void> ArticlePage::guarded(Job<void> action, QPointer<QQuickItem> context, QString doneText)
-{
-    try {
-        co_await action;
-        if (!doneText.isEmpty())
-            showSnack(context.data(), doneText);
     } catch (...) {
         showError(context.data(), std::current_exception());
     }

@@ -107,8 +107,8 @@ private:
     void follow();
     void menuChosen(const QString &key);
     void copyLink(const QString &url);
-    Job<void> guarded(Job<void> action, QPointer<QQuickItem> context, QString doneText = {});
-    Job<void> runDelete(QPointer<QQuickItem> context);
+    
+    Job<void> runDelete(QPointer<QObject> context);
     Job<void> runReload();
 
     QString m_slug;

@@ -28,6 +28,20 @@ Job<void> clearQuietly(AuthRepository *repository)
 AuthController::AuthController(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(&container)
 {
+    container.read(sessionProvider)
+        .setOperations({
+            .signOut = [this] { return logout(); },
+            .refreshUser = [this] { return refreshUser(); },
+            .updateUser = [this](User user) { updateUser(std::move(user)); },
+            .accountDeleted = [this] { return onAccountDeleted(); },
+            .emailChanged = [this](QString email) { return onEmailChanged(std::move(email)); },
+        });
+}
+
+AuthController::~AuthController()
+{
+    if (m_container && m_container->exists(sessionProvider))
+        m_container->read(sessionProvider).setOperations({});
 }
 
 AuthRepository &AuthController::repository()
@@ -40,16 +54,20 @@ void AuthController::setState(AuthState next)
     const AuthState previous = std::exchange(m_state, std::move(next));
     const bool notKept = m_state.hasSession() && m_state.keeping == SessionKeeping::StoreUnavailable
         && !(previous.hasSession() && previous.keeping == SessionKeeping::StoreUnavailable);
-    if (previous.hasSession() && !m_state.hasSession()) {
+    const bool ended = previous.hasSession() && !m_state.hasSession();
+    if (ended)
         ++m_sessionsEnded;
-        // Whatever was loaded for this account must not be shown to the next.
-        m_container->dropAccountState();
-    }
     // The media headers follow the token, which changes with the status; they
     // are ready before anyone hears of the new state.
     if (previous.status != m_state.status)
         m_container->read(imageHeadersProvider).rebuild();
+    m_container->read(sessionProvider).publish({m_state.status, m_state.user, m_state.email});
     emit stateChanged();
+    // Whatever was loaded for this account must not be shown to the next.
+    // It goes once the pages that showed it have left with the session, so
+    // no page outlives what it reads.
+    if (ended)
+        m_container->dropAccountState();
     if (notKept)
         emit deviceNotice(storeUnavailableText);
 }

@@ -11,11 +11,12 @@
 
 namespace pelm {
 
-// Owns the session: restores it at start, signs in, registers, confirms the
+// Keeps the session: restores it at start, signs in, registers, confirms the
 // address, re-reads the user, signs out and follows the service's 401s. The
 // state is replaced whole and each replacement is announced by stateChanged.
 // When a session ends, every piece of per-account state in the container is
-// dropped, so whoever signs in next starts clean.
+// dropped, so whoever signs in next starts clean. Every change is published
+// to the Session the features read, which also reaches its operations here.
 class AuthController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString status READ statusName NOTIFY stateChanged)
@@ -49,6 +50,7 @@ public:
     // the moment of each operation. The state starts as `unknown`; `start`
     // begins the restore.
     explicit AuthController(ProviderContainer &container, QObject *parent = nullptr);
+    ~AuthController() override;
 
     const AuthState &state() const { return m_state; }
 

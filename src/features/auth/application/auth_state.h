@@ -2,6 +2,7 @@
 
 #include "core/models/user.h"
 #include "core/network/api_exception.h"
+#include "core/providers/session.h"
 #include "features/auth/data/auth_repository.h"
 
 #include <QString>
@@ -10,12 +11,8 @@
 
 namespace pelm {
 
-enum class AuthStatus {
-    unknown,         // just started; the stored session is being checked
-    unauthenticated, // nobody is signed in
-    unverified,      // a token is held but the e-mail address is not confirmed
-    authenticated,   // signed in
-};
+// The session's status as the features see it (Session).
+using AuthStatus = SessionStatus;
 
 // "unknown", "unauthenticated", "unverified", "authenticated"
 QString authStatusName(AuthStatus status);

@@ -15,11 +15,6 @@ const QStringList &sortKeys()
     return keys;
 }
 
-PagedListModel::Row rowOf(const Comment &comment)
-{
-    return {comment.id, QVariant::fromValue(comment)};
-}
-
 // The viewer's reaction as the service confirmed it, or as it was before a
 // refused request: only the fields a reaction changes.
 Comment::Changes reactionOf(const std::optional<QString> &myReaction, qint64 likesCount)
@@ -37,40 +32,44 @@ Comment::Changes reactionOf(const std::optional<QString> &myReaction, qint64 lik
 CommentsController::CommentsController(CommentsSource source, CommentsRepository &repository,
                                        CommentCountBumps &bumps, QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_repository(repository), m_bumps(&bumps),
-      m_sort(m_source.defaultSort())
+      m_sort(m_source.defaultSort()),
+      m_roots({
+          .load = [this](const ListCursor &c) { return m_repository.list(m_source, m_sort, c.page); },
+          .failureText = loadFailedText,
+          .received =
+              [this](const Paginated<Comment> &page, const ListCursor &cursor) {
+                  m_meta = page.meta;
+                  if (cursor.kind == ListCursor::Kind::first)
+                      m_rowsOfOldOrder = false;
+              },
+          .pagingDistance = pagingDistance,
+      })
 {
-    // The panel pages on its own scrolling rule, not on the view's fetches.
-    m_model.setAutoFetch(false);
-    connect(&m_model, &PagedListModel::pageRequested, this,
-            [this](quint64 generation, int page) { loadPage(generation, page); });
-    connect(&m_model, &PagedListModel::stateChanged, this, &CommentsController::followModel);
-    m_model.refreshLater();
+    connect(m_roots.model(), &PagedListModel::stateChanged, this, &CommentsController::followModel);
 }
 
 CommentsState CommentsController::state() const
 {
+    const PagedListModel &roots = *m_roots.model();
     CommentsState state;
-    state.comments = m_model.valuesAs<Comment>();
+    state.comments = m_roots.rows();
     state.sort = m_sort;
     state.meta = m_meta;
-    state.loaded = m_loaded;
-    state.isLoading = m_model.awaitingFirstPage();
-    state.isLoadingMore = m_model.loadingMore();
-    state.error = m_error;
+    state.loaded = roots.loaded();
+    state.isLoading = roots.awaitingFirstPage();
+    state.isLoadingMore = roots.loadingMore();
+    state.error = roots.error();
     return state;
 }
 
 std::optional<Comment> CommentsController::root(qint64 id) const
 {
-    if (!m_model.contains(id))
-        return std::nullopt;
-    return m_model.value(id).value<Comment>();
+    return m_roots.find(id);
 }
 
 std::optional<Comment> CommentsController::find(qint64 id) const
 {
-    for (qint64 rootId : m_model.ids()) {
-        const Comment root = m_model.value(rootId).value<Comment>();
+    for (const Comment &root : m_roots.rows()) {
         if (root.id == id)
             return root;
         for (const Comment &reply : root.replies) {
@@ -84,12 +83,12 @@ std::optional<Comment> CommentsController::find(qint64 id) const
 void CommentsController::load()
 {
     m_rowsOfOldOrder = false;
-    m_model.refresh();
+    m_roots.refresh();
 }
 
 void CommentsController::loadMore()
 {
-    m_model.loadMore();
+    m_roots.loadMore();
 }
 
 void CommentsController::setSort(const QString &sort)
@@ -98,56 +97,20 @@ void CommentsController::setSort(const QString &sort)
         return;
     m_sort = sort;
     // The rows stay while the new order loads.
-    m_rowsOfOldOrder = m_model.count() > 0;
-    m_model.refresh();
+    m_rowsOfOldOrder = m_roots.count() > 0;
+    m_roots.refresh();
     emit stateChanged();
 }
 
-// The model clears its failure when a load starts; the kept exception goes
-// with it.
+// A reload in a new order that failed leaves the old order's rows without
+// a place: they go, and the failure with its retry shows instead.
 void CommentsController::followModel()
 {
-    if (m_model.errorText().isEmpty())
-        m_error.reset();
-    emit stateChanged();
-}
-
-Job<void> CommentsController::loadPage(quint64 generation, int page)
-{
-    std::optional<Paginated<Comment>> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await m_repository.list(m_source, m_sort, page);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // An answer for an older sort or an older reload belongs to nobody.
-    if (generation != m_model.generation() || isCancellation(failure))
-        co_return;
-    if (failure) {
-        if (page == 1) {
-            if (std::exchange(m_rowsOfOldOrder, false)) {
-                m_model.clear();
-                generation = m_model.generation();
-            }
-            m_error = ApiException::fromFailure(failure, loadFailedText);
-            m_model.fail(generation, m_error->message);
-        } else {
-            // The panel offers the next page again; the failure says nothing.
-            m_model.fail(generation, failure);
-        }
-        co_return;
-    }
-    m_meta = answer->meta;
-    if (page == 1) {
-        m_loaded = true;
+    const PagedListModel &roots = *m_roots.model();
+    if (m_rowsOfOldOrder && roots.error()) {
         m_rowsOfOldOrder = false;
+        m_roots.model()->dropRows();
     }
-    QList<PagedListModel::Row> rows;
-    rows.reserve(answer->data.size());
-    for (const Comment &comment : std::as_const(answer->data))
-        rows.append(rowOf(comment));
-    m_model.applyPage(generation, rows, answer->hasMore());
     emit stateChanged();
 }
 
@@ -156,14 +119,14 @@ Job<Comment> CommentsController::add(QString body, std::optional<qint64> parentI
     Comment created = co_await m_repository.add(m_source, body, parentId);
     if (!parentId) {
         if (m_sort == QLatin1String("new"))
-            m_model.prepend(rowOf(created));
+            m_roots.prepend(created);
         else
-            m_model.append(rowOf(created));
+            m_roots.append(created);
         m_meta.total = movedCount(m_meta.total, 1);
     } else if (const auto parent = root(*parentId)) {
         QList<Comment> replies = parent->replies;
         replies.append(created);
-        m_model.update(parent->id, QVariant::fromValue(parent->copyWith({.replies = replies})));
+        m_roots.put(parent->copyWith({.replies = replies}));
     }
     reportCount(1);
     emit stateChanged();
@@ -183,15 +146,14 @@ Job<void> CommentsController::update(qint64 id, QString body)
 Job<void> CommentsController::remove(Comment comment)
 {
     co_await m_repository.remove(comment.id);
-    if (m_model.remove(comment.id)) {
+    if (m_roots.remove(comment.id)) {
         // The total counts the roots, as adding one raises it.
         m_meta.total = movedCount(m_meta.total, -1);
     } else {
-        for (qint64 rootId : m_model.ids()) {
-            const Comment parent = m_model.value(rootId).value<Comment>();
+        for (const Comment &parent : m_roots.rows()) {
             QList<Comment> replies = parent.replies;
             if (replies.removeIf([&comment](const Comment &reply) { return reply.id == comment.id; }) > 0) {
-                m_model.update(rootId, QVariant::fromValue(parent.copyWith({.replies = replies})));
+                m_roots.put(parent.copyWith({.replies = replies}));
                 break;
             }
         }
@@ -258,17 +220,16 @@ void CommentsController::change(qint64 id, const Comment::Changes &changes)
 
 void CommentsController::replace(const Comment &comment)
 {
-    for (qint64 rootId : m_model.ids()) {
-        const Comment parent = m_model.value(rootId).value<Comment>();
+    for (const Comment &parent : m_roots.rows()) {
         if (parent.id == comment.id) {
-            m_model.update(rootId, QVariant::fromValue(comment));
+            m_roots.put(comment);
             return;
         }
         QList<Comment> replies = parent.replies;
         for (Comment &reply : replies) {
             if (reply.id == comment.id) {
                 reply = comment;
-                m_model.update(rootId, QVariant::fromValue(parent.copyWith({.replies = replies})));
+                m_roots.put(parent.copyWith({.replies = replies}));
                 return;
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/comment.h"
-#include "core/models/paged_list_model.h"
+#include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
@@ -21,20 +21,22 @@ namespace pelm {
 class CommentCountBumps;
 class CommentsRepository;
 
-// Where one thread stands, as tests and the panel read it.
+// Where one thread stands, as tests and the panel read it: its rows and
+// loading from the model, its order and count from the controller.
 struct CommentsState {
     // The roots in page order, each carrying its replies.
     QList<Comment> comments;
     // "new", "old" or "top".
     QString sort;
-    // Of the last page that arrived; `total` counts the roots.
+    // Of the last page that arrived, with the roots added and removed since:
+    // `total` counts the roots.
     PageMeta meta;
     // A first page has been read (under any sort).
     bool loaded = false;
-    // Page 1 is on its way.
+    // The first page is on its way.
     bool isLoading = true;
     bool isLoadingMore = false;
-    // The failure of the last load of page 1, until the next load starts.
+    // The failure of the last load of the first page, until the next load starts.
     std::optional<ApiException> error;
 
     bool hasMore() const { return meta.currentPage < meta.lastPage; }
@@ -57,12 +59,14 @@ class CommentsController : public QObject {
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить комментарии.");
+    // How near the end of the thread the next page loads by itself.
+    static constexpr qreal pagingDistance = 400;
 
     CommentsController(CommentsSource source, CommentsRepository &repository, CommentCountBumps &bumps,
                        QObject *parent = nullptr);
 
     const CommentsSource &source() const { return m_source; }
-    PagedListModel *model() { return &m_model; }
+    PagedListModel *model() { return m_roots.model(); }
     CommentsState state() const;
     QString sort() const { return m_sort; }
     // The thread's comment of this id, a root or a reply.
@@ -90,7 +94,6 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> loadPage(quint64 generation, int page);
     Job<void> applyReaction(Comment comment, std::optional<QString> emoji);
     // Puts `comment` in place of the root or reply with its id.
     void replace(const Comment &comment);
@@ -103,14 +106,12 @@ private:
     CommentsSource m_source;
     CommentsRepository &m_repository;
     QPointer<CommentCountBumps> m_bumps;
-    PagedListModel m_model;
     QString m_sort;
     PageMeta m_meta;
-    bool m_loaded = false;
     // The rows on screen are of the order before the last change; a failed
     // reload must not leave them under the new order's name.
     bool m_rowsOfOldOrder = false;
-    std::optional<ApiException> m_error;
+    ListCore<Comment> m_roots;
 };
 
 // Per account; a thread lives while a panel shows it, and one opened again

@@ -1,5 +1,6 @@
 #include "features/feed/application/feed_new_count_controller.h"
 
+#include "core/utils/poll_scheduler.h"
 #include "features/feed/application/post_list_controller.h"
 #include "features/feed/data/posts_repository.h"
 
@@ -8,15 +9,14 @@
 namespace pelm {
 
 FeedNewCountController::FeedNewCountController(QString scope, PostsRepository &repository,
-                                               Handle<PostListController> feed, std::chrono::milliseconds interval,
-                                               QObject *parent)
+                                               Handle<PostListController> feed, PollScheduler &scheduler,
+                                               std::chrono::milliseconds interval, QObject *parent)
     : QObject(parent), m_scope(std::move(scope)), m_repository(repository), m_feed(std::move(feed))
 {
-    m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
     m_feedLoading = m_feed->state().isLoading;
     connect(m_feed.get(), &PostListController::stateChanged, this, &FeedNewCountController::followFeed);
-    m_timer.start();
+    m_topic = scheduler.add(this, topicName, interval, [this] { return check(); },
+                            PollScheduler::Start::afterInterval);
 }
 
 void FeedNewCountController::setShown(bool shown)
@@ -24,22 +24,20 @@ void FeedNewCountController::setShown(bool shown)
     if (m_shown == shown)
         return;
     m_shown = shown;
-    if (shown)
-        m_timer.start();
-    else
-        m_timer.stop();
+    if (m_topic)
+        m_topic->setEnabled(shown);
     emit shownChanged();
 }
 
-// A load of page 1 of a loaded feed has just ended, well or not: the count
-// starts again from what the list shows.
+// A load of the first page of a loaded feed has just ended, well or not: the
+// count starts again from what the list shows.
 void FeedNewCountController::followFeed()
 {
     const PostListState state = m_feed->state();
     const bool finished = m_feedLoading && !state.isLoading && state.loaded;
     m_feedLoading = state.isLoading;
     if (finished)
-        setCount(0);
+        reset();
 }
 
 Job<void> FeedNewCountController::check()
@@ -48,17 +46,25 @@ Job<void> FeedNewCountController::check()
     if (ids.isEmpty() || m_checking)
         co_return;
     const qint64 newest = *std::max_element(ids.cbegin(), ids.cend());
+    const quint64 basis = m_basis;
     m_checking = true;
+    std::optional<int> count;
+    std::exception_ptr failure;
     try {
-        setCount(co_await m_repository.feedNewCount(m_scope, newest));
+        count = co_await m_repository.feedNewCount(m_scope, newest);
     } catch (...) {
-        // A background ask: the next tick tries again.
+        failure = std::current_exception();
     }
     m_checking = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (basis == m_basis)
+        setCount(*count);
 }
 
 void FeedNewCountController::reset()
 {
+    ++m_basis;
     setCount(0);
 }
 
@@ -74,7 +80,8 @@ const Family<FeedNewCountController, QString> feedNewCountProvider{
     "feedNewCount",
     [](ProviderContainer &c, const QString &scope) {
         return std::make_unique<FeedNewCountController>(scope, c.read(postsRepositoryProvider),
-                                                        c.acquire(postListProvider, PostSource{QStringLiteral("feed"), scope}));
+                                                        c.acquire(postListProvider, PostSource::feed(scope)),
+                                                        c.read(pollSchedulerProvider));
     },
     true, Lifetime::Account};
 

@@ -1,11 +1,33 @@
 #include "features/feed/application/post_list_controller.h"
 
+#include "core/utils/named_values.h"
 #include "features/feed/application/post_cache.h"
 #include "features/feed/data/posts_repository.h"
 
-#include <stdexcept>
-
 namespace pelm {
+
+namespace {
+
+constexpr Named<PostSource::Kind> kKindNames[] = {
+    {PostSource::Kind::feed, "feed"},           {PostSource::Kind::user, "user"},
+    {PostSource::Kind::community, "community"}, {PostSource::Kind::tag, "tag"},
+    {PostSource::Kind::suggested, "suggested"}, {PostSource::Kind::hidden, "hidden"},
+    {PostSource::Kind::scheduled, "scheduled"}, {PostSource::Kind::bookmarks, "bookmarks"},
+};
+
+} // namespace
+
+std::optional<PostSource> PostSource::fromName(const QString &kind, const QString &arg)
+{
+    if (const auto named = valueNamed(kKindNames, kind))
+        return PostSource{*named, arg};
+    return std::nullopt;
+}
+
+QString PostSource::kindName() const
+{
+    return nameOf(kKindNames, kind);
+}
 
 int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
 {
@@ -20,143 +42,91 @@ int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
 
 PostListController::PostListController(PostSource source, PostsRepository &repository, PostCache &cache,
                                        QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache)
+    : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache),
+      m_posts({
+          .load = loaderFor(m_source),
+          .failureText = loadFailedText,
+          .moreFailureText = loadMoreFailedText,
+          // The rows hold ids; the posts live in the cache.
+          .value = [](const Post &) { return QVariant(); },
+          .received =
+              [this](const Paginated<Post> &page, const ListCursor &cursor) {
+                  if (m_cache)
+                      m_cache->putAll(page.data);
+                  if (cursor.kind == ListCursor::Kind::first)
+                      m_firstPageAnswer = page.raw ? std::make_shared<const Json>(*page.raw) : nullptr;
+              },
+      })
 {
-    m_postRole = showPostsFrom(m_model, cache, this);
-    connect(&m_model, &PagedListModel::pageRequested, this, [this](quint64 generation, int page) {
-        // A next page, like page 1, starts with no failure shown.
-        clearErrors();
-        loadPage(generation, page);
-    });
-    connect(&m_model, &PagedListModel::stateChanged, this, &PostListController::followModel);
-    m_model.refreshLater();
+    m_postRole = showPostsFrom(*m_posts.model(), cache, this);
+    connect(m_posts.model(), &PagedListModel::stateChanged, this, &PostListController::stateChanged);
+}
+
+ListCore<Post>::Loader PostListController::loaderFor(const PostSource &source)
+{
+    PostsRepository &posts = m_repository;
+    const QString arg = source.arg;
+    switch (source.kind) {
+    case PostSource::Kind::feed:
+        return [&posts, arg](const ListCursor &c) { return posts.feed(c.page, arg); };
+    case PostSource::Kind::user:
+        return [&posts, arg](const ListCursor &c) { return posts.userPosts(arg, c.page); };
+    case PostSource::Kind::community:
+        return [&posts, arg](const ListCursor &c) { return posts.communityPosts(arg, c.page); };
+    case PostSource::Kind::tag:
+        return [&posts, arg](const ListCursor &c) { return posts.tag(arg, c.page); };
+    case PostSource::Kind::suggested:
+        return [&posts, arg](const ListCursor &c) { return posts.suggested(arg, c.page); };
+    case PostSource::Kind::hidden:
+        return [&posts](const ListCursor &c) { return posts.hidden(c.page); };
+    case PostSource::Kind::scheduled:
+        return [&posts](const ListCursor &c) { return posts.scheduled(c.page); };
+    case PostSource::Kind::bookmarks:
+        return [this](const ListCursor &c) { return bookmarkedPosts(c.page); };
+    }
+    Q_UNREACHABLE();
+}
+
+Job<Paginated<Post>> PostListController::bookmarkedPosts(int page)
+{
+    co_return bookmarkedOf(co_await m_repository.bookmarks(page), &Bookmark::post);
 }
 
 PostListState PostListController::state() const
 {
+    const PagedListModel &model = *m_posts.model();
     PostListState state;
-    state.ids = m_model.ids();
-    state.meta = m_meta;
-    state.loaded = m_loaded;
-    state.isLoading = m_model.awaitingFirstPage();
-    state.isLoadingMore = m_model.loadingMore();
-    state.error = m_error;
-    state.loadMoreError = m_loadMoreError;
-    state.raw = m_raw;
+    state.ids = model.ids();
+    state.loaded = model.loaded();
+    state.isLoading = model.awaitingFirstPage();
+    state.isLoadingMore = model.loadingMore();
+    state.error = model.error();
+    state.loadMoreError = model.loadMoreError();
+    state.atEnd = model.atEnd();
     return state;
 }
 
 void PostListController::load()
 {
-    m_model.refresh();
+    m_posts.refresh();
 }
 
 void PostListController::loadMore()
 {
-    m_model.loadMore();
+    m_posts.loadMore();
 }
 
 void PostListController::prepend(const Post &post)
 {
     if (m_cache)
         m_cache->put(post);
-    if (m_model.contains(post.id))
-        return;
-    m_model.prepend(PagedListModel::Row{post.id, {}});
-    clearErrors();
+    if (!m_posts.contains(post.id))
+        m_posts.prepend(post);
 }
 
 void PostListController::remove(qint64 id)
 {
-    if (m_model.remove(id))
-        clearErrors();
-}
-
-// The failures kept for the state go; the model's texts are its own.
-void PostListController::clearErrors()
-{
-    if (!m_error && !m_loadMoreError)
-        return;
-    m_error.reset();
-    m_loadMoreError.reset();
-    emit stateChanged();
-}
-
-// The model clears its failures when a load starts; the kept exceptions go
-// with them.
-void PostListController::followModel()
-{
-    if (m_model.errorText().isEmpty())
-        m_error.reset();
-    if (m_model.loadMoreErrorText().isEmpty())
-        m_loadMoreError.reset();
-    emit stateChanged();
-}
-
-Job<void> PostListController::loadPage(quint64 generation, int page)
-{
-    std::optional<Paginated<Post>> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await fetch(page);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A page of a list that was loaded again meanwhile belongs to nobody:
-    // not even its posts are kept, since they may be older than the cache's.
-    if (generation != m_model.generation() || isCancellation(failure))
-        co_return;
-    if (failure) {
-        const ApiException error = ApiException::fromFailure(failure, page == 1 ? loadFailedText : loadMoreFailedText);
-        (page == 1 ? m_error : m_loadMoreError) = error;
-        m_model.fail(generation, error.message);
-        co_return;
-    }
-    if (m_cache)
-        m_cache->putAll(answer->data);
-    m_meta = answer->meta;
-    if (page == 1) {
-        m_loaded = true;
-        m_raw = answer->raw ? std::make_shared<const Json>(std::move(*answer->raw)) : nullptr;
-    }
-    QList<PagedListModel::Row> rows;
-    rows.reserve(answer->data.size());
-    for (const Post &post : std::as_const(answer->data))
-        rows.append(PagedListModel::Row{post.id, {}});
-    m_model.applyPage(generation, rows, answer->hasMore());
-}
-
-Job<Paginated<Post>> PostListController::fetch(int page)
-{
-    const QString &kind = m_source.kind;
-    const QString &arg = m_source.arg;
-    if (kind == QLatin1String("feed"))
-        co_return co_await m_repository.feed(page, arg);
-    if (kind == QLatin1String("user"))
-        co_return co_await m_repository.userPosts(arg, page);
-    if (kind == QLatin1String("community"))
-        co_return co_await m_repository.communityPosts(arg, page);
-    if (kind == QLatin1String("tag"))
-        co_return co_await m_repository.tag(arg, page);
-    if (kind == QLatin1String("suggested"))
-        co_return co_await m_repository.suggested(arg, page);
-    if (kind == QLatin1String("hidden"))
-        co_return co_await m_repository.hidden(page);
-    if (kind == QLatin1String("scheduled"))
-        co_return co_await m_repository.scheduled(page);
-    if (kind == QLatin1String("bookmarks")) {
-        // Entries of other kinds are skipped; the page keeps its meta, so
-        // paging goes on even past a page without posts.
-        const Paginated<Bookmark> bookmarks = co_await m_repository.bookmarks(page);
-        Paginated<Post> posts;
-        posts.meta = bookmarks.meta;
-        for (const Bookmark &bookmark : bookmarks.data) {
-            if (bookmark.post)
-                posts.data.append(*bookmark.post);
-        }
-        co_return posts;
-    }
-    throw std::logic_error(("Неизвестный источник " + kind).toStdString());
+    m_posts.remove(id);
 }
 
 const Family<PostListController, PostSource> postListProvider{

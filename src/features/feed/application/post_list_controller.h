@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/paged_list_model.h"
+#include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/models/post.h"
 #include "core/network/api_exception.h"
@@ -24,50 +24,70 @@ class PostCache;
 class PostsRepository;
 
 // Names one list of posts: its kind and the scope, user name, community slug
-// or tag it is about ("" for kinds that take none).
-//   "feed"       the feed of a scope: "all", "friends", "subscriptions", "communities"
-//   "user"       a user's wall            "community"  a community's wall
-//   "tag"        a hashtag, without "#"   "suggested"  a community's queue of suggestions
-//   "hidden", "scheduled", "bookmarks"    the viewer's own lists
+// or tag it is about (empty for kinds that take none).
 struct PostSource {
-    QString kind;
+    enum class Kind {
+        feed,       // the feed of a scope: "all", "friends", "subscriptions", "communities"
+        user,       // a user's wall
+        community,  // a community's wall
+        tag,        // a hashtag, without "#"
+        suggested,  // a community's queue of suggestions
+        hidden,     // the viewer's hidden posts
+        scheduled,  // the viewer's scheduled posts
+        bookmarks,  // the viewer's bookmarked posts
+    };
+
+    Kind kind = Kind::feed;
     QString arg;
+
+    static PostSource feed(const QString &scope) { return {Kind::feed, scope}; }
+    static PostSource user(const QString &username) { return {Kind::user, username}; }
+    static PostSource community(const QString &slug) { return {Kind::community, slug}; }
+    static PostSource tag(const QString &name) { return {Kind::tag, name}; }
+    static PostSource suggested(const QString &slug) { return {Kind::suggested, slug}; }
+    static PostSource hidden() { return {Kind::hidden, {}}; }
+    static PostSource scheduled() { return {Kind::scheduled, {}}; }
+    static PostSource bookmarks() { return {Kind::bookmarks, {}}; }
+
+    // The source a view names by the kind's word ("feed", "user", …) and
+    // its argument; none for a word that names no kind.
+    static std::optional<PostSource> fromName(const QString &kind, const QString &arg);
+    // "feed", "user", …
+    QString kindName() const;
 
     bool operator==(const PostSource &) const = default;
     std::strong_ordering operator<=>(const PostSource &other) const
     {
-        if (const int byKind = kind.compare(other.kind); byKind != 0)
-            return byKind <=> 0;
+        if (kind != other.kind)
+            return kind <=> other.kind;
         return arg.compare(other.arg) <=> 0;
     }
 };
 
 inline size_t qHash(const PostSource &source, size_t seed = 0)
 {
-    return qHashMulti(seed, source.kind, source.arg);
+    return qHashMulti(seed, int(source.kind), source.arg);
 }
 
-// Where one list stands, as the feed's counter and the screens read it.
+// Where one list stands, read from its model: for the feed's counter, the
+// screens and tests.
 struct PostListState {
     // In display order; the posts themselves live in the post cache.
     QList<qint64> ids;
-    // Of the last page that arrived.
-    PageMeta meta;
     // A first page has been read.
     bool loaded = false;
-    // Page 1 is loading (the first time or again).
+    // The first page is on its way (the first time or again).
     bool isLoading = true;
     bool isLoadingMore = false;
-    // The failure of the last load of page 1, and of the last next page:
-    // each until the next load of either kind starts or the list changes.
+    // The failure of the last load of the first page, and of the last next
+    // page: each until the next load of its kind starts.
     std::optional<ApiException> error;
     std::optional<ApiException> loadMoreError;
-    // The whole answer of page 1, for the counters some lists carry; shared,
-    // since a state is copied on every change.
-    std::shared_ptr<const Json> raw;
+    // The last page said nothing older follows.
+    bool atEnd = false;
 
     bool isEmpty() const { return loaded && ids.isEmpty(); }
-    bool hasMore() const { return meta.currentPage < meta.lastPage; }
+    bool hasMore() const { return loaded && !atEnd; }
 };
 
 // Makes the rows of `model` read their post (a pelm::Post) from `cache` by id,
@@ -75,9 +95,12 @@ struct PostListState {
 // Gives the role that carries the post.
 int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context);
 
-// One list of posts, paged: its model holds only ids and reads every row from
+// One list of posts, paged: its rows hold only ids and read every post from
 // the post cache, so a change to one post repaints that post's row alone.
-// Page 1 loads right after the list is made.
+// The first page loads right after the list is made.
+//
+// Roles beside the list's own: "post", the row's pelm::Post (nothing when
+// the cache has lost it).
 class PostListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -91,43 +114,37 @@ public:
     PostListController(PostSource source, PostsRepository &repository, PostCache &cache, QObject *parent = nullptr);
 
     const PostSource &source() const { return m_source; }
-    PagedListModel *model() { return &m_model; }
-    // The role that carries a row's post (a pelm::Post, or nothing when the
-    // cache has lost it).
+    PagedListModel *model() { return m_posts.model(); }
+    // The role that carries a row's post.
     int postRole() const { return m_postRole; }
     PostListState state() const;
+    // The whole answer of the first page, for the counters some lists carry
+    // beside their posts (a tag's); none before it arrived.
+    std::shared_ptr<const Json> firstPageAnswer() const { return m_firstPageAnswer; }
 
-    // Loads page 1 again; the rows stay until it arrives. Also the retry of a
-    // failed list. A newer load wins over an older one.
+    // Loads the first page again; the rows stay until it arrives. Also the
+    // retry of a failed list. A newer load wins over an older one.
     Q_INVOKABLE void load();
     // The next page, unless a load runs or the list is at its end.
     Q_INVOKABLE void loadMore();
     // Caches the post and puts it first, unless the list holds it already.
-    // A list that changes so forgets its failures.
     void prepend(const Post &post);
-    // Drops the id from the list, forgetting its failures; the cached post
-    // stays for other lists.
+    // Drops the id from the list; the cached post stays for other lists.
     Q_INVOKABLE void remove(qint64 id);
 
 signals:
     void stateChanged();
 
 private:
-    Job<void> loadPage(quint64 generation, int page);
-    Job<Paginated<Post>> fetch(int page);
-    void followModel();
-    void clearErrors();
+    ListCore<Post>::Loader loaderFor(const PostSource &source);
+    Job<Paginated<Post>> bookmarkedPosts(int page);
 
     PostSource m_source;
     PostsRepository &m_repository;
     QPointer<PostCache> m_cache;
-    PagedListModel m_model;
+    std::shared_ptr<const Json> m_firstPageAnswer;
+    ListCore<Post> m_posts;
     int m_postRole = 0;
-    PageMeta m_meta;
-    bool m_loaded = false;
-    std::optional<ApiException> m_error;
-    std::optional<ApiException> m_loadMoreError;
-    std::shared_ptr<const Json> m_raw;
 };
 
 // Per account; a list lives while a view holds it, and one opened again

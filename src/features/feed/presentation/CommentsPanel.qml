@@ -1,12 +1,11 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Pelm
 
 // One comment thread in one scrolling list: the owner's view on top (a post,
 // a discussion, an article), the title with the count and the order, the
-// roots with their replies and the next page; below the list the bar where
-// the user writes, or the note why they cannot.
+// roots with their replies (made only for what is on screen) and the next
+// page; below the list the bar where the user writes, or the note why they
+// cannot.
 Item {
     id: root
 
@@ -32,6 +31,7 @@ Item {
     signal refresh()
 
     readonly property alias model: page
+    readonly property alias view: list
 
     CommentsPanelModel {
         id: page
@@ -45,7 +45,7 @@ Item {
         pluralForms: root.pluralForms
     }
 
-    Flickable {
+    PagedListView {
         id: list
 
         objectName: "commentsList"
@@ -53,17 +53,23 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: bottomBar.top
-        clip: true
-        contentWidth: width
-        contentHeight: Math.max(height + 1, content.implicitHeight + 32)
-        onContentYChanged: page.scrolled(contentY - originY, contentHeight - height)
+        topMargin: 16
+        bottomMargin: 16
+        spacing: 8
+        pages: page.thread
+        limitsWidth: false
+        showsStates: false
+        refreshable: root.refreshable
+        refreshesPages: false
+        refreshing: root.refreshing
+        onRefreshRequested: root.refresh()
+        moreSkeletonVariant: "person"
+        showMoreButton: true
+        moreAsText: true
+        moreLabel: page.moreLabel
+        failureToasted: true
 
-        Column {
-            id: content
-
-            x: 16
-            y: 16
-            width: list.width - 32
+        above: Column {
             spacing: 0
 
             Item {
@@ -154,55 +160,30 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
-
-            Column {
-                objectName: "threads"
-                width: parent.width
-                spacing: 8
-                visible: page.body === "list"
-
-                Repeater {
-                    model: page.thread
-
-                    delegate: CommentThread {
-                        required property var item
-
-                        width: content.width
-                        comment: item
-                        panel: page
-                    }
-                }
-            }
-
-            Item {
-                width: parent.width
-                height: 8
-                visible: page.loadingMore || page.moreShown
-            }
-
-            SkeletonList {
-                objectName: "moreSkeleton"
-                width: parent.width
-                visible: page.loadingMore
-                variant: "person"
-                count: 2
-            }
-
-            TextButton {
-                objectName: "moreButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: page.moreShown
-                label: page.moreLabel
-                onClicked: page.loadMore()
-            }
         }
 
-        PullToRefresh {
-            objectName: "panelPull"
-            target: root.refreshable ? list : null
-            refreshing: root.refreshing
-            onRefresh: root.refresh()
+        // The rows reach this file's ids: on this Qt a bound component
+        // (pragma ComponentBehavior) cannot be made by the list view, so the
+        // linter's check of unbound access is off here.
+        // qmllint disable unqualified
+        delegate: Item {
+            id: row
+
+            required property var item
+
+            width: list.width
+            height: thread.height
+
+            CommentThread {
+                id: thread
+
+                x: list.columnX
+                width: list.columnWidth
+                comment: row.item
+                panel: page
+            }
         }
+        // qmllint enable unqualified
     }
 
     Item {

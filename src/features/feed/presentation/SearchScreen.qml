@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Layouts
 import Pelm
@@ -9,9 +7,7 @@ import Pelm
 FocusScope {
     id: root
 
-    readonly property bool wide: width >= 900
-
-    objectName: "searchScreen"
+        objectName: "searchScreen"
 
     SearchPage {
         id: page
@@ -31,7 +27,7 @@ FocusScope {
         width: parent.width
         titleItem: searchBox
         bottomItem: chipsRow
-        scrolledUnder: results.visible && results.contentY > 0
+        scrolledUnder: results.visible && results.contentY > results.originY - results.topMargin
 
         // As wide as the header lets it be.
         property Item searchBox: Item {
@@ -77,6 +73,8 @@ FocusScope {
                 x: 16
                 spacing: 8
 
+                // The chips reach this file's ids (see the results below).
+                // qmllint disable unqualified
                 Repeater {
                     model: page.kinds
 
@@ -89,6 +87,7 @@ FocusScope {
                         onClicked: page.setType(modelData.value)
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -154,88 +153,116 @@ FocusScope {
             subtitle: page.emptyText
         }
 
-        Flickable {
+        PagedListView {
             id: results
 
             objectName: "searchResults"
             anchors.fill: parent
             visible: page.view === "results"
-            contentWidth: width
-            contentHeight: column.height + 40
+            topMargin: 16
+            bottomMargin: 24
+            pages: page.results
+            showsStates: false
+            refreshable: false
             boundsBehavior: Flickable.StopAtBounds
-            clip: true
+            showMoreButton: true
+            moreAsText: true
+            failureToasted: true
+            section.property: "section"
 
-            ContentAlign {
-                x: 16
-                y: 16
-                width: results.width - 32
-                height: column.height
-                maxWidth: root.wide ? 680 : 100000
+            // The rows reach this file's ids: on this Qt a bound component
+            // (pragma ComponentBehavior) cannot be made by the list view, so
+            // the linter's check of unbound access is off here.
+            // qmllint disable unqualified
+            delegate: Item {
+                id: hit
+
+                required property var item
+                required property int index
+
+                readonly property string kind: item.section
+                readonly property bool opensSection: ListView.previousSection !== ListView.section
+                readonly property bool closesSection: ListView.nextSection !== ListView.section
+                readonly property real gap: opensSection && index > 0 ? 16 : 0
+
+                width: results.width
+                height: gap + (kind === "posts" ? postRow.height : personRow.height)
+
+                CardSegment {
+                    id: personRow
+
+                    objectName: hit.kind === "users" ? "searchPeople" : "searchCommunities"
+                    x: results.columnX
+                    y: hit.gap
+                    width: results.columnWidth
+                    height: (hit.opensSection ? sectionTitle.height : 0) + tile.height
+                    visible: hit.kind !== "posts"
+                    first: hit.opensSection
+                    last: hit.closesSection
+
+                    Column {
+                        id: sectionTitle
+
+                        width: parent.width
+                        visible: hit.opensSection
+                        height: visible ? implicitHeight : 0
+
+                        Text {
+                            x: 16
+                            width: parent.width - 32
+                            topPadding: 12
+                            bottomPadding: 12
+                            text: hit.kind === "users" ? "Люди" : "Сообщества"
+                            color: Theme.colors.textPrimary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Theme.colors.border
+                        }
+                    }
+
+                    AvatarTile {
+                        id: tile
+
+                        objectName: (hit.kind === "users" ? "searchUser:" : "searchCommunity:") + hit.item.id
+                        y: sectionTitle.height
+                        width: parent.width
+                        seed: hit.item.id
+                        avatarUrl: hit.item.avatarUrl !== undefined ? hit.item.avatarUrl : ""
+                        name: hit.item.name !== undefined ? hit.item.name : ""
+                        subtitle: hit.item.subtitle !== undefined ? hit.item.subtitle : ""
+                        interactive: hit.kind !== "users" || hit.item.username !== ""
+                        onClicked: {
+                            if (hit.kind === "users")
+                                page.openUser(hit.item.username)
+                            else
+                                page.openCommunity(hit.item.slug)
+                        }
+                    }
+                }
 
                 Column {
-                    id: column
+                    id: postRow
 
-                    width: parent.width
-                    spacing: 16
-
-                    SectionCard {
-                        objectName: "searchPeople"
-                        width: parent.width
-                        visible: page.users.length > 0
-                        title: "Люди"
-                        contentPadding: 0
-
-                        Column {
-                            width: parent.width
-
-                            Repeater {
-                                model: page.users
-
-                                AvatarTile {
-                                    required property var modelData
-
-                                    objectName: "searchUser:" + modelData.id
-                                    seed: modelData.id
-                                    avatarUrl: modelData.avatarUrl
-                                    name: modelData.name
-                                    subtitle: modelData.subtitle
-                                    interactive: modelData.username !== ""
-                                    onClicked: page.openUser(modelData.username)
-                                }
-                            }
-                        }
-                    }
-
-                    SectionCard {
-                        objectName: "searchCommunities"
-                        width: parent.width
-                        visible: page.communities.length > 0
-                        title: "Сообщества"
-                        contentPadding: 0
-
-                        Column {
-                            width: parent.width
-
-                            Repeater {
-                                model: page.communities
-
-                                AvatarTile {
-                                    required property var modelData
-
-                                    objectName: "searchCommunity:" + modelData.id
-                                    seed: modelData.id
-                                    avatarUrl: modelData.avatarUrl
-                                    name: modelData.name
-                                    subtitle: modelData.subtitle
-                                    onClicked: page.openCommunity(modelData.slug)
-                                }
-                            }
-                        }
-                    }
+                    x: results.columnX
+                    y: hit.gap
+                    width: results.columnWidth
+                    visible: hit.kind === "posts"
+                    height: visible ? implicitHeight : 0
+                    spacing: 12
+                    bottomPadding: hit.closesSection ? 0 : 12
 
                     Text {
                         objectName: "searchPostsHeading"
-                        visible: page.postIds.length > 0
+                        visible: hit.opensSection
                         text: "Записи"
                         color: Theme.colors.textPrimary
                         font.family: Theme.fontFamily
@@ -245,54 +272,17 @@ FocusScope {
                         Accessible.name: text
                     }
 
-                    Column {
-                        objectName: "searchPosts"
+                    PostCard {
                         width: parent.width
-                        visible: page.postIds.length > 0
-                        spacing: 12
-
-                        Repeater {
-                            model: page.postIds
-
-                            PostCard {
-                                required property var modelData
-
-                                width: parent ? parent.width : 0
-                                postId: modelData
-                                // A found post stands in a list of results,
-                                // not in the feed, and shows its text cut.
-                                inFeed: false
-                                expanded: false
-                            }
-                        }
-                    }
-
-                    Item {
-                        objectName: "searchFooter"
-                        width: parent.width
-                        implicitHeight: 44
-                        height: page.loadingMore || page.hasMore ? implicitHeight : 0
-                        visible: page.loadingMore || page.hasMore
-
-                        KitSpinner {
-                            objectName: "searchMoreSpinner"
-                            anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            visible: page.loadingMore
-                            running: visible
-                        }
-
-                        TextButton {
-                            objectName: "searchMore"
-                            anchors.centerIn: parent
-                            visible: !page.loadingMore && page.hasMore
-                            label: "Показать ещё"
-                            onClicked: page.loadMore()
-                        }
+                        postId: hit.kind === "posts" ? hit.item.id : 0
+                        // A found post stands in a list of results, not in
+                        // the feed, and shows its text cut.
+                        inFeed: false
+                        expanded: false
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

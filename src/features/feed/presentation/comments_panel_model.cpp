@@ -5,7 +5,7 @@
 #include "core/utils/text_format.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/feed/application/comments_controller.h"
 #include "features/feed/data/comments_repository.h"
 #include "features/feed/data/posts_repository.h"
@@ -46,9 +46,9 @@ const QList<SortOption> &sortOptions()
 } // namespace
 
 CommentsPanelModel::CommentsPanelModel(QObject *parent)
-    : ScreenModel(parent), m_auth(container().read(authControllerProvider))
+    : ScreenModel(parent), m_session(container().read(sessionProvider))
 {
-    connect(&m_auth, &AuthController::stateChanged, this, &CommentsPanelModel::changed);
+    connect(&m_session, &Session::changed, this, &CommentsPanelModel::changed);
 }
 
 CommentsPanelModel::~CommentsPanelModel() = default;
@@ -194,17 +194,17 @@ void CommentsPanelModel::setText(const QString &text)
 
 bool CommentsPanelModel::hasUser() const
 {
-    return m_auth.hasUser();
+    return m_session.user().has_value();
 }
 
 double CommentsPanelModel::userId() const
 {
-    return double(m_auth.userOrEmpty().id);
+    return double(m_session.userOrEmpty().id);
 }
 
 QString CommentsPanelModel::userAvatar() const
 {
-    return m_auth.userOrEmpty().avatarUrlOrEmpty();
+    return m_session.userOrEmpty().avatarUrlOrEmpty();
 }
 
 std::optional<Comment> CommentsPanelModel::comment(qint64 id) const
@@ -220,7 +220,7 @@ QVariantList CommentsPanelModel::menuEntries(const Comment &comment) const
     if (comment.can.delete_)
         entries.append(menuEntry(QStringLiteral("Удалить"), "trash", "delete", MenuTone::danger));
     // Nobody signed in is nobody's author either.
-    const auto &viewer = m_auth.state().user;
+    const auto &viewer = m_session.user();
     if (!viewer || viewer->id != comment.author.id)
         entries.append(menuEntry(QStringLiteral("Пожаловаться"), "flag", "report"));
     return entries;
@@ -240,10 +240,9 @@ void CommentsPanelModel::openSortMenu(QQuickItem *anchor)
         QVariantMap entry = menuEntry(option.label, current == QLatin1String(option.key) ? "check" : "", option.key);
         entries.append(entry);
     }
-    QPointer<CommentsPanelModel> self(this);
-    Dialogs::showAppMenu(anchor, entries, [self](const QVariant &chosen) {
-        if (self && chosen.isValid())
-            self->setSort(chosen.toString());
+    Dialogs::showAppMenu(anchor, entries, this, [this](const QVariant &chosen) {
+        if (chosen.isValid())
+            setSort(chosen.toString());
     });
 }
 
@@ -257,12 +256,6 @@ void CommentsPanelModel::loadMore()
 {
     if (m_thread)
         m_thread->loadMore();
-}
-
-void CommentsPanelModel::scrolled(qreal offset, qreal maxExtent)
-{
-    if (offset > maxExtent - 400)
-        loadMore();
 }
 
 void CommentsPanelModel::startReply(qint64 commentId)
@@ -334,8 +327,9 @@ Job<void> CommentsPanelModel::runSubmit()
 void CommentsPanelModel::toggleLike(qint64 commentId, QQuickItem *tile)
 {
     // The thread puts a refused reaction back itself.
+    Q_UNUSED(tile);
     if (const auto liked = comment(commentId))
-        guarded(m_thread->toggleLike(*liked), tile);
+        runUserAction(this, m_thread->toggleLike(*liked), view());
 }
 
 void CommentsPanelModel::pickReaction(qint64 commentId, QQuickItem *tile)
@@ -343,27 +337,12 @@ void CommentsPanelModel::pickReaction(qint64 commentId, QQuickItem *tile)
     const auto picked = comment(commentId);
     if (!picked)
         return;
-    QPointer<CommentsPanelModel> self(this);
-    QPointer<QQuickItem> guard(tile);
-    showReactionPicker(tile, picked->myReaction, [self, guard, commentId](const QVariant &emoji) {
-        if (!self || !emoji.isValid())
+    showReactionPicker(tile, picked->myReaction, this, [this, commentId](const QVariant &emoji) {
+        if (!emoji.isValid())
             return;
-        if (const auto current = self->comment(commentId))
-            self->guarded(self->m_thread->react(*current, emoji.toString()), guard);
+        if (const auto current = comment(commentId))
+            runUserAction(this, m_thread->react(*current, emoji.toString()), view());
     });
-}
-
-Job<void> CommentsPanelModel::guarded(Job<void> action, QPointer<QQuickItem> tile, QString doneText)
-{
-    try {
-        co_await action;
-        if (!doneText.isEmpty())
-            showSnack(tile.data(), doneText);
-    } catch (...) {
-        // A reply's tile is drawn anew when its root changes, so the tile
-        // that was tapped may be gone while the comment is still shown.
-        showError(tile ? tile.data() : view(), std::current_exception());
-    }
 }
 
 void CommentsPanelModel::openReactors(qint64 commentId, QQuickItem *tile)
@@ -388,30 +367,32 @@ void CommentsPanelModel::openMenu(qint64 commentId, QQuickItem *tile)
     const auto chosen = comment(commentId);
     if (!chosen)
         return;
-    QPointer<CommentsPanelModel> self(this);
-    QPointer<QQuickItem> guard(tile);
-    Dialogs::showAppMenu(tile, menuEntries(*chosen), [self, guard, chosen = *chosen](const QVariant &key) {
-        if (self && key.isValid())
-            self->menuChosen(chosen, key.toString(), guard);
+    Dialogs::showAppMenu(tile, menuEntries(*chosen), this, [this, tile = QPointer<QQuickItem>(tile), chosen = *chosen](const QVariant &key) {
+        if (key.isValid())
+            menuChosen(chosen, key.toString(), tile);
     });
 }
 
+// A reply's tile is drawn anew when its root changes, so the tile that was
+// tapped may be gone while the comment is still shown: what the actions tell
+// shows while the panel does.
 void CommentsPanelModel::menuChosen(const Comment &chosen, const QString &key, QPointer<QQuickItem> tile)
 {
-    QPointer<CommentsPanelModel> self(this);
+    QQuickItem *anchor = tile ? tile.data() : view();
     if (key == QLatin1String("edit")) {
         startEdit(chosen.id);
     } else if (key == QLatin1String("delete")) {
-        Dialogs::confirm(tile, deleteQuestion, {}, [self, chosen, tile](const QVariant &confirmed) {
-            if (self && confirmed.toBool() && self->m_thread)
-                self->guarded(self->m_thread->remove(chosen), tile);
+        Dialogs::confirm(anchor, deleteQuestion, {}, this, [this, chosen](const QVariant &confirmed) {
+            if (confirmed.toBool() && m_thread)
+                runUserAction(this, m_thread->remove(chosen), view());
         });
     } else if (key == QLatin1String("report")) {
-        showReportSheet(tile, QStringLiteral("комментарий"), [self, id = chosen.id, tile](const QVariant &reason) {
-            if (self && reason.isValid())
-                self->guarded(self->container().read(postsRepositoryProvider).report(id, reason.toString(),
-                                                                                    QStringLiteral("comment")),
-                              tile, reportSentText);
+        showReportSheet(anchor, QStringLiteral("комментарий"), this, [this, id = chosen.id](const QVariant &reason) {
+            if (reason.isValid())
+                runUserAction(this,
+                              container().read(postsRepositoryProvider).report(id, reason.toString(),
+                                                                               QStringLiteral("comment")),
+                              view(), reportSentText);
         });
     }
 }

@@ -19,7 +19,7 @@ class QQuickItem;
 
 namespace pelm {
 
-class AuthController;
+class Session;
 class CommentsController;
 class PagedListModel;
 
@@ -117,8 +117,6 @@ public:
     // The retry of a failed load.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void loadMore();
-    // The list's position: within 400 pixels of its end the next page loads.
-    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
 
     // Answering a comment (only where the user may write): the author's
     // name goes first into the text, once.
@@ -151,9 +149,6 @@ private:
     std::optional<Comment> comment(qint64 id) const;
     void menuChosen(const Comment &comment, const QString &key, QPointer<QQuickItem> tile);
     Job<void> runSubmit();
-    // Awaits a comment's action and shows its failure, or `doneText` when it
-    // went through, while the tile is on screen.
-    Job<void> guarded(Job<void> action, QPointer<QQuickItem> tile, QString doneText = {});
 
     QString m_kind;
     double m_id = 0;
@@ -162,7 +157,7 @@ private:
     QString m_note;
     QStringList m_forms;
 
-    AuthController &m_auth;
+    Session &m_session;
     Handle<CommentsController> m_thread;
     std::optional<CommentsSource> m_source;
 

@@ -6,7 +6,7 @@
 #include "core/widgets/date_time_picker.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/feed/application/feed_scope.h"
 #include "features/feed/application/post_actions.h"
 #include "features/feed/application/post_cache.h"
@@ -96,15 +96,14 @@ Job<Post> publishNew(PostActions *actions, ProviderContainer *container, PostDra
         co_await container->read(draftStorageProvider).clear(*draftKey);
     actions->put(post);
     if (post.isScheduled) {
-        prependIfOpen(*container, PostSource{QStringLiteral("scheduled"), QString()}, post);
+        prependIfOpen(*container, PostSource::scheduled(), post);
     } else if (!post.isSuggested) {
-        prependIfOpen(*container, PostSource{QStringLiteral("feed"), container->read(feedScopeProvider).scope()},
-                      post);
-        const auto &user = container->read(authControllerProvider).state().user;
+        prependIfOpen(*container, PostSource::feed(container->read(feedScopeProvider).scope()), post);
+        const auto &user = container->read(sessionProvider).user();
         if (community && post.owner && post.owner->slug)
-            prependIfOpen(*container, PostSource{QStringLiteral("community"), *post.owner->slug}, post);
+            prependIfOpen(*container, PostSource::community(*post.owner->slug), post);
         else if (user && user->username)
-            prependIfOpen(*container, PostSource{QStringLiteral("user"), *user->username}, post);
+            prependIfOpen(*container, PostSource::user(*user->username), post);
     }
     co_return post;
 }
@@ -174,7 +173,7 @@ void ComposerPage::onStart()
         m_friendLists = &container().read(friendListsProvider);
         connect(m_friendLists, &FriendListsController::changed, this, &ComposerPage::changed);
     }
-    const auto &user = container().read(authControllerProvider).state().user;
+    const auto &user = container().read(sessionProvider).user();
     if (!user)
         return;
     m_draftKey = DraftStorage::wallKey(m_community, user->id);
@@ -607,13 +606,12 @@ void pickDateTime(ComposerPage *page, const QString &title, const QDateTime &off
                               {QStringLiteral("initial"), offer},
                               {QStringLiteral("firstDay"), today.toString(Qt::ISODate)},
                               {QStringLiteral("lastDay"), today.addDays(ComposerPage::scheduleDays).toString(Qt::ISODate)}};
-    QPointer<ComposerPage> self(page);
-    Dialogs::open(page->view(), QStringLiteral("DateTimeSheet.qml"), options,
-                       [self, take = std::move(take)](const QVariant &result) {
-                           const QDateTime when = DateTimePicker::parseResult(result.toString());
-                           if (self && when.isValid())
-                               take(self, when);
-                       });
+    Dialogs::open(page->view(), QStringLiteral("DateTimeSheet.qml"), options, page,
+                  [page, take = std::move(take)](const QVariant &result) {
+                      const QDateTime when = DateTimePicker::parseResult(result.toString());
+                      if (when.isValid())
+                          take(page, when);
+                  });
 }
 
 } // namespace
@@ -632,21 +630,19 @@ void ComposerPage::pickClosesAt()
 
 void ComposerPage::openVisibilityMenu()
 {
-    QPointer<ComposerPage> self(this);
-    Dialogs::showAppMenu(view(), visibilityEntries(), [self](const QVariant &key) {
-        if (self && key.isValid())
-            self->setVisibility(key.toString());
+    Dialogs::showAppMenu(view(), visibilityEntries(), this, [this](const QVariant &key) {
+        if (key.isValid())
+            setVisibility(key.toString());
     });
 }
 
 void ComposerPage::openFriendLists()
 {
-    QPointer<ComposerPage> self(this);
-    Dialogs::open(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), friendListRows()}},
-                       [self](const QVariant &choice) {
-                           if (self && choice.isValid() && !choice.isNull())
-                               self->chooseFriendList(choice.toLongLong());
-                       });
+    Dialogs::open(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), friendListRows()}}, this,
+                  [this](const QVariant &choice) {
+                      if (choice.isValid() && !choice.isNull())
+                          chooseFriendList(choice.toLongLong());
+                  });
 }
 
 // ---------------------------------------------------------------- sending

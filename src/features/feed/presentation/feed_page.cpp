@@ -1,7 +1,7 @@
 #include "features/feed/presentation/feed_page.h"
 
 #include "core/utils/text_format.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/feed/application/feed_new_count_controller.h"
 #include "features/feed/application/feed_scope.h"
 #include "features/feed/application/post_list_controller.h"
@@ -11,16 +11,16 @@
 namespace pelm {
 
 FeedPage::FeedPage(QObject *parent)
-    : ScreenModel(parent), m_scope(container().read(feedScopeProvider)), m_auth(container().read(authControllerProvider))
+    : ScreenModel(parent), m_scope(container().hold(feedScopeProvider)), m_session(container().read(sessionProvider))
 {
-    connect(&m_auth, &AuthController::stateChanged, this, &FeedPage::changed);
+    connect(&m_session, &Session::changed, this, &FeedPage::changed);
 }
 
 FeedPage::~FeedPage() = default;
 
 void FeedPage::onStart()
 {
-    connect(&m_scope, &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
+    connect(m_scope.get(), &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
     followScope();
 }
 
@@ -28,7 +28,7 @@ void FeedPage::onStart()
 // scope's list) goes when nothing else holds it.
 void FeedPage::followScope()
 {
-    m_counter = container().acquire(feedNewCountProvider, m_scope.scope());
+    m_counter = container().acquire(feedNewCountProvider, m_scope->scope());
     m_counter->setShown(m_shown);
     connect(m_counter.get(), &FeedNewCountController::countChanged, this, &FeedPage::changed);
     emit changed();
@@ -36,12 +36,12 @@ void FeedPage::followScope()
 
 QString FeedPage::scope() const
 {
-    return m_scope.scope();
+    return m_scope->scope();
 }
 
 void FeedPage::setScope(const QString &scope)
 {
-    m_scope.setScope(scope);
+    m_scope->setScope(scope);
 }
 
 QVariantList FeedPage::scopes()
@@ -77,7 +77,7 @@ QString FeedPage::pillText() const
 
 QString FeedPage::emptyTitle() const
 {
-    const QString scope = m_scope.scope();
+    const QString scope = m_scope->scope();
     if (scope == QLatin1String("friends"))
         return QStringLiteral("Друзья пока ничего не писали");
     if (scope == QLatin1String("subscriptions"))
@@ -94,17 +94,17 @@ QString FeedPage::emptySubtitle()
 
 bool FeedPage::hasUser() const
 {
-    return m_auth.hasUser();
+    return m_session.user().has_value();
 }
 
 double FeedPage::userId() const
 {
-    return double(m_auth.userOrEmpty().id);
+    return double(m_session.userOrEmpty().id);
 }
 
 QString FeedPage::userAvatar() const
 {
-    return m_auth.userOrEmpty().avatarUrlOrEmpty();
+    return m_session.userOrEmpty().avatarUrlOrEmpty();
 }
 
 void FeedPage::showNew()
@@ -112,7 +112,7 @@ void FeedPage::showNew()
     if (!m_counter)
         return;
     m_counter->reset();
-    container().acquire(postListProvider, PostSource{QStringLiteral("feed"), m_scope.scope()})->load();
+    container().acquire(postListProvider, PostSource::feed(m_scope->scope()))->load();
 }
 
 void FeedPage::compose()

@@ -9,7 +9,7 @@
 
 namespace pelm {
 
-class AuthController;
+class Session;
 class FeedNewCountController;
 class FeedScopeNotifier;
 
@@ -65,8 +65,8 @@ protected:
 private:
     void followScope();
 
-    FeedScopeNotifier &m_scope;
-    AuthController &m_auth;
+    Handle<FeedScopeNotifier> m_scope;
+    Session &m_session;
     Handle<FeedNewCountController> m_counter;
     bool m_shown = true;
 };

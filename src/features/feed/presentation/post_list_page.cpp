@@ -11,7 +11,10 @@ PostListPage::~PostListPage() = default;
 
 void PostListPage::onStart()
 {
-    m_list = container().acquire(postListProvider, PostSource{m_kind, m_arg});
+    const auto source = PostSource::fromName(m_kind, m_arg);
+    if (!source)
+        return;
+    m_list = container().acquire(postListProvider, *source);
     // A failure already held when the view comes is no news.
     const PostListState state = m_list->state();
     m_hadError = state.error.has_value();
@@ -47,12 +50,6 @@ void PostListPage::loadMore()
 {
     if (m_list)
         m_list->loadMore();
-}
-
-void PostListPage::scrolled(qreal offset, qreal maxExtent)
-{
-    if (offset > maxExtent - pagingDistance)
-        loadMore();
 }
 
 void PostListPage::remove(double postId)

@@ -28,9 +28,6 @@ class PostListPage : public pelm::ScreenModel {
     Q_PROPERTY(int interstitialAfter READ interstitialAfter NOTIFY stateChanged)
 
 public:
-    // How close to the end of the list the next page is asked for.
-    static constexpr qreal pagingDistance = 600;
-
     explicit PostListPage(QObject *parent = nullptr);
     ~PostListPage() override;
 
@@ -42,9 +39,6 @@ public:
     // Page 1 again, keeping the rows until it arrives.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadMore();
-    // The list moved: `offset` from its top, `maxExtent` the furthest it
-    // scrolls. Near the end the next page loads.
-    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
     // A card's post left the list (deleted, hidden, published, muted).
     Q_INVOKABLE void remove(double postId);
 

@@ -2,6 +2,7 @@
 
 #include "core/navigation/app_routes.h"
 #include "core/network/api_exception.h"
+#include "core/utils/named_values.h"
 #include "core/utils/text_format.h"
 #include "core/widgets/feedback.h"
 #include "features/feed/application/post_cache.h"
@@ -14,30 +15,52 @@ namespace pelm {
 
 namespace {
 
-// Appends the entries of `more` whose id `list` does not hold yet.
-template<class T>
-void appendNew(QList<T> &list, const QList<T> &more)
+constexpr Named<SearchHit::Section> kSectionNames[] = {
+    {SearchHit::Section::users, "users"},
+    {SearchHit::Section::communities, "communities"},
+    {SearchHit::Section::posts, "posts"},
+};
+
+SearchHit hitOf(SearchHit::Section section, qint64 id, QVariantMap view)
 {
-    QSet<qint64> held;
-    for (const T &entry : list)
-        held.insert(entry.id);
-    for (const T &entry : more) {
-        if (!held.contains(entry.id)) {
-            held.insert(entry.id);
-            list.append(entry);
-        }
-    }
+    view.insert(QStringLiteral("section"), nameOf(kSectionNames, section));
+    view.insert(QStringLiteral("id"), id);
+    return {section, id, std::move(view)};
 }
 
 } // namespace
 
 SearchPage::SearchPage(QObject *parent)
-    : ScreenModel(parent)
+    : ScreenModel(parent),
+      m_hits({
+          .load = [this](const ListCursor &c) { return fetch(c); },
+          .failureText = failedText,
+          .key = [](const SearchHit &hit) { return hit.key(); },
+          .value = [](const SearchHit &hit) { return QVariant(hit.view); },
+          .received =
+              [this](const SearchAnswer &answer, const ListCursor &cursor) {
+                  container().read(postCacheProvider).putAll(answer.result.posts);
+                  if (cursor.kind == ListCursor::Kind::first) {
+                      m_resultQuery = m_searchQuery;
+                      m_resultType = m_searchType;
+                  }
+              },
+          // Further pages come by the button alone.
+          .pagingDistance = 0,
+          .loadsAtOnce = false,
+      })
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(300);
     connect(&m_debounce, &QTimer::timeout, this, &SearchPage::search);
+    PagedListModel *results = m_hits.model();
+    // A further page adds to the end of each section, not of the list.
+    results->setSections([](qint64 key, const QVariant &) { return int(key >> 56); });
+    results->addRole("section", [](qint64, const QVariant &value) { return value.toMap().value(QStringLiteral("section")); });
+    connect(results, &PagedListModel::stateChanged, this, &SearchPage::followResults);
 }
+
+SearchPage::~SearchPage() = default;
 
 void SearchPage::setText(const QString &text)
 {
@@ -72,18 +95,24 @@ QVariantList SearchPage::kinds()
 
 QString SearchPage::view() const
 {
+    const PagedListModel &results = *m_hits.model();
     if (query().size() < minimumLength)
         return QStringLiteral("prompt");
-    if (hasResults())
+    if (results.count() > 0)
         return QStringLiteral("results");
     // A search about to start counts as running, so "nothing found" never
     // flashes between a keystroke and its search, nor stands under a text it
     // was not found for.
-    if (m_loading || m_debounce.isActive())
+    if (results.loading() || results.refreshing() || m_debounce.isActive() || results.generation() == 0)
         return QStringLiteral("loading");
-    if (m_error)
+    if (results.error())
         return QStringLiteral("error");
     return QStringLiteral("empty");
+}
+
+QString SearchPage::errorMessage() const
+{
+    return m_hits.model()->errorText();
 }
 
 QString SearchPage::emptyText() const
@@ -111,55 +140,50 @@ QString SearchPage::communitySubtitle(const Community &community)
     return parts.join(QStringLiteral(" · "));
 }
 
-QVariantList SearchPage::users() const
+QList<SearchHit> SearchPage::hitsOf(const SearchResult &result)
 {
-    QVariantList list;
-    if (!m_result)
-        return list;
-    for (const User &user : m_result->users) {
-        list.push_back(QVariantMap{
-            {QStringLiteral("id"), user.id},
-            {QStringLiteral("name"), user.name},
-            {QStringLiteral("avatarUrl"), user.avatarUrl.value_or(QString())},
-            {QStringLiteral("subtitle"), userSubtitle(user, m_result->mutualCounts.value(user.id))},
-            {QStringLiteral("username"), user.username.value_or(QString())},
-        });
+    QList<SearchHit> hits;
+    for (const User &user : result.users) {
+        hits.append(hitOf(SearchHit::Section::users, user.id,
+                          {{QStringLiteral("name"), user.name},
+                           {QStringLiteral("avatarUrl"), user.avatarUrl.value_or(QString())},
+                           {QStringLiteral("subtitle"), userSubtitle(user, result.mutualCounts.value(user.id))},
+                           {QStringLiteral("username"), user.username.value_or(QString())}}));
     }
-    return list;
+    for (const Community &community : result.communities) {
+        hits.append(hitOf(SearchHit::Section::communities, community.id,
+                          {{QStringLiteral("name"), community.name},
+                           {QStringLiteral("avatarUrl"), community.avatarUrl.value_or(QString())},
+                           {QStringLiteral("subtitle"), communitySubtitle(community)},
+                           {QStringLiteral("slug"), community.slug}}));
+    }
+    for (const Post &post : result.posts)
+        hits.append(hitOf(SearchHit::Section::posts, post.id, {}));
+    return hits;
 }
 
-QVariantList SearchPage::communities() const
+QList<SearchHit> SearchPage::hits(SearchHit::Section section) const
 {
-    QVariantList list;
-    if (!m_result)
-        return list;
-    for (const Community &community : m_result->communities) {
-        list.push_back(QVariantMap{
-            {QStringLiteral("id"), community.id},
-            {QStringLiteral("name"), community.name},
-            {QStringLiteral("avatarUrl"), community.avatarUrl.value_or(QString())},
-            {QStringLiteral("subtitle"), communitySubtitle(community)},
-            {QStringLiteral("slug"), community.slug},
-        });
+    QList<SearchHit> hits;
+    const PagedListModel &results = *m_hits.model();
+    for (qint64 key : results.ids()) {
+        if (SearchHit::Section(key >> 56) == section)
+            hits.append({section, key & ((qint64(1) << 56) - 1), results.value(key).toMap()});
     }
-    return list;
+    return hits;
 }
 
-QVariantList SearchPage::postIds() const
+bool SearchPage::loadingMore() const
 {
-    QVariantList list;
-    if (m_result) {
-        for (const Post &post : m_result->posts)
-            list.push_back(post.id);
-    }
-    return list;
+    return m_hits.model()->loadingMore();
 }
 
 bool SearchPage::hasMore() const
 {
-    // Not while page 1 of a new search runs: its result replaces this one.
-    return m_result && !m_loading
-           && (m_result->usersHasMore || m_result->communitiesHasMore || m_result->postsHasMore);
+    // Not while the first page of a new search runs: its result replaces
+    // this one.
+    const PagedListModel &results = *m_hits.model();
+    return results.count() > 0 && !results.atEnd() && !results.refreshing() && !results.loading();
 }
 
 void SearchPage::clear()
@@ -183,82 +207,47 @@ void SearchPage::setType(const QString &type)
 void SearchPage::search()
 {
     const QString text = query();
-    // Every search starts a new number, also the one that sends nothing:
-    // an answer still on its way is then older than the field and is
-    // dropped rather than shown once the field holds a text again.
-    const quint64 number = ++m_requestSeq;
     if (text.size() < minimumLength) {
-        m_result.reset();
-        m_error.reset();
-        m_loading = false;
-        m_loadingMore = false;
+        // Also drops an answer still on its way: it is older than the field
+        // and is not shown once the field holds a text again.
+        m_hits.clear();
         emit changed();
         return;
     }
-    m_loading = true;
-    m_loadingMore = false; // a page of the result being replaced is dropped
-    m_error.reset();
+    m_searchQuery = text;
+    m_searchType = m_type;
+    m_hits.refresh();
     emit changed();
-    run(number, text, m_type, 1);
 }
 
 void SearchPage::loadMore()
 {
-    if (!hasMore() || m_loadingMore)
-        return;
-    const quint64 number = ++m_requestSeq;
-    m_loadingMore = true;
-    m_error.reset();
-    emit changed();
-    run(number, m_resultQuery, m_resultType, int(m_result->currentPage) + 1);
+    if (hasMore())
+        m_hits.loadMore();
 }
 
-Job<void> SearchPage::run(quint64 number, QString query, QString type, int page)
+Job<SearchAnswer> SearchPage::fetch(ListCursor cursor)
 {
-    std::optional<SearchResult> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await container().read(postsRepositoryProvider).search(query, page, type);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (number != m_requestSeq)
-        co_return;
-    if (failure) {
-        m_error = ApiException::fromFailure(failure, failedText).message;
-        // The error state shows only without results; over them, a toast.
-        if (hasResults())
-            showError(this, failure, failedText, kBriefToastMs);
-    } else {
-        container().read(postCacheProvider).putAll(answer->posts);
-        if (page == 1 || !m_result) {
-            m_result = std::move(answer);
-            m_resultQuery = query;
-            m_resultType = type;
-        } else {
-            merge(*answer);
-        }
-    }
-    m_loading = false;
-    m_loadingMore = false;
-    emit changed();
+    const bool first = cursor.kind == ListCursor::Kind::first;
+    SearchAnswer answer;
+    answer.result = co_await container().read(postsRepositoryProvider).search(first ? m_searchQuery : m_resultQuery,
+                                                                              cursor.page,
+                                                                              first ? m_searchType : m_resultType);
+    answer.data = hitsOf(answer.result);
+    answer.more = answer.result.usersHasMore || answer.result.communitiesHasMore || answer.result.postsHasMore;
+    co_return answer;
 }
 
-void SearchPage::merge(const SearchResult &next)
+// A failure over results on screen is told by a toast; without results the
+// error state shows it.
+void SearchPage::followResults()
 {
-    SearchResult merged = *m_result;
-    appendNew(merged.users, next.users);
-    appendNew(merged.communities, next.communities);
-    appendNew(merged.posts, next.posts);
-    for (auto it = next.mutualCounts.cbegin(); it != next.mutualCounts.cend(); ++it)
-        merged.mutualCounts.insert(it.key(), it.value());
-    merged.q = next.q;
-    merged.type = next.type;
-    merged.usersHasMore = next.usersHasMore;
-    merged.communitiesHasMore = next.communitiesHasMore;
-    merged.postsHasMore = next.postsHasMore;
-    merged.currentPage = next.currentPage;
-    m_result = std::move(merged);
+    const PagedListModel &results = *m_hits.model();
+    const bool error = results.error().has_value() || results.loadMoreError().has_value();
+    if (error && !m_hadError && results.count() > 0)
+        showError(this, results.error() ? *results.error() : *results.loadMoreError(), {}, kBriefToastMs);
+    m_hadError = error;
+    emit changed();
 }
 
 void SearchPage::openUser(const QString &username)

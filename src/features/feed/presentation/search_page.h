@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/list_core.h"
 #include "core/models/search_result.h"
 #include "core/presentation/screen_model.h"
 #include "core/utils/job.h"
@@ -13,14 +14,41 @@
 
 namespace pelm {
 
+// One row of the search's results: a person, a community or a post, in
+// that order of sections.
+struct SearchHit {
+    enum class Section { users = 0, communities = 1, posts = 2 };
+
+    Section section = Section::users;
+    qint64 id = 0;
+    // What the row shows: "section" ("users", "communities", "posts"),
+    // "id", and for people and communities "name", "avatarUrl", "subtitle",
+    // and "username" or "slug".
+    QVariantMap view;
+
+    // Ids of different kinds may be equal: the row's key tells them apart.
+    qint64 key() const { return (qint64(section) << 56) | id; }
+};
+
+// A page of the search, as its list reads it.
+struct SearchAnswer {
+    QList<SearchHit> data;
+    bool more = false;
+    SearchResult result;
+
+    bool hasMore() const { return more; }
+};
+
 // The global search: one field, four kinds, people, communities and posts
 // in sections, more of each on request.
 //
-// Searches are never cancelled; each one is numbered and only the newest
-// may change what is shown, so a slow answer to an older text never
-// replaces a newer one — not even after the field was emptied meanwhile.
-// Further pages continue the result on screen (its own text and kind) and
-// add only what it does not hold yet.
+// The results are one list: a new search (the text or the kind changed) is
+// its first page, which replaces what is shown once it arrives, and of two
+// searches the newer wins, whichever answers last; emptying the field drops
+// what is on its way. "Показать ещё" is the next page of the result on
+// screen (its own text and kind), added to each section's end without the
+// rows it holds. Roles beside the list's own: "section", the row's section
+// name, for the view's sections.
 class SearchPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -33,12 +61,7 @@ class SearchPage : public pelm::ScreenModel {
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-    // {id, name, avatarUrl, subtitle, username} per person.
-    Q_PROPERTY(QVariantList users READ users NOTIFY changed)
-    // {id, name, avatarUrl, subtitle, slug} per community.
-    Q_PROPERTY(QVariantList communities READ communities NOTIFY changed)
-    // The found posts' ids; the posts themselves are in the post cache.
-    Q_PROPERTY(QVariantList postIds READ postIds NOTIFY changed)
+    Q_PROPERTY(pelm::PagedListModel *results READ results CONSTANT)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     // Some section of the result on screen has more, and no new search is
     // about to replace it.
@@ -51,18 +74,19 @@ public:
     static constexpr int minimumLength = 2;
 
     explicit SearchPage(QObject *parent = nullptr);
+    ~SearchPage() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
     QString type() const { return m_type; }
     static QVariantList kinds();
     QString view() const;
-    QString errorMessage() const { return m_error.value_or(QString()); }
+    QString errorMessage() const;
     QString emptyText() const;
-    QVariantList users() const;
-    QVariantList communities() const;
-    QVariantList postIds() const;
-    bool loadingMore() const { return m_loadingMore; }
+    PagedListModel *results() { return m_hits.model(); }
+    // The rows of one section, as the view shows them.
+    QList<SearchHit> hits(SearchHit::Section section) const;
+    bool loadingMore() const;
     bool hasMore() const;
     int debounceMs() const { return m_debounce.interval(); }
     void setDebounceMs(int ms);
@@ -84,31 +108,30 @@ public:
     static QString userSubtitle(const User &user, qint64 mutualFriends);
     // "/walks · 1 240 участников"
     static QString communitySubtitle(const Community &community);
+    // The rows of one answer, in the order of the sections.
+    static QList<SearchHit> hitsOf(const SearchResult &result);
 
 signals:
     void textChanged();
 
 private:
     QString query() const { return m_text.trimmed(); }
-    bool hasResults() const { return m_result && !m_result->isEmpty(); }
-    // Page 1 of the field's text and the chosen kind.
+    // The first page of the field's text and the chosen kind.
     void search();
-    Job<void> run(quint64 number, QString query, QString type, int page);
-    // The result on screen followed by the new page's entries it lacks.
-    void merge(const SearchResult &next);
+    Job<SearchAnswer> fetch(ListCursor cursor);
+    void followResults();
 
     QString m_text;
     QString m_type = QStringLiteral("all");
-    std::optional<SearchResult> m_result;
-    // What the result on screen was searched for: further pages continue it.
+    // What the search on its way, and the result on screen, were asked for:
+    // further pages continue the result on screen.
+    QString m_searchQuery;
+    QString m_searchType;
     QString m_resultQuery;
     QString m_resultType;
-    bool m_loading = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_error;
     QTimer m_debounce;
-    // The number of the newest search; an answer to any other is dropped.
-    quint64 m_requestSeq = 0;
+    bool m_hadError = false;
+    ListCore<SearchHit, SearchAnswer> m_hits;
 };
 
 } // namespace pelm

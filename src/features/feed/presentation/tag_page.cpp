@@ -12,16 +12,16 @@ TagPage::~TagPage() = default;
 void TagPage::onStart()
 {
     // The same list the page's view shows.
-    m_list = container().acquire(postListProvider, PostSource{QStringLiteral("tag"), m_name});
+    m_list = container().acquire(postListProvider, PostSource::tag(m_name));
     connect(m_list.get(), &PostListController::stateChanged, this, &ScreenModel::changed);
     emit changed();
 }
 
 QString TagPage::tag() const
 {
-    const PostListState state = m_list ? m_list->state() : PostListState{};
-    if (state.raw) {
-        const Json &tag = field::at(*state.raw, "tag");
+    const auto answer = m_list ? m_list->firstPageAnswer() : nullptr;
+    if (answer) {
+        const Json &tag = field::at(*answer, "tag");
         if (tag.is_object()) {
             const Json &name = field::at(tag, "name");
             if (!name.is_null())

@@ -3,11 +3,9 @@
 #include "core/models/json_utils.h"
 #include "core/network/api_client.h"
 #include "core/providers/root_providers.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
+#include "core/utils/poll_scheduler.h"
 
-#include <QGuiApplication>
-#include <QPointer>
-#include <QWindow>
 
 namespace pelm {
 
@@ -25,85 +23,26 @@ Job<int> unreadCount(ApiClient &client, QString path)
 
 } // namespace
 
-BadgesController::BadgesController(ApiClient &client, std::chrono::milliseconds interval, QObject *parent)
-    : QObject(parent), m_client(client)
+BadgesController::BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session,
+                                   std::chrono::milliseconds interval, QObject *parent)
+    : QObject(parent), m_client(client), m_session(session)
 {
-    m_timer.setInterval(interval);
-    // A tick does not wait for an earlier refresh to end.
-    connect(&m_timer, &QTimer::timeout, this, &BadgesController::startRefresh);
+    connect(&session, &Session::changed, this, &BadgesController::followSession);
+    followSession();
+    m_topic = scheduler.add(this, topicName, interval, [this] { return refresh(); });
 }
 
-BadgesController::~BadgesController()
-{
-    stopTimer();
-}
+BadgesController::~BadgesController() = default;
 
-void BadgesController::setSignedIn(bool signedIn)
+void BadgesController::followSession()
 {
-    if (m_signedIn == signedIn)
+    const bool signedIn = m_session.status() == SessionStatus::authenticated;
+    if (signedIn == m_signedIn)
         return;
     m_signedIn = signedIn;
-    if (signedIn) {
-        startRefresh();
-        startTimer();
-    } else {
-        stopTimer();
-        ++m_session;
+    if (!signedIn) {
+        ++m_sessionNumber;
         setState(Badges{});
-    }
-}
-
-void BadgesController::handleLifecycle(Lifecycle event)
-{
-    switch (event) {
-    case Lifecycle::resumed:
-        if (m_signedIn.value_or(false)) {
-            startRefresh();
-            startTimer();
-        }
-        break;
-    case Lifecycle::hidden:
-    case Lifecycle::paused:
-        stopTimer();
-        break;
-    case Lifecycle::inactive:
-        break;
-    }
-}
-
-void BadgesController::watchApplication()
-{
-    // qGuiApp would cast a plain QCoreApplication (tools, tests) blindly.
-    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (m_watching || !app)
-        return;
-    m_watching = true;
-    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        switch (state) {
-        case Qt::ApplicationActive:
-            handleLifecycle(Lifecycle::resumed);
-            break;
-        case Qt::ApplicationHidden:
-            handleLifecycle(Lifecycle::hidden);
-            break;
-        case Qt::ApplicationSuspended:
-            handleLifecycle(Lifecycle::paused);
-            break;
-        case Qt::ApplicationInactive:
-            handleLifecycle(Lifecycle::inactive);
-            break;
-        }
-    });
-    // On the desktop a minimised window only makes the application inactive:
-    // the window's own visibility tells hidden from merely unfocused.
-    const auto windows = QGuiApplication::topLevelWindows();
-    if (!windows.isEmpty()) {
-        connect(windows.first(), &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
-            if (visibility == QWindow::Minimized || visibility == QWindow::Hidden)
-                handleLifecycle(Lifecycle::hidden);
-            else if (!m_timer.isActive())
-                handleLifecycle(Lifecycle::resumed);
-        });
     }
 }
 
@@ -113,49 +52,36 @@ Job<void> BadgesController::refresh()
     // moment it arrives.
     auto messages = refreshMessages();
     auto notifications = refreshNotifications();
-    co_await messages;
-    co_await notifications;
+    std::exception_ptr failure;
+    try {
+        co_await messages;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await notifications;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
+// A failed count keeps the last one; nothing is shown.
 Job<void> BadgesController::refreshMessages()
 {
-    const auto session = m_session;
-    try {
-        const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
-        if (m_session == session && m_signedIn.value_or(false))
-            setState(m_state.copyWith({.messages = count}));
-    } catch (...) {
-        // A failed count keeps the last one; nothing is shown.
-    }
+    const auto session = m_sessionNumber;
+    const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
+    if (m_sessionNumber == session && m_signedIn)
+        setState(m_state.copyWith({.messages = count}));
 }
 
 Job<void> BadgesController::refreshNotifications()
 {
-    const auto session = m_session;
-    try {
-        const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
-        if (m_session == session && m_signedIn.value_or(false))
-            setState(m_state.copyWith({.notifications = count}));
-    } catch (...) {
-    }
-}
-
-void BadgesController::startRefresh()
-{
-    // refresh() catches every failure itself.
-    auto running = refresh();
-    Q_UNUSED(running);
-}
-
-void BadgesController::startTimer()
-{
-    m_timer.stop();
-    m_timer.start();
-}
-
-void BadgesController::stopTimer()
-{
-    m_timer.stop();
+    const auto session = m_sessionNumber;
+    const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
+    if (m_sessionNumber == session && m_signedIn)
+        setState(m_state.copyWith({.notifications = count}));
 }
 
 void BadgesController::setMessages(int count)
@@ -177,20 +103,9 @@ void BadgesController::setState(Badges next)
 }
 
 const Provider<BadgesController> badgesProvider{"badges", [](ProviderContainer &c) {
-                                                    auto badges =
-                                                        std::make_unique<BadgesController>(c.read(apiClientProvider));
-                                                    auto &auth = c.read(authControllerProvider);
-                                                    QPointer<AuthController> session(&auth);
-                                                    auto *raw = badges.get();
-                                                    auto follow = [raw, session] {
-                                                        if (session)
-                                                            raw->setSignedIn(session->state().status
-                                                                             == AuthStatus::authenticated);
-                                                    };
-                                                    QObject::connect(&auth, &AuthController::stateChanged, raw, follow);
-                                                    follow();
-                                                    raw->watchApplication();
-                                                    return badges;
+                                                    return std::make_unique<BadgesController>(
+                                                        c.read(apiClientProvider), c.read(pollSchedulerProvider),
+                                                        c.read(sessionProvider));
                                                 }};
 
 } // namespace pelm

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-
 #include "core/utils/job.h"
+#include "core/utils/poll_scheduler.h"
+
 #include <QObject>
-#include <QTimer>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +13,7 @@
 namespace pelm {
 
 class ApiClient;
+class Session;
 
 // Unread counts shown by the shell.
 struct Badges {
@@ -29,41 +31,35 @@ struct Badges {
     bool operator==(const Badges &) const = default;
 };
 
-// Keeps the unread counts: polls the service while someone is signed in and
-// the application is shown, and takes fresher numbers from the messaging and
-// notification screens in between.
+// Keeps the unread counts: asks the service for them as the poll scheduler's
+// "badges" topic (every 30 s while someone is signed in and the window is
+// shown, at once when either begins again), and takes fresher numbers from
+// the messaging and notification screens in between. The counts go back to
+// 0 when the session ends.
 class BadgesController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int messages READ messages NOTIFY changed)
     Q_PROPERTY(int notifications READ notifications NOTIFY changed)
 
 public:
-    enum class Lifecycle { resumed, inactive, hidden, paused };
-
+    static inline const QString topicName = QStringLiteral("badges");
     static constexpr std::chrono::milliseconds defaultInterval{30000};
 
-    BadgesController(ApiClient &client, std::chrono::milliseconds interval = defaultInterval,
-                     QObject *parent = nullptr);
+    BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session,
+                     std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
     ~BadgesController() override;
 
     const Badges &state() const { return m_state; }
     int messages() const { return m_state.messages; }
     int notifications() const { return m_state.notifications; }
+    PollTopic *topic() const { return m_topic; }
 
-    // Whether a user is signed in; only a change of that truth does anything.
-    void setSignedIn(bool signedIn);
-    // Application lifecycle: resumed refreshes and polls again, hidden and
-    // paused stop the polling, anything else does nothing.
-    void handleLifecycle(Lifecycle event);
-    // Follows the application's state and its first window's visibility.
-    void watchApplication();
-
-    // Asks for both counts at once and waits for both; never fails.
+    // Asks for both counts at once and waits for both. Each count that
+    // arrives is taken; a failure of either passes on once both ended (the
+    // topic then waits longer).
     Job<void> refresh();
     Q_INVOKABLE void setMessages(int count);
     Q_INVOKABLE void setNotifications(int count);
-
-    bool isPolling() const { return m_timer.isActive(); }
 
 signals:
     void changed();
@@ -71,18 +67,16 @@ signals:
 private:
     Job<void> refreshMessages();
     Job<void> refreshNotifications();
-    void startRefresh();
-    void startTimer();
-    void stopTimer();
+    void followSession();
     void setState(Badges next);
 
     ApiClient &m_client;
+    Session &m_session;
     Badges m_state;
-    QTimer m_timer;
-    std::optional<bool> m_signedIn;
-    bool m_watching = false;
+    QPointer<PollTopic> m_topic;
     // Bumped when a session ends, so answers of the old session are dropped.
-    quint64 m_session = 0;
+    quint64 m_sessionNumber = 0;
+    bool m_signedIn = false;
 };
 
 extern const Provider<BadgesController> badgesProvider;

@@ -1,12 +1,13 @@
 #include "features/home/presentation/home_shell_model.h"
 
 #include "core/navigation/app_routes.h"
+#include "core/presentation/breakpoints.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/web_links.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
 #include "core/utils/open_external.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/home/application/badges_controller.h"
 #include "features/updates/application/update_controller.h"
 
@@ -61,10 +62,10 @@ void HomeShellModel::attach()
         return;
     m_attached = true;
     ProviderContainer &c = *m_container;
-    watch(&c.read(badgesProvider), &c.read(updateControllerProvider), &c.read(authControllerProvider));
+    watch(&c.read(badgesProvider), &c.read(updateControllerProvider), &c.read(sessionProvider));
 }
 
-void HomeShellModel::watch(BadgesController *badges, UpdateController *updates, AuthController *session)
+void HomeShellModel::watch(BadgesController *badges, UpdateController *updates, Session *session)
 {
     if (badges && badges != m_badges) {
         if (m_badges)
@@ -86,7 +87,7 @@ void HomeShellModel::watch(BadgesController *badges, UpdateController *updates, 
         if (m_session)
             disconnect(m_session, nullptr, this, nullptr);
         m_session = session;
-        connect(session, &AuthController::stateChanged, this, &HomeShellModel::followSession);
+        connect(session, &Session::changed, this, &HomeShellModel::followSession);
         followSession();
     }
 }
@@ -94,8 +95,8 @@ void HomeShellModel::watch(BadgesController *badges, UpdateController *updates, 
 void HomeShellModel::followSession()
 {
     QString name;
-    if (m_session && m_session->state().user)
-        name = m_session->state().user->usernameOrEmpty();
+    if (m_session && m_session->user())
+        name = m_session->user()->usernameOrEmpty();
     if (name == m_username)
         return;
     m_username = name;
@@ -208,7 +209,7 @@ int HomeShellModel::railIndexOf(const QVariantList &entries, int branch)
 
 bool HomeShellModel::isWide(qreal width)
 {
-    return isWideWidth(width);
+    return Breakpoints::isWide(width);
 }
 
 void HomeShellModel::open(const QVariantMap &entry)

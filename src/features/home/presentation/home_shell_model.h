@@ -10,9 +10,9 @@ class QQmlEngine;
 
 namespace pelm {
 
-class AuthController;
 class BadgesController;
 class ProviderContainer;
+class Session;
 class UpdateController;
 
 // What the home shell and the section headers read: the unread counts, the
@@ -53,7 +53,7 @@ public:
     // once, however often it is called.
     Q_INVOKABLE void attach();
     // The same with given sources (tests); null leaves that source alone.
-    void watch(BadgesController *badges, UpdateController *updates, AuthController *session);
+    void watch(BadgesController *badges, UpdateController *updates, Session *session);
 
     int unreadMessages() const;
     int unreadNotifications() const;
@@ -104,7 +104,7 @@ private:
     QPointer<ProviderContainer> m_container;
     QPointer<BadgesController> m_badges;
     QPointer<UpdateController> m_updates;
-    QPointer<AuthController> m_session;
+    QPointer<Session> m_session;
     QString m_username;
     qreal m_bottomInset = 0;
     bool m_attached = false;

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Pelm
 
@@ -37,138 +35,104 @@ Item {
         }
     }
 
-    Flickable {
+    PagedListView {
         id: list
 
         objectName: "hiddenPostsList"
         anchors.fill: parent
         anchors.topMargin: pageHeader.height
-        contentWidth: width
-        contentHeight: column.height + 24
-        boundsBehavior: Flickable.DragOverBounds
-        clip: true
+        bottomMargin: 24
+        spacing: 16
+        pages: page.list
+        emptyIcon: "eye"
+        emptyTitle: "Скрытых записей нет"
+        emptySubtitle: "Скрыть запись можно из меню «…» в ленте; вернуть — здесь."
+        stateHeight: 0
+        showMoreButton: true
 
-        Column {
-            id: column
+        above: Item {
+            height: page.count > 0 ? 12 + note.implicitHeight + 12 : 0
+            visible: page.count > 0
+
+            SettingsNote {
+                id: note
+
+                objectName: "hiddenPostsNote"
+                y: 12
+                width: parent.width
+                font.pixelSize: 13
+                text: "Эти записи не показываются в вашей ленте. На стене автора и по ссылке они видны."
+            }
+        }
+
+        // The rows reach this file's ids: on this Qt a bound component
+        // (pragma ComponentBehavior) cannot be made by the list view, so the
+        // linter's check of unbound access is off here.
+        // qmllint disable unqualified
+        delegate: Item {
+            id: row
+
+            required property var post
+
+            readonly property bool present: row.post !== undefined && row.post !== null
 
             width: list.width
-
-            ListStateView {
-                x: 16
-                width: parent.width - 32
-                model: page.list
-                emptyIcon: "eye"
-                emptyTitle: "Скрытых записей нет"
-                emptySubtitle: "Скрыть запись можно из меню «…» в ленте; вернуть — здесь."
-            }
-
-            Item {
-                width: parent.width
-                height: 12 + note.implicitHeight + 12
-                visible: page.count > 0
-
-                ContentAlign {
-                    x: 16
-                    y: 12
-                    width: parent.width - 32
-                    height: note.implicitHeight
-
-                    SettingsNote {
-                        id: note
-
-                        objectName: "hiddenPostsNote"
-                        font.pixelSize: 13
-                        text: "Эти записи не показываются в вашей ленте. На стене автора и по ссылке они видны."
-                    }
-                }
-            }
+            height: present ? card.height : 0
+            visible: present
 
             Column {
-                width: parent.width
-                spacing: 16
+                id: card
 
-                Repeater {
-                    model: page.list
+                objectName: row.present ? "hiddenPost:" + row.post.id : ""
+                x: list.columnX
+                width: list.columnWidth
+                spacing: 6
 
-                    ContentAlign {
-                        id: row
+                AppCard {
+                    width: parent.width
+                    padding: 0
+                    radius: 12
+                    Accessible.name: "Скрыта из ленты"
 
-                        required property var post
+                    Item {
+                        width: parent.width
+                        implicitHeight: Math.max(hiddenLabel.implicitHeight, returnButton.implicitHeight) + 8
 
-                        readonly property bool present: row.post !== undefined && row.post !== null
+                        Text {
+                            id: hiddenLabel
 
-                        x: 16
-                        width: column.width - 32
-                        height: present ? card.height : 0
-                        visible: present
+                            anchors.left: parent.left
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Скрыта из ленты"
+                            color: Theme.colors.textMuted
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                        }
 
-                        Column {
-                            id: card
+                        TextButton {
+                            id: returnButton
 
-                            objectName: row.present ? "hiddenPost:" + row.post.id : ""
-                            width: parent.width
-                            spacing: 6
-
-                            AppCard {
-                                width: parent.width
-                                padding: 0
-                                radius: 12
-                                Accessible.name: "Скрыта из ленты"
-
-                                Item {
-                                    width: parent.width
-                                    implicitHeight: Math.max(hiddenLabel.implicitHeight, returnButton.implicitHeight) + 8
-
-                                    Text {
-                                        id: hiddenLabel
-
-                                        anchors.left: parent.left
-                                        anchors.leftMargin: 12
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: "Скрыта из ленты"
-                                        color: Theme.colors.textMuted
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 13
-                                    }
-
-                                    TextButton {
-                                        id: returnButton
-
-                                        objectName: "returnButton"
-                                        anchors.right: parent.right
-                                        anchors.rightMargin: 4
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        label: "Вернуть в ленту"
-                                        onClicked: page.unhide(row.post.id)
-                                    }
-                                }
-                            }
-
-                            PostCard {
-                                width: parent.width
-                                postId: row.present ? row.post.id : 0
-                                // Outside the feed its menu neither hides nor
-                                // mutes: the post is hidden already.
-                                inFeed: false
-                                expanded: false
-                            }
+                            objectName: "returnButton"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Вернуть в ленту"
+                            onClicked: page.unhide(row.post.id)
                         }
                     }
                 }
-            }
 
-            LoadMoreFooter {
-                width: parent.width
-                model: page.list
-                showMoreButton: true
-                verticalPadding: 16
+                PostCard {
+                    width: parent.width
+                    postId: row.present ? row.post.id : 0
+                    // Outside the feed its menu neither hides nor mutes: the
+                    // post is hidden already.
+                    inFeed: false
+                    expanded: false
+                }
             }
         }
-
-        PullToRefresh {
-            objectName: "hiddenPostsPull"
-            target: list
-            onRefresh: page.reload()
-        }
+        // qmllint enable unqualified
     }
 }

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/settings_forms.h"
 
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/settings/data/settings_repository.h"
 
 #include <QPointer>
@@ -17,7 +17,7 @@ namespace {
 
 // Only an address the service has not confirmed yet changes the session (the
 // router then leads to the verification screen).
-Job<void> changeEmail(AuthController *session, SettingsRepository *settings, QPointer<QObject> page,
+Job<void> changeEmail(Session *session, SettingsRepository *settings, QPointer<QObject> page,
                       QString password, QString email)
 {
     const EmailChangeResult result = co_await settings->updateEmail(password, email);
@@ -25,7 +25,7 @@ Job<void> changeEmail(AuthController *session, SettingsRepository *settings, QPo
     if (result.verified)
         co_return;
     try {
-        co_await session->onEmailChanged(email.trimmed().toLower());
+        co_await session->emailChanged(email.trimmed().toLower());
     } catch (...) {
         showError(page, std::current_exception());
     }
@@ -33,12 +33,12 @@ Job<void> changeEmail(AuthController *session, SettingsRepository *settings, QPo
 
 // The account is gone: the session ends. Only the device's store can fail
 // now, and that is no failure of the deletion.
-Job<void> deleteAccount(AuthController *session, SettingsRepository *settings, QPointer<QObject> page,
+Job<void> deleteAccount(Session *session, SettingsRepository *settings, QPointer<QObject> page,
                         QString password)
 {
     co_await settings->deleteAccount(password);
     try {
-        co_await session->onAccountDeleted();
+        co_await session->accountDeleted();
     } catch (...) {
         showError(page, std::current_exception());
     }
@@ -50,20 +50,20 @@ Job<void> deleteAccount(AuthController *session, SettingsRepository *settings, Q
 
 EmailForm::EmailForm(QObject *parent)
     : FormModel({QStringLiteral("email"), QStringLiteral("current_password")}, fallbackText, parent),
-      m_auth(container().read(authControllerProvider)), m_settings(container().read(settingsRepositoryProvider))
+      m_session(container().read(sessionProvider)), m_settings(container().read(settingsRepositoryProvider))
 {
 }
 
 void EmailForm::onStart()
 {
-    connect(&m_auth, &AuthController::stateChanged, this, &EmailForm::changed);
-    const auto &user = m_auth.state().user;
+    connect(&m_session, &Session::changed, this, &EmailForm::changed);
+    const auto &user = m_session.user();
     setEmail(user ? user->email.value_or(QString()) : QString());
 }
 
 bool EmailForm::currentVerified() const
 {
-    const auto &user = m_auth.state().user;
+    const auto &user = m_session.user();
     if (!user)
         return false;
     if (user->isEmailVerified)
@@ -89,7 +89,7 @@ bool EmailForm::submit()
 Job<void> EmailForm::run(QString password, QString email)
 {
     try {
-        co_await changeEmail(&m_auth, &m_settings, this, password, email);
+        co_await changeEmail(&m_session, &m_settings, this, password, email);
     } catch (...) {
         fail(std::current_exception());
     }
@@ -138,7 +138,7 @@ Job<void> PasswordForm::run(QString current, QString password, QString confirmat
 
 DeleteAccountForm::DeleteAccountForm(QObject *parent)
     : FormModel({QStringLiteral("password"), QStringLiteral("account")}, fallbackText, parent),
-      m_auth(container().read(authControllerProvider)), m_settings(container().read(settingsRepositoryProvider))
+      m_session(container().read(sessionProvider)), m_settings(container().read(settingsRepositoryProvider))
 {
 }
 
@@ -181,7 +181,7 @@ void DeleteAccountForm::confirmed()
 Job<void> DeleteAccountForm::run(QString password)
 {
     try {
-        co_await deleteAccount(&m_auth, &m_settings, this, password);
+        co_await deleteAccount(&m_session, &m_settings, this, password);
     } catch (...) {
         fail(std::current_exception());
     }

@@ -8,7 +8,7 @@
 
 namespace pelm {
 
-class AuthController;
+class Session;
 class SettingsRepository;
 
 // Changes the sign-in address.
@@ -45,7 +45,7 @@ protected:
 private:
     Job<void> run(QString password, QString email);
 
-    AuthController &m_auth;
+    Session &m_session;
     SettingsRepository &m_settings;
     QString m_email, m_password;
     QString m_emailCheck, m_passwordCheck;
@@ -116,7 +116,7 @@ public:
 private:
     Job<void> run(QString password);
 
-    AuthController &m_auth;
+    Session &m_session;
     SettingsRepository &m_settings;
     QString m_password;
     bool m_consent = false;

@@ -3,7 +3,8 @@
 #include "core/providers/root_providers.h"
 #include "core/settings/theme_mode_notifier.h"
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
+#include "core/storage/secure_store.h"
 
 #include <QVariantMap>
 
@@ -24,7 +25,7 @@ QVariantMap entry(const QString &icon, const QString &title, const QString &subt
 // ---------------------------------------------------------------- menu
 
 SettingsHub::SettingsHub(QObject *parent)
-    : ScreenModel(parent), m_auth(container().read(authControllerProvider)),
+    : ScreenModel(parent), m_session(container().read(sessionProvider)),
       m_theme(container().read(themeModeProvider))
 {
 }
@@ -33,7 +34,7 @@ void SettingsHub::onStart()
 {
     // Only the user record matters here: a running sign-in or an error in
     // the session leaves the menu alone.
-    connect(&m_auth, &AuthController::stateChanged, this, [this, last = email()]() mutable {
+    connect(&m_session, &Session::changed, this, [this, last = email()]() mutable {
         const QString now = email();
         if (now == last)
             return;
@@ -45,7 +46,7 @@ void SettingsHub::onStart()
 
 QString SettingsHub::email() const
 {
-    const auto &user = m_auth.state().user;
+    const auto &user = m_session.user();
     return user ? user->email.value_or(QString()) : QString();
 }
 
@@ -122,7 +123,7 @@ void SettingsHub::askToSignOut()
 Job<void> SettingsHub::signOut()
 {
     try {
-        co_await m_auth.logout();
+        co_await m_session.signOut();
     } catch (const StorageError &) {
         // The session has ended all the same; the session itself tells the
         // user that the device's store failed.

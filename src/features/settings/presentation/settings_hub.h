@@ -9,7 +9,7 @@
 
 namespace pelm {
 
-class AuthController;
+class Session;
 class ThemeModeNotifier;
 
 // The account settings menu: its tile groups, whose e-mail and theme
@@ -42,7 +42,7 @@ private:
     void askToSignOut();
     Job<void> signOut();
 
-    AuthController &m_auth;
+    Session &m_session;
     ThemeModeNotifier &m_theme;
 };
 

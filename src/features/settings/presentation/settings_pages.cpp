@@ -88,7 +88,7 @@ PrivacySettingsPage::PrivacySettingsPage(QObject *parent)
     : FormModel({QStringLiteral("privacy.profile_visibility"), QStringLiteral("privacy.friends_visibility"),
                  QStringLiteral("privacy.message_privacy")},
                 saveFailedText, parent),
-      m_auth(container().read(authControllerProvider))
+      m_session(container().read(sessionProvider))
 {
 }
 
@@ -174,7 +174,7 @@ Job<void> PrivacySettingsPage::runSave(PrivacySettings privacy)
         // them. Its failure is no failure of the save, and the next read of
         // the user brings the new fields anyway.
         try {
-            co_await m_auth.refreshUser();
+            co_await m_session.refreshUser();
         } catch (...) {
         }
         showSnack(this, savedText, ToastTone::success, kBriefToastMs);

@@ -16,7 +16,7 @@
 
 namespace pelm {
 
-class AuthController;
+class Session;
 
 // The notification switches: five categories and the e-mail digest, each
 // saved as soon as it moves.
@@ -120,7 +120,7 @@ private:
     void edit(const PrivacySettings::Changes &changes);
     Job<void> runSave(PrivacySettings privacy);
 
-    AuthController &m_auth;
+    Session &m_session;
     FollowedController<AccountSettingsController> m_settings;
     std::optional<PrivacySettings> m_edited;
 };

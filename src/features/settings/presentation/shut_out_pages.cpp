@@ -14,7 +14,7 @@ namespace pelm {
 
 namespace {
 
-const PostSource hiddenSource{QStringLiteral("hidden"), QString()};
+const PostSource hiddenSource = PostSource::hidden();
 
 QVariantMap userRow(const User &user)
 {

@@ -16,9 +16,10 @@ Item {
     // The whole text, without "Показать полностью" (an opened post).
     property bool expanded: false
 
-    // The post left the place where it is shown (published, deleted, hidden,
-    // its source muted).
-    signal removed()
+    // The post of `postId` left the place where it is shown (published,
+    // deleted, hidden, its source muted). It is the post the action started
+    // for, which a card a list has recycled since no longer shows.
+    signal removed(real postId)
 
     readonly property alias present: cardModel.present
 
@@ -31,7 +32,7 @@ Item {
 
         postId: root.postId
         inFeed: root.inFeed
-        onRemoved: root.removed()
+        onRemoved: postId => root.removed(postId)
     }
 
     AppCard {

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import Pelm
@@ -117,7 +115,7 @@ Popup {
             color: Theme.colors.border
         }
 
-        Flickable {
+        PagedListView {
             id: people
 
             objectName: "reactorsList"
@@ -125,148 +123,122 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            clip: true
-            contentWidth: width
-            contentHeight: rows.implicitHeight
+            pages: root.list ? root.list.model : null
+            limitsWidth: false
+            refreshable: false
             boundsBehavior: Flickable.StopAtBounds
-            onContentYChanged: {
-                if (root.list)
-                    root.list.scrolled(contentY - originY, contentHeight - height)
-            }
+            skeletonVariant: "person"
+            skeletonCount: 3
+            stateHeight: 0
+            emptyIcon: "heart"
+            emptyTitle: "Реакций пока нет"
+            emptySubtitle: "Будьте первым — нажмите на сердечко."
+            failureToasted: true
 
-            Column {
-                id: rows
+            // The rows reach this file's ids: on this Qt a bound component
+            // (pragma ComponentBehavior) cannot be made by the list view, so
+            // the linter's check of unbound access is off here.
+            // qmllint disable unqualified
+            delegate: Item {
+                id: row
 
+                required property var model
+                required property var item
+
+                readonly property real rowId: model.id
+                readonly property bool linked: item.user.username !== ""
+
+                function open() {
+                    if (root.list && root.list.open(row.rowId))
+                        root.close()
+                }
+
+                objectName: "reactor:" + rowId
                 width: people.width
+                height: 60
+                activeFocusOnTab: linked
+                Accessible.role: linked ? Accessible.Button : Accessible.StaticText
+                Accessible.name: item.user.name + " " + item.emoji
+                Accessible.onPressAction: row.open()
+                Keys.onReturnPressed: row.open()
+                Keys.onSpacePressed: row.open()
 
-                ListStateView {
-                    width: parent.width
-                    model: root.list ? root.list.model : null
-                    skeletonVariant: "person"
-                    skeletonCount: 3
-                    emptyIcon: "heart"
-                    emptyTitle: "Реакций пока нет"
-                    emptySubtitle: "Будьте первым — нажмите на сердечко."
+                Rectangle {
+                    anchors.fill: parent
+                    color: row.linked && hover.hovered ? Theme.colors.hover : "transparent"
                 }
 
-                Repeater {
-                    model: root.list ? root.list.model : null
+                FocusRing {
+                    visible: row.activeFocus
+                    radius: 0
+                }
 
-                    delegate: Item {
-                        id: row
+                AppAvatar {
+                    id: avatar
 
-                        required property var model
-                        required property var item
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    radius: 20
+                    seed: row.item.user.id
+                    url: row.item.user.avatarUrl
+                }
 
-                        readonly property real rowId: model.id
-                        readonly property bool linked: item.user.username !== ""
+                Column {
+                    anchors.left: avatar.right
+                    anchors.leftMargin: 12
+                    anchors.right: emoji.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
 
-                        function open() {
-                            if (root.list && root.list.open(row.rowId))
-                                root.close()
-                        }
+                    Text {
+                        objectName: "reactorName"
+                        width: parent.width
+                        text: row.item.user.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Theme.colors.textPrimary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
 
-                        objectName: "reactor:" + rowId
-                        width: rows.width
-                        height: 60
-                        activeFocusOnTab: linked
-                        Accessible.role: linked ? Accessible.Button : Accessible.StaticText
-                        Accessible.name: item.user.name + " " + item.emoji
-                        Accessible.onPressAction: row.open()
-                        Keys.onReturnPressed: row.open()
-                        Keys.onSpacePressed: row.open()
-
-                        Rectangle {
-                            anchors.fill: parent
-                            color: row.linked && hover.hovered ? Theme.colors.hover : "transparent"
-                        }
-
-                        FocusRing {
-                            visible: row.activeFocus
-                            radius: 0
-                        }
-
-                        AppAvatar {
-                            id: avatar
-
-                            x: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            radius: 20
-                            seed: row.item.user.id
-                            url: row.item.user.avatarUrl
-                        }
-
-                        Column {
-                            anchors.left: avatar.right
-                            anchors.leftMargin: 12
-                            anchors.right: emoji.left
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-
-                            Text {
-                                objectName: "reactorName"
-                                width: parent.width
-                                text: row.item.user.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Theme.colors.textPrimary
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                            }
-
-                            Text {
-                                objectName: "reactorHandle"
-                                width: parent.width
-                                visible: row.linked
-                                text: row.item.user.handle
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Theme.colors.textMuted
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                            }
-                        }
-
-                        Text {
-                            id: emoji
-
-                            anchors.right: parent.right
-                            anchors.rightMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.item.emoji
-                            textFormat: Text.PlainText
-                            font.pixelSize: 22
-                        }
-
-                        HoverHandler {
-                            id: hover
-
-                            enabled: row.linked
-                            cursorShape: Qt.PointingHandCursor
-                        }
-
-                        TapHandler {
-                            enabled: row.linked
-                            onTapped: row.open()
-                        }
+                    Text {
+                        objectName: "reactorHandle"
+                        width: parent.width
+                        visible: row.linked
+                        text: row.item.user.handle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Theme.colors.textMuted
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
                     }
                 }
 
-                Item {
-                    width: parent.width
-                    height: 48
-                    visible: root.list !== null && root.list.model.loadingMore
+                Text {
+                    id: emoji
 
-                    KitSpinner {
-                        objectName: "reactorsMoreSpinner"
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        running: parent.visible
-                    }
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.emoji
+                    textFormat: Text.PlainText
+                    font.pixelSize: 22
+                }
+
+                HoverHandler {
+                    id: hover
+
+                    enabled: row.linked
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                TapHandler {
+                    enabled: row.linked
+                    onTapped: row.open()
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -172,13 +172,13 @@ QObject *openPhotoViewer(QQuickItem *context, const QStringList &urls, int index
     return Dialogs::open(context, QStringLiteral("PhotoViewer.qml"),
                          {{QStringLiteral("urls"), urls},
                           {QStringLiteral("initialIndex"), std::clamp(index, 0, int(urls.size() - 1))}},
-                         {});
+                         nullptr, {});
 }
 
 QObject *openVideoScreen(QQuickItem *context, const QString &url, const QString &name)
 {
     return Dialogs::open(context, QStringLiteral("VideoViewer.qml"),
-                         {{QStringLiteral("url"), url}, {QStringLiteral("name"), name}}, {});
+                         {{QStringLiteral("url"), url}, {QStringLiteral("name"), name}}, nullptr, {});
 }
 
 QVariantMap PostKit::groups(const QVariantList &attachments) const
@@ -257,10 +257,10 @@ void PostKit::openUrl(QQuickItem *context, const QString &url) const
 
 void PostKit::pickReaction(QQuickItem *context, const QString &current, const QJSValue &chosen) const
 {
-    QPointer<QQuickItem> guard(context);
     const auto mine = current.isEmpty() ? std::nullopt : std::optional<QString>(current);
-    showReactionPicker(context, mine, [guard, chosen](const QVariant &emoji) mutable {
-        if (guard && emoji.isValid() && chosen.isCallable())
+    // The view that asked owns the answer.
+    showReactionPicker(context, mine, context, [chosen](const QVariant &emoji) mutable {
+        if (emoji.isValid() && chosen.isCallable())
             chosen.call({QJSValue(emoji.toString())});
     });
 }

@@ -9,9 +9,9 @@
 
 namespace pelm {
 
-QObject *showReportSheet(QQuickItem *context, const QString &subject, Dialogs::Callback done)
+QObject *showReportSheet(QQuickItem *context, const QString &subject, const QObject *owner, Dialogs::Callback done)
 {
-    return Dialogs::open(context, QStringLiteral("ReportSheet.qml"), {{QStringLiteral("subject"), subject}},
+    return Dialogs::open(context, QStringLiteral("ReportSheet.qml"), {{QStringLiteral("subject"), subject}}, owner,
                          std::move(done));
 }
 
@@ -23,18 +23,19 @@ const QStringList &pickerEmojis()
     return emojis;
 }
 
-QObject *showReactionPicker(QQuickItem *context, const std::optional<QString> &current, Dialogs::Callback done)
+QObject *showReactionPicker(QQuickItem *context, const std::optional<QString> &current, const QObject *owner,
+                            Dialogs::Callback done)
 {
     const QVariantMap properties{{QStringLiteral("emojis"), pickerEmojis()},
                                  {QStringLiteral("current"), current.value_or(QString())}};
-    return Dialogs::open(context, QStringLiteral("ReactionPicker.qml"), properties, std::move(done));
+    return Dialogs::open(context, QStringLiteral("ReactionPicker.qml"), properties, owner, std::move(done));
 }
 
 QObject *showReactorsSheet(QQuickItem *context, ReactorPageLoader loadPage)
 {
     auto *list = new ReactorList(std::move(loadPage), ProviderContainer::instance().read(navigatorProvider));
     QObject *sheet = Dialogs::open(context, QStringLiteral("ReactorsSheet.qml"),
-                                   {{QStringLiteral("list"), QVariant::fromValue(list)}}, {});
+                                   {{QStringLiteral("list"), QVariant::fromValue(list)}}, nullptr, {});
     if (!sheet) {
         delete list;
         return nullptr;
@@ -44,7 +45,7 @@ QObject *showReactorsSheet(QQuickItem *context, ReactorPageLoader loadPage)
     return sheet;
 }
 
-QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done)
+QObject *showRepostSheet(QQuickItem *context, const QObject *owner, Dialogs::Callback done)
 {
     const QVariantMap options{{QStringLiteral("title"), QStringLiteral("Поделиться на своей странице")},
                               {QStringLiteral("hint"), QStringLiteral("Добавить комментарий…")},
@@ -55,15 +56,16 @@ QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done)
                               {QStringLiteral("maxLength"), 5000},
                               {QStringLiteral("showCounter"), false},
                               {QStringLiteral("wideAction"), true}};
-    return Dialogs::promptSheet(context, options, std::move(done));
+    return Dialogs::promptSheet(context, options, owner, std::move(done));
 }
 
-QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, Dialogs::Callback done)
+QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, const QObject *owner,
+                           Dialogs::Callback done)
 {
     const QVariantMap properties{{QStringLiteral("sourceKind"), source.kind},
                                  {QStringLiteral("sourceId"), source.id.value_or(0)},
                                  {QStringLiteral("sourceSlug"), source.slug.value_or(QString())}};
-    return Dialogs::open(context, QStringLiteral("CommentsSheet.qml"), properties, std::move(done));
+    return Dialogs::open(context, QStringLiteral("CommentsSheet.qml"), properties, owner, std::move(done));
 }
 
 const QStringList &ReportForm::reportReasons()
@@ -106,58 +108,48 @@ QString ReportForm::result() const
 }
 
 ReactorList::ReactorList(ReactorPageLoader loadPage, Navigator &navigator, QObject *parent)
-    : QObject(parent), m_loadPage(std::move(loadPage)), m_navigator(navigator)
+    : QObject(parent), m_loadPage(std::move(loadPage)), m_navigator(navigator),
+      m_reactors({
+          .load = [this](const ListCursor &c) { return this->loadPage(c.page); },
+          .failureText = loadFailedText,
+          // Called once per row as a page lands, right after `received`.
+          .key = [this](const Reactor &) { return m_nextRowId++; },
+          .received =
+              [this](const Paginated<Reactor> &page, const ListCursor &cursor) {
+                  if (cursor.kind == ListCursor::Kind::first)
+                      m_nextRowId = 1;
+                  // Every page carries the count as it stands now.
+                  m_total = page.meta.total;
+              },
+          .pagingDistance = pagingDistance,
+          .loadsAtOnce = false,
+      })
 {
-    m_model.setAutoFetch(false);
-    connect(&m_model, &PagedListModel::pageRequested, this,
-            [this](quint64 generation, int page) { this->loadPage(generation, page); });
-    connect(&m_model, &PagedListModel::stateChanged, this, &ReactorList::changed);
-    m_model.refresh();
+    connect(m_reactors.model(), &PagedListModel::stateChanged, this, &ReactorList::changed);
+    m_reactors.refresh();
 }
 
-void ReactorList::scrolled(qreal offset, qreal maxExtent)
+bool ReactorList::totalShown() const
 {
-    if (offset > maxExtent - 200)
-        m_model.loadMore();
+    const PagedListModel &model = *m_reactors.model();
+    return model.loaded() && !model.error() && !model.loading();
 }
 
 bool ReactorList::open(qint64 rowId)
 {
-    const QString username = m_model.value(rowId).value<Reactor>().user.usernameOrEmpty();
+    const auto reactor = m_reactors.find(rowId);
+    const QString username = reactor ? reactor->user.usernameOrEmpty() : QString();
     if (username.isEmpty())
         return false;
     m_navigator.push(AppRoutes::userPath(username));
     return true;
 }
 
-Job<void> ReactorList::loadPage(quint64 generation, int page)
+Job<Paginated<Reactor>> ReactorList::loadPage(int page)
 {
-    std::optional<Paginated<Reactor>> answer;
-    std::exception_ptr failure;
-    try {
-        if (m_loadPage)
-            answer = co_await m_loadPage(page);
-        else
-            answer.emplace();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (generation != m_model.generation() || isCancellation(failure))
-        co_return;
-    if (failure) {
-        m_model.fail(generation, ApiException::fromFailure(failure, loadFailedText).message);
-        co_return;
-    }
-    if (page == 1)
-        m_nextRowId = 1;
-    // Every page carries the count as it stands now.
-    m_total = answer->meta.total;
-    QList<PagedListModel::Row> rows;
-    for (const Reactor &reactor : std::as_const(answer->data))
-        rows.append({m_nextRowId++, QVariant::fromValue(reactor)});
-    m_loaded = true;
-    m_model.applyPage(generation, rows, answer->hasMore());
-    emit changed();
+    if (!m_loadPage)
+        co_return Paginated<Reactor>{};
+    co_return co_await m_loadPage(page);
 }
 
 } // namespace pelm

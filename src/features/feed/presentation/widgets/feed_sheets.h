@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/paged_list_model.h"
+#include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/models/reaction.h"
 #include "core/utils/job.h"
@@ -25,17 +25,18 @@ class Navigator;
 // photos and reels. None of them talks to the service: the caller acts on
 // what a sheet hands back (or supplies the pages it shows). Each opens over
 // the window of `context`, belongs to the page that holds it, and calls
-// back only while `context` is still there.
+// back only while `context` and `owner` are still there (Dialogs).
 
 // The report sheet titled "Пожаловаться на " + `subject` (the accusative:
 // "запись", "комментарий", "сообщение"). Hands back the chosen reason, for
 // "Другое" the trimmed words typed, or nothing (an invalid QVariant) when
 // dismissed.
-QObject *showReportSheet(QQuickItem *context, const QString &subject, Dialogs::Callback done);
+QObject *showReportSheet(QQuickItem *context, const QString &subject, const QObject *owner, Dialogs::Callback done);
 
 // The six reactions in a row, the current one marked. Hands back the emoji
 // tapped, or nothing when dismissed.
-QObject *showReactionPicker(QQuickItem *context, const std::optional<QString> &current, Dialogs::Callback done);
+QObject *showReactionPicker(QQuickItem *context, const std::optional<QString> &current, const QObject *owner,
+                            Dialogs::Callback done);
 // The emojis of the picker, in order; the second is the quick reaction.
 const QStringList &pickerEmojis();
 
@@ -47,11 +48,12 @@ QObject *showReactorsSheet(QQuickItem *context, ReactorPageLoader loadPage);
 // The comment of a repost to the viewer's own page. Hands back the trimmed
 // comment (possibly empty) when "Поделиться" is pressed, or nothing when
 // dismissed.
-QObject *showRepostSheet(QQuickItem *context, Dialogs::Callback done);
+QObject *showRepostSheet(QQuickItem *context, const QObject *owner, Dialogs::Callback done);
 
 // The thread of a photo or a reel in a tall sheet, writable. Calls back
 // with nothing once closed.
-QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, Dialogs::Callback done = {});
+QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, const QObject *owner = nullptr,
+                           Dialogs::Callback done = {});
 
 // What the report sheet holds while open: the reason picked and the words
 // for "Другое", and what the sheet may send.
@@ -93,31 +95,30 @@ private:
     QString m_otherText;
 };
 
-// The pages of the reactors sheet: loads page 1 at once, the next page when
-// the list is scrolled near its end; a failed next page is dropped and
-// asked for again on the next scroll.
+// The pages of the reactors sheet: loads the first page at once, the next
+// page when the list is scrolled within 200 pixels of its end; a failed next
+// page is asked for again when the list comes back to its end.
 class ReactorList : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A reactor list comes with its sheet.")
     Q_PROPERTY(pelm::PagedListModel *model READ model CONSTANT)
-    // The total the service reports, once page 1 arrived without a failure.
+    // The total the service reports, once a first page arrived without a failure.
     Q_PROPERTY(bool totalShown READ totalShown NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить.");
+    static constexpr qreal pagingDistance = 200;
 
     ReactorList(ReactorPageLoader loadPage, Navigator &navigator, QObject *parent = nullptr);
 
-    PagedListModel *model() { return &m_model; }
-    bool totalShown() const { return m_loaded && m_model.errorText().isEmpty() && !m_model.loading(); }
+    PagedListModel *model() { return m_reactors.model(); }
+    bool totalShown() const;
     double total() const { return double(m_total); }
 
-    // Page 1 again (the retry of the failed sheet).
-    Q_INVOKABLE void retry() { m_model.refresh(); }
-    // The list's position: within 200 pixels of its end the next page loads.
-    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
+    // The first page again (the retry of the failed sheet).
+    Q_INVOKABLE void retry() { m_reactors.refresh(); }
     // Opens the page of the row's person; false (nothing happens) for one
     // without a user name.
     Q_INVOKABLE bool open(qint64 rowId);
@@ -126,14 +127,15 @@ signals:
     void changed();
 
 private:
-    Job<void> loadPage(quint64 generation, int page);
+    Job<Paginated<Reactor>> loadPage(int page);
 
     ReactorPageLoader m_loadPage;
     Navigator &m_navigator;
-    PagedListModel m_model;
-    bool m_loaded = false;
     qint64 m_total = 0;
+    // People may stand in the list more than once (deleted accounts): rows
+    // are numbered in the order they arrive, from 1 for each first page.
     qint64 m_nextRowId = 1;
+    ListCore<Reactor> m_reactors;
 };
 
 } // namespace pelm

@@ -6,7 +6,7 @@
 #include "core/utils/text_format.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 #include "features/feed/application/post_actions.h"
 #include "features/feed/application/post_cache.h"
 #include "features/feed/data/posts_repository.h"
@@ -52,8 +52,7 @@ QVariantList nonLinks(const QList<Attachment> &attachments)
 } // namespace
 
 PostCardModel::PostCardModel(QObject *parent)
-    : ScreenModel(parent), m_auth(container().read(authControllerProvider)),
-      m_actions(container().read(postActionsProvider))
+    : ScreenModel(parent), m_actions(container().hold(postActionsProvider))
 {
     // Nothing shown depends on who is signed in (the menu asks when it
     // opens), so a session change redraws no card.
@@ -102,9 +101,7 @@ Post PostCardModel::post() const
 
 std::optional<qint64> PostCardModel::viewerId() const
 {
-    if (!m_auth.hasUser())
-        return std::nullopt;
-    return m_auth.userOrEmpty().id;
+    return container().read(sessionProvider).viewerId();
 }
 
 QVariantList PostCardModel::labelsOf(const Post &post)
@@ -265,18 +262,12 @@ void PostCardModel::openOriginal()
         navigator().push(AppRoutes::postPath(shown.original->id));
 }
 
-Job<void> PostCardModel::guarded(Job<void> action, QPointer<QQuickItem> tile, QString doneText, bool removes)
+// An action that takes the post out of where it is shown: the outcome
+// belongs to the post it was started for, whatever the card shows by the
+// time it ends (a list recycles its cards).
+std::function<void()> PostCardModel::removes(qint64 postId)
 {
-    try {
-        co_await action;
-    } catch (...) {
-        showError(tile.data(), std::current_exception());
-        co_return;
-    }
-    if (!doneText.isEmpty())
-        showSnack(tile.data(), doneText);
-    if (removes)
-        emit removed();
+    return [this, postId] { emit removed(postId); };
 }
 
 Job<void> PostCardModel::withoutResult(Job<Post> action)
@@ -287,18 +278,17 @@ Job<void> PostCardModel::withoutResult(Job<Post> action)
 void PostCardModel::toggleLike(QQuickItem *tile)
 {
     if (present())
-        guarded(m_actions.toggleLike(post()), tile);
+        runUserAction(this, m_actions->toggleLike(post()), tile);
 }
 
 void PostCardModel::pickReaction(QQuickItem *tile)
 {
     if (!present())
         return;
-    QPointer<PostCardModel> self(this);
-    QPointer<QQuickItem> guard(tile);
-    showReactionPicker(tile, post().myReaction, [self, guard](const QVariant &emoji) {
-        if (self && guard && emoji.isValid() && self->present())
-            self->guarded(self->m_actions.react(self->post(), emoji.toString()), guard);
+    const qint64 id = m_postId;
+    showReactionPicker(tile, post().myReaction, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &emoji) {
+        if (emoji.isValid() && present() && m_postId == id)
+            runUserAction(this, m_actions->react(post(), emoji.toString()), tile);
     });
 }
 
@@ -315,62 +305,61 @@ void PostCardModel::share(QQuickItem *tile)
 {
     if (!present() || post().isScheduled)
         return;
-    QPointer<PostCardModel> self(this);
-    QPointer<QQuickItem> guard(tile);
-    showRepostSheet(tile, [self, guard](const QVariant &comment) {
-        if (self && guard && comment.isValid() && self->present())
-            self->guarded(self->withoutResult(self->m_actions.repost(self->post(), comment.toString())), guard,
-                          repostedText);
+    const qint64 id = m_postId;
+    showRepostSheet(tile, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &comment) {
+        if (comment.isValid() && present() && m_postId == id)
+            runUserAction(this, withoutResult(m_actions->repost(post(), comment.toString())), tile, repostedText);
     });
 }
 
 void PostCardModel::toggleBookmark(QQuickItem *tile)
 {
     if (present())
-        guarded(m_actions.toggleBookmark(post()), tile);
+        runUserAction(this, m_actions->toggleBookmark(post()), tile);
 }
 
 void PostCardModel::openMenu(QQuickItem *tile)
 {
     if (!present())
         return;
-    QPointer<PostCardModel> self(this);
-    QPointer<QQuickItem> guard(tile);
-    Dialogs::showAppMenu(tile, menuEntries(post(), viewerId(), m_inFeed), [self, guard](const QVariant &key) {
-        if (self && guard && key.isValid())
-            self->menuChosen(key.toString(), guard);
-    });
+    const qint64 id = m_postId;
+    Dialogs::showAppMenu(tile, menuEntries(post(), viewerId(), m_inFeed), this,
+                         [this, tile = QPointer<QObject>(tile), id](const QVariant &key) {
+                             if (key.isValid() && m_postId == id)
+                                 menuChosen(key.toString(), tile);
+                         });
 }
 
-void PostCardModel::menuChosen(const QString &key, QPointer<QQuickItem> tile)
+void PostCardModel::menuChosen(const QString &key, QPointer<QObject> tile)
 {
     if (!present())
         return;
     const Post chosen = post();
-    QPointer<PostCardModel> self(this);
     if (key == QLatin1String("publish")) {
-        guarded(withoutResult(m_actions.publishNow(chosen)), tile, publishedText, true);
+        runUserAction(this, withoutResult(m_actions->publishNow(chosen)), tile, publishedText, removes(chosen.id));
     } else if (key == QLatin1String("pin")) {
-        guarded(m_actions.togglePin(chosen), tile);
+        runUserAction(this, m_actions->togglePin(chosen), tile);
     } else if (key == QLatin1String("edit")) {
         navigator().push(AppRoutes::editPath(chosen.id));
     } else if (key == QLatin1String("delete")) {
-        Dialogs::confirm(tile, deleteQuestion, {}, [self, tile, id = chosen.id](const QVariant &confirmed) {
-            if (self && confirmed.toBool())
-                self->guarded(self->m_actions.deletePost(id), tile, deletedText, true);
-        });
+        Dialogs::confirm(qobject_cast<QQuickItem *>(tile.data()), deleteQuestion, {}, this,
+                         [this, tile, id = chosen.id](const QVariant &confirmed) {
+                             if (confirmed.toBool())
+                                 runUserAction(this, m_actions->deletePost(id), tile, deletedText, removes(id));
+                         });
     } else if (key == QLatin1String("hide")) {
-        guarded(m_actions.hide(chosen), tile, hiddenText, true);
+        runUserAction(this, m_actions->hide(chosen), tile, hiddenText, removes(chosen.id));
     } else if (key == QLatin1String("mute")) {
-        guarded(m_actions.muteSource(chosen), tile, QStringLiteral("Больше не показываем: ") + sourceName(chosen),
-                true);
+        runUserAction(this, m_actions->muteSource(chosen), tile,
+                      QStringLiteral("Больше не показываем: ") + sourceName(chosen), removes(chosen.id));
     } else if (key == QLatin1String("unmute")) {
-        guarded(m_actions.unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
+        runUserAction(this, m_actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
     } else if (key == QLatin1String("report")) {
-        showReportSheet(tile, QStringLiteral("запись"), [self, tile, chosen](const QVariant &reason) {
-            if (self && reason.isValid())
-                self->guarded(self->m_actions.report(chosen, reason.toString()), tile, reportedText);
-        });
+        showReportSheet(qobject_cast<QQuickItem *>(tile.data()), QStringLiteral("запись"), this,
+                        [this, tile, chosen](const QVariant &reason) {
+                            if (reason.isValid())
+                                runUserAction(this, m_actions->report(chosen, reason.toString()), tile, reportedText);
+                        });
     } else if (key == QLatin1String("copy")) {
         // A post without an address has nothing to copy: the clipboard keeps
         // what it held and no success is claimed.

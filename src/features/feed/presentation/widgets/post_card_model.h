@@ -16,7 +16,6 @@ class QQuickItem;
 
 namespace pelm {
 
-class AuthController;
 class PostActions;
 class PostEntry;
 
@@ -107,13 +106,15 @@ public:
     Q_INVOKABLE void toggleBookmark(QQuickItem *tile);
     Q_INVOKABLE void openMenu(QQuickItem *tile);
     // Carries out one entry of the menu (its key).
-    void menuChosen(const QString &key, QPointer<QQuickItem> tile);
+    void menuChosen(const QString &key, QPointer<QObject> tile);
 
 signals:
     void postIdChanged();
-    // The post left the place where it is shown (published, deleted,
-    // hidden, its source muted): lists drop it, a post screen closes.
-    void removed();
+    // The post of `postId` left the place where it is shown (published,
+    // deleted, hidden, its source muted): lists drop it, a post screen
+    // closes. It is the post the action started for, which a recycled card
+    // may no longer show.
+    void removed(double postId);
 
 protected:
     void onStart() override;
@@ -121,18 +122,18 @@ protected:
 private:
     void follow();
     std::optional<qint64> viewerId() const;
-    // Awaits an action; on success shows `doneText` (when given) and, with
-    // `removes`, announces that the post left; on a failure shows it. All
-    // only while `tile` is on screen.
-    Job<void> guarded(Job<void> action, QPointer<QQuickItem> tile, QString doneText = {}, bool removes = false);
+    // What an action that takes the post of `postId` out does once it went
+    // through.
+    std::function<void()> removes(qint64 postId);
 
     Job<void> withoutResult(Job<Post> action);
 
     qint64 m_postId = 0;
     bool m_inFeed = false;
     bool m_started = false;
-    AuthController &m_auth;
-    PostActions &m_actions;
+    // Held while the card lives: a card that outlives its session never
+    // reaches a service of the next one.
+    Handle<PostActions> m_actions;
     Handle<PostEntry> m_entry;
 };
 

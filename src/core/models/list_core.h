@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/models/list_cursor.h"
+#include "core/models/paged_list_model.h"
+#include "core/models/paginated.h"
+#include "core/utils/job.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace pelm {
+
+// One list of records of type T, as a controller holds it: it owns the model
+// that views show (a PagedListModel), answers the model's load requests
+// through a loader, and keeps every row's record.
+//
+//   ListCore<Article> m_articles{{
+//       .load = [this](const ListCursor &c) { return m_repository.feed(c.page); },
+//       .failureText = QStringLiteral("Не удалось загрузить материалы."),
+//   }};
+//
+// The loader reads what the cursor names (a page number, or the rows before
+// or after an id) and answers a `Page`: anything with `data` (the records,
+// newest first) and `hasMore()` (more at the old end; for newer rows, more
+// after this answer). Its answers pass through the model's generations, so a
+// page for a list that was loaded again meanwhile never lands, and its
+// failures become the model's (worded by the service, else by
+// `failureText`). An answer that lands is shown to `received` first, with
+// its cursor: the place to keep what the page carries beside its rows (a
+// total, a block, records for a cache).
+//
+// A row's value is its record, unless `value` says otherwise (a list over a
+// cache keeps ids alone and reads the records by id through a role of its
+// own). Rows are keyed by `key`, the record's `id` unless given.
+//
+// Every row type documents the roles its list adds beside the model's own
+// ("id", "item", "status") where it declares them.
+template<class T, class Page = Paginated<T>>
+class ListCore {
+public:
+    using Loader = std::function<Job<Page>(const ListCursor &)>;
+
+    struct Options {
+        Loader load;
+        // The words for a failure the service did not word itself: of the
+        // first page, and of an older one (the same when empty).
+        QString failureText;
+        QString moreFailureText;
+        std::function<qint64(const T &)> key;
+        std::function<QVariant(const T &)> value;
+        std::function<void(const Page &, const ListCursor &)> received;
+        // A first page loaded again keeps the older rows held below it.
+        bool mergesOnRefresh = false;
+        // How near its paging end a view pages by scrolling; 0 leaves it to
+        // a "Показать ещё" button.
+        qreal pagingDistance = PagedListModel::defaultPagingDistance;
+        // The first page is asked for as soon as control is back in the
+        // event loop; otherwise when someone first calls refresh.
+        bool loadsAtOnce = true;
+    };
+
+    explicit ListCore(Options options) : m_options(std::move(options))
+    {
+        if (!m_options.key) {
+            if constexpr (requires(const T &record) { qint64(record.id); })
+                m_options.key = [](const T &record) { return qint64(record.id); };
+        }
+        if (!m_options.value)
+            m_options.value = [](const T &record) { return QVariant::fromValue(record); };
+        m_model.setRefreshMerges(m_options.mergesOnRefresh);
+        m_model.setPagingDistance(m_options.pagingDistance);
+        QObject::connect(&m_model, &PagedListModel::loadRequested, &m_model,
+                         [this](quint64 generation, const ListCursor &cursor) {
+                             auto job = run(generation, cursor);
+                             if (cursor.kind == ListCursor::Kind::newer)
+                                 m_newer = std::move(job);
+                         });
+        if (m_options.loadsAtOnce)
+            m_model.refreshLater();
+    }
+    ListCore(const ListCore &) = delete;
+    ListCore &operator=(const ListCore &) = delete;
+
+    const Lifeline &lifeline() const { return m_lifeline; }
+
+    PagedListModel *model() { return &m_model; }
+    const PagedListModel *model() const { return &m_model; }
+
+    // The records, in the list's order (for a list that keeps its records).
+    QList<T> rows() const { return m_model.template valuesAs<T>(); }
+    QList<qint64> ids() const { return m_model.ids(); }
+    int count() const { return m_model.count(); }
+    bool contains(qint64 id) const { return m_model.contains(id); }
+    std::optional<T> find(qint64 id) const
+    {
+        if (!m_model.contains(id))
+            return std::nullopt;
+        return m_model.value(id).template value<T>();
+    }
+
+    // The first page again; the rows stay until it arrives. Also the retry.
+    void refresh() { m_model.refresh(); }
+    // The next older page, unless a load runs or the list is at its end.
+    void loadMore() { m_model.loadMore(); }
+    // What came after the newest row held: awaiting it gives its failure
+    // (a poll backs off on it); it never shows in the list. Ends at once
+    // when a load is running or the first page has not arrived.
+    Job<void> loadNewer()
+    {
+        if (!m_model.loadNewer())
+            co_return;
+        if (m_newer)
+            co_await *m_newer;
+    }
+
+    // Puts the record first (moving it up when held).
+    void prepend(const T &record) { m_model.prepend(rowOf(record)); }
+    // Puts the record last (moving it down when held).
+    void append(const T &record) { m_model.append(rowOf(record)); }
+    // Replaces the record of the same id where it stands; false when the
+    // list does not hold it.
+    bool put(const T &record) { return m_model.update(key(record), m_options.value(record)); }
+    bool remove(qint64 id) { return m_model.remove(id); }
+    // The user's own record on its way, first, under its temporary id.
+    void insertLocal(const T &record, RowStatus status = RowStatus::sending)
+    {
+        m_model.insertLocal(rowOf(record), status);
+    }
+    // The service's record in place of the local one of `localId`.
+    bool rekey(qint64 localId, const T &record) { return m_model.rekey(localId, rowOf(record)); }
+    bool setStatus(qint64 id, RowStatus status) { return m_model.setStatus(id, status); }
+    // Forgets everything and drops what is on its way.
+    void clear() { m_model.clear(); }
+
+private:
+    qint64 key(const T &record) const { return m_options.key(record); }
+    PagedListModel::Row rowOf(const T &record) const { return {key(record), m_options.value(record)}; }
+
+    QList<PagedListModel::Row> rowsOf(const QList<T> &records) const
+    {
+        QList<PagedListModel::Row> rows;
+        rows.reserve(records.size());
+        for (const T &record : records)
+            rows.append(rowOf(record));
+        return rows;
+    }
+
+    Job<void> run(quint64 generation, ListCursor cursor)
+    {
+        std::optional<Page> answer;
+        std::exception_ptr failure;
+        try {
+            answer.emplace(co_await m_options.load(cursor));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (cursor.kind == ListCursor::Kind::newer) {
+            if (failure) {
+                m_model.failNewer(generation);
+                std::rethrow_exception(failure);
+            }
+            if (!m_model.awaitsNewer(generation))
+                co_return;
+            if (m_options.received)
+                m_options.received(*answer, cursor);
+            m_model.applyNewer(generation, rowsOf(answer->data));
+            co_return;
+        }
+        if (isCancellation(failure))
+            co_return;
+        if (failure) {
+            const bool older = cursor.kind == ListCursor::Kind::older && !m_options.moreFailureText.isEmpty();
+            m_model.fail(generation, failure, older ? m_options.moreFailureText : m_options.failureText);
+            co_return;
+        }
+        // A page of a list loaded again meanwhile belongs to nobody: not
+        // even what it carries beside its rows is kept.
+        if (!m_model.awaits(generation))
+            co_return;
+        if (m_options.received)
+            m_options.received(*answer, cursor);
+        m_model.applyPage(generation, rowsOf(answer->data), answer->hasMore());
+    }
+
+    Options m_options;
+    PagedListModel m_model;
+    std::optional<Job<void>> m_newer;
+    // Last, so that it goes first: the loads stop before what they use.
+    Lifeline m_lifeline;
+};
+
+} // namespace pelm
