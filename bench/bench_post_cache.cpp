@@ -7,8 +7,8 @@
 
 #include "core/models/paged_list_model.h"
 #include "core/models/post.h"
-#include "features/feed/application/post_cache.h"
-#include "features/feed/application/post_list_controller.h"
+#include "shared/application/post_cache.h"
+#include "shared/application/post_list_controller.h"
 #include "ratio_reporter.h"
 
 #include <QHash>

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The page of a location that matches no route, or of a chain of redirects
 // that does not end.

@@ -1,4 +1,8 @@
 import QtQuick
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Updates
+import Pelm.Home
 import Pelm
 
 // The application frame. While signed in, the home shell stands at the
@@ -44,6 +48,10 @@ FocusScope {
 
         UpdateBanner {
             id: banner
+            available: Shell.updateAvailable
+            title: Shell.updateTitle
+            onDownload: Shell.downloadUpdate(banner)
+            onDismiss: Shell.dismissUpdate()
             x: screenArea.x
             width: screenArea.width
             visible: shown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Pelm.Core
 import Pelm
 
 // One of the router's page stacks drawn as a stack view. The model says what

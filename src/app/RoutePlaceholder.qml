@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // The page of a route whose screen is not in this build yet.
 Rectangle {

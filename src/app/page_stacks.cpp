@@ -1,5 +1,6 @@
 #include "app/page_stacks.h"
 
+#include "core/presentation/qml_files.h"
 #include "core/providers/provider_container.h"
 
 #include <QFile>
@@ -18,12 +19,13 @@ PageStackModel::PageStackModel(QObject *parent) : QObject(parent) {}
 
 QUrl PageStackModel::screenUrlFor(const QString &routeName)
 {
-    static const QString base = QStringLiteral("qrc:/qt/qml/Pelm/");
     const bool safeName = !routeName.isEmpty()
         && std::all_of(routeName.cbegin(), routeName.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-    if (safeName && QFile::exists(QStringLiteral(":/qt/qml/Pelm/") + routeName + QStringLiteral(".qml")))
-        return QUrl(base + routeName + QStringLiteral(".qml"));
-    return QUrl(base + kPlaceholder + QStringLiteral(".qml"));
+    if (safeName) {
+        if (const QUrl screen = qmlFileUrl(routeName + QStringLiteral(".qml")); screen.isValid())
+            return screen;
+    }
+    return qmlFileUrl(kPlaceholder + QStringLiteral(".qml"));
 }
 
 QVariantMap PageStackModel::screenProperties(const RoutePage &page)
@@ -69,6 +71,11 @@ void PageStackModel::replay()
 
 PageStacks::PageStacks(AppRouter *router, QObject *parent) : QObject(parent), m_router(router)
 {
+    // The stacks are members, handed to QML by branch(): QML must never take
+    // them for its own and collect them.
+    QQmlEngine::setObjectOwnership(&m_root, QQmlEngine::CppOwnership);
+    for (PageStackModel &branch : m_branches)
+        QQmlEngine::setObjectOwnership(&branch, QQmlEngine::CppOwnership);
     if (m_router)
         connect(m_router, &AppRouter::changed, this, &PageStacks::follow);
     follow();

@@ -75,6 +75,7 @@ public:
     static PageStacks *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     PageStackModel *root() { return &m_root; }
+    // One of the sections' stacks; owned by this object, never by QML.
     Q_INVOKABLE pelm::PageStackModel *branch(int index);
     bool shellShown() const { return m_router && m_router->shellShown(); }
     bool shellCovered() const { return shellShown() && m_root.depth() > 0; }

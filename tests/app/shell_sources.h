@@ -5,6 +5,7 @@
 // offered), handed to a QML engine's `Shell`.
 #include "core/network/api_client.h"
 #include "core/providers/session.h"
+#include "core/providers/unread_counts.h"
 #include "core/storage/preferences.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
@@ -39,7 +40,8 @@ struct ShellSources {
         service.makeCurrent();
         tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         client = std::make_unique<ApiClient>(*tokens, [] {});
-        badges = std::make_unique<BadgesController>(*client, scheduler, session);
+        badges = std::make_unique<BadgesController>(*client, scheduler, session,
+                                                    ProviderContainer::instance().read(unreadCountsProvider));
         repository = std::make_unique<UpdatesRepository>(*client);
         preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
         UpdateController::Options options;
@@ -52,7 +54,7 @@ struct ShellSources {
     {
         // The module's types are registered by its first import.
         harness.createFromText("import QtQuick\nimport Pelm\nItem {}");
-        auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm", 1, 0, "Shell"));
+        auto *shell = harness.engine().singletonInstance<HomeShellModel *>(qmlTypeId("Pelm.Home", 1, 0, "Shell"));
         if (shell)
             shell->watch(badges.get(), updates.get(), nullptr);
         return shell;

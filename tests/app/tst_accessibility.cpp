@@ -6,7 +6,7 @@
 // Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
-#include "features/feed/presentation/widgets/attachment_layout.h"
+#include "shared/presentation/widgets/attachment_layout.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>

@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "core/providers/session.h"
+#include "core/providers/unread_counts.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
@@ -29,6 +30,7 @@ class TestBadges : public QObject {
         std::unique_ptr<ApiClient> client;
         Session session;
         PollScheduler scheduler;
+        UnreadCounts unread{nullptr};
         std::unique_ptr<BadgesController> badges;
 
         explicit Fixture(std::chrono::milliseconds interval = 30s)
@@ -37,7 +39,7 @@ class TestBadges : public QObject {
             tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
             client = std::make_unique<ApiClient>(*tokens, [] {});
             scheduler.setJitter([] { return 1.0; });
-            badges = std::make_unique<BadgesController>(*client, scheduler, session, interval);
+            badges = std::make_unique<BadgesController>(*client, scheduler, session, unread, interval);
         }
 
         void setSignedIn(bool signedIn)

@@ -5,6 +5,8 @@
 #include "support/qml_harness.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -36,6 +38,30 @@ struct StackLog {
 class TestPageStacks : public QObject {
     Q_OBJECT
 private slots:
+    // A stack handed to QML stays the application's: QML's garbage
+    // collector never takes it, however often QML asked for it.
+    void stacksStayTheApplications()
+    {
+        QmlHarness harness;
+        auto *scene = harness.createFromText(
+            "import QtQuick\nimport Pelm\nItem { property var stacks: [PageStacks.root, PageStacks.branch(0), "
+            "PageStacks.branch(3)] }");
+        QVERIFY(scene);
+        const QVariantList stacks = scene->property("stacks").toList();
+        QCOMPARE(stacks.size(), 3);
+        QList<QPointer<QObject>> held;
+        for (const QVariant &stack : stacks) {
+            QVERIFY(stack.value<QObject *>());
+            QCOMPARE(QQmlEngine::objectOwnership(stack.value<QObject *>()), QQmlEngine::CppOwnership);
+            held << stack.value<QObject *>();
+        }
+        delete scene;
+        harness.engine().collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const auto &stack : held)
+            QVERIFY(stack);
+    }
+
     void screenFiles_data()
     {
         QTest::addColumn<QString>("routeName");

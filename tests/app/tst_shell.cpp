@@ -118,6 +118,15 @@ QString textOf(QQuickItem *root)
 
 } // namespace
 
+// The update banner as the root view places it: it shows the shell's offer
+// and hands its buttons to the shell.
+QQuickItem *placeBanner(QmlHarness &harness)
+{
+    return qobject_cast<QQuickItem *>(harness.createFromText(
+        "import QtQuick\nimport Pelm\nUpdateBanner { id: banner; width: 800; available: Shell.updateAvailable; "
+        "title: Shell.updateTitle; onDownload: Shell.downloadUpdate(banner); onDismiss: Shell.dismissUpdate() }"));
+}
+
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
@@ -270,8 +279,7 @@ private slots:
                            FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
         QmlHarness harness;
         QVERIFY(sources.attach(harness));
-        auto *banner = qobject_cast<QQuickItem *>(
-            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        auto *banner = placeBanner(harness);
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         QCOMPARE(banner->height(), 0.0);
@@ -317,12 +325,11 @@ private slots:
                            FakeResponse::ok(Json{{"linux", {{"version", "1.5.0"}, {"url", "https://dl.example/p"}}}}));
         QmlHarness harness;
         QVERIFY(sources.attach(harness));
-        auto *theme = harness.engine().singletonInstance<Theme *>(qmlTypeId("Pelm", 1, 0, "Theme"));
+        auto *theme = harness.engine().singletonInstance<Theme *>(qmlTypeId("Pelm.Theme", 1, 0, "Theme"));
         QVERIFY(theme);
         theme->setModeImmediately(mode);
         QVERIFY(await(sources.updates->check()).has_value());
-        auto *banner = qobject_cast<QQuickItem *>(
-            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        auto *banner = placeBanner(harness);
         QVERIFY(banner);
 
         QCOMPARE(banner->findChild<QObject *>("updateBannerIcon")->property("color").value<QColor>(), primary);
@@ -351,8 +358,7 @@ private slots:
         QmlHarness harness;
         QVERIFY(sources.attach(harness));
         QVERIFY(await(sources.updates->check()).has_value());
-        auto *banner = qobject_cast<QQuickItem *>(
-            harness.create(QmlHarness::moduleUrl(QStringLiteral("UpdateBanner.qml")), {{"width", 800}}));
+        auto *banner = placeBanner(harness);
         QVERIFY(banner);
         setUrlLauncher([](const QUrl &) { return false; });
         QMetaObject::invokeMethod(banner->findChild<QObject *>("updateDownload"), "clicked");

@@ -68,12 +68,12 @@ void TestKitGallery::render()
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     pelm::registerIconProvider(&engine);
     // Loading the gallery imports the module, which registers its types.
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pelm/KitGallery.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Core/KitGallery.qml")));
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *root = qobject_cast<QQuickItem *>(object.get());
     QVERIFY(root);
-    auto *theme = engine.singletonInstance<pelm::Theme *>(qmlTypeId("Pelm", 1, 0, "Theme"));
+    auto *theme = engine.singletonInstance<pelm::Theme *>(qmlTypeId("Pelm.Theme", 1, 0, "Theme"));
     QVERIFY(theme);
     theme->setModeImmediately(mode);
     QCOMPARE(theme->isDark(), mode == QStringLiteral("dark"));

@@ -80,11 +80,11 @@ void TestWidgetsIcons::parseId()
 
 void TestWidgetsIcons::everyIconRendersAsOneColour()
 {
-    const QStringList files = QDir(QStringLiteral(":/qt/qml/Pelm/assets/icons")).entryList({"*.svg"});
+    const QStringList files = QDir(QStringLiteral(":/qt/qml/Pelm/Core/assets/icons")).entryList({"*.svg"});
     QVERIFY(files.size() > 100);
     const QColor tint = QColor::fromRgba(0xFF4F46E5);
     for (const QString &file : files) {
-        QFile svg(QStringLiteral(":/qt/qml/Pelm/assets/icons/") + file);
+        QFile svg(QStringLiteral(":/qt/qml/Pelm/Core/assets/icons/") + file);
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray text = svg.readAll();
         const QImage image = IconImageProvider::render(IconImageProvider::prepareSvg(text, false, tint), 48, tint)

@@ -451,7 +451,7 @@ void TestWidgetsQml::richTextLinksKeepTheFixedAccent()
     QQuickItem *view = load("RichPostText { width: 400; maxLines: 1; "
                             "text: \"см. https://example.org/a и @anna\\n#Тег\" }");
     QVERIFY(view);
-    auto *theme = m_engine->singletonInstance<pelm::Theme *>(qmlTypeId("Pelm", 1, 0, "Theme"));
+    auto *theme = m_engine->singletonInstance<pelm::Theme *>(qmlTypeId("Pelm.Theme", 1, 0, "Theme"));
     QVERIFY(theme);
     theme->setModeImmediately(mode);
     const QColor indigo = QColor::fromRgba(0xFF6366F1);

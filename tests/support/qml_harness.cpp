@@ -1,6 +1,7 @@
 #include "qml_harness.h"
 
 #include "app/app_bootstrap.h"
+#include "core/presentation/qml_files.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
@@ -99,7 +100,8 @@ QmlHarness::~QmlHarness()
 QList<QUrl> QmlHarness::moduleFiles()
 {
     QList<QUrl> files;
-    QDirIterator it(QStringLiteral(":/qt/qml/Pelm"), {QStringLiteral("*.qml")}, QDir::Files);
+    QDirIterator it(QStringLiteral(":/qt/qml/Pelm"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         files.push_back(QUrl(QStringLiteral("qrc") + path));
@@ -110,7 +112,7 @@ QList<QUrl> QmlHarness::moduleFiles()
 
 QUrl QmlHarness::moduleUrl(const QString &fileName)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Pelm/") + fileName);
+    return qmlFileUrl(fileName);
 }
 
 QObject *QmlHarness::create(const QUrl &url, const QVariantMap &properties)

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class QQuickItem;
+#include <QQuickItem>
 
 namespace pelm {
 

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A person's round picture over a gradient placeholder picked by the seed
 // (the person's id); the placeholder stays while the picture loads or when

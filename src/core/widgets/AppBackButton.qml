@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Goes one page back.
 KitButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The text button of the system. It reacts only while enabled and not busy;
 // a disabled button is drawn at half opacity, a busy one shows a spinner.

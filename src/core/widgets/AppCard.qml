@@ -4,7 +4,8 @@ import QtQuick
 // The Debian package ships no type file for its private part, which the
 // linter would report on every import.
 import Qt5Compat.GraphicalEffects // qmllint disable import
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A card: a rounded surface with the card shadow, its content clipped to the
 // rounded shape (a picture reaching the edge takes the card's corners). With

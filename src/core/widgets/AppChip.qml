@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A filter chip: a fully rounded pill, indigo while selected, a raised
 // surface otherwise.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The page header: 64 px over a frosted glass strip with a bottom
 // hairline, a leading slot (the back button on pushed pages), the title and

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // One icon of the application's set, as a single-colour silhouette.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A square icon button with a tooltip. A disabled one (no action) draws its
 // icon at half opacity and does not react.

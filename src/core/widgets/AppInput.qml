@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Core
 
 // A labelled one-line text field.
 Column {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A list of actions in a bottom sheet. Tapping an entry runs its action (when
 // it has one) and closes the sheet with the entry's key; a sheet dismissed

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // A thin line between groups of menu entries.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // One entry of a menu sheet: an icon and a label over the full width, and a
 // check mark on the chosen entry of a choice.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A password field with a show/hide switch; the text stays hidden until the
 // eye is tapped, for the life of the field.

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A drop-down over fixed options ({value, label}) with the label inside the
 // field. It shows `value` only when an option has exactly that value; the

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A tab pill: soft accent fill while selected; an optional count after the label.
 KitButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A row for a person or a community: the avatar, the name, an optional
 // one-line subtitle and an optional view at the end (a text button). A row

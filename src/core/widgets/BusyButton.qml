@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // The full-width submit button of the forms.
 AppButton {

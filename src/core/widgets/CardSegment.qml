@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // One slice of a card that a list draws row by row (a section of people in
 // a virtualised list): the card's surface and side shadows, its top corners

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A yes-or-no question in a centred dialog. It finishes once, with true only
 // when the action button was pressed.

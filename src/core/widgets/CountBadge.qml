@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A count pill; takes no space at all for a count of 0 or less.
 Rectangle {

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Picks a day of a month calendar and a time of day in a bottom sheet. It
 // finishes once: with the chosen local time as "yyyy-MM-ddTHH:mm" when

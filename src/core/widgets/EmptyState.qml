@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // What a list shows when it has nothing: an icon in soft rings, a title, an
 // optional subtitle and an optional action, centred.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // An error above a form: the alert icon and the message in a soft red box,
 // with an optional action button under them on the right.

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // A failed load: the cloud icon, "Не удалось загрузить", the message and,
 // when the screen can retry, the button "Повторить".

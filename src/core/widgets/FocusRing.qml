@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // The ring a control wears while it holds the keyboard focus: a 2 px line in
 // the focus colour just inside its bounds, above its drawing, or `outset`

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // Frosted glass: the part of `source` that lies under this item, blurred and
 // clipped to the rounded shape, under a translucent fill with an optional

@@ -2,7 +2,8 @@ import QtQuick
 // The Debian package ships no type file for its private part, which the
 // linter would report on every import.
 import Qt5Compat.GraphicalEffects // qmllint disable import
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The blurred backdrop of a GlassBackdrop: the part of the glass's source
 // under the glass, blurred (and more saturated when asked), clipped to the

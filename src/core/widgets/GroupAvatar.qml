@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A group conversation's round avatar: a gradient picked by the seed (the
 // conversation's id) with the title's first character, or the group icon.

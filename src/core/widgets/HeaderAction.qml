@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // An icon action of a page header, with an optional red count badge over
 // its top-right corner ("9+" from 10 on).

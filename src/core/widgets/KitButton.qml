@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Core
 
 // The button under every kit button: Tab reaches it, Space (its own key) or
 // Enter presses it, and it wears the focus ring while focused from the

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // A control the kit draws itself (a tile, a link, a check box): the pointer
 // presses it anywhere on its area, Tab reaches it, Space or Enter presses

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // A circular progress spinner: a three-quarter arc that turns.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The text field of the forms: filled box with an outline that turns indigo
 // while focused and red with an error, an optional leading icon and trailing

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Theme
 
 // The tooltip of the kit's buttons: dark box, white 12 px text, both themes.
 ToolTip {

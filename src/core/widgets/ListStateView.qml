@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // What a paged list shows in place of its rows: placeholders while page 1
 // loads, "Не удалось загрузить" with "Повторить" when it failed, the empty

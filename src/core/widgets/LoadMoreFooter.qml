@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The end of a paged list, as a ListView's footer: a spinner (or
 // placeholders) while the next page loads, the failure of the next page with

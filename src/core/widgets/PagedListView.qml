@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // The one view of a paged list read top down (posts, articles, comments,
 // people, search results): the screen's views above the rows, then the

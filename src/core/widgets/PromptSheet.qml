@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Asks for one line (or a few lines) of text in a bottom sheet. It finishes
 // once: with the trimmed text when submitted, with nothing (undefined) when

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // Pull-to-refresh over a Flickable or ListView: pulling the content down past
 // its top shows a spinner that follows the pull, and letting go at least

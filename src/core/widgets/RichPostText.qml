@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A user's text with tappable links, mentions and hashtags. The text is
 // escaped in C++ before it is styled, so nothing the user typed is read as

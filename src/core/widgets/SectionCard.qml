@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A titled card section: a header with the title, an optional subtitle and
 // action, a hairline, then the content inside `padding`.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Core
 
 // The button row at the bottom of a sheet: "Отмена" and one action.
 Item {

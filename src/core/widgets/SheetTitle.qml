@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // The title line of a bottom sheet.
 Item {

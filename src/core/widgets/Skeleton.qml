@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // A grey placeholder block that pulses while content loads.
 Rectangle {

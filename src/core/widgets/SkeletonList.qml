@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
 
 // `count` loading placeholders of posts or person rows, 16 px apart.
 Item {

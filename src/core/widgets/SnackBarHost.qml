@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The screen's snack bar: the one short message of SnackBarController in a
 // floating bar at the bottom of the page area, in the inverse of the page's

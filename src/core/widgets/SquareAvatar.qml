@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A community's rounded-square avatar: the picture over a green gradient
 // with the name's initials, which shows while the picture loads or fails.

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The theme's text button: an accent label without a fill, 36 px high with
 // 12 px at the sides, and a soft accent wash under the pointer.

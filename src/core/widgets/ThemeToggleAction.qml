@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Switches between the light and the dark theme from the one shown now.
 HeaderAction {

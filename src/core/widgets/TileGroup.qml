@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A card of stacked tiles separated by hairlines indented 16 px.
 AppCard {

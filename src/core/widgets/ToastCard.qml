@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // One toast: the tone's icon, the message and a close button on a dark
 // translucent panel, with a bar along the bottom showing the time left. The

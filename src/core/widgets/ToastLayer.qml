@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Pelm
+import Pelm.Core
 
 // The stack of toasts over every page, dialog and sheet: bottom-right on a
 // wide window, bottom-centre on a narrow one, oldest at the top. It is a

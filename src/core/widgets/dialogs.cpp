@@ -1,5 +1,6 @@
 #include "core/widgets/dialogs.h"
 
+#include "core/presentation/qml_files.h"
 #include "core/widgets/focus_return.h"
 
 #include <QJSEngine>
@@ -13,9 +14,9 @@ namespace pelm {
 
 namespace {
 
-QString moduleFile(const QString &fileName)
+QUrl moduleFile(const QString &fileName)
 {
-    return QStringLiteral("qrc:/qt/qml/Pelm/") + fileName;
+    return qmlFileUrl(fileName);
 }
 
 } // namespace
@@ -78,7 +79,7 @@ QObject *Dialogs::open(QQuickItem *context, const QString &fileName, const QVari
     QQmlEngine *engine = qmlEngine(context);
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(moduleFile(fileName)));
+    QQmlComponent component(engine, moduleFile(fileName));
     QVariantMap initial = properties;
     initial.insert(QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem()));
     QObject *dialog = component.createWithInitialProperties(initial, engine->rootContext());

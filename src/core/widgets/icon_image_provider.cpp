@@ -27,7 +27,7 @@ IconImageProvider::IconImageProvider() : QQuickImageProvider(QQuickImageProvider
 
 QString IconImageProvider::iconPath(const QString &name)
 {
-    return QStringLiteral(":/qt/qml/Pelm/assets/icons/") + name + QStringLiteral(".svg");
+    return QStringLiteral(":/qt/qml/Pelm/Core/assets/icons/") + name + QStringLiteral(".svg");
 }
 
 bool IconImageProvider::parseId(const QString &id, QString *name, QColor *color, bool *filled)

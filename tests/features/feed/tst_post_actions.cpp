@@ -1,7 +1,7 @@
 // Post actions against the fake service: optimistic reactions and bookmarks
 // with their undo, taps that overtake each other, and the actions that wait
 // for the service.
-#include "features/feed/application/comment_count_bumps.h"
+#include "shared/application/comment_count_bumps.h"
 #include "feed_fixture.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "features/feed/feed_fixture.h"
 #include "support/screen_fixture.h"
 
-#include "features/feed/application/post_cache.h"
+#include "shared/application/post_cache.h"
 #include "features/feed/presentation/search_page.h"
 
 #include <QSignalSpy>

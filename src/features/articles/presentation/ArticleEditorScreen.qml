@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Dialogs
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Articles
 
 // Writing an article: cover, title, lead and the Markdown body with its
 // tools and counter, or the body rendered; a draft is saved or published.

@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Articles
 
 // One article: beside its comments on wide windows, above them on narrow
 // ones. The outline scrolls to a section of the body.

@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Articles
 
 // The articles: every published one with a search, the viewer's own with
 // the drafts filter, or one user's.

@@ -8,8 +8,8 @@
 #include "core/widgets/feedback.h"
 #include "features/articles/application/article_controller.h"
 #include "core/providers/session.h"
-#include "features/feed/data/engagement_repository.h"
-#include "features/feed/presentation/widgets/feed_sheets.h"
+#include "shared/data/engagement_repository.h"
+#include "shared/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

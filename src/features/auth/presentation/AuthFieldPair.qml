@@ -1,5 +1,4 @@
 import QtQuick
-import Pelm
 
 // Two fields side by side, half the width each with 12 px between them,
 // when the pair has at least 440 px; otherwise one above the other.

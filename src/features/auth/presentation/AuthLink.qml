@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The small text link of the account screens; strong links are larger and
 // bolder.

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Shapes
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The frame of the account screens: the marketing background, a transparent
 // header with the logo and the theme switch, and a frosted card in the middle

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A consent: a check box beside a text with links; a tap anywhere on the
 // tile toggles it, a tap on a link opens the page outside the application.

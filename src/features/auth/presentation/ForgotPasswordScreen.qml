@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Auth
 
 // Asks the service to send a password-reset link.
 Item {

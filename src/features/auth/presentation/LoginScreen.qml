@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Auth
 
 // Sign-in with e-mail and password. The session controller does the work;
 // the route table leaves this screen once the session is signed in.

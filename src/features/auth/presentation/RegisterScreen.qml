@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Auth
 
 // Creates an account. After a success the session waits for the address to
 // be confirmed and the route table moves on to the verification screen.

@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Auth
 
 // Sets a new password with the token of a reset link.
 Item {

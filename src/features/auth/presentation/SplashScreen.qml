@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Shown while the stored session is checked: the logo mark over two rings
 // that grow and fade half a cycle apart, and a thin running bar below.

@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Auth
 
 // Waits for the address to be confirmed by the link in the e-mail.
 Item {

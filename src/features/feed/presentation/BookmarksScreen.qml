@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Articles
 
 // What the user saved, by kind: posts, photos, clips and articles, one tab
 // each.

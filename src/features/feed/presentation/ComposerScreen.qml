@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Feed
 
 // Writes a new post, on the user's wall or a community's, or edits one.
 FocusScope {

@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Feed
 
 // The news feed, the first section: the composer card and the scope chips
 // above the posts of the chosen scope, and the pill that brings newer posts.

@@ -1,5 +1,8 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Feed
 
 // One post with its comments. Wide windows: the post on the left, the
 // comments in a pane of their own on the right; narrower ones: the comments
@@ -11,7 +14,7 @@ Item {
 
     property real postId: 0
 
-    readonly property bool wide: Shell.isWide(width)
+    readonly property bool wide: Breakpoints.isWide(width)
 
     PostPage {
         id: page

@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
 
 // The user's posts that wait for their time.
 Item {

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Feed
 
 // The global search: the field in the header, the kind chips under it,
 // and the results in sections (people, communities, posts).

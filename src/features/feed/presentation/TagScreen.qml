@@ -1,5 +1,8 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Feed
 
 // The posts of one hashtag, titled as the service spells the tag.
 Item {

@@ -8,11 +8,11 @@
 #include "core/widgets/feedback.h"
 #include "core/providers/session.h"
 #include "features/feed/application/feed_scope.h"
-#include "features/feed/application/post_actions.h"
-#include "features/feed/application/post_cache.h"
-#include "features/feed/application/post_list_controller.h"
-#include "features/feed/data/posts_repository.h"
-#include "features/feed/presentation/widgets/poll_background.h"
+#include "shared/application/post_actions.h"
+#include "shared/application/post_cache.h"
+#include "shared/application/post_list_controller.h"
+#include "shared/data/posts_repository.h"
+#include "shared/presentation/widgets/poll_background.h"
 #include "features/friends/application/friend_lists_controller.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "core/providers/session.h"
 #include "features/feed/application/feed_new_count_controller.h"
 #include "features/feed/application/feed_scope.h"
-#include "features/feed/application/post_list_controller.h"
+#include "shared/application/post_list_controller.h"
 
 #include <QVariantMap>
 

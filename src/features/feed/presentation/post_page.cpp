@@ -1,8 +1,8 @@
 #include "features/feed/presentation/post_page.h"
 
 #include "core/network/api_exception.h"
-#include "features/feed/application/post_actions.h"
-#include "features/feed/application/post_cache.h"
+#include "shared/application/post_actions.h"
+#include "shared/application/post_cache.h"
 
 namespace pelm {
 

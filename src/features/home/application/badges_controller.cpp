@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/session.h"
+#include "core/providers/unread_counts.h"
 #include "core/utils/poll_scheduler.h"
 
 
@@ -24,9 +25,10 @@ Job<int> unreadCount(ApiClient &client, QString path)
 } // namespace
 
 BadgesController::BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session,
-                                   std::chrono::milliseconds interval, QObject *parent)
-    : QObject(parent), m_client(client), m_session(session)
+                                   UnreadCounts &counts, std::chrono::milliseconds interval, QObject *parent)
+    : QObject(parent), m_client(client), m_session(session), m_counts(counts)
 {
+    connect(&counts, &UnreadCounts::changed, this, &BadgesController::changed);
     connect(&session, &Session::changed, this, &BadgesController::followSession);
     followSession();
     m_topic = scheduler.add(this, topicName, interval, [this] { return refresh(); });
@@ -42,7 +44,7 @@ void BadgesController::followSession()
     m_signedIn = signedIn;
     if (!signedIn) {
         ++m_sessionNumber;
-        setState(Badges{});
+        m_counts.reset();
     }
 }
 
@@ -73,7 +75,7 @@ Job<void> BadgesController::refreshMessages()
     const auto session = m_sessionNumber;
     const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
     if (m_sessionNumber == session && m_signedIn)
-        setState(m_state.copyWith({.messages = count}));
+        m_counts.setMessages(count);
 }
 
 Job<void> BadgesController::refreshNotifications()
@@ -81,31 +83,23 @@ Job<void> BadgesController::refreshNotifications()
     const auto session = m_sessionNumber;
     const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
     if (m_sessionNumber == session && m_signedIn)
-        setState(m_state.copyWith({.notifications = count}));
+        m_counts.setNotifications(count);
 }
 
 void BadgesController::setMessages(int count)
 {
-    setState(m_state.copyWith({.messages = count}));
+    m_counts.setMessages(count);
 }
 
 void BadgesController::setNotifications(int count)
 {
-    setState(m_state.copyWith({.notifications = count}));
-}
-
-void BadgesController::setState(Badges next)
-{
-    if (next == m_state)
-        return;
-    m_state = next;
-    emit changed();
+    m_counts.setNotifications(count);
 }
 
 const Provider<BadgesController> badgesProvider{"badges", [](ProviderContainer &c) {
                                                     return std::make_unique<BadgesController>(
                                                         c.read(apiClientProvider), c.read(pollSchedulerProvider),
-                                                        c.read(sessionProvider));
+                                                        c.read(sessionProvider), c.read(unreadCountsProvider));
                                                 }};
 
 } // namespace pelm

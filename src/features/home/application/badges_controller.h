@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/providers/unread_counts.h"
 #include "core/utils/job.h"
 #include "core/utils/poll_scheduler.h"
 
@@ -31,11 +32,11 @@ struct Badges {
     bool operator==(const Badges &) const = default;
 };
 
-// Keeps the unread counts: asks the service for them as the poll scheduler's
-// "badges" topic (every 30 s while someone is signed in and the window is
-// shown, at once when either begins again), and takes fresher numbers from
-// the messaging and notification screens in between. The counts go back to
-// 0 when the session ends.
+// Keeps the unread counts (UnreadCounts, which every feature reads and the
+// messaging and notification screens lower as items are read): asks the
+// service for them as the poll scheduler's "badges" topic (every 30 s while
+// someone is signed in and the window is shown, at once when either begins
+// again). The counts go back to 0 when the session ends.
 class BadgesController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int messages READ messages NOTIFY changed)
@@ -45,13 +46,13 @@ public:
     static inline const QString topicName = QStringLiteral("badges");
     static constexpr std::chrono::milliseconds defaultInterval{30000};
 
-    BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session,
+    BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
                      std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
     ~BadgesController() override;
 
-    const Badges &state() const { return m_state; }
-    int messages() const { return m_state.messages; }
-    int notifications() const { return m_state.notifications; }
+    Badges state() const { return {messages(), notifications()}; }
+    int messages() const { return m_counts.messages(); }
+    int notifications() const { return m_counts.notifications(); }
     PollTopic *topic() const { return m_topic; }
 
     // Asks for both counts at once and waits for both. Each count that
@@ -68,11 +69,10 @@ private:
     Job<void> refreshMessages();
     Job<void> refreshNotifications();
     void followSession();
-    void setState(Badges next);
 
     ApiClient &m_client;
     Session &m_session;
-    Badges m_state;
+    UnreadCounts &m_counts;
     QPointer<PollTopic> m_topic;
     // Bumped when a session ends, so answers of the old session are dropped.
     quint64 m_sessionNumber = 0;

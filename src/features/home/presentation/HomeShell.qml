@@ -3,7 +3,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Home
 
 // The frame around the five main sections: a sidebar on wide windows, a
 // floating bottom bar with a "Ещё" sheet on narrow ones. The root view puts

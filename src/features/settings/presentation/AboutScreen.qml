@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Settings
 
 // The application's identity, version and build label, the service's
 // address, the update check and the links to the web site.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // The people the user has blocked; each one with a user name can be
 // unblocked or opened.

@@ -1,5 +1,7 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Settings
 
 // Deletes the account, after the password, the ticked box and a question.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // Changes the sign-in address.
 Item {

@@ -1,5 +1,8 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Settings
 
 // The posts hidden from the feed one by one, each with a way back into the
 // feed; "Вернуть все" brings all of them back.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // What the user has shut out of the feed: muted people and communities and
 // the posts hidden one by one; each can come back.

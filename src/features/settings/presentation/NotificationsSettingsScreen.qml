@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // Which events the service tells about, and the e-mail digest; every switch
 // is saved as soon as it moves.

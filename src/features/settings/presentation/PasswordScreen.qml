@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // Changes the password; the other devices stay signed in.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // Who sees the profile and the friend list, who may write, and whether web
 // search engines may show the profile; saved with one button.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Settings
 
 // The devices where the account is signed in; any but this one can be
 // signed out. Pulling the list down loads it again.

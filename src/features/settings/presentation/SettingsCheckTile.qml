@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A settings row with a check box in front of its title; a tap anywhere on
 // the row flips it.

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // What a settings page shows before its data: the skeleton while loading,
 // the error with a retry button when loading failed.

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The frame of the account settings pages: the app header (title, actions,
 // a way back when there is one) over a scrolling column no wider than

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // The account settings menu: five groups of pages and sign-out.
 Item {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Settings
 
 // The loading placeholder of the settings pages that wait for their data:
 // `rows` lines of an icon, a label and a control.

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
 
 // One rounded block of the settings loading placeholder.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A tappable row of the settings pages: an icon in front, the title, an
 // optional one-line subtitle, and a chevron (or another view) at the end.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Settings
 
 // Chooses the light, dark or system look; the choice applies at once.
 Item {

@@ -1,15 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The strip above the sections that offers a newer release: nothing at all
 // while there is none. It wears the colour scheme's primary, which is lighter
-// in the dark theme.
+// in the dark theme. Whoever places it tells it the offer and acts on it.
 Item {
     id: root
     objectName: "updateBanner"
 
-    readonly property bool shown: Shell.updateAvailable
+    property bool available: false
+    property string title: ""
+    readonly property bool shown: available
+
+    signal download()
+    signal dismiss()
 
     implicitHeight: shown ? 48 : 0
     height: implicitHeight
@@ -38,7 +44,7 @@ Item {
             objectName: "updateBannerText"
             Layout.fillWidth: true
             Layout.leftMargin: 10
-            text: Shell.updateTitle
+            text: root.title
             elide: Text.ElideRight
             color: Theme.colors.textPrimary
             font.family: Theme.fontFamily
@@ -48,14 +54,14 @@ Item {
         TextButton {
             objectName: "updateDownload"
             label: "Скачать"
-            onClicked: Shell.downloadUpdate(root)
+            onClicked: root.download()
         }
         AppIconButton {
             objectName: "updateLater"
             icon: "x"
             iconSize: 18
             tooltip: "Позже"
-            onClicked: Shell.dismissUpdate()
+            onClicked: root.dismiss()
         }
     }
 }

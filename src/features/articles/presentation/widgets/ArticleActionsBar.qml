@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Shared
+import Pelm.Articles
 
 // Under the article: the reaction with its count, the comment count, share
 // and the bookmark.

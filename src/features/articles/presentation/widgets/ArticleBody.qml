@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Articles
 
 // The article itself: cover, a draft's note, title, lead, author line, the
 // outline button and the Markdown body in sections. A section that opens

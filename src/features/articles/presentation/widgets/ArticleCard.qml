@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // One article of a list: the cover, a draft's label, the title, the lead,
 // the author and the numbers. A tap opens the reader, or the editor for a

@@ -1,5 +1,5 @@
 import QtQuick
-import Pelm
+import Pelm.Articles
 
 // The article with its actions bar under it, as the reader lays it out in
 // either layout.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Theme
 
 // A labelled text field of the article editor that wraps its text: the
 // label, the box, the error (or nothing) on the left and the counter on the

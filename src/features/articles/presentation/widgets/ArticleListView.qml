@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Core
+import Pelm.Articles
 
 // One article list: its header views, the cards 12 px apart, and at the end
 // a spinner or "Показать ещё". Scrolling near the end loads the next page;

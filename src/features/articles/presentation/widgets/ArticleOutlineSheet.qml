@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The article's outline as a bottom sheet: second-level entries in the
 // text colour, deeper ones indented and muted. A tap closes the sheet and

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A rounded chip of the composer: an icon and a label, pressable when it
 // opens a choice, with a small delete button when what it shows can be

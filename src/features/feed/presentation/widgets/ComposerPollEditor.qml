@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
+import Pelm.Feed
 
 // The poll of a new post: its question, 2 to 10 answers, whether several
 // answers and anonymous votes are allowed, its background and when it

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // A 96 px square picture of a post being written: a picked image or one of
 // the edited post's images. Its corner button takes it out (or, once marked

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The composer's bottom bar: photos; and for a new post also the video,
 // the poll, the later publication and, at the end, who sees the post.

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // The card at the top of the feed that opens the composer: the user's
 // picture, when one is signed in, and the invitation line.

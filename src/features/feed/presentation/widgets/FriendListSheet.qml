@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Which friends see a friends-only post: all of them or one friend list.
 // Choosing a row closes the sheet with the list's id (-1 for all friends);

@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // Floats over the feed while newer posts wait: "3 новые записи" with an
 // arrow up. Tapping it brings them.

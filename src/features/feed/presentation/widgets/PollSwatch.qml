@@ -1,5 +1,6 @@
 import QtQuick
-import Pelm
+import Pelm.Theme
+import Pelm.Core
 
 // One background a poll may take: a 36 px circle of its gradient, ringed in
 // the accent colour while chosen.

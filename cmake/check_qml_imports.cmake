@@ -1,0 +1,18 @@
+# Fails when a QML file imports a Pelm module its own module does not declare.
+#   -DMODULE=<uri> -DALLOWED=<uris> -DFILES=<qml files> -DSTAMP=<file>
+set(offences "")
+foreach(file ${FILES})
+  file(STRINGS ${file} lines REGEX "^[ \t]*import[ \t]+Pelm[A-Za-z0-9_.]*")
+  foreach(line ${lines})
+    string(REGEX MATCH "Pelm[A-Za-z0-9_.]*" uri "${line}")
+    list(FIND ALLOWED ${uri} found)
+    if(found EQUAL -1)
+      list(APPEND offences "${file}: imports ${uri}, which ${MODULE} does not declare")
+    endif()
+  endforeach()
+endforeach()
+if(offences)
+  list(JOIN offences "\n" text)
+  message(FATAL_ERROR "QML imports against the declared dependencies:\n${text}")
+endif()
+file(TOUCH ${STAMP})
