@@ -265,6 +265,59 @@ private slots:
         QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
     }
 
+    // A conversation opens at its newest row, at the bottom; new rows keep
+    // a reader at the bottom there and leave one reading above in place, and
+    // older pages added above never move what is shown. Near the top the next
+    // older page is asked for.
+    void bottomAnchoredListKeepsItsPlace()
+    {
+        Scene s("BottomAnchoredListView { width: 300; height: 400; pages: model\n"
+                "  delegate: Text { required property var model\n"
+                "    objectName: \"row:\" + model.id; text: model.id; height: 40 } }");
+        QVERIFY(s.root);
+        s.model.setPagingDistance(200);
+        s.model.refresh();
+        QList<PagedListModel::Row> page;
+        for (int id = 100; id > 60; --id)
+            page.append(PagedListModel::Row{id, {}});
+        QVERIFY(s.model.applyPage(1, page, true));
+        const auto sceneY = [&s](int id) {
+            QQuickItem *row = findVisibleItem(s.root, QStringLiteral("row:%1").arg(id));
+            return row ? row->mapToScene({0, 0}).y() : -1.0;
+        };
+        // The newest row is at the bottom.
+        QTRY_COMPARE(sceneY(100), 360.0);
+        QVERIFY(s.root->property("atNewest").toBool());
+
+        // A new row while the reader is at the bottom: it shows there.
+        s.model.prepend({101, {}});
+        QTRY_COMPARE(sceneY(101), 360.0);
+
+        // Reading further up: a new row waits below, nothing moves.
+        s.root->setProperty("contentY", s.root->property("contentY").toReal() - 200);
+        QTRY_VERIFY(!s.root->property("atNewest").toBool());
+        const qreal before = sceneY(95);
+        QVERIFY(before >= 0);
+        s.model.prepend({102, {}});
+        QTest::qWait(30);
+        QCOMPARE(sceneY(95), before);
+
+        // Older rows added above move nothing either.
+        s.model.loadMore();
+        QList<PagedListModel::Row> older;
+        for (int id = 60; id > 40; --id)
+            older.append(PagedListModel::Row{id, {}});
+        QVERIFY(s.model.applyPage(1, older, true));
+        QTest::qWait(30);
+        QCOMPARE(sceneY(95), before);
+
+        // Near the top, the next page is asked for.
+        const int asked = s.requests.size();
+        QVERIFY(QMetaObject::invokeMethod(s.root, "positionViewAtEnd"));
+        QTRY_COMPARE(s.requests.size(), asked + 1);
+        QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
+    }
+
     void controlsAreNamed()
     {
         Scene s("Item { width: 400; height: 400\n"

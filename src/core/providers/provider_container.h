@@ -45,6 +45,12 @@ struct Family {
 template<class T>
 using Handle = std::shared_ptr<T>;
 
+// A screen model's way to an account service: empty once the container
+// dropped the service (its session ended), so a screen that is still there
+// never reaches a service of an ended session. Lock it for each use.
+template<class T>
+using Guarded = std::weak_ptr<T>;
+
 // The one container of the application's providers. Everything here runs on
 // the UI thread; nothing is locked.
 class ProviderContainer : public QObject {
@@ -75,11 +81,9 @@ public:
         return *static_cast<T *>(it->second.object.get());
     }
 
-    // A counted handle to a singleton, built when needed. The object stays
-    // while the handle lives, also after the container dropped it (its
-    // session ended): what a screen model holds never dangles.
+    // A guarded handle to a singleton, built when needed.
     template<class T>
-    Handle<T> hold(const Provider<T> &provider)
+    Guarded<T> guard(const Provider<T> &provider)
     {
         T &object = read(provider);
         return Handle<T>(m_singletons.at(&provider).object, &object);

@@ -91,7 +91,7 @@ struct FeedFixture {
     std::unique_ptr<PostsRepository> posts;
     std::unique_ptr<EngagementRepository> engagement;
     std::unique_ptr<PostCache> cache;
-    std::unique_ptr<PostActions> actions;
+    std::shared_ptr<PostActions> actions;
 
     FeedFixture()
     {
@@ -103,7 +103,7 @@ struct FeedFixture {
         posts = std::make_unique<PostsRepository>(*client);
         engagement = std::make_unique<EngagementRepository>(*client);
         cache = std::make_unique<PostCache>();
-        actions = std::make_unique<PostActions>(*posts, *cache);
+        actions = std::make_shared<PostActions>(*posts, *cache);
     }
 
     std::unique_ptr<PostListController> list(const QString &kind, const QString &arg = {})

@@ -397,7 +397,7 @@ private slots:
         const Json answer = pollJson(multiple, Json{{"voted", true}, {"results_visible", true}, {"my_option_ids", {1}}});
         f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", answer}}));
         f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(multiple)}})));
-        PollViewModel poll(*f.actions);
+        PollViewModel poll(f.actions);
         poll.setPost(*f.cache->get(5));
         QVERIFY(!poll.voteEnabled());
         QCOMPARE(poll.voteShown(), multiple);
@@ -424,7 +424,7 @@ private slots:
         slow.delayMs = 200;
         f.service.on("POST", "/posts/5/poll/vote", slow);
         f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
-        PollViewModel poll(*f.actions);
+        PollViewModel poll(f.actions);
         poll.setPost(*f.cache->get(5));
         poll.tapOption(2);
         poll.submit();
@@ -462,7 +462,7 @@ private slots:
         QFETCH(QString, foreground);
         QFETCH(QString, headline);
         FeedFixture f;
-        PollViewModel view(*f.actions);
+        PollViewModel view(f.actions);
         view.setDark(dark);
         view.setPost(Post::fromJson(postJson(5, Json{{"poll", poll}})));
         QCOMPARE(view.foreground().isValid() ? view.foreground().name() : QString(), foreground);
@@ -472,7 +472,7 @@ private slots:
     void pollResults()
     {
         FeedFixture f;
-        PollViewModel view(*f.actions);
+        PollViewModel view(f.actions);
         Json poll = pollJson(false, Json{{"results_visible", true}, {"voted", true}, {"my_option_ids", {2}}, {"total_voters", 21}});
         poll["options"] = Json::array({{{"id", 1}, {"text", "А"}, {"share", 130}},
                                        {{"id", 2}, {"text", "Б"}, {"share", -4}},
@@ -645,6 +645,61 @@ private slots:
         QCOMPARE(gone.count(), removed ? 1 : 0);
     }
 
+    // A list lends a card to another row while the hide of its post is on
+    // its way: the post that leaves is the one the hide was for, not the one
+    // the card shows by the time the service answers.
+    void aRecycledCardRemovesThePostItsActionWasFor()
+    {
+        CardFixture f;
+        f.service.on("POST", "/posts/5/hide", [](const LoggedRequest &) {
+            FakeResponse answer = FakeResponse::withStatus(204);
+            answer.delayMs = 150;
+            return answer;
+        });
+        QVERIFY(f.openCard(Json::object()));
+        QTRY_VERIFY(f.model()->present());
+        f.container().read(postCacheProvider).put(Post::fromJson(postJson(6, Json{{"author", boris}})));
+        QSignalSpy gone(f.screen, SIGNAL(removed(double)));
+        QVERIFY(f.choose("hide"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/hide"), 1);
+        f.screen->setProperty("postId", 6);
+        QTRY_COMPARE(gone.count(), 1);
+        QCOMPARE(gone.first().first().toDouble(), 5.0);
+    }
+
+    // A poll view lent to another post's poll forgets the ticks and the vote
+    // on its way: post 5's answers are never sent as post 6's vote.
+    void aRecycledPollStartsClean()
+    {
+        FeedFixture f;
+        f.service.on("POST", "/posts/5/poll/vote", [](const LoggedRequest &) {
+            FakeResponse answer = FakeResponse::ok(Json{{"data", pollJson(true, Json{{"voted", true}})}});
+            answer.delayMs = 150;
+            return answer;
+        });
+        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
+        f.cache->put(Post::fromJson(postJson(6, Json{{"poll", pollJson(true)}})));
+        PollViewModel poll(f.actions);
+        poll.setPost(*f.cache->get(5));
+        poll.tapOption(1);
+        QCOMPARE(poll.selected(), QList<qint64>{1});
+        poll.setPost(*f.cache->get(6));
+        QVERIFY(poll.selected().isEmpty());
+        poll.setPost(*f.cache->get(5));
+        poll.tapOption(2);
+        poll.submit();
+        QVERIFY(poll.busy());
+        poll.setPost(*f.cache->get(6));
+        QVERIFY(!poll.busy());
+        poll.tapOption(1);
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/poll/vote"), 1);
+        QTest::qWait(250);
+        // Post 6's tick stays; the vote for post 5 ended elsewhere.
+        QCOMPARE(poll.selected(), QList<qint64>{1});
+        QVERIFY(!poll.busy());
+        QCOMPARE(f.service.count("POST", "/posts/6/poll/vote"), 0);
+    }
+
     void deleteAsksFirst()
     {
         CardFixture f;
@@ -683,6 +738,39 @@ private slots:
         QTRY_COMPARE(f.service.count("POST", "/reports"), 1);
         QCOMPARE(f.service.last("POST", "/reports")->json->value("id", 0), 5);
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Жалоба отправлена"));
+    }
+
+    // The session ends while the report sheet is open over a card: the
+    // account's services go, the card and the sheet stay until their page
+    // goes, and sending then neither reaches a dead service nor claims a
+    // report nobody made (run under the address sanitizer).
+    void theSessionEndsUnderAnOpenSheet()
+    {
+        CardFixture f;
+        f.service.on("POST", "/reports", FakeResponse::withStatus(201, Json::object()));
+        f.service.on("POST", "/logout", FakeResponse::ok(Json::object()));
+        QVERIFY(f.openCard(Json::object(), false));
+        QTRY_VERIFY(f.model()->present());
+        QVERIFY(f.choose("report"));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = f.popup("reportSheet")));
+
+        await(f.auth().logout());
+        QVERIFY(!f.container().exists(postCacheProvider));
+        QVERIFY(!f.container().exists(postActionsProvider));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        f.tap(findItem(sheet, "reason:Спам или реклама"));
+        QQuickItem *send = findItem(sheet, "sendReport");
+        QTRY_VERIFY(send->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(send, "clicked"));
+        QTest::qWait(100);
+        QVERIFY(f.lastToast() != QStringLiteral("Жалоба отправлена"));
+
+        // The page goes, the card with it.
+        delete f.screen;
+        f.screen = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void copyingTheLink()

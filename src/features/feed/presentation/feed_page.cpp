@@ -11,7 +11,7 @@
 namespace pelm {
 
 FeedPage::FeedPage(QObject *parent)
-    : ScreenModel(parent), m_scope(container().hold(feedScopeProvider)), m_session(container().read(sessionProvider))
+    : ScreenModel(parent), m_scope(container().guard(feedScopeProvider)), m_session(container().read(sessionProvider))
 {
     connect(&m_session, &Session::changed, this, &FeedPage::changed);
 }
@@ -20,7 +20,8 @@ FeedPage::~FeedPage() = default;
 
 void FeedPage::onStart()
 {
-    connect(m_scope.get(), &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
+    if (const auto scope = m_scope.lock())
+        connect(scope.get(), &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
     followScope();
 }
 
@@ -28,7 +29,10 @@ void FeedPage::onStart()
 // scope's list) goes when nothing else holds it.
 void FeedPage::followScope()
 {
-    m_counter = container().acquire(feedNewCountProvider, m_scope->scope());
+    const auto scope = m_scope.lock();
+    if (!scope)
+        return;
+    m_counter = container().acquire(feedNewCountProvider, scope->scope());
     m_counter->setShown(m_shown);
     connect(m_counter.get(), &FeedNewCountController::countChanged, this, &FeedPage::changed);
     emit changed();
@@ -36,12 +40,14 @@ void FeedPage::followScope()
 
 QString FeedPage::scope() const
 {
-    return m_scope->scope();
+    const auto scope = m_scope.lock();
+    return scope ? scope->scope() : QString();
 }
 
 void FeedPage::setScope(const QString &scope)
 {
-    m_scope->setScope(scope);
+    if (const auto shown = m_scope.lock())
+        shown->setScope(scope);
 }
 
 QVariantList FeedPage::scopes()
@@ -77,7 +83,7 @@ QString FeedPage::pillText() const
 
 QString FeedPage::emptyTitle() const
 {
-    const QString scope = m_scope->scope();
+    const QString scope = this->scope();
     if (scope == QLatin1String("friends"))
         return QStringLiteral("Друзья пока ничего не писали");
     if (scope == QLatin1String("subscriptions"))
@@ -112,7 +118,7 @@ void FeedPage::showNew()
     if (!m_counter)
         return;
     m_counter->reset();
-    container().acquire(postListProvider, PostSource::feed(m_scope->scope()))->load();
+    container().acquire(postListProvider, PostSource::feed(scope()))->load();
 }
 
 void FeedPage::compose()

@@ -65,7 +65,7 @@ protected:
 private:
     void followScope();
 
-    Handle<FeedScopeNotifier> m_scope;
+    Guarded<FeedScopeNotifier> m_scope;
     Session &m_session;
     Handle<FeedNewCountController> m_counter;
     bool m_shown = true;

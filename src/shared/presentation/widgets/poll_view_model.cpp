@@ -14,16 +14,28 @@
 namespace pelm {
 
 PollViewModel::PollViewModel(QObject *parent)
-    : PollViewModel(ProviderContainer::instance().read(postActionsProvider), parent)
+    : QObject(parent), m_actions(ProviderContainer::instance().guard(postActionsProvider))
 {
 }
 
-PollViewModel::PollViewModel(PostActions &actions, QObject *parent) : QObject(parent), m_actions(&actions) {}
+PollViewModel::PollViewModel(Guarded<PostActions> actions, QObject *parent)
+    : QObject(parent), m_actions(std::move(actions))
+{
+}
+
+PollViewModel::~PollViewModel() = default;
 
 void PollViewModel::setPost(const Post &post)
 {
     if (post == m_post)
         return;
+    // A view a list lends to another post's row starts clean: the ticks and
+    // the vote on its way were the other poll's.
+    if (post.id != m_post.id) {
+        m_selected.clear();
+        m_busy = false;
+        ++m_shownPost;
+    }
     m_post = post;
     emit changed();
 }
@@ -109,11 +121,12 @@ QString PollViewModel::votersText() const
 void PollViewModel::tapOption(double optionId, QQuickItem *context)
 {
     const Poll shown = poll();
-    if (!m_post.poll || shown.isClosed || m_busy)
+    const auto actions = m_actions.lock();
+    if (!m_post.poll || shown.isClosed || m_busy || !actions)
         return;
     const auto id = qint64(optionId);
     if (!shown.multiple || shown.voted) {
-        run(m_actions->vote(m_post, id, std::nullopt), context);
+        run(actions->vote(m_post, id, std::nullopt), context);
         return;
     }
     if (!m_selected.removeOne(id))
@@ -123,28 +136,35 @@ void PollViewModel::tapOption(double optionId, QQuickItem *context)
 
 void PollViewModel::submit(QQuickItem *context)
 {
-    if (m_selected.isEmpty() || !m_post.poll || m_busy)
+    const auto actions = m_actions.lock();
+    if (m_selected.isEmpty() || !m_post.poll || m_busy || !actions)
         return;
-    run(m_actions->vote(m_post, std::nullopt, m_selected), context);
+    run(actions->vote(m_post, std::nullopt, m_selected), context);
 }
 
 void PollViewModel::retract(QQuickItem *context)
 {
-    if (m_post.poll && !m_busy)
-        run(m_actions->retractVote(m_post), context);
+    if (const auto actions = m_actions.lock(); actions && m_post.poll && !m_busy)
+        run(actions->retractVote(m_post), context);
 }
 
-// The callers start the action only while nothing runs.
+// The callers start the action only while nothing runs. Its end belongs to
+// the poll it was started for: a view shown another poll meanwhile keeps
+// that one's state.
 Job<void> PollViewModel::run(Job<void> action, QPointer<QQuickItem> context)
 {
+    const quint64 shownPost = m_shownPost;
     m_busy = true;
     emit changed();
     try {
         co_await action;
-        m_selected.clear();
+        if (shownPost == m_shownPost)
+            m_selected.clear();
     } catch (...) {
         showError(context.data(), std::current_exception());
     }
+    if (shownPost != m_shownPost)
+        co_return;
     m_busy = false;
     emit changed();
 }

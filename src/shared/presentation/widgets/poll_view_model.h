@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/post.h"
+#include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 
 #include <QColor>
@@ -53,7 +54,8 @@ class PollViewModel : public QObject {
 public:
     explicit PollViewModel(QObject *parent = nullptr);
     // Tests hand in the actions; QML takes the account's.
-    PollViewModel(PostActions &actions, QObject *parent = nullptr);
+    PollViewModel(Guarded<PostActions> actions, QObject *parent = nullptr);
+    ~PollViewModel() override;
 
     Post post() const { return m_post; }
     void setPost(const Post &post);
@@ -94,8 +96,10 @@ private:
     Poll poll() const { return m_post.pollOrEmpty(); }
     Job<void> run(Job<void> action, QPointer<QQuickItem> context);
 
-    PostActions *m_actions;
+    Guarded<PostActions> m_actions;
     Post m_post;
+    // Counts the posts shown: the end of a vote for another one is not ours.
+    quint64 m_shownPost = 0;
     bool m_dark = false;
     QList<qint64> m_selected;
     bool m_busy = false;

@@ -52,7 +52,7 @@ QVariantList nonLinks(const QList<Attachment> &attachments)
 } // namespace
 
 PostCardModel::PostCardModel(QObject *parent)
-    : ScreenModel(parent), m_actions(container().hold(postActionsProvider))
+    : ScreenModel(parent), m_actions(container().guard(postActionsProvider))
 {
     // Nothing shown depends on who is signed in (the menu asks when it
     // opens), so a session change redraws no card.
@@ -277,8 +277,8 @@ Job<void> PostCardModel::withoutResult(Job<Post> action)
 
 void PostCardModel::toggleLike(QQuickItem *tile)
 {
-    if (present())
-        runUserAction(this, m_actions->toggleLike(post()), tile);
+    if (const auto actions = m_actions.lock(); actions && present())
+        runUserAction(this, actions->toggleLike(post()), tile);
 }
 
 void PostCardModel::pickReaction(QQuickItem *tile)
@@ -287,8 +287,9 @@ void PostCardModel::pickReaction(QQuickItem *tile)
         return;
     const qint64 id = m_postId;
     showReactionPicker(tile, post().myReaction, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &emoji) {
-        if (emoji.isValid() && present() && m_postId == id)
-            runUserAction(this, m_actions->react(post(), emoji.toString()), tile);
+        const auto actions = m_actions.lock();
+        if (actions && emoji.isValid() && present() && m_postId == id)
+            runUserAction(this, actions->react(post(), emoji.toString()), tile);
     });
 }
 
@@ -307,15 +308,16 @@ void PostCardModel::share(QQuickItem *tile)
         return;
     const qint64 id = m_postId;
     showRepostSheet(tile, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &comment) {
-        if (comment.isValid() && present() && m_postId == id)
-            runUserAction(this, withoutResult(m_actions->repost(post(), comment.toString())), tile, repostedText);
+        const auto actions = m_actions.lock();
+        if (actions && comment.isValid() && present() && m_postId == id)
+            runUserAction(this, withoutResult(actions->repost(post(), comment.toString())), tile, repostedText);
     });
 }
 
 void PostCardModel::toggleBookmark(QQuickItem *tile)
 {
-    if (present())
-        runUserAction(this, m_actions->toggleBookmark(post()), tile);
+    if (const auto actions = m_actions.lock(); actions && present())
+        runUserAction(this, actions->toggleBookmark(post()), tile);
 }
 
 void PostCardModel::openMenu(QQuickItem *tile)
@@ -332,33 +334,34 @@ void PostCardModel::openMenu(QQuickItem *tile)
 
 void PostCardModel::menuChosen(const QString &key, QPointer<QObject> tile)
 {
-    if (!present())
+    const auto actions = m_actions.lock();
+    if (!actions || !present())
         return;
     const Post chosen = post();
     if (key == QLatin1String("publish")) {
-        runUserAction(this, withoutResult(m_actions->publishNow(chosen)), tile, publishedText, removes(chosen.id));
+        runUserAction(this, withoutResult(actions->publishNow(chosen)), tile, publishedText, removes(chosen.id));
     } else if (key == QLatin1String("pin")) {
-        runUserAction(this, m_actions->togglePin(chosen), tile);
+        runUserAction(this, actions->togglePin(chosen), tile);
     } else if (key == QLatin1String("edit")) {
         navigator().push(AppRoutes::editPath(chosen.id));
     } else if (key == QLatin1String("delete")) {
         Dialogs::confirm(qobject_cast<QQuickItem *>(tile.data()), deleteQuestion, {}, this,
                          [this, tile, id = chosen.id](const QVariant &confirmed) {
-                             if (confirmed.toBool())
-                                 runUserAction(this, m_actions->deletePost(id), tile, deletedText, removes(id));
+                             if (const auto actions = m_actions.lock(); actions && confirmed.toBool())
+                                 runUserAction(this, actions->deletePost(id), tile, deletedText, removes(id));
                          });
     } else if (key == QLatin1String("hide")) {
-        runUserAction(this, m_actions->hide(chosen), tile, hiddenText, removes(chosen.id));
+        runUserAction(this, actions->hide(chosen), tile, hiddenText, removes(chosen.id));
     } else if (key == QLatin1String("mute")) {
-        runUserAction(this, m_actions->muteSource(chosen), tile,
+        runUserAction(this, actions->muteSource(chosen), tile,
                       QStringLiteral("Больше не показываем: ") + sourceName(chosen), removes(chosen.id));
     } else if (key == QLatin1String("unmute")) {
-        runUserAction(this, m_actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
+        runUserAction(this, actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
     } else if (key == QLatin1String("report")) {
         showReportSheet(qobject_cast<QQuickItem *>(tile.data()), QStringLiteral("запись"), this,
                         [this, tile, chosen](const QVariant &reason) {
-                            if (reason.isValid())
-                                runUserAction(this, m_actions->report(chosen, reason.toString()), tile, reportedText);
+                            if (const auto actions = m_actions.lock(); actions && reason.isValid())
+                                runUserAction(this, actions->report(chosen, reason.toString()), tile, reportedText);
                         });
     } else if (key == QLatin1String("copy")) {
         // A post without an address has nothing to copy: the clipboard keeps

@@ -131,9 +131,7 @@ private:
     qint64 m_postId = 0;
     bool m_inFeed = false;
     bool m_started = false;
-    // Held while the card lives: a card that outlives its session never
-    // reaches a service of the next one.
-    Handle<PostActions> m_actions;
+    Guarded<PostActions> m_actions;
     Handle<PostEntry> m_entry;
 };
 
