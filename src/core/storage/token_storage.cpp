@@ -10,7 +10,7 @@ Job<std::optional<QString>> TokenStorage::read()
     // co_return, which would leave an empty token in the cache.
     if (m_cached)
         co_return std::optional<QString>(m_cached);
-    const quint64 generation = m_generation;
+    const auto ticket = m_writes.ticket();
     std::optional<QString> stored;
     try {
         stored = co_await m_store->read(tokenKey);
@@ -19,7 +19,7 @@ Job<std::optional<QString>> TokenStorage::read()
     }
     // A write or clear that ran while the store was reading wins: the store's
     // answer may predate it.
-    if (generation != m_generation)
+    if (!m_writes.isCurrent(ticket))
         co_return std::optional<QString>(m_cached);
     if (stored)
         m_cached = stored;
@@ -28,14 +28,14 @@ Job<std::optional<QString>> TokenStorage::read()
 
 Job<void> TokenStorage::write(QString token)
 {
-    ++m_generation;
+    m_writes.renew();
     m_cached = token;
     co_await m_store->write(tokenKey, token);
 }
 
 Job<void> TokenStorage::clear()
 {
-    ++m_generation;
+    m_writes.renew();
     m_cached.reset();
     co_await m_store->remove(tokenKey);
     co_await m_store->remove(emailKey);

@@ -3,6 +3,7 @@
 #include "core/storage/secure_store.h"
 
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 #include <QString>
 #include <memory>
 #include <optional>
@@ -30,13 +31,13 @@ public:
     // not outlive the run, or a machine without a working secure store).
     void holdInMemory(QString token)
     {
-        ++m_generation;
+        m_writes.renew();
         m_cached = std::move(token);
     }
     // Forgets the token held in memory without touching the store.
     void forgetCached()
     {
-        ++m_generation;
+        m_writes.renew();
         m_cached.reset();
     }
 
@@ -48,8 +49,8 @@ public:
 private:
     std::unique_ptr<SecureStore> m_store;
     std::optional<QString> m_cached;
-    // Counts writes and clears, so a read can tell that one ran meanwhile.
-    quint64 m_generation = 0;
+    // Renewed by writes and clears, so a read can tell that one ran meanwhile.
+    Latest m_writes;
     Lifeline m_lifeline;
 };
 

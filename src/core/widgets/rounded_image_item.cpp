@@ -193,14 +193,14 @@ void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
 
 void RoundedImageItem::shapeInBackground()
 {
-    ++m_generation;
+    m_picture.renew();
     finishInBackground([image = m_image] { return image; }, m_decodedFor);
 }
 
 void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor)
 {
     QPointer<RoundedImageItem> self(this);
-    const quint64 generation = m_generation;
+    const auto generation = m_picture.ticket();
     const QSize target = targetSize();
     const qreal radius = targetRadius();
     const bool roundBottom = m_roundBottom;
@@ -212,7 +212,7 @@ void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, image, decodedFor, shaped, key, generation] {
-                    if (self && self->m_generation == generation)
+                    if (self && self->m_picture.isCurrent(generation))
                         self->accept(image, decodedFor, shaped, key);
                 },
                 Qt::QueuedConnection);
@@ -249,7 +249,7 @@ void RoundedImageItem::reshape()
     if (m_source.isEmpty() || targetSize().isEmpty())
         return;
     if (const QImage *hit = shownImages().object(cacheKey())) {
-        ++m_generation;
+        m_picture.renew();
         abort();
         m_shown = *hit;
         setStatus(Ready);
@@ -292,7 +292,7 @@ void RoundedImageItem::load()
 void RoundedImageItem::load(bool clear)
 {
     m_reloadTimer.stop();
-    ++m_generation;
+    m_picture.renew();
     abort();
     m_image = QImage();
     if (clear) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/latest.h"
+
 #include <QBasicTimer>
 #include <QImage>
 #include <QPointer>
@@ -98,7 +100,9 @@ private:
     QImage m_shown;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
-    quint64 m_generation = 0;
+    // Renewed whenever what is to be shown changes: a picture finished for an
+    // older source or size is dropped.
+    Latest m_picture;
 };
 
 } // namespace pelm

@@ -133,7 +133,7 @@ Item {
             SkeletonList {
                 objectName: "panelSkeleton"
                 width: parent.width
-                visible: page.body === "loading"
+                visible: page.body === CommentsPanelModel.Loading
                 variant: "person"
                 count: 2
             }
@@ -141,7 +141,7 @@ Item {
             ErrorState {
                 objectName: "panelError"
                 width: parent.width
-                visible: page.body === "error"
+                visible: page.body === CommentsPanelModel.Failed
                 height: visible ? implicitHeight : 0
                 message: page.errorText
                 canRetry: true
@@ -151,7 +151,7 @@ Item {
             Text {
                 objectName: "panelEmpty"
                 width: parent.width
-                visible: page.body === "empty"
+                visible: page.body === CommentsPanelModel.Empty
                 topPadding: 16
                 bottomPadding: 16
                 text: page.emptyText

@@ -126,18 +126,18 @@ QString CommentsPanelModel::sortLabel() const
     return {};
 }
 
-QString CommentsPanelModel::body() const
+CommentsPanelModel::Body CommentsPanelModel::body() const
 {
     const PagedListModel *roots = thread();
     if (roots && roots->count() > 0)
-        return QStringLiteral("list");
+        return Thread;
     // A failure shows only where nothing else does: before the first page,
     // or after a change of order took the rows away.
     if (roots && !roots->errorText().isEmpty())
-        return QStringLiteral("error");
+        return Failed;
     if (!roots || roots->loading() || roots->generation() == 0)
-        return QStringLiteral("loading");
-    return QStringLiteral("empty");
+        return Loading;
+    return Empty;
 }
 
 QString CommentsPanelModel::errorText() const
@@ -161,7 +161,7 @@ bool CommentsPanelModel::loadingMore() const
 
 bool CommentsPanelModel::moreShown() const
 {
-    return m_thread && body() == QLatin1String("list") && !loadingMore() && m_thread->state().hasMore();
+    return m_thread && body() == Thread && !loadingMore() && m_thread->state().hasMore();
 }
 
 QString CommentsPanelModel::moreLabel() const

@@ -46,8 +46,8 @@ class CommentsPanelModel : public pelm::ScreenModel {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool sortShown READ sortShown NOTIFY changed)
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY changed)
-    // What stands in the list's place: "loading", "error", "empty" or "list".
-    Q_PROPERTY(QString body READ body NOTIFY changed)
+    // What stands in the list's place.
+    Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
@@ -72,6 +72,11 @@ public:
     static inline const QString reportSentText = QStringLiteral("Жалоба отправлена");
     static inline const QString deleteQuestion = QStringLiteral("Удалить комментарий?");
 
+    // What the panel shows where the thread stands. (QML reads an
+    // enumeration's capitalised names only.)
+    enum Body { Loading, Failed, Empty, Thread };
+    Q_ENUM(Body)
+
     explicit CommentsPanelModel(QObject *parent = nullptr);
     ~CommentsPanelModel() override;
 
@@ -87,7 +92,7 @@ public:
     QString title() const;
     bool sortShown() const;
     QString sortLabel() const;
-    QString body() const;
+    Body body() const;
     QString errorText() const;
     QString emptyText() const;
     bool loadingMore() const;

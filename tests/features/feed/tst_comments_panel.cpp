@@ -60,7 +60,7 @@ struct PanelFixture : ScreenFixture {
         all.insert(properties);
         if (!signIn() || !open(QStringLiteral("CommentsPanel.qml"), all))
             return false;
-        return QTest::qWaitFor([this] { return model()->body() != QLatin1String("loading"); });
+        return QTest::qWaitFor([this] { return model()->body() != CommentsPanelModel::Loading; });
     }
 
     CommentsPanelModel *model() const { return qobject_cast<CommentsPanelModel *>(find("commentsPanelModel")); }

@@ -452,14 +452,14 @@ private slots:
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not cached, found") << false << FakeResponse::ok(Json{{"data", postJson(42)}}) << "post" << "";
+        QTest::newRow("not cached, found") << false << FakeResponse::ok(Json{{"data", postJson(42)}}) << "Shown" << "";
         QTest::newRow("not cached, service error")
-            << false << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "error"
+            << false << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "Failed"
             << "Запись не найдена";
         QTest::newRow("not cached, unreadable answer")
-            << false << FakeResponse::ok(Json{{"data", "запись"}}) << "error" << "Не удалось загрузить запись.";
+            << false << FakeResponse::ok(Json{{"data", "запись"}}) << "Failed" << "Не удалось загрузить запись.";
         QTest::newRow("cached, failed refresh keeps the post")
-            << true << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "post" << "";
+            << true << FakeResponse::withStatus(404, Json{{"message", "Запись не найдена"}}) << "Shown" << "";
     }
     void postScreenLoads()
     {
@@ -477,12 +477,12 @@ private slots:
         QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
         QObject *page = f.find("postPage");
         // A cached post shows at once; otherwise the placeholders do.
-        QCOMPARE(page->property("body").toString(), cached ? QStringLiteral("post") : QStringLiteral("loading"));
+        QCOMPARE(page->property("body").toString(), cached ? QStringLiteral("Shown") : QStringLiteral("Loading"));
         QCOMPARE(f.shows("postSkeleton"), !cached);
         QTRY_VERIFY(!page->property("loading").toBool());
         QCOMPARE(page->property("body").toString(), body);
         QCOMPARE(page->property("errorText").toString(), message);
-        if (body == "post")
+        if (body == "Shown")
             QTRY_VERIFY(f.showsPost(42));
         else
             QVERIFY(f.shows("postError") && !f.showsPost(42));

@@ -109,7 +109,7 @@ private slots:
         f.page->submit();
         QTest::qWait(150);
         QCOMPARE(f.service.count("GET", "/search"), 0);
-        QCOMPARE(f.page->view(), QStringLiteral("prompt"));
+        QCOMPARE(f.page->view(), SearchPage::Prompt);
     }
 
     // Only the text as it stands once typing pauses is sent; a kind chip
@@ -121,8 +121,8 @@ private slots:
         QVERIFY(f.start());
         f.page->setText(QStringLiteral("ко"));
         f.page->setText(QStringLiteral("кот"));
-        QCOMPARE(f.page->view(), QStringLiteral("loading")); // not "nothing found" before the search
-        QTRY_COMPARE(f.page->view(), QStringLiteral("results"));
+        QCOMPARE(f.page->view(), SearchPage::Loading); // not "nothing found" before the search
+        QTRY_COMPARE(f.page->view(), SearchPage::Results);
         QTest::qWait(100);
         QCOMPARE(f.queries(), QStringList{QStringLiteral("q=%D0%BA%D0%BE%D1%82&type=all&page=1")});
 
@@ -148,11 +148,11 @@ private slots:
         f.page->setText(QStringLiteral("кот"));
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QTest::qWait(700); // the older answer has come and gone
-        QCOMPARE(f.page->view(), QStringLiteral("loading"));
+        QCOMPARE(f.page->view(), SearchPage::Loading);
         QVERIFY(f.users().isEmpty());
         QVERIFY(!f.container().read(postCacheProvider).contains(41));
         QTRY_COMPARE(f.users(), QList<qint64>{2});
-        QCOMPARE(f.page->view(), QStringLiteral("results"));
+        QCOMPARE(f.page->view(), SearchPage::Results);
     }
 
     // Emptying the field makes an answer still on its way stale: typing the
@@ -169,13 +169,13 @@ private slots:
         f.page->setText(QStringLiteral("ко"));
         QTRY_COMPARE(f.service.count("GET", "/search"), 1);
         f.page->setText(QString());
-        QCOMPARE(f.page->view(), QStringLiteral("prompt"));
+        QCOMPARE(f.page->view(), SearchPage::Prompt);
         QTest::qWait(400); // the first answer arrives while the field is empty
         f.page->setText(QStringLiteral("ко"));
-        QCOMPARE(f.page->view(), QStringLiteral("loading"));
+        QCOMPARE(f.page->view(), SearchPage::Loading);
         QVERIFY(f.users().isEmpty());
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
-        QCOMPARE(f.page->view(), QStringLiteral("loading"));
+        QCOMPARE(f.page->view(), SearchPage::Loading);
         QTRY_COMPARE(f.users(), QList<qint64>{2});
     }
 
@@ -190,7 +190,7 @@ private slots:
         QTRY_COMPARE(f.service.count("GET", "/search"), 1);
         f.page->clear();
         QCOMPARE(f.page->text(), QString());
-        QCOMPARE(f.page->view(), QStringLiteral("prompt"));
+        QCOMPARE(f.page->view(), SearchPage::Prompt);
         QTest::qWait(400);
         QVERIFY(f.users().isEmpty());
         QCOMPARE(f.service.count("GET", "/search"), 1);
@@ -249,18 +249,18 @@ private slots:
         f.service.on("GET", "/search", broken);
         QVERIFY(f.start());
         f.page->setText(QStringLiteral("кот"));
-        QTRY_COMPARE(f.page->view(), QStringLiteral("error"));
+        QTRY_COMPARE(f.page->view(), SearchPage::Failed);
         QCOMPARE(f.page->errorMessage(), message);
 
         f.service.on("GET", "/search", answer(resultJson({1}, {}, true)));
         f.page->retry();
-        QTRY_COMPARE(f.page->view(), QStringLiteral("results"));
+        QTRY_COMPARE(f.page->view(), SearchPage::Results);
 
         // Over a result, a failure keeps the result and says so in a toast.
         f.service.on("GET", "/search", broken);
         f.page->loadMore();
         QTRY_VERIFY(!f.page->loadingMore());
-        QCOMPARE(f.page->view(), QStringLiteral("results"));
+        QCOMPARE(f.page->view(), SearchPage::Results);
         QCOMPARE(f.users(), QList<qint64>{1});
         QCOMPARE(f.lastToast(), message);
     }

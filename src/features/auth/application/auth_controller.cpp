@@ -56,7 +56,7 @@ void AuthController::setState(AuthState next)
         && !(previous.hasSession() && previous.keeping == SessionKeeping::StoreUnavailable);
     const bool ended = previous.hasSession() && !m_state.hasSession();
     if (ended)
-        ++m_sessionsEnded;
+        m_session.renew();
     // The media headers follow the token, which changes with the status; they
     // are ready before anyone hears of the new state.
     if (previous.status != m_state.status)
@@ -189,7 +189,7 @@ Job<void> AuthController::registerAccount(RegistrationData data)
 Job<void> AuthController::checkVerification()
 {
     setState(m_state.copyWith({.isSubmitting = true}));
-    const quint64 session = m_sessionsEnded;
+    const auto session = m_session.ticket();
 
     std::optional<User> user;
     std::optional<ApiException> failure;
@@ -203,7 +203,7 @@ Job<void> AuthController::checkVerification()
     }
     // An answer for a session that has ended since (a 401, a sign-out) must
     // not sign anyone back in.
-    if (m_sessionsEnded != session)
+    if (!m_session.isCurrent(session))
         co_return;
 
     if (user) {
@@ -221,7 +221,7 @@ Job<void> AuthController::checkVerification()
 
 Job<void> AuthController::refreshUser()
 {
-    const quint64 session = m_sessionsEnded;
+    const auto session = m_session.ticket();
 
     std::optional<User> user;
     std::optional<ApiException> failure;
@@ -230,7 +230,7 @@ Job<void> AuthController::refreshUser()
     } catch (const ApiException &error) {
         failure = error;
     }
-    if (m_sessionsEnded != session)
+    if (!m_session.isCurrent(session))
         co_return;
 
     if (user) {
@@ -239,7 +239,7 @@ Job<void> AuthController::refreshUser()
     }
     if (failure && failure->isEmailUnverified()) {
         auto stored = co_await repository().storedEmail();
-        if (m_sessionsEnded != session)
+        if (!m_session.isCurrent(session))
             co_return;
         auto current = m_state.user;
         auto email = stored ? stored : (current ? current->email : std::nullopt);
@@ -301,12 +301,12 @@ void AuthController::onUnauthorized()
 
 Job<void> AuthController::onEmailChanged(QString email)
 {
-    const quint64 session = m_sessionsEnded;
+    const auto session = m_session.ticket();
     // A session the user chose not to keep, or one the store refused, leaves
     // nothing on the device.
     if (m_state.keeping == SessionKeeping::Stored) {
         co_await repository().rememberEmail(email);
-        if (m_sessionsEnded != session)
+        if (!m_session.isCurrent(session))
             co_return;
     }
     setState(AuthState{

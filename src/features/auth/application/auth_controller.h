@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 #include "features/auth/application/auth_state.h"
 #include "features/auth/data/auth_repository.h"
 
@@ -104,9 +105,9 @@ private:
 
     QPointer<ProviderContainer> m_container;
     AuthState m_state;
-    // Counts ended sessions: an answer that arrives after its session ended
-    // belongs to nobody and is dropped.
-    quint64 m_sessionsEnded = 0;
+    // Renewed when a session ends: an answer that arrives after its session
+    // ended belongs to nobody and is dropped.
+    Latest m_session;
 };
 
 // The session controller for the whole run. Building it wires it into the

@@ -46,7 +46,7 @@ Job<void> FeedNewCountController::check()
     if (ids.isEmpty() || m_checking)
         co_return;
     const qint64 newest = *std::max_element(ids.cbegin(), ids.cend());
-    const quint64 basis = m_basis;
+    const auto basis = m_basis.ticket();
     m_checking = true;
     std::optional<int> count;
     std::exception_ptr failure;
@@ -58,13 +58,13 @@ Job<void> FeedNewCountController::check()
     m_checking = false;
     if (failure)
         std::rethrow_exception(failure);
-    if (basis == m_basis)
+    if (m_basis.isCurrent(basis))
         setCount(*count);
 }
 
 void FeedNewCountController::reset()
 {
-    ++m_basis;
+    m_basis.renew();
     setCount(0);
 }
 

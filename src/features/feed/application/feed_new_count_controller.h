@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 #include "core/utils/poll_scheduler.h"
 
 #include <QObject>
@@ -66,8 +67,8 @@ private:
     bool m_shown = true;
     bool m_feedLoading = false;
     bool m_checking = false;
-    // Counts the resets: an answer asked for under an older one is dropped.
-    quint64 m_basis = 0;
+    // Renewed by every reset: an answer asked for before one is dropped.
+    Latest m_basis;
 };
 
 // Per account and scope; lives while the feed screen holds it, and its timer

@@ -47,7 +47,7 @@ Item {
             x: 16
             y: 16
             width: parent.width - 32
-            visible: page.body === "loading"
+            visible: page.body === PostPage.Loading
             spacing: 16
 
             SkeletonList {
@@ -66,7 +66,7 @@ Item {
             objectName: "postError"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 480)
-            visible: page.body === "error"
+            visible: page.body === PostPage.Failed
             message: page.errorText
             canRetry: true
             onRetry: page.load()
@@ -76,7 +76,7 @@ Item {
             objectName: "postGone"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 480)
-            visible: page.body === "gone"
+            visible: page.body === PostPage.Gone
             icon: "file-text"
             title: "Записи больше нет"
             subtitle: "Её удалили или закрыли от вас."
@@ -85,7 +85,7 @@ Item {
         Loader {
             objectName: "postContent"
             anchors.fill: parent
-            active: page.body === "post"
+            active: page.body === PostPage.Shown
             sourceComponent: root.wide ? widePost : narrowPost
         }
     }

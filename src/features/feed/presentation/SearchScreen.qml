@@ -104,7 +104,7 @@ FocusScope {
         EmptyState {
             objectName: "searchPrompt"
             anchors.fill: parent
-            visible: page.view === "prompt"
+            visible: page.view === SearchPage.Prompt
             icon: "search"
             title: "Что ищем?"
             subtitle: "Введите хотя бы два символа: имя, ник, название или слово из записи."
@@ -116,7 +116,7 @@ FocusScope {
             y: 16
             width: parent.width - 32
             height: loadingColumn.height
-            visible: page.view === "loading"
+            visible: page.view === SearchPage.Loading
 
             Column {
                 id: loadingColumn
@@ -141,7 +141,7 @@ FocusScope {
         ErrorState {
             objectName: "searchError"
             anchors.fill: parent
-            visible: page.view === "error"
+            visible: page.view === SearchPage.Failed
             message: page.errorMessage
             canRetry: true
             onRetry: page.retry()
@@ -150,7 +150,7 @@ FocusScope {
         EmptyState {
             objectName: "searchEmpty"
             anchors.fill: parent
-            visible: page.view === "empty"
+            visible: page.view === SearchPage.Empty
             icon: "search-off"
             title: "Ничего не нашли"
             subtitle: page.emptyText
@@ -161,7 +161,7 @@ FocusScope {
 
             objectName: "searchResults"
             anchors.fill: parent
-            visible: page.view === "results"
+            visible: page.view === SearchPage.Results
             topMargin: 16
             bottomMargin: 24
             pages: page.results

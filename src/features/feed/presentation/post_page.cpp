@@ -17,13 +17,13 @@ void PostPage::onStart()
     load();
 }
 
-QString PostPage::body() const
+PostPage::Body PostPage::body() const
 {
     if (m_entry && m_entry->present())
-        return QStringLiteral("post");
+        return Shown;
     if (m_loading)
-        return QStringLiteral("loading");
-    return m_error.isEmpty() ? QStringLiteral("gone") : QStringLiteral("error");
+        return Loading;
+    return m_error.isEmpty() ? Gone : Failed;
 }
 
 void PostPage::load()

@@ -19,18 +19,22 @@ class PostPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double postId MEMBER m_id)
-    // "loading", "error", "gone" or "post".
-    Q_PROPERTY(QString body READ body NOTIFY changed)
+    Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить запись.");
 
+    // What the screen shows. (QML reads an enumeration's capitalised names
+    // only.)
+    enum Body { Loading, Failed, Gone, Shown };
+    Q_ENUM(Body)
+
     explicit PostPage(QObject *parent = nullptr);
     ~PostPage() override;
 
-    QString body() const;
+    Body body() const;
     QString errorText() const { return m_error; }
     bool loading() const { return m_loading; }
 

@@ -93,21 +93,21 @@ QVariantList SearchPage::kinds()
     return list;
 }
 
-QString SearchPage::view() const
+SearchPage::View SearchPage::view() const
 {
     const PagedListModel &results = *m_hits.model();
     if (query().size() < minimumLength)
-        return QStringLiteral("prompt");
+        return Prompt;
     if (results.count() > 0)
-        return QStringLiteral("results");
+        return Results;
     // A search about to start counts as running, so "nothing found" never
     // flashes between a keystroke and its search, nor stands under a text it
     // was not found for.
     if (results.loading() || results.refreshing() || m_debounce.isActive() || results.generation() == 0)
-        return QStringLiteral("loading");
+        return Loading;
     if (results.error())
-        return QStringLiteral("error");
-    return QStringLiteral("empty");
+        return Failed;
+    return Empty;
 }
 
 QString SearchPage::errorMessage() const

@@ -57,8 +57,8 @@ class SearchPage : public pelm::ScreenModel {
     Q_PROPERTY(QString type READ type NOTIFY changed)
     // {value, label} per kind, in the order of the chips.
     Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
-    // What the body shows: "prompt", "loading", "error", "empty" or "results".
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    // What the body shows.
+    Q_PROPERTY(View view READ view NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(pelm::PagedListModel *results READ results CONSTANT)
@@ -73,6 +73,11 @@ public:
     static inline const QString failedText = QStringLiteral("Не удалось выполнить поиск.");
     static constexpr int minimumLength = 2;
 
+    // What the screen shows below its header. (QML reads an enumeration's
+    // capitalised names only.)
+    enum View { Prompt, Loading, Failed, Empty, Results };
+    Q_ENUM(View)
+
     explicit SearchPage(QObject *parent = nullptr);
     ~SearchPage() override;
 
@@ -80,7 +85,7 @@ public:
     void setText(const QString &text);
     QString type() const { return m_type; }
     static QVariantList kinds();
-    QString view() const;
+    View view() const;
     QString errorMessage() const;
     QString emptyText() const;
     PagedListModel *results() { return m_hits.model(); }

@@ -43,7 +43,7 @@ void BadgesController::followSession()
         return;
     m_signedIn = signedIn;
     if (!signedIn) {
-        ++m_sessionNumber;
+        m_sessionTicket.renew();
         m_counts.reset();
     }
 }
@@ -72,17 +72,17 @@ Job<void> BadgesController::refresh()
 // A failed count keeps the last one; nothing is shown.
 Job<void> BadgesController::refreshMessages()
 {
-    const auto session = m_sessionNumber;
+    const auto session = m_sessionTicket.ticket();
     const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
-    if (m_sessionNumber == session && m_signedIn)
+    if (m_sessionTicket.isCurrent(session) && m_signedIn)
         m_counts.setMessages(count);
 }
 
 Job<void> BadgesController::refreshNotifications()
 {
-    const auto session = m_sessionNumber;
+    const auto session = m_sessionTicket.ticket();
     const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
-    if (m_sessionNumber == session && m_signedIn)
+    if (m_sessionTicket.isCurrent(session) && m_signedIn)
         m_counts.setNotifications(count);
 }
 

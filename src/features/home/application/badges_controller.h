@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/unread_counts.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 #include "core/utils/poll_scheduler.h"
 
 #include <QObject>
@@ -74,8 +75,8 @@ private:
     Session &m_session;
     UnreadCounts &m_counts;
     QPointer<PollTopic> m_topic;
-    // Bumped when a session ends, so answers of the old session are dropped.
-    quint64 m_sessionNumber = 0;
+    // Renewed when a session ends, so answers of the old session are dropped.
+    Latest m_sessionTicket;
     bool m_signedIn = false;
 };
 

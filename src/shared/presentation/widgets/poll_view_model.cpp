@@ -34,7 +34,7 @@ void PollViewModel::setPost(const Post &post)
     if (post.id != m_post.id) {
         m_selected.clear();
         m_busy = false;
-        ++m_shownPost;
+        m_shownPost.renew();
     }
     m_post = post;
     emit changed();
@@ -153,17 +153,17 @@ void PollViewModel::retract(QQuickItem *context)
 // that one's state.
 Job<void> PollViewModel::run(Job<void> action, QPointer<QQuickItem> context)
 {
-    const quint64 shownPost = m_shownPost;
+    const auto shownPost = m_shownPost.ticket();
     m_busy = true;
     emit changed();
     try {
         co_await action;
-        if (shownPost == m_shownPost)
+        if (m_shownPost.isCurrent(shownPost))
             m_selected.clear();
     } catch (...) {
         showError(context.data(), std::current_exception());
     }
-    if (shownPost != m_shownPost)
+    if (!m_shownPost.isCurrent(shownPost))
         co_return;
     m_busy = false;
     emit changed();

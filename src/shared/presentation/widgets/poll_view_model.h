@@ -3,6 +3,7 @@
 #include "core/models/post.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 
 #include <QColor>
 #include <QList>
@@ -98,8 +99,8 @@ private:
 
     Guarded<PostActions> m_actions;
     Post m_post;
-    // Counts the posts shown: the end of a vote for another one is not ours.
-    quint64 m_shownPost = 0;
+    // The post shown: the end of a vote for another one is not ours.
+    Latest m_shownPost;
     bool m_dark = false;
     QList<qint64> m_selected;
     bool m_busy = false;
