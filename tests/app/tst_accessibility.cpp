@@ -219,7 +219,7 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
         return openVideoScreen(screen, "http://127.0.0.1:9/clip.mp4", "clip.mp4");
     // The composer's poll editor, and its date and friend-list sheets.
     if (layer == QLatin1String("poll")) {
-        QMetaObject::invokeMethod(findObject(screen, QStringLiteral("composerPage")), "togglePoll");
+        QMetaObject::invokeMethod(findObject(screen, QStringLiteral("composerPage"))->property("poll").value<QObject *>(), "toggle");
         return findObject(screen, QStringLiteral("pollEditor"));
     }
     if (layer == QLatin1String("date"))

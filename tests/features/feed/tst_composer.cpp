@@ -42,9 +42,9 @@ bool friendListsLoaded(ComposerFixture &f)
 void toCloseFriends(ComposerFixture &f, ComposerPage &p, const QString &body)
 {
     p.setBody(body);
-    p.setVisibility(QStringLiteral("friends"));
+    p.audience()->setVisibility(QStringLiteral("friends"));
     QVERIFY(friendListsLoaded(f));
-    p.chooseFriendList(4);
+    p.audience()->chooseFriendList(4);
 }
 
 // The stored drafts of a preferences file.
@@ -89,9 +89,9 @@ private slots:
         QTest::newRow("images by their own names, then the video")
             << QVariantMap{}
             << Setup([](ComposerFixture &f, ComposerPage &p) {
-                   p.addImages({f.file(QStringLiteral("море.jpg"), "1", QStringLiteral("Мои фото/лето")),
+                   p.media()->addImages({f.file(QStringLiteral("море.jpg"), "1", QStringLiteral("Мои фото/лето")),
                                 f.file(QStringLiteral("b.png"), "2")});
-                   p.setVideoFile(f.file(QStringLiteral("clip.mp4"), "3", QStringLiteral("Видео")));
+                   p.media()->setVideoFile(f.file(QStringLiteral("clip.mp4"), "3", QStringLiteral("Видео")));
                })
             << QStringList{"body=", "visibility=everyone", "images[]:море.jpg=1", "images[]:b.png=2",
                            "video:clip.mp4=3"};
@@ -99,15 +99,15 @@ private slots:
         QTest::newRow("a poll with every setting")
             << QVariantMap{}
             << Setup([](ComposerFixture &, ComposerPage &p) {
-                   p.togglePoll();
-                   p.setQuestion(QStringLiteral(" Куда? "));
-                   p.setOption(0, QStringLiteral("В парк"));
-                   p.setOption(1, QStringLiteral("  "));
-                   p.addOption();
-                   p.setOption(2, QStringLiteral("В кино "));
-                   p.setMultiple(true);
-                   p.setBackground(QStringLiteral("night"));
-                   p.setClosesAt(at(3, 18));
+                   p.poll()->toggle();
+                   p.poll()->setQuestion(QStringLiteral(" Куда? "));
+                   p.poll()->setOption(0, QStringLiteral("В парк"));
+                   p.poll()->setOption(1, QStringLiteral("  "));
+                   p.poll()->addOption();
+                   p.poll()->setOption(2, QStringLiteral("В кино "));
+                   p.poll()->setMultiple(true);
+                   p.poll()->setBackground(QStringLiteral("night"));
+                   p.poll()->setClosesAt(at(3, 18));
                })
             << QStringList{"body=",
                            "visibility=everyone",
@@ -123,10 +123,10 @@ private slots:
             << QVariantMap{}
             << Setup([](ComposerFixture &, ComposerPage &p) {
                    p.setBody(QStringLiteral("Текст"));
-                   p.togglePoll();
-                   p.setQuestion(QStringLiteral("Да?"));
-                   p.setOption(1, QStringLiteral("Да"));
-                   p.setAnonymous(true);
+                   p.poll()->toggle();
+                   p.poll()->setQuestion(QStringLiteral("Да?"));
+                   p.poll()->setOption(1, QStringLiteral("Да"));
+                   p.poll()->setAnonymous(true);
                })
             << QStringList{"body=Текст",          "visibility=everyone", "poll[question]=Да?",
                            "poll[options][]=Да", "poll[multiple]=0",    "poll[anonymous]=1"};
@@ -135,9 +135,9 @@ private slots:
             << QVariantMap{}
             << Setup([](ComposerFixture &, ComposerPage &p) {
                    p.setBody(QStringLiteral("Без опроса"));
-                   p.togglePoll();
-                   p.setQuestion(QStringLiteral("Да?"));
-                   p.togglePoll();
+                   p.poll()->toggle();
+                   p.poll()->setQuestion(QStringLiteral("Да?"));
+                   p.poll()->toggle();
                })
             << QStringList{"body=Без опроса", "visibility=everyone"};
 
@@ -145,7 +145,7 @@ private slots:
             << QVariantMap{}
             << Setup([](ComposerFixture &, ComposerPage &p) {
                    p.setBody(QStringLiteral("Позже"));
-                   QVERIFY(p.setSchedule(at(2, 10)));
+                   QVERIFY(p.audience()->setSchedule(at(2, 10)));
                })
             << QStringList{"body=Позже", "visibility=everyone", "scheduled_at=" + utc(at(2, 10))};
 
@@ -153,7 +153,7 @@ private slots:
             << QVariantMap{}
             << Setup([](ComposerFixture &f, ComposerPage &p) {
                    toCloseFriends(f, p, QStringLiteral("Своим"));
-                   QCOMPARE(p.friendListLabel(), QStringLiteral("Список: Близкие"));
+                   QCOMPARE(p.audience()->friendListLabel(), QStringLiteral("Список: Близкие"));
                })
             << QStringList{"body=Своим", "visibility=friends", "friend_list_id=4"};
 
@@ -161,7 +161,7 @@ private slots:
             << QVariantMap{}
             << Setup([](ComposerFixture &f, ComposerPage &p) {
                    toCloseFriends(f, p, QStringLiteral("Всем"));
-                   p.setVisibility(QStringLiteral("everyone"));
+                   p.audience()->setVisibility(QStringLiteral("everyone"));
                })
             << QStringList{"body=Всем", "visibility=everyone"};
 
@@ -173,7 +173,7 @@ private slots:
                    toCloseFriends(f, p, QStringLiteral("Своим"));
                    f.service.on("GET", "/friend-lists", FakeResponse::ok(friendListsJson({5})));
                    await(f.container().read(friendListsProvider).reload());
-                   QCOMPARE(p.friendListLabel(), QStringLiteral("Все друзья"));
+                   QCOMPARE(p.audience()->friendListLabel(), QStringLiteral("Все друзья"));
                })
             << QStringList{"body=Своим", "visibility=friends"};
 
@@ -233,19 +233,19 @@ private slots:
         QCOMPARE(p.title(), QStringLiteral("Изменить запись"));
         QCOMPARE(p.actionLabel(), QStringLiteral("Сохранить"));
         QCOMPARE(p.body(), QStringLiteral("Запись 5"));
-        QCOMPARE(p.existingImages().size(), 2);
+        QCOMPARE(p.media()->existingImages().size(), 2);
         // Only the photo button is offered while editing.
         QVERIFY(f.shown("photoButton"));
         for (const char *name : {"videoButton", "pollButton", "scheduleButton", "visibilityButton"})
             QVERIFY2(!f.shown(name), name);
 
         p.setBody(QStringLiteral("  правка  "));
-        p.toggleExisting(31);
-        p.toggleExisting(32);
-        p.toggleExisting(32);
-        QCOMPARE(p.existingImages().at(0).toMap().value("removed").toBool(), true);
-        QCOMPARE(p.existingImages().at(1).toMap().value("removed").toBool(), false);
-        p.addImages({f.file(QStringLiteral("new.jpg"), "n", QStringLiteral("C:/Users/anna"))});
+        p.media()->toggleExisting(31);
+        p.media()->toggleExisting(32);
+        p.media()->toggleExisting(32);
+        QCOMPARE(p.media()->existingImages().at(0).toMap().value("removed").toBool(), true);
+        QCOMPARE(p.media()->existingImages().at(1).toMap().value("removed").toBool(), false);
+        p.media()->addImages({f.file(QStringLiteral("new.jpg"), "n", QStringLiteral("C:/Users/anna"))});
         QVERIFY(f.submit());
 
         const auto request = f.service.last("POST", "/posts/5");
@@ -314,17 +314,17 @@ private slots:
         QVERIFY(f.openComposer());
         ComposerPage &p = *f.page();
         p.setBody(QStringLiteral("Текст"));
-        p.addImages({f.file(QStringLiteral("a.jpg"))});
-        p.togglePoll();
-        p.setQuestion(QStringLiteral("Да?"));
+        p.media()->addImages({f.file(QStringLiteral("a.jpg"))});
+        p.poll()->toggle();
+        p.poll()->setQuestion(QStringLiteral("Да?"));
         QVERIFY(f.submit());
 
         QCOMPARE(f.prop("composerBanner", "message").toString(), banner);
         QVERIFY(f.shown("composerBanner"));
         QCOMPARE(f.error("questionField"), question);
         QCOMPARE(p.body(), QStringLiteral("Текст"));
-        QCOMPARE(p.images().size(), 1);
-        QVERIFY(p.pollOpen());
+        QCOMPARE(p.media()->images().size(), 1);
+        QVERIFY(p.poll()->isOpen());
         QVERIFY(p.canSubmit());
         QCOMPARE(f.moves.last(), QString());
     }
@@ -476,8 +476,8 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("exactly 100 MiB") << ComposerPage::maxVideoBytes << true << "";
-        QTest::newRow("a byte more") << ComposerPage::maxVideoBytes + 1 << false << "Видео до 100 МБ";
+        QTest::newRow("exactly 100 MiB") << ComposerMedia::maxVideoBytes << true << "";
+        QTest::newRow("a byte more") << ComposerMedia::maxVideoBytes + 1 << false << "Видео до 100 МБ";
         QTest::newRow("a terabyte") << (qint64(1) << 40) << false << "Видео до 100 МБ";
     }
 
@@ -488,12 +488,12 @@ private slots:
         QFETCH(QString, toast);
         ComposerFixture f;
         QVERIFY(f.openComposer());
-        f.page()->setVideoFile(f.sparse(QStringLiteral("большое.mp4"), size));
-        QCOMPARE(f.page()->hasVideo(), taken);
+        f.page()->media()->setVideoFile(f.sparse(QStringLiteral("большое.mp4"), size));
+        QCOMPARE(f.page()->media()->hasVideo(), taken);
         QCOMPARE(f.lastToast(), toast);
         QCOMPARE(f.shown("videoChip"), taken);
         if (taken)
-            QCOMPARE(f.page()->videoName(), QStringLiteral("большое.mp4"));
+            QCOMPARE(f.page()->media()->videoName(), QStringLiteral("большое.mp4"));
     }
 
     // A file that grew past the limit after it was picked is stopped before
@@ -503,10 +503,10 @@ private slots:
         ComposerFixture f;
         QVERIFY(f.openComposer());
         const QUrl video = f.sparse(QStringLiteral("clip.mp4"), 1000);
-        f.page()->setVideoFile(video);
-        QVERIFY(f.page()->hasVideo());
+        f.page()->media()->setVideoFile(video);
+        QVERIFY(f.page()->media()->hasVideo());
         QFile grown(video.toLocalFile());
-        QVERIFY(grown.resize(ComposerPage::maxVideoBytes + 1));
+        QVERIFY(grown.resize(ComposerMedia::maxVideoBytes + 1));
         f.page()->submit();
         QCOMPARE(f.prop("composerBanner", "message").toString(), QStringLiteral("Видео до 100 МБ"));
         QTest::qWait(50);
@@ -518,12 +518,12 @@ private slots:
     {
         ComposerFixture f;
         QVERIFY(f.openComposer());
-        f.page()->setVideoFile(QUrl::fromLocalFile(f.files.filePath(QStringLiteral("нет.mp4"))));
+        f.page()->media()->setVideoFile(QUrl::fromLocalFile(f.files.filePath(QStringLiteral("нет.mp4"))));
         QCOMPARE(f.lastToast(), QStringLiteral("Не удалось выбрать видео"));
-        f.page()->addImages({f.file(QStringLiteral("a.jpg")), QUrl::fromLocalFile(f.files.filePath(QStringLiteral("нет.jpg")))});
+        f.page()->media()->addImages({f.file(QStringLiteral("a.jpg")), QUrl::fromLocalFile(f.files.filePath(QStringLiteral("нет.jpg")))});
         QCOMPARE(f.lastToast(), QStringLiteral("Не удалось выбрать фото"));
-        QVERIFY(!f.page()->hasVideo());
-        QCOMPARE(f.page()->images().size(), 0);
+        QVERIFY(!f.page()->media()->hasVideo());
+        QCOMPARE(f.page()->media()->images().size(), 0);
     }
 
     // Ten images at most: a choice beyond the free places keeps its first
@@ -536,17 +536,17 @@ private slots:
         QList<QUrl> nine;
         for (int i = 0; i < 9; ++i)
             nine << f.file(QStringLiteral("%1.jpg").arg(i));
-        p.addImages(nine);
-        QCOMPARE(p.freeImageSlots(), 1);
-        p.addImages({f.file(QStringLiteral("first.jpg")), f.file(QStringLiteral("second.jpg"))});
-        QCOMPARE(p.images().size(), 10);
-        QCOMPARE(p.images().last().toMap().value("name").toString(), QStringLiteral("first.jpg"));
+        p.media()->addImages(nine);
+        QCOMPARE(p.media()->freeImageSlots(), 1);
+        p.media()->addImages({f.file(QStringLiteral("first.jpg")), f.file(QStringLiteral("second.jpg"))});
+        QCOMPARE(p.media()->images().size(), 10);
+        QCOMPARE(p.media()->images().last().toMap().value("name").toString(), QStringLiteral("first.jpg"));
         QVERIFY(!f.prop("photoButton", "enabled").toBool());
-        QVERIFY(!p.beginPickImages());
+        QVERIFY(!p.media()->beginPickImages());
         QCOMPARE(f.lastToast(), QStringLiteral("Не больше 10 фото"));
-        p.removeImage(0);
+        p.media()->removeImage(0);
         QVERIFY(f.prop("photoButton", "enabled").toBool());
-        QCOMPARE(p.images().first().toMap().value("name").toString(), QStringLiteral("1.jpg"));
+        QCOMPARE(p.media()->images().first().toMap().value("name").toString(), QStringLiteral("1.jpg"));
     }
 
     void whenTheFormMaySubmit_data()
@@ -556,28 +556,28 @@ private slots:
         QTest::newRow("nothing") << Setup([](ComposerFixture &, ComposerPage &) {}) << false;
         QTest::newRow("blanks") << Setup([](ComposerFixture &, ComposerPage &p) { p.setBody(QStringLiteral(" \n ")); })
                                 << false;
-        QTest::newRow("an image") << Setup([](ComposerFixture &f, ComposerPage &p) { p.addImages({f.file("a.jpg")}); })
+        QTest::newRow("an image") << Setup([](ComposerFixture &f, ComposerPage &p) { p.media()->addImages({f.file("a.jpg")}); })
                                   << true;
         QTest::newRow("a poll of one answer")
             << Setup([](ComposerFixture &, ComposerPage &p) {
-                   p.togglePoll();
-                   p.setQuestion(QStringLiteral("Да?"));
-                   p.setOption(0, QStringLiteral("Да"));
+                   p.poll()->toggle();
+                   p.poll()->setQuestion(QStringLiteral("Да?"));
+                   p.poll()->setOption(0, QStringLiteral("Да"));
                })
             << false;
         QTest::newRow("a poll of two answers")
             << Setup([](ComposerFixture &, ComposerPage &p) {
-                   p.togglePoll();
-                   p.setQuestion(QStringLiteral("Да?"));
-                   p.setOption(0, QStringLiteral("Да"));
-                   p.setOption(1, QStringLiteral("Нет"));
+                   p.poll()->toggle();
+                   p.poll()->setQuestion(QStringLiteral("Да?"));
+                   p.poll()->setOption(0, QStringLiteral("Да"));
+                   p.poll()->setOption(1, QStringLiteral("Нет"));
                })
             << true;
         QTest::newRow("a poll without its question")
             << Setup([](ComposerFixture &, ComposerPage &p) {
-                   p.togglePoll();
-                   p.setOption(0, QStringLiteral("Да"));
-                   p.setOption(1, QStringLiteral("Нет"));
+                   p.poll()->toggle();
+                   p.poll()->setOption(0, QStringLiteral("Да"));
+                   p.poll()->setOption(1, QStringLiteral("Нет"));
                })
             << false;
     }
@@ -599,19 +599,19 @@ private slots:
         ComposerFixture f;
         QVERIFY(f.openComposer());
         ComposerPage &p = *f.page();
-        p.togglePoll();
-        QVERIFY(!p.canRemoveOption());
+        p.poll()->toggle();
+        QVERIFY(!p.poll()->canRemoveOption());
         QVERIFY(!f.shown("removeOption_0"));
         for (int i = 2; i < 10; ++i)
-            p.addOption();
-        QCOMPARE(p.optionCount(), 10);
+            p.poll()->addOption();
+        QCOMPARE(p.poll()->optionCount(), 10);
         QVERIFY(!f.shown("addOptionButton"));
-        p.addOption();
-        QCOMPARE(p.optionCount(), 10);
-        p.setOption(3, QStringLiteral("четвёртый"));
-        p.setOption(4, QStringLiteral("пятый"));
-        p.removeOption(3);
-        QCOMPARE(p.options().at(3), QStringLiteral("пятый"));
+        p.poll()->addOption();
+        QCOMPARE(p.poll()->optionCount(), 10);
+        p.poll()->setOption(3, QStringLiteral("четвёртый"));
+        p.poll()->setOption(4, QStringLiteral("пятый"));
+        p.poll()->removeOption(3);
+        QCOMPARE(p.poll()->options().at(3), QStringLiteral("пятый"));
         QVERIFY(f.shown("addOptionButton"));
     }
 
@@ -622,16 +622,16 @@ private slots:
         ComposerFixture f;
         QVERIFY(f.openComposer());
         ComposerPage &p = *f.page();
-        QCOMPARE(p.scheduleOffer(), at(1, 15));
-        QCOMPARE(p.closesOffer(), at(2, 14, 37));
-        QVERIFY(p.setSchedule(at(1, 16)));
-        QVERIFY(!p.setSchedule(at(1, 14)));
+        QCOMPARE(p.audience()->scheduleOffer(), at(1, 15));
+        QCOMPARE(p.poll()->closesOffer(), at(2, 14, 37));
+        QVERIFY(p.audience()->setSchedule(at(1, 16)));
+        QVERIFY(!p.audience()->setSchedule(at(1, 14)));
         QCOMPARE(f.lastToast(), QStringLiteral("Время публикации должно быть в будущем"));
-        QCOMPARE(p.scheduleOffer(), at(1, 16));
-        QCOMPARE(p.scheduleLabel(), QStringLiteral("Выйдет 1 мая в 16:00"));
+        QCOMPARE(p.audience()->scheduleOffer(), at(1, 16));
+        QCOMPARE(p.audience()->scheduleLabel(), QStringLiteral("Выйдет 1 мая в 16:00"));
         QCOMPARE(p.actionLabel(), QStringLiteral("Отложить"));
         QVERIFY(f.shown("scheduleChip"));
-        p.clearSchedule();
+        p.audience()->clearSchedule();
         QCOMPARE(p.actionLabel(), QStringLiteral("Опубликовать"));
     }
 
@@ -650,7 +650,7 @@ private slots:
         QVERIFY(menu);
         QVERIFY(findItem(menu, QStringLiteral("menuItem_everyone"))->property("checked").toBool());
         QVERIFY(QMetaObject::invokeMethod(findItem(menu, QStringLiteral("menuItem_friends")), "triggered"));
-        QTRY_COMPARE(p.visibility(), QStringLiteral("friends"));
+        QTRY_COMPARE(p.audience()->visibility(), QStringLiteral("friends"));
         QCOMPARE(f.prop("visibilityLabel", "text").toString(), QStringLiteral("Только друзья"));
 
         QTRY_VERIFY(f.shown("friendListChip"));
@@ -664,7 +664,7 @@ private slots:
         QVERIFY((sheet = f.waitForPopup("friendListSheet")));
         QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("friendList_-1")), "clicked"));
         QTRY_COMPARE(f.prop("friendListChip", "label").toString(), QStringLiteral("Все друзья"));
-        QCOMPARE(p.audienceList(), std::nullopt);
+        QCOMPARE(p.audience()->audienceList(), std::nullopt);
 
         f.click("scheduleButton");
         sheet = f.waitForPopup("dateTimeSheet");
@@ -672,12 +672,12 @@ private slots:
         QCOMPARE(findItem(sheet, QStringLiteral("hourField"))->property("text").toString(), QStringLiteral("15"));
         QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("sheetCancel")), "clicked"));
         QTRY_VERIFY(!f.popup("dateTimeSheet"));
-        QVERIFY(!p.scheduled());
+        QVERIFY(!p.audience()->scheduled());
         f.click("scheduleButton");
         QVERIFY((sheet = f.waitForPopup("dateTimeSheet")));
         QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("day_2")), "clicked"));
         QVERIFY(QMetaObject::invokeMethod(findItem(sheet, QStringLiteral("sheetAction")), "clicked"));
-        QTRY_VERIFY(p.scheduled());
+        QTRY_VERIFY(p.audience()->scheduled());
         QCOMPARE(f.prop("scheduleChip", "label").toString(), QStringLiteral("Выйдет 2 мая в 15:00"));
     }
 
@@ -705,15 +705,15 @@ private slots:
         ComposerFixture f;
         f.service.on("GET", "/friend-lists", FakeResponse::ok(lists));
         QVERIFY(f.openComposer(route));
-        f.page()->setVisibility(visibility);
+        f.page()->audience()->setVisibility(visibility);
         QVERIFY(friendListsLoaded(f));
         QCOMPARE(f.shown("friendListChip"), shown);
         if (!shown)
             return;
-        QCOMPARE(f.page()->friendListRows().size(), 3);
-        QCOMPARE(f.page()->friendListRows().at(2).toMap().value("detail").toString(), QStringLiteral("12 чел."));
-        QCOMPARE(f.page()->visibilityLabel(), QStringLiteral("Только друзья"));
-        QCOMPARE(f.page()->visibilityIcon(), QStringLiteral("friends"));
+        QCOMPARE(f.page()->audience()->friendListRows().size(), 3);
+        QCOMPARE(f.page()->audience()->friendListRows().at(2).toMap().value("detail").toString(), QStringLiteral("12 чел."));
+        QCOMPARE(f.page()->audience()->visibilityLabel(), QStringLiteral("Только друзья"));
+        QCOMPARE(f.page()->audience()->visibilityIcon(), QStringLiteral("friends"));
     }
 };
 

@@ -94,21 +94,21 @@ private slots:
                     return;
                 if (variant == QLatin1String("images")) {
                     page->setBody(QStringLiteral("Выходные у моря: три кадра с прогулки и видео с набережной."));
-                    page->addImages(picked);
-                    page->setVideoFile(video);
+                    page->media()->addImages(picked);
+                    page->media()->setVideoFile(video);
                 } else if (variant == QLatin1String("poll") || variant == QLatin1String("error")) {
                     page->setBody(QStringLiteral("Выбираем, куда пойдём в субботу"));
-                    page->togglePoll();
-                    page->setQuestion(QStringLiteral("Куда идём?"));
-                    page->setOption(0, QStringLiteral("В парк"));
-                    page->setOption(1, QStringLiteral("В кино"));
-                    page->addOption();
-                    page->setOption(2, QStringLiteral("В музей"));
-                    page->setMultiple(true);
-                    page->setBackground(QStringLiteral("ocean"));
-                    page->setClosesAt(QDateTime(QDate(2026, 5, 3), QTime(18, 0)));
+                    page->poll()->toggle();
+                    page->poll()->setQuestion(QStringLiteral("Куда идём?"));
+                    page->poll()->setOption(0, QStringLiteral("В парк"));
+                    page->poll()->setOption(1, QStringLiteral("В кино"));
+                    page->poll()->addOption();
+                    page->poll()->setOption(2, QStringLiteral("В музей"));
+                    page->poll()->setMultiple(true);
+                    page->poll()->setBackground(QStringLiteral("ocean"));
+                    page->poll()->setClosesAt(QDateTime(QDate(2026, 5, 3), QTime(18, 0)));
                     if (variant == QLatin1String("error")) {
-                        page->addImages(picked.mid(0, 1));
+                        page->media()->addImages(picked.mid(0, 1));
                         page->submit();
                     } else {
                         // Down to the closing time, under the switches.
@@ -119,16 +119,16 @@ private slots:
                     }
                 } else if (variant == QLatin1String("scheduled")) {
                     page->setBody(QStringLiteral("Завтра расскажу, чем закончился поход."));
-                    page->setSchedule(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
-                    page->setVisibility(QStringLiteral("friends"));
-                    page->chooseFriendList(4);
+                    page->audience()->setSchedule(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
+                    page->audience()->setVisibility(QStringLiteral("friends"));
+                    page->audience()->chooseFriendList(4);
                 } else if (variant == QLatin1String("editing")) {
-                    page->toggleExisting(32);
-                    page->addImages(picked.mid(2, 1));
+                    page->media()->toggleExisting(32);
+                    page->media()->addImages(picked.mid(2, 1));
                 } else if (variant == QLatin1String("dateSheet")) {
                     page->pickSchedule();
                 } else if (variant == QLatin1String("listSheet")) {
-                    page->setVisibility(QStringLiteral("friends"));
+                    page->audience()->setVisibility(QStringLiteral("friends"));
                     page->openFriendLists();
                 }
             },

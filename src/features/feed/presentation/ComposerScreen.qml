@@ -146,11 +146,11 @@ FocusScope {
                 Flow {
                     objectName: "existingImages"
                     width: parent.width
-                    visible: page.existingImages.length > 0
+                    visible: page.media.existingImages.length > 0
                     spacing: 8
 
                     Repeater {
-                        model: page.existingImages
+                        model: page.media.existingImages
 
                         delegate: ComposerThumb {
                             required property var modelData
@@ -158,7 +158,7 @@ FocusScope {
                             objectName: "existing_" + modelData.id
                             source: modelData.url
                             removed: modelData.removed
-                            onTapped: page.toggleExisting(modelData.id)
+                            onTapped: page.media.toggleExisting(modelData.id)
                         }
                     }
                 }
@@ -166,11 +166,11 @@ FocusScope {
                 Flow {
                     objectName: "pickedImages"
                     width: parent.width
-                    visible: page.images.length > 0
+                    visible: page.media.images.length > 0
                     spacing: 8
 
                     Repeater {
-                        model: page.images
+                        model: page.media.images
 
                         delegate: ComposerThumb {
                             required property var modelData
@@ -178,44 +178,44 @@ FocusScope {
 
                             objectName: "picked_" + index
                             source: modelData.url
-                            onTapped: page.removeImage(index)
+                            onTapped: page.media.removeImage(index)
                         }
                     }
                 }
 
                 ComposerChip {
                     objectName: "videoChip"
-                    visible: page.hasVideo
+                    visible: page.media.hasVideo
                     width: Math.min(implicitWidth, parent.width)
                     icon: "video"
-                    label: page.videoName
+                    label: page.media.videoName
                     removeTooltip: "Убрать видео"
-                    onRemoved: page.removeVideo()
+                    onRemoved: page.media.removeVideo()
                 }
 
                 ComposerPollEditor {
                     objectName: "pollEditor"
-                    visible: page.pollOpen
+                    visible: page.poll.open
                     width: parent.width
                     composer: page
                 }
 
                 ComposerChip {
                     objectName: "scheduleChip"
-                    visible: page.scheduled
+                    visible: page.audience.scheduled
                     width: Math.min(implicitWidth, parent.width)
                     icon: "clock"
-                    label: page.scheduleLabel
+                    label: page.audience.scheduleLabel
                     removeTooltip: "Публиковать сразу"
-                    onRemoved: page.clearSchedule()
+                    onRemoved: page.audience.clearSchedule()
                 }
 
                 ComposerChip {
                     objectName: "friendListChip"
-                    visible: page.showFriendListChip
+                    visible: page.audience.showFriendListChip
                     width: Math.min(implicitWidth, parent.width)
                     icon: "friends"
-                    label: page.friendListLabel
+                    label: page.audience.friendListLabel
                     clickable: true
                     onClicked: page.openFriendLists()
                 }
@@ -232,15 +232,15 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         editing: page.editing
-        imageSlots: page.freeImageSlots
-        hasVideo: page.hasVideo
-        hasPoll: page.pollOpen
-        hasSchedule: page.scheduled
-        visibilityLabel: page.visibilityLabel
-        visibilityIcon: page.visibilityIcon
-        onPickImages: if (page.beginPickImages()) imageDialog.open()
+        imageSlots: page.media.freeImageSlots
+        hasVideo: page.media.hasVideo
+        hasPoll: page.poll.open
+        hasSchedule: page.audience.scheduled
+        visibilityLabel: page.audience.visibilityLabel
+        visibilityIcon: page.audience.visibilityIcon
+        onPickImages: if (page.media.beginPickImages()) imageDialog.open()
         onPickVideo: videoDialog.open()
-        onTogglePoll: page.togglePoll()
+        onTogglePoll: page.poll.toggle()
         onPickSchedule: page.pickSchedule()
         onChooseVisibility: page.openVisibilityMenu()
     }
@@ -253,7 +253,7 @@ FocusScope {
         title: "Фото для записи"
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Изображения (*.jpg *.jpeg *.png *.gif *.webp *.bmp *.heic)"]
-        onAccepted: page.addImages(selectedFiles)
+        onAccepted: page.media.addImages(selectedFiles)
     }
 
     FileDialog {
@@ -262,7 +262,7 @@ FocusScope {
         title: "Видео для записи"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Видео (*.mp4 *.mov *.webm *.mkv *.avi *.m4v)"]
-        onAccepted: page.setVideoFile(selectedFile)
+        onAccepted: page.media.setVideoFile(selectedFile)
     }
 
     Component.onCompleted: {

@@ -16,6 +16,7 @@
 #include "features/friends/application/friend_lists_controller.h"
 
 #include <QFileInfo>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QVariantMap>
 
@@ -23,39 +24,11 @@ namespace pelm {
 
 namespace {
 
-const QString kEveryone = QStringLiteral("everyone");
-const QString kFriends = QStringLiteral("friends");
-const QString kOnlyMe = QStringLiteral("only_me");
-
 // Where the service names the form's failures: the first of these shows in
 // the banner, else the failure's own message.
 const QStringList kBannerKeys{QStringLiteral("body"),         QStringLiteral("images"),
                               QStringLiteral("images.0"),     QStringLiteral("video"),
                               QStringLiteral("poll.options"), QStringLiteral("scheduled_at")};
-
-struct Audience {
-    QString value;
-    QString label;
-    QString icon;
-};
-
-const QList<Audience> &audiences()
-{
-    static const QList<Audience> all{{kEveryone, QStringLiteral("Все"), QStringLiteral("globe")},
-                                     {kFriends, QStringLiteral("Только друзья"), QStringLiteral("friends")},
-                                     {kOnlyMe, QStringLiteral("Только я"), QStringLiteral("lock")}};
-    return all;
-}
-
-// An unknown value reads as the first, "everyone".
-const Audience &audienceOf(const QString &value)
-{
-    for (const Audience &audience : audiences()) {
-        if (audience.value == value)
-            return audience;
-    }
-    return audiences().first();
-}
 
 std::optional<qint64> numberOf(const QVariant &value)
 {
@@ -64,11 +37,6 @@ std::optional<qint64> numberOf(const QVariant &value)
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-QString isoUtc(const QDateTime &when)
-{
-    return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
 // A check of ours that failed, shown like the service's word on `key`.
@@ -129,9 +97,20 @@ QString outcomeText(const Post &post)
 
 ComposerPage::ComposerPage(QObject *parent) : FormModel(kBannerKeys, fallbackText, parent)
 {
-    m_draftTimer.setSingleShot(true);
-    m_draftTimer.setInterval(draftDelay);
-    connect(&m_draftTimer, &QTimer::timeout, this, &ComposerPage::saveDraft);
+    for (QObject *part : std::initializer_list<QObject *>{&m_media, &m_poll, &m_audience})
+        QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
+    connect(&m_media, &ComposerMedia::notice, this, &ComposerPage::notice);
+    connect(&m_audience, &ComposerAudience::notice, this, &ComposerPage::notice);
+    // What may be sent follows every part of the post.
+    connect(this, &ComposerPage::bodyChanged, this, &ComposerPage::canSubmitChanged);
+    connect(this, &ComposerPage::readyChanged, this, &ComposerPage::canSubmitChanged);
+    // Busy or not, with the form's other state.
+    connect(this, &FormModel::changed, this, &ComposerPage::canSubmitChanged);
+    connect(&m_media, &ComposerMedia::imagesChanged, this, &ComposerPage::canSubmitChanged);
+    connect(&m_media, &ComposerMedia::videoChanged, this, &ComposerPage::canSubmitChanged);
+    for (auto signal : {&PollDraftModel::openChanged, &PollDraftModel::questionChanged, &PollDraftModel::optionsChanged})
+        connect(&m_poll, signal, this, &ComposerPage::canSubmitChanged);
+    connect(&m_audience, &ComposerAudience::scheduleChanged, this, &ComposerPage::actionLabelChanged);
 }
 
 ComposerPage::~ComposerPage() = default;
@@ -144,7 +123,9 @@ QVariant ComposerPage::editIdValue() const
 void ComposerPage::setEditId(const QVariant &id)
 {
     m_editId = numberOf(id);
-    emit changed();
+    emit routeChanged();
+    emit readyChanged();
+    emit actionLabelChanged();
 }
 
 QVariant ComposerPage::communityValue() const
@@ -155,12 +136,15 @@ QVariant ComposerPage::communityValue() const
 void ComposerPage::setCommunity(const QVariant &id)
 {
     m_community = numberOf(id);
-    emit changed();
+    emit routeChanged();
 }
 
 void ComposerPage::setCommunityName(const QString &name)
 {
-    setText(m_communityName, name);
+    if (name == m_communityName)
+        return;
+    m_communityName = name;
+    emit routeChanged();
 }
 
 void ComposerPage::onStart()
@@ -169,41 +153,20 @@ void ComposerPage::onStart()
         loadForEditing(*m_editId);
         return;
     }
-    if (!m_community) {
-        m_friendLists = &container().read(friendListsProvider);
-        connect(m_friendLists, &FriendListsController::changed, this, &ComposerPage::changed);
-    }
+    // Friend lists go with a post on the user's own wall.
+    if (!m_community)
+        m_audience.offerFriendLists(&container().read(friendListsProvider));
     const auto &user = container().read(sessionProvider).user();
     if (!user)
         return;
-    m_draftKey = DraftStorage::wallKey(m_community, user->id);
-    m_followDrafts = true;
-    restoreDraft(*m_draftKey);
-}
-
-// ---------------------------------------------------------------- drafts
-
-Job<void> ComposerPage::restoreDraft(QString key)
-{
-    const std::optional<QString> draft = co_await container().read(draftStorageProvider).read(key);
-    // Whatever the user typed meanwhile wins over the stored text.
-    if (!draft || draft->isEmpty() || !m_body.isEmpty())
-        co_return;
-    m_body = draft->left(maxBodyLength());
-    emit bodyChanged();
-    emit changed();
-}
-
-void ComposerPage::saveDraft()
-{
-    if (m_draftKey && m_followDrafts)
-        container().read(draftStorageProvider).write(*m_draftKey, m_body);
-}
-
-void ComposerPage::stopDrafts()
-{
-    m_followDrafts = false;
-    m_draftTimer.stop();
+    m_draft.follow(container().read(draftStorageProvider), DraftStorage::wallKey(m_community, user->id),
+                   [this](const QString &draft) {
+                       // Whatever the user typed meanwhile wins over the stored text.
+                       if (!m_body.isEmpty())
+                           return;
+                       m_body = draft.left(maxBodyLength());
+                       emit bodyChanged();
+                   });
 }
 
 // ---------------------------------------------------------------- editing
@@ -227,9 +190,10 @@ Job<void> ComposerPage::loadForEditing(qint64 id)
 void ComposerPage::takeEdited(const Post &post)
 {
     m_editedPost = post;
+    m_media.setEdited(post);
     m_body = post.bodyOrEmpty();
     emit bodyChanged();
-    emit changed();
+    emit readyChanged();
 }
 
 // ---------------------------------------------------------------- what the screen shows
@@ -247,7 +211,7 @@ QString ComposerPage::actionLabel() const
 {
     if (editing())
         return QStringLiteral("Сохранить");
-    return scheduled() ? QStringLiteral("Отложить") : QStringLiteral("Опубликовать");
+    return m_audience.scheduled() ? QStringLiteral("Отложить") : QStringLiteral("Опубликовать");
 }
 
 QString ComposerPage::wallNote() const
@@ -263,9 +227,7 @@ bool ComposerPage::canSubmit() const
         return false;
     if (editing())
         return m_editedPost.has_value();
-    if (!m_body.trimmed().isEmpty() || !m_images.isEmpty() || m_video)
-        return true;
-    return m_pollOpen && !m_question.trimmed().isEmpty() && filledOptions().size() >= minOptions;
+    return !m_body.trimmed().isEmpty() || !m_media.isEmpty() || m_poll.isComplete();
 }
 
 QString ComposerPage::bannerText() const
@@ -296,300 +258,7 @@ void ComposerPage::setBody(const QString &text)
     }
     m_body = capped;
     emit bodyChanged();
-    emit changed();
-    if (m_draftKey && m_followDrafts)
-        m_draftTimer.start();
-}
-
-// ---------------------------------------------------------------- images and video
-
-QVariantList ComposerPage::images() const
-{
-    QVariantList out;
-    for (const UploadFile &image : m_images) {
-        out.append(QVariantMap{{QStringLiteral("url"), QUrl::fromLocalFile(image.path).toString()},
-                               {QStringLiteral("name"), image.filename}});
-    }
-    return out;
-}
-
-QVariantList ComposerPage::existingImages() const
-{
-    QVariantList out;
-    if (!m_editedPost)
-        return out;
-    for (const Attachment &image : m_editedPost->images()) {
-        out.append(QVariantMap{{QStringLiteral("id"), image.id},
-                               {QStringLiteral("url"), image.urlOrEmpty()},
-                               {QStringLiteral("removed"), m_removedIds.contains(image.id)}});
-    }
-    return out;
-}
-
-bool ComposerPage::beginPickImages()
-{
-    if (freeImageSlots() > 0)
-        return true;
-    notice(tooManyImagesText);
-    return false;
-}
-
-void ComposerPage::addImages(const QList<QUrl> &files)
-{
-    if (files.isEmpty())
-        return;
-    if (freeImageSlots() <= 0) {
-        notice(tooManyImagesText);
-        return;
-    }
-    QList<UploadFile> picked;
-    try {
-        for (const QUrl &file : files.mid(0, freeImageSlots()))
-            picked.append(UploadFile::fromPath(file.isLocalFile() ? file.toLocalFile() : QString()));
-    } catch (...) {
-        notice(imagePickFailedText);
-        return;
-    }
-    m_images.append(picked);
-    emit changed();
-}
-
-void ComposerPage::removeImage(int index)
-{
-    if (index < 0 || index >= m_images.size())
-        return;
-    m_images.removeAt(index);
-    emit changed();
-}
-
-void ComposerPage::toggleExisting(qint64 id)
-{
-    if (!m_removedIds.removeOne(id))
-        m_removedIds.append(id);
-    emit changed();
-}
-
-void ComposerPage::setVideoFile(const QUrl &file)
-{
-    if (file.isEmpty())
-        return;
-    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    // Only the size the file system reports: a file over the limit is never
-    // opened.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) {
-        notice(videoPickFailedText);
-        return;
-    }
-    if (info.size() > maxVideoBytes) {
-        notice(videoTooLargeText);
-        return;
-    }
-    try {
-        m_video = UploadFile::fromPath(path);
-    } catch (...) {
-        notice(videoPickFailedText);
-        return;
-    }
-    emit changed();
-}
-
-void ComposerPage::removeVideo()
-{
-    m_video.reset();
-    emit changed();
-}
-
-// ---------------------------------------------------------------- poll
-
-void ComposerPage::togglePoll()
-{
-    m_pollOpen = !m_pollOpen;
-    emit changed();
-}
-
-void ComposerPage::setQuestion(const QString &text)
-{
-    setText(m_question, text.left(maxQuestionLength()));
-}
-
-void ComposerPage::setOption(int index, const QString &text)
-{
-    if (index < 0 || index >= m_options.size())
-        return;
-    setText(m_options[index], text.left(maxOptionLength()));
-}
-
-void ComposerPage::addOption()
-{
-    if (!canAddOption())
-        return;
-    m_options.append(QString());
-    emit changed();
-}
-
-void ComposerPage::removeOption(int index)
-{
-    if (!canRemoveOption() || index < 0 || index >= m_options.size())
-        return;
-    m_options.removeAt(index);
-    emit changed();
-}
-
-QStringList ComposerPage::filledOptions() const
-{
-    QStringList out;
-    for (const QString &option : m_options) {
-        if (!option.trimmed().isEmpty())
-            out << option.trimmed();
-    }
-    return out;
-}
-
-void ComposerPage::setBackground(const QString &key)
-{
-    if (!key.isEmpty() && !PollBackground::byKey(key))
-        return;
-    setText(m_background, key);
-}
-
-QVariantList ComposerPage::backgrounds()
-{
-    return PollBackground::forViews();
-}
-
-QString ComposerPage::closesLabel() const
-{
-    return hasClosesAt() ? QStringLiteral("До ") + dayMonthTime(m_closesAt) : QStringLiteral("Дата закрытия");
-}
-
-QDateTime ComposerPage::closesOffer() const
-{
-    return hasClosesAt() ? m_closesAt : currentTime().toLocalTime().addSecs(24 * 60 * 60);
-}
-
-void ComposerPage::setClosesAt(const QDateTime &when)
-{
-    if (!when.isValid())
-        return;
-    m_closesAt = when;
-    emit changed();
-}
-
-void ComposerPage::clearClosesAt()
-{
-    m_closesAt = QDateTime();
-    emit changed();
-}
-
-// ---------------------------------------------------------------- audience and time
-
-void ComposerPage::setVisibility(const QString &value)
-{
-    if (audienceOf(value).value != value)
-        return;
-    setText(m_visibility, value);
-}
-
-QString ComposerPage::visibilityLabel() const
-{
-    return audienceOf(m_visibility).label;
-}
-
-QString ComposerPage::visibilityIcon() const
-{
-    return audienceOf(m_visibility).icon;
-}
-
-QVariantList ComposerPage::visibilityEntries() const
-{
-    QVariantList entries;
-    for (const Audience &audience : audiences()) {
-        entries.append(QVariantMap{{QStringLiteral("label"), audience.label},
-                                   {QStringLiteral("icon"), audience.icon},
-                                   {QStringLiteral("key"), audience.value},
-                                   {QStringLiteral("checked"), audience.value == m_visibility}});
-    }
-    return entries;
-}
-
-bool ComposerPage::showFriendListChip() const
-{
-    return !editing() && !m_community && m_visibility == kFriends && m_friendLists && m_friendLists->loaded()
-           && !m_friendLists->lists().isEmpty();
-}
-
-std::optional<qint64> ComposerPage::audienceList() const
-{
-    if (m_visibility != kFriends || !m_friendListId || !m_friendLists || !m_friendLists->find(*m_friendListId))
-        return std::nullopt;
-    return m_friendListId;
-}
-
-QString ComposerPage::friendListLabel() const
-{
-    const auto id = audienceList();
-    if (!id)
-        return QStringLiteral("Все друзья");
-    return QStringLiteral("Список: ") + m_friendLists->find(*id)->name;
-}
-
-QVariantList ComposerPage::friendListRows() const
-{
-    const auto chosen = audienceList();
-    QVariantList rows{QVariantMap{{QStringLiteral("id"), qint64(-1)},
-                                  {QStringLiteral("label"), QStringLiteral("Все друзья")},
-                                  {QStringLiteral("detail"), QString()},
-                                  {QStringLiteral("checked"), !chosen}}};
-    if (!m_friendLists)
-        return rows;
-    for (const FriendList &list : m_friendLists->lists()) {
-        rows.append(QVariantMap{{QStringLiteral("id"), list.id},
-                                {QStringLiteral("label"), list.name},
-                                {QStringLiteral("detail"), QString::number(list.membersCount) + QStringLiteral(" чел.")},
-                                {QStringLiteral("checked"), chosen == list.id}});
-    }
-    return rows;
-}
-
-void ComposerPage::chooseFriendList(qint64 id)
-{
-    if (!showFriendListChip())
-        return;
-    m_friendListId = id < 0 ? std::nullopt : std::optional<qint64>(id);
-    emit changed();
-}
-
-QString ComposerPage::scheduleLabel() const
-{
-    return scheduled() ? QStringLiteral("Выйдет ") + dayMonthTime(m_scheduledAt) : QString();
-}
-
-QDateTime ComposerPage::scheduleOffer() const
-{
-    if (scheduled())
-        return m_scheduledAt;
-    const QDateTime later = currentTime().toLocalTime().addSecs(60 * 60);
-    return QDateTime(later.date(), QTime(later.time().hour(), 0));
-}
-
-bool ComposerPage::setSchedule(const QDateTime &when)
-{
-    if (!when.isValid())
-        return false;
-    if (when < currentTime()) {
-        notice(pastScheduleText);
-        return false;
-    }
-    m_scheduledAt = when;
-    emit changed();
-    return true;
-}
-
-void ComposerPage::clearSchedule()
-{
-    m_scheduledAt = QDateTime();
-    emit changed();
+    m_draft.textChanged(m_body);
 }
 
 // ---------------------------------------------------------------- sheets
@@ -605,7 +274,7 @@ void pickDateTime(ComposerPage *page, const QString &title, const QDateTime &off
     const QVariantMap options{{QStringLiteral("title"), title},
                               {QStringLiteral("initial"), offer},
                               {QStringLiteral("firstDay"), today.toString(Qt::ISODate)},
-                              {QStringLiteral("lastDay"), today.addDays(ComposerPage::scheduleDays).toString(Qt::ISODate)}};
+                              {QStringLiteral("lastDay"), today.addDays(ComposerAudience::scheduleDays).toString(Qt::ISODate)}};
     Dialogs::open(page->view(), QStringLiteral("DateTimeSheet.qml"), options, page,
                   [page, take = std::move(take)](const QVariant &result) {
                       const QDateTime when = DateTimePicker::parseResult(result.toString());
@@ -618,30 +287,30 @@ void pickDateTime(ComposerPage *page, const QString &title, const QDateTime &off
 
 void ComposerPage::pickSchedule()
 {
-    pickDateTime(this, QStringLiteral("Отложить публикацию"), scheduleOffer(),
-                 [](ComposerPage *page, const QDateTime &when) { page->setSchedule(when); });
+    pickDateTime(this, QStringLiteral("Отложить публикацию"), m_audience.scheduleOffer(),
+                 [](ComposerPage *page, const QDateTime &when) { page->audience()->setSchedule(when); });
 }
 
 void ComposerPage::pickClosesAt()
 {
-    pickDateTime(this, QStringLiteral("Дата закрытия"), closesOffer(),
-                 [](ComposerPage *page, const QDateTime &when) { page->setClosesAt(when); });
+    pickDateTime(this, QStringLiteral("Дата закрытия"), m_poll.closesOffer(),
+                 [](ComposerPage *page, const QDateTime &when) { page->poll()->setClosesAt(when); });
 }
 
 void ComposerPage::openVisibilityMenu()
 {
-    Dialogs::showAppMenu(view(), visibilityEntries(), this, [this](const QVariant &key) {
+    Dialogs::showAppMenu(view(), m_audience.visibilityEntries(), this, [this](const QVariant &key) {
         if (key.isValid())
-            setVisibility(key.toString());
+            m_audience.setVisibility(key.toString());
     });
 }
 
 void ComposerPage::openFriendLists()
 {
-    Dialogs::open(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), friendListRows()}}, this,
-                  [this](const QVariant &choice) {
+    Dialogs::open(view(), QStringLiteral("FriendListSheet.qml"), {{QStringLiteral("rows"), m_audience.friendListRows()}},
+                  this, [this](const QVariant &choice) {
                       if (choice.isValid() && !choice.isNull())
-                          chooseFriendList(choice.toLongLong());
+                          m_audience.chooseFriendList(choice.toLongLong());
                   });
 }
 
@@ -649,10 +318,10 @@ void ComposerPage::openFriendLists()
 
 std::optional<ApiException> ComposerPage::sendingCheck() const
 {
-    if (m_video && QFileInfo(m_video->path).size() > maxVideoBytes)
-        return localFailure(QStringLiteral("video"), videoTooLargeText);
-    if (scheduled() && m_scheduledAt < currentTime())
-        return localFailure(QStringLiteral("scheduled_at"), pastScheduleText);
+    if (m_media.videoTooLarge())
+        return localFailure(QStringLiteral("video"), ComposerMedia::videoTooLargeText);
+    if (m_audience.schedulePassed())
+        return localFailure(QStringLiteral("scheduled_at"), ComposerAudience::pastScheduleText);
     return std::nullopt;
 }
 
@@ -660,25 +329,14 @@ PostDraft ComposerPage::buildDraft() const
 {
     PostDraft draft;
     draft.body = m_body.trimmed();
-    draft.visibility = m_visibility;
-    draft.images = m_images;
-    draft.video = m_video;
-    if (m_pollOpen) {
-        PollDraft poll;
-        poll.question = m_question.trimmed();
-        poll.options = filledOptions();
-        poll.multiple = m_multiple;
-        poll.anonymous = m_anonymous;
-        if (!m_background.isEmpty())
-            poll.background = m_background;
-        if (hasClosesAt())
-            poll.closesAt = isoUtc(m_closesAt);
-        draft.poll = poll;
-    }
-    if (scheduled())
-        draft.scheduledAt = isoUtc(m_scheduledAt);
+    draft.visibility = m_audience.visibility();
+    draft.images = m_media.imageFiles();
+    draft.video = m_media.video();
+    draft.poll = m_poll.draft();
+    if (m_audience.scheduled())
+        draft.scheduledAt = m_audience.scheduledAt().toUTC().toString(Qt::ISODateWithMs);
     draft.communityId = m_community;
-    draft.friendListId = audienceList();
+    draft.friendListId = m_audience.audienceList();
     return draft;
 }
 
@@ -694,7 +352,7 @@ void ComposerPage::submit()
     }
     begin();
     if (editing())
-        runUpdate(*m_editId, m_body, m_images, m_removedIds);
+        runUpdate(*m_editId, m_body, m_media.imageFiles(), m_media.removedIds());
     else
         runCreate(buildDraft());
 }
@@ -703,8 +361,8 @@ Job<void> ComposerPage::runCreate(PostDraft draft)
 {
     try {
         const Post post =
-            co_await publishNew(&container().read(postActionsProvider), &container(), std::move(draft), m_draftKey);
-        stopDrafts();
+            co_await publishNew(&container().read(postActionsProvider), &container(), std::move(draft), m_draft.key());
+        m_draft.stop();
         finish();
         showSnack(this, outcomeText(post));
         close();

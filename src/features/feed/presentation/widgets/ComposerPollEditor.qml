@@ -12,6 +12,7 @@ AppCard {
     id: root
 
     property ComposerPage composer: null
+    readonly property PollDraftModel poll: composer ? composer.poll : null
 
     padding: 20
 
@@ -36,7 +37,7 @@ AppCard {
                 size: "xs"
                 icon: "x"
                 tooltip: "Убрать опрос"
-                onClicked: root.composer.togglePoll()
+                onClicked: root.poll.toggle()
             }
         }
 
@@ -46,14 +47,14 @@ AppCard {
             objectName: "questionField"
             Layout.fillWidth: true
             label: "Вопрос"
-            text: root.composer ? root.composer.question : ""
+            text: root.poll ? root.poll.question : ""
             errorText: root.composer ? root.composer.questionError : ""
-            field.maximumLength: root.composer ? root.composer.maxQuestionLength : 255
-            onTextChanged: if (root.composer) root.composer.question = text
+            field.maximumLength: root.poll ? root.poll.maxQuestionLength : 255
+            onTextChanged: if (root.poll) root.poll.question = text
         }
 
         Repeater {
-            model: root.composer ? root.composer.optionCount : 0
+            model: root.poll ? root.poll.optionCount : 0
 
             delegate: RowLayout {
                 id: optionRow
@@ -67,31 +68,31 @@ AppCard {
                     objectName: "option_" + optionRow.index
                     Layout.fillWidth: true
                     hint: "Вариант " + (optionRow.index + 1)
-                    text: root.composer.options[optionRow.index] ?? ""
-                    field.maximumLength: root.composer.maxOptionLength
-                    onTextChanged: root.composer.setOption(optionRow.index, text)
+                    text: root.poll.options[optionRow.index] ?? ""
+                    field.maximumLength: root.poll.maxOptionLength
+                    onTextChanged: root.poll.setOption(optionRow.index, text)
                 }
 
                 AppIconButton {
                     objectName: "removeOption_" + optionRow.index
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 4
-                    visible: root.composer.canRemoveOption
+                    visible: root.poll.canRemoveOption
                     icon: "minus-circle"
                     tooltip: "Убрать вариант"
-                    onClicked: root.composer.removeOption(optionRow.index)
+                    onClicked: root.poll.removeOption(optionRow.index)
                 }
             }
         }
 
         AppButton {
             objectName: "addOptionButton"
-            visible: root.composer ? root.composer.canAddOption : false
+            visible: root.poll ? root.poll.canAddOption : false
             variant: "ghost"
             size: "sm"
             icon: "plus"
             label: "Добавить вариант"
-            onClicked: root.composer.addOption()
+            onClicked: root.poll.addOption()
         }
 
         // The two switches stand close together, as one group.
@@ -111,8 +112,8 @@ AppCard {
                     x: -16
                     width: parent.width + 32
                     title: "Несколько ответов"
-                    checked: root.composer ? root.composer.multiple : false
-                    onToggled: value => root.composer.multiple = value
+                    checked: root.poll ? root.poll.multiple : false
+                    onToggled: value => root.poll.multiple = value
                 }
             }
 
@@ -128,8 +129,8 @@ AppCard {
                     x: -16
                     width: parent.width + 32
                     title: "Анонимный опрос"
-                    checked: root.composer ? root.composer.anonymous : false
-                    onToggled: value => root.composer.anonymous = value
+                    checked: root.poll ? root.poll.anonymous : false
+                    onToggled: value => root.poll.anonymous = value
                 }
             }
         }
@@ -149,12 +150,12 @@ AppCard {
                 objectName: "swatch_none"
                 label: "Без фона"
                 colors: [Theme.colors.surfaceMuted, Theme.colors.surfaceMuted]
-                chosen: root.composer ? root.composer.background === "" : true
-                onClicked: root.composer.background = ""
+                chosen: root.poll ? root.poll.background === "" : true
+                onClicked: root.poll.background = ""
             }
 
             Repeater {
-                model: root.composer ? root.composer.backgrounds : []
+                model: root.poll ? root.poll.backgrounds : []
 
                 delegate: PollSwatch {
                     required property var modelData
@@ -162,8 +163,8 @@ AppCard {
                     objectName: "swatch_" + modelData.key
                     label: modelData.label
                     colors: Theme.isDark ? modelData.darkColors : modelData.lightColors
-                    chosen: root.composer.background === modelData.key
-                    onClicked: root.composer.background = modelData.key
+                    chosen: root.poll.background === modelData.key
+                    onClicked: root.poll.background = modelData.key
                 }
             }
         }
@@ -176,17 +177,17 @@ AppCard {
                 variant: "ghost"
                 size: "sm"
                 icon: "calendar"
-                label: root.composer ? root.composer.closesLabel : ""
+                label: root.poll ? root.poll.closesLabel : ""
                 onClicked: root.composer.pickClosesAt()
             }
 
             AppIconButton {
                 objectName: "clearClosesButton"
-                visible: root.composer ? root.composer.hasClosesAt : false
+                visible: root.poll ? root.poll.hasClosesAt : false
                 size: "xs"
                 icon: "x"
                 tooltip: "Без даты закрытия"
-                onClicked: root.composer.clearClosesAt()
+                onClicked: root.poll.clearClosesAt()
             }
         }
     }
