@@ -9,7 +9,6 @@
 # Pelm modules it declares, which the build checks as well.
 
 set(PELM_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
-set(PELM_MODULES "" CACHE INTERNAL "")
 
 # Every file of a folder below src/, without the subfolders given.
 function(_pelm_module_files out_cpp out_qml dir)
@@ -23,6 +22,9 @@ function(_pelm_module_files out_cpp out_qml dir)
   set(${out_qml} ${qml} PARENT_SCOPE)
 endfunction()
 
+# Called from the module's own folder: Qt adds the folder that makes a QML
+# module to its include path, which must hold nothing but the module.
+#
 # pelm_module(<target> URI <uri> DIR <folder below src> [EXCLUDE <folders>]
 #             [DEPENDS <modules>] [SOURCES <more files>] [RESOURCES <files>]
 #             [IMPORTS <uris that importing this module imports too>])
@@ -115,5 +117,5 @@ function(pelm_module target)
     add_dependencies(${target} ${target}_imports)
   endif()
 
-  set(PELM_MODULES ${PELM_MODULES} ${target} CACHE INTERNAL "")
+  set_property(GLOBAL APPEND PROPERTY PELM_MODULES ${target})
 endfunction()

@@ -3,6 +3,8 @@
 
 #include "app/router/app_router.h"
 #include "app/router/router_session.h"
+#include "app/theme/theme.h"
+#include "core/providers/root_providers.h"
 #include "core/navigation/navigator.h"
 #include "core/push/push_service.h"
 #include "core/widgets/feedback.h"
@@ -35,6 +37,8 @@ std::unique_ptr<Navigator> buildRouter(ProviderContainer &c)
 // Installed when the library loads, before any container is read.
 [[maybe_unused]] const bool installed = [] {
     setNavigatorFactory(buildRouter);
+    // The theme keeps its mode in the stored setting.
+    Theme::setApplicationStore([] { return &ProviderContainer::instance().read(themeModeProvider); });
     return true;
 }();
 

@@ -5,7 +5,7 @@
 namespace pelm {
 
 ThemeModeNotifier::ThemeModeNotifier(AppSettingsStorage &storage, QObject *parent)
-    : QObject(parent), m_storage(storage)
+    : ThemeModeStore(parent), m_storage(storage)
 {
     // Not awaited: the first frames use the system mode, and the stored one
     // follows once the store has answered.
@@ -31,6 +31,7 @@ void ThemeModeNotifier::apply(ThemeMode mode)
         return;
     m_state = mode;
     emit stateChanged(mode);
+    emit modeNameChanged(themeModeName(mode));
 }
 
 } // namespace pelm

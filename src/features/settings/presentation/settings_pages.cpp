@@ -2,7 +2,7 @@
 
 #include "core/models/profile_options.h"
 #include "core/widgets/feedback.h"
-#include "features/auth/application/auth_controller.h"
+#include "core/providers/session.h"
 
 #include <QLocale>
 #include <QVariantMap>
