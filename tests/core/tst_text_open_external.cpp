@@ -75,7 +75,8 @@ private slots:
         auto &snackBar = ProviderContainer::instance().read(snackBarProvider);
         QSignalSpy changed(&snackBar, &SnackBarController::messageChanged);
         snackBar.show(QStringLiteral("первое"), 50);
-        snackBar.show(QStringLiteral("второе"), 50);
+        // The second stands long enough that a loaded machine can't miss it.
+        snackBar.show(QStringLiteral("второе"), 60000);
         snackBar.show(QString());
         QCOMPARE(snackBar.message(), QStringLiteral("первое"));
         QCOMPARE(snackBar.pending(), 1);

@@ -1,8 +1,8 @@
 #include "app/theme/theme.h"
 
-#include "core/providers/provider_container.h"
-#include "core/providers/root_providers.h"
-#include "core/settings/theme_mode_notifier.h"
+#include <algorithm>
+
+#include "app/theme/theme_mode_store.h"
 
 #include <QCoroTask>
 #include <QEvent>
@@ -17,9 +17,12 @@ namespace {
 
 constexpr int transitionMs = 200;
 
+// "light" or "dark" as they are; anything else is "system".
 QString normalisedMode(const QString &mode)
 {
-    return themeModeName(themeModeFromName(mode));
+    if (mode == QLatin1String("light") || mode == QLatin1String("dark"))
+        return mode;
+    return QStringLiteral("system");
 }
 
 } // namespace
@@ -49,7 +52,14 @@ QFont TextStyles::font(int pixelSize, int weight, qreal letterSpacing)
     return f;
 }
 
-Theme::Theme(ThemeModeNotifier *notifier, QObject *parent) : QObject(parent), m_notifier(notifier)
+QColor Theme::alpha(const QColor &color, qreal alpha)
+{
+    QColor shaded = color;
+    shaded.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+    return shaded;
+}
+
+Theme::Theme(ThemeModeStore *store, QObject *parent) : QObject(parent), m_store(store)
 {
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0.0);
@@ -64,10 +74,9 @@ Theme::Theme(ThemeModeNotifier *notifier, QObject *parent) : QObject(parent), m_
                 m_palette.setSet(t >= 1 ? m_to : m_from.lerp(m_to, t));
             });
 
-    if (m_notifier) {
-        connect(m_notifier, &ThemeModeNotifier::stateChanged, this,
-                [this](ThemeMode mode) { apply(themeModeName(mode), true); });
-        apply(themeModeName(m_notifier->state()), false);
+    if (m_store) {
+        connect(m_store, &ThemeModeStore::modeNameChanged, this, [this](const QString &mode) { apply(mode, true); });
+        apply(m_store->modeName(), false);
     } else {
         apply(m_mode, false);
     }
@@ -77,21 +86,35 @@ Theme::Theme(ThemeModeNotifier *notifier, QObject *parent) : QObject(parent), m_
 
 Theme::~Theme() = default;
 
+namespace {
+std::function<ThemeModeStore *()> &applicationStore()
+{
+    static std::function<ThemeModeStore *()> store;
+    return store;
+}
+} // namespace
+
+void Theme::setApplicationStore(std::function<ThemeModeStore *()> store)
+{
+    applicationStore() = std::move(store);
+}
+
 Theme *Theme::create(QQmlEngine *, QJSEngine *)
 {
-    return new Theme(&ProviderContainer::instance().read(themeModeProvider));
+    const auto &store = applicationStore();
+    return new Theme(store ? store() : nullptr);
 }
 
 void Theme::setMode(const QString &mode)
 {
     const QString normal = normalisedMode(mode);
-    if (!m_notifier) {
+    if (!m_store) {
         apply(normal, true);
         return;
     }
-    // The notifier applies the mode at once and answers through stateChanged;
+    // The store applies the mode at once and answers through modeNameChanged;
     // storing it may fail without taking the new look away.
-    m_notifier->set(themeModeFromName(normal));
+    m_store->storeModeName(normal);
 }
 
 void Theme::setModeImmediately(const QString &mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/app_colors.h"
+#include "app/theme/ink_colors.h"
 #include "app/theme/theme_palette.h"
 
 #include <QColor>
@@ -9,13 +10,15 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class QQmlEngine;
 class QJSEngine;
 class QVariantAnimation;
 
 namespace pelm {
 
-class ThemeModeNotifier;
+class ThemeModeStore;
 
 // The text styles of the type scale, all in the Manrope family; views use
 // them as `font: Theme.text.titleLarge`.
@@ -75,15 +78,19 @@ class Theme : public QObject {
     Q_PROPERTY(QColor badgeRed READ badgeRed CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(pelm::TextStyles *text READ text CONSTANT)
+    // The named colours that stay the same in both brightnesses.
+    Q_PROPERTY(pelm::InkColors *ink READ ink CONSTANT)
 public:
-    // Without a notifier the theme keeps its mode to itself (tests, gallery).
-    // No default for the notifier: QML 6.4 would build its own singleton with a
+    // Without a store the theme keeps its mode to itself (tests, gallery).
+    // No default for the store: QML 6.4 would build its own singleton with a
     // default constructor instead of asking create() for the application's.
-    explicit Theme(ThemeModeNotifier *notifier, QObject *parent = nullptr);
+    explicit Theme(ThemeModeStore *store, QObject *parent = nullptr);
     ~Theme() override;
 
-    // The QML singleton follows the application's stored theme mode.
+    // The QML singleton follows the application's stored theme mode, from
+    // the store the application installed when it loaded.
     static Theme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    static void setApplicationStore(std::function<ThemeModeStore *()> store);
 
     ThemePalette *colors() { return &m_palette; }
     const AppColors &appColors() const { return m_palette.set(); }
@@ -105,6 +112,9 @@ public:
     static QColor badgeRed() { return QColor::fromRgba(0xFFEF4444); }
     static QString fontFamily() { return QStringLiteral("Manrope"); }
     TextStyles *text() { return &m_text; }
+    InkColors *ink() { return &m_ink; }
+    // `color` with the opacity `alpha` (0 to 1), whatever it had.
+    Q_INVOKABLE static QColor alpha(const QColor &color, qreal alpha);
 
     // Whether "system" means dark: the platform palette's window colour is
     // dark. Qt 6.4 has no colour-scheme query of its own.
@@ -123,7 +133,8 @@ private:
 
     ThemePalette m_palette;
     TextStyles m_text;
-    QPointer<ThemeModeNotifier> m_notifier;
+    InkColors m_ink;
+    QPointer<ThemeModeStore> m_store;
     QVariantAnimation *m_animation = nullptr;
     AppColors m_from;
     AppColors m_to;

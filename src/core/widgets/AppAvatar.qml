@@ -26,7 +26,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -extent
         radius: root.radius
-        shadows: [{ "color": "#0D000000", "x": 0, "y": 1, "blur": 2, "spread": 0 }]
+        shadows: [{ "color": Theme.alpha(Theme.ink.black, 0.05), "x": 0, "y": 1, "blur": 2, "spread": 0 }]
     }
 
     GradientBox {
@@ -40,9 +40,9 @@ Item {
         anchors.fill: parent
         radius: root.radius
         gradient: Gradient {
-            GradientStop { position: 0; color: "#40FFFFFF" }
+            GradientStop { position: 0; color: Theme.alpha(Theme.ink.white, 0.25) }
             GradientStop { position: 0.5; color: "transparent" }
-            GradientStop { position: 1; color: "#33000000" }
+            GradientStop { position: 1; color: Theme.alpha(Theme.ink.black, 0.2) }
         }
     }
 
@@ -50,7 +50,7 @@ Item {
         anchors.centerIn: parent
         name: "user-solid"
         size: root.diameter * 0.72
-        color: "#FFFFFF"
+        color: Theme.ink.white
         opacity: 0.95
     }
 
@@ -65,7 +65,7 @@ Item {
         radius: root.radius
         color: "transparent"
         border.width: root.hasRing ? (root.radius >= 40 ? 4 : 3) : 1
-        border.color: root.hasRing ? root.ringColor : Theme.isDark ? "#26FFFFFF" : "#0F000000"
+        border.color: root.hasRing ? root.ringColor : Theme.isDark ? Theme.alpha(Theme.ink.white, 0.15) : Theme.alpha(Theme.ink.black, 0.06)
     }
 
     Rectangle {
@@ -77,7 +77,7 @@ Item {
         radius: dot / 2
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        color: "#10B981"
+        color: Theme.ink.emerald
         border.width: 2
         border.color: Theme.colors.surface
     }

@@ -28,7 +28,7 @@ Item {
     property int spinnerSize: iconSize
     readonly property color fillColor: {
         switch (variant) {
-        case "secondary": return Theme.isDark ? "#1F2937" : "#FFFFFF"
+        case "secondary": return Theme.isDark ? Theme.ink.gray800 : Theme.ink.white
         case "soft": return Theme.colors.accentSoft
         case "danger": return Theme.colors.dangerSoft
         case "ghost": return "transparent"
@@ -37,11 +37,11 @@ Item {
     }
     readonly property color contentColor: {
         switch (variant) {
-        case "secondary": return Theme.isDark ? "#E5E7EB" : "#374151"
+        case "secondary": return Theme.isDark ? Theme.ink.gray200 : Theme.ink.gray700
         case "soft": return Theme.colors.onAccentSoft
         case "danger": return Theme.colors.danger
-        case "ghost": return Theme.isDark ? "#D1D5DB" : "#4B5563"
-        default: return "#FFFFFF"
+        case "ghost": return Theme.isDark ? Theme.ink.gray300 : Theme.ink.gray600
+        default: return Theme.ink.white
         }
     }
     readonly property bool hasShadow: variant === "primary" || variant === "secondary"
@@ -83,20 +83,20 @@ Item {
                 anchors.margins: -extent
                 visible: root.hasShadow
                 radius: 8
-                shadows: [{ "color": "#0D000000", "x": 0, "y": 1, "blur": 2, "spread": 0 }]
+                shadows: [{ "color": Theme.alpha(Theme.ink.black, 0.05), "x": 0, "y": 1, "blur": 2, "spread": 0 }]
             }
             Rectangle {
                 anchors.fill: parent
                 radius: 8
                 color: root.fillColor
                 border.width: root.variant === "secondary" ? 1 : 0
-                border.color: Theme.isDark ? "#374151" : "#E5E7EB"
+                border.color: Theme.isDark ? Theme.ink.gray700 : Theme.ink.gray200
             }
             Rectangle {
                 // The press and hover overlay.
                 anchors.fill: parent
                 radius: 8
-                color: root.variant === "primary" ? "#000000" : root.contentColor
+                color: root.variant === "primary" ? Theme.ink.black : root.contentColor
                 opacity: button.pressed ? 0.1 : button.hovered ? 0.06 : 0
             }
         }

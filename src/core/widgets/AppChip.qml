@@ -39,7 +39,7 @@ KitButton {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: root.selected ? "#000000" : Theme.colors.textMuted
+            color: root.selected ? Theme.ink.black : Theme.colors.textMuted
             opacity: root.hovered ? 0.06 : 0
         }
     }
@@ -47,7 +47,7 @@ KitButton {
     contentItem: Text {
         text: root.label
         font: Theme.text.labelLarge
-        color: root.selected ? "#FFFFFF" : Theme.colors.textMuted
+        color: root.selected ? Theme.ink.white : Theme.colors.textMuted
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

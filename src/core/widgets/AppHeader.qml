@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -extent
         visible: root.scrolledUnder
-        shadows: [{ "color": Theme.isDark ? "#CC000000" : "#730F172A", "x": 0, "y": 4, "blur": 10, "spread": -4 }]
+        shadows: [{ "color": Theme.isDark ? Theme.alpha(Theme.ink.black, 0.8) : Theme.alpha(Theme.ink.slate900, 0.45), "x": 0, "y": 4, "blur": 10, "spread": -4 }]
     }
 
     // Frosted: the page content under the bar blurred and a little more
@@ -61,7 +61,7 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.5; color: Theme.isDark ? "#1AFFFFFF" : "#B3FFFFFF" }
+            GradientStop { position: 0.5; color: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.1) : Theme.alpha(Theme.ink.white, 0.7) }
             GradientStop { position: 1; color: "transparent" }
         }
     }

@@ -16,7 +16,7 @@ Item {
     property string size: "sm"
     // The icon's colour; the variant's colour unless set.
     property color color: variant === "ghost" ? Theme.colors.textMuted
-                        : variant === "tonal" ? Theme.colors.onAccentSoft : "#FFFFFF"
+                        : variant === "tonal" ? Theme.colors.onAccentSoft : Theme.ink.white
 
     readonly property int boxSize: size === "xs" ? 28 : 32
     // The size's icon unless set (a close icon of 18 px in a 32 px box).
@@ -43,16 +43,16 @@ Item {
                 if (root.variant === "primary")
                     return button.hovered && root.enabled ? Theme.primary : Theme.focus
                 if (root.variant === "overlay")
-                    return button.hovered && root.enabled ? "#99000000" : "#66000000"
+                    return button.hovered && root.enabled ? Theme.alpha(Theme.ink.black, 0.6) : Theme.alpha(Theme.ink.black, 0.4)
                 if (root.variant === "tonal") {
                     // Laid on the surface, so that the soft tone stays
                     // solid over a picture in the dark theme too.
                     const tone = Qt.tint(Theme.colors.surface, Theme.colors.accentSoft)
                     const ink = Theme.colors.onAccentSoft
-                    return button.hovered && root.enabled ? Qt.tint(tone, Qt.rgba(ink.r, ink.g, ink.b, 0.12)) : tone
+                    return button.hovered && root.enabled ? Qt.tint(tone, Theme.alpha(ink, 0.12)) : tone
                 }
                 if (button.hovered && root.enabled)
-                    return Theme.isDark ? "#1AFFFFFF" : "#F3F4F6"
+                    return Theme.isDark ? Theme.alpha(Theme.ink.white, 0.1) : Theme.ink.gray100
                 return "transparent"
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pelm.Core
 
 // A labelled one-line text field.

@@ -29,7 +29,7 @@ KitPressable {
     Rectangle {
         anchors.fill: parent
         visible: root.hovered && root.enabled
-        color: root.isDanger ? (Theme.isDark ? "#1AEF4444" : "#FEF2F2") : Theme.colors.hover
+        color: root.isDanger ? (Theme.isDark ? Theme.alpha(Theme.ink.red, 0.1) : Theme.ink.redMist) : Theme.colors.hover
     }
 
     RowLayout {

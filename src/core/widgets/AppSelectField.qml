@@ -56,7 +56,7 @@ Column {
             radius: 8
             color: Theme.colors.inputFill
             border.width: box.activeFocus || box.popup.visible ? 1.5 : 1
-            border.color: root.errorText !== "" ? (box.activeFocus ? "#EF4444" : "#F87171")
+            border.color: root.errorText !== "" ? (box.activeFocus ? Theme.ink.red : Theme.ink.redLight)
                                                 : box.activeFocus || box.popup.visible ? Theme.focus : Theme.colors.inputBorder
         }
 

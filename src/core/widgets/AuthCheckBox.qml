@@ -32,7 +32,7 @@ KitPressable {
             visible: root.checked
             name: "check"
             size: root.boxSize * 0.6
-            color: "#FFFFFF"
+            color: Theme.ink.white
         }
     }
 }

@@ -29,9 +29,9 @@ Item {
             const ctx = getContext("2d")
             ctx.reset()
             const gradient = ctx.createLinearGradient(0, 0, width, 0)
-            gradient.addColorStop(0, "#4F46E5")
-            gradient.addColorStop(0.5, "#7C3AED")
-            gradient.addColorStop(1, "#C026D3")
+            gradient.addColorStop(0, Theme.ink.indigoDeep)
+            gradient.addColorStop(0.5, Theme.ink.violet)
+            gradient.addColorStop(1, Theme.ink.magenta)
             ctx.fillStyle = gradient
             ctx.font = "800 34px \"" + Theme.fontFamily + "\""
             ctx.textAlign = "center"

@@ -123,12 +123,12 @@ Popup {
 
                 background: Rectangle {
                     radius: 8
-                    color: root.danger ? "#DC2626" : Theme.primary
+                    color: root.danger ? Theme.ink.redDeep : Theme.primary
 
                     Rectangle {
                         anchors.fill: parent
                         radius: 8
-                        color: "#000000"
+                        color: Theme.ink.black
                         opacity: actionButton.pressed ? 0.12 : actionButton.hovered ? 0.06 : 0
                         Behavior on opacity { NumberAnimation { duration: 200 } }
                     }
@@ -137,7 +137,7 @@ Popup {
                 contentItem: Text {
                     text: root.action
                     textFormat: Text.PlainText
-                    color: "#FFFFFF"
+                    color: Theme.ink.white
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Medium

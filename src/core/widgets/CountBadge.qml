@@ -24,7 +24,7 @@ Rectangle {
 
         anchors.centerIn: parent
         text: root.label
-        color: "#FFFFFF"
+        color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold

@@ -192,7 +192,7 @@ Popup {
                                 Text {
                                     anchors.centerIn: parent
                                     text: cell.shown ? cell.modelData.day : ""
-                                    color: parent.checked ? "#FFFFFF" : Theme.colors.textPrimary
+                                    color: parent.checked ? Theme.ink.white : Theme.colors.textPrimary
                                     opacity: parent.enabled ? 1 : 0.35
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 14

@@ -38,7 +38,7 @@ Item {
                 radius: 56
                 color: "transparent"
                 border.width: 1
-                border.color: Theme.isDark ? "#0DFFFFFF" : "#40C7D2FE"
+                border.color: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.05) : Theme.alpha(Theme.ink.indigoPale, 0.25)
             }
             Rectangle {
                 anchors.centerIn: parent
@@ -47,20 +47,20 @@ Item {
                 radius: 40
                 color: "transparent"
                 border.width: 1
-                border.color: Theme.isDark ? "#1AFFFFFF" : "#80C7D2FE"
+                border.color: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.1) : Theme.alpha(Theme.ink.indigoPale, 0.5)
             }
             GradientBox {
                 anchors.centerIn: parent
                 width: 56
                 height: 56
                 radius: 28
-                colors: Theme.isDark ? ["#266366F1", "#1A8B5CF6"] : ["#EEF2FF", "#B3EDE9FE"]
+                colors: Theme.isDark ? [Theme.alpha(Theme.ink.indigo, 0.15), Theme.alpha(Theme.ink.violetLight, 0.1)] : [Theme.ink.indigoMist, Theme.alpha(Theme.ink.violetMist, 0.7)]
             }
             AppIcon {
                 anchors.centerIn: parent
                 name: root.icon
                 size: 28
-                color: Theme.isDark ? "#A5B4FC" : "#6366F1"
+                color: Theme.isDark ? Theme.ink.indigoLight : Theme.ink.indigo
             }
         }
 

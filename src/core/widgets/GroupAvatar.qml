@@ -26,7 +26,7 @@ Item {
         anchors.centerIn: parent
         visible: root.initial !== ""
         text: root.initial
-        color: "#FFFFFF"
+        color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: 18
         font.weight: Font.Bold
@@ -38,6 +38,6 @@ Item {
         visible: root.initial === ""
         name: "users-group"
         size: 24
-        color: "#FFFFFF"
+        color: Theme.ink.white
     }
 }

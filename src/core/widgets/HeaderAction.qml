@@ -77,7 +77,7 @@ Item {
 
             anchors.centerIn: parent
             text: parent.label
-            color: "#FFFFFF"
+            color: Theme.ink.white
             font.family: Theme.fontFamily
             font.pixelSize: 9
             font.weight: Font.Bold

@@ -41,7 +41,7 @@ Column {
         font: Theme.text.bodyMedium
         placeholderText: root.hint
         placeholderTextColor: Theme.colors.textFaint
-        selectionColor: Qt.rgba(0.388, 0.4, 0.945, 0.35)
+        selectionColor: Theme.alpha(Theme.ink.indigo, 0.35)
         selectedTextColor: Theme.colors.textPrimary
         echoMode: root.obscured ? TextInput.Password : TextInput.Normal
         selectByMouse: true
@@ -56,7 +56,7 @@ Column {
             radius: 8
             color: Theme.colors.inputFill
             border.width: field.activeFocus ? 1.5 : 1
-            border.color: root.shownError !== "" ? (field.activeFocus ? "#EF4444" : "#F87171")
+            border.color: root.shownError !== "" ? (field.activeFocus ? Theme.ink.red : Theme.ink.redLight)
                                                  : field.activeFocus ? Theme.focus : Theme.colors.inputBorder
         }
 

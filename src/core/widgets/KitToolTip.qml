@@ -16,11 +16,11 @@ ToolTip {
     contentItem: Text {
         text: root.text
         font: Theme.text.bodySmall
-        color: "#FFFFFF"
+        color: Theme.ink.white
     }
 
     background: Rectangle {
-        color: "#111827"
+        color: Theme.ink.gray900
         radius: 6
     }
 }

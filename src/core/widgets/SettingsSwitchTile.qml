@@ -88,7 +88,7 @@ KitPressable {
                 width: 18
                 height: 18
                 radius: 9
-                color: "#FFFFFF"
+                color: Theme.ink.white
 
                 Behavior on x { NumberAnimation { duration: 120 } }
             }

@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: 100
     implicitHeight: 14
     radius: circle ? Math.min(width, height) / 2 : 4
-    color: Theme.isDark ? "#374151" : "#E5E7EB"
+    color: Theme.isDark ? Theme.ink.gray700 : Theme.ink.gray200
 
     SequentialAnimation on opacity {
         running: root.visible

@@ -19,13 +19,13 @@ Item {
     GradientBox {
         anchors.fill: parent
         radius: root.cornerRadius
-        colors: ["#10B981", "#0D9488"]
+        colors: [Theme.ink.emerald, Theme.ink.teal]
     }
 
     Text {
         anchors.centerIn: parent
         text: Kit.squareInitials(root.name)
-        color: "#FFFFFF"
+        color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: Math.max(1, root.size * 0.35)
         font.weight: Font.DemiBold
@@ -43,6 +43,6 @@ Item {
         radius: root.cornerRadius
         color: "transparent"
         border.width: 1
-        border.color: "#0D000000"
+        border.color: Theme.alpha(Theme.ink.black, 0.05)
     }
 }

@@ -23,7 +23,7 @@ Item {
 
     readonly property bool isSuccess: tone === ToastTone.success
     readonly property bool isError: tone === ToastTone.error
-    readonly property color accent: isSuccess ? "#34D399" : isError ? "#FB7185" : "#38BDF8"
+    readonly property color accent: isSuccess ? Theme.ink.mint : isError ? Theme.ink.rose : Theme.ink.sky
     readonly property string iconName: isSuccess ? "check" : isError ? "x-circle" : "info"
     // Set after the first frame, so the card fades and slides in.
     property bool entered: false
@@ -75,8 +75,8 @@ Item {
         anchors.fill: parent
         source: root.backdrop
         radius: 12
-        fill: Qt.rgba(2 / 255, 6 / 255, 23 / 255, 0.72)
-        borderColor: Qt.rgba(1, 1, 1, 0.08)
+        fill: Theme.alpha(Theme.ink.slate950, 0.72)
+        borderColor: Theme.alpha(Theme.ink.white, 0.08)
         borderWidth: 1
     }
 
@@ -91,8 +91,8 @@ Item {
             radius: 12
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14) }
-                GradientStop { position: 1; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0) }
+                GradientStop { position: 0; color: Theme.alpha(root.accent, 0.14) }
+                GradientStop { position: 1; color: Theme.alpha(root.accent, 0) }
             }
         }
 
@@ -102,7 +102,7 @@ Item {
             anchors.bottom: parent.bottom
             height: 3
             width: parent.width * root.progress
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.9)
+            color: Theme.alpha(root.accent, 0.9)
         }
     }
 
@@ -119,7 +119,7 @@ Item {
             implicitWidth: 36
             implicitHeight: 36
             radius: 10
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16)
+            color: Theme.alpha(root.accent, 0.16)
 
             AppIcon {
                 anchors.centerIn: parent
@@ -137,7 +137,7 @@ Item {
             text: root.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#F1F5F9"
+            color: Theme.ink.slate100
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.Medium
@@ -149,7 +149,7 @@ Item {
             implicitWidth: 36
             implicitHeight: 36
             radius: 10
-            color: closeHover.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
+            color: closeHover.hovered ? Theme.alpha(Theme.ink.white, 0.12) : Theme.alpha(Theme.ink.white, 0.06)
 
             Accessible.role: Accessible.Button
             Accessible.name: "Закрыть"
@@ -159,7 +159,7 @@ Item {
                 anchors.centerIn: parent
                 name: "x"
                 size: 18
-                color: "#CBD5E1"
+                color: Theme.ink.slate300
             }
 
             HoverHandler {

@@ -51,14 +51,14 @@ Item {
                 radius: modelData
                 color: "transparent"
                 border.width: 1
-                border.color: Theme.isDark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0.31, 0.275, 0.898, 0.09)
+                border.color: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.05) : Theme.alpha(Theme.ink.indigoDeep, 0.09)
             }
         }
 
         Repeater {
             model: [
-                { "cx": -40, "cy": -20, "color": Theme.isDark ? Qt.rgba(0.388, 0.4, 0.945, 0.16) : Qt.rgba(0.388, 0.4, 0.945, 0.30) },
-                { "cx": root.width + 40, "cy": root.height + 20, "color": Theme.isDark ? Qt.rgba(0.925, 0.282, 0.6, 0.12) : Qt.rgba(0.925, 0.282, 0.6, 0.22) }
+                { "cx": -40, "cy": -20, "color": Theme.isDark ? Theme.alpha(Theme.ink.indigo, 0.16) : Theme.alpha(Theme.ink.indigo, 0.30) },
+                { "cx": root.width + 40, "cy": root.height + 20, "color": Theme.isDark ? Theme.alpha(Theme.ink.pink, 0.12) : Theme.alpha(Theme.ink.pink, 0.22) }
             ]
 
             Shape {
@@ -175,9 +175,9 @@ Item {
                     height: 3
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#4F46E5" }
-                        GradientStop { position: 0.5; color: "#7C3AED" }
-                        GradientStop { position: 1; color: "#C026D3" }
+                        GradientStop { position: 0; color: Theme.ink.indigoDeep }
+                        GradientStop { position: 0.5; color: Theme.ink.violet }
+                        GradientStop { position: 1; color: Theme.ink.magenta }
                     }
                 }
 
@@ -195,15 +195,15 @@ Item {
                         radius: 12
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#6366F1" }
-                            GradientStop { position: 1; color: "#7C3AED" }
+                            GradientStop { position: 0; color: Theme.ink.indigo }
+                            GradientStop { position: 1; color: Theme.ink.violet }
                         }
 
                         AppIcon {
                             anchors.centerIn: parent
                             name: root.icon
                             size: 20
-                            color: "#FFFFFF"
+                            color: Theme.ink.white
                         }
                     }
 

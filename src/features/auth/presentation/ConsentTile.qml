@@ -41,7 +41,7 @@ KitPressable {
         textFormat: Text.StyledText
         wrapMode: Text.Wrap
         color: Theme.colors.textSecondary
-        linkColor: "#6366F1"
+        linkColor: Theme.ink.indigo
         font.family: Theme.fontFamily
         // 12.5 px at the standard 96 dpi.
         font.pointSize: 9.375

@@ -83,7 +83,7 @@ Item {
                 AppIcon {
                     name: "mail-check"
                     size: 24
-                    color: "#6366F1"
+                    color: Theme.ink.indigo
                 }
 
                 Text {

@@ -50,7 +50,7 @@ Rectangle {
                 anchors.centerIn: parent
                 color: "transparent"
                 border.width: 1.5
-                border.color: Qt.rgba(0.486, 0.227, 0.929, (root.reduceMotion ? 0.18 : 0.35) * (1 - v))
+                border.color: Theme.alpha(Theme.ink.violet, (root.reduceMotion ? 0.18 : 0.35) * (1 - v))
             }
         }
 

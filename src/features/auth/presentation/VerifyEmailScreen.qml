@@ -96,7 +96,7 @@ Item {
         width: Math.min(parent.width - 32, 560)
         height: barText.implicitHeight + 28
         radius: 10
-        color: Theme.isDark ? "#E5E7EB" : "#1F2937"
+        color: Theme.isDark ? Theme.ink.gray200 : Theme.ink.gray800
 
         Text {
             id: barText
@@ -106,7 +106,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32
             text: form.barMessage
-            color: Theme.isDark ? "#111827" : "#FFFFFF"
+            color: Theme.isDark ? Theme.ink.gray900 : Theme.ink.white
             font.family: Theme.fontFamily
             font.pixelSize: 14
             wrapMode: Text.Wrap

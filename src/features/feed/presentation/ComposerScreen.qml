@@ -119,7 +119,7 @@ FocusScope {
                         wrapMode: TextEdit.Wrap
                         selectByMouse: true
                         color: Theme.colors.textPrimary
-                        selectionColor: Qt.rgba(0.388, 0.4, 0.945, 0.35)
+                        selectionColor: Theme.alpha(Theme.ink.indigo, 0.35)
                         selectedTextColor: Theme.colors.textPrimary
                         font.family: Theme.fontFamily
                         font.pixelSize: 16

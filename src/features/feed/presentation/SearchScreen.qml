@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Pelm.Theme
 import Pelm.Core
 import Pelm.Shared

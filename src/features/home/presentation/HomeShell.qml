@@ -39,9 +39,9 @@ Item {
         moreSheet.open()
     }
 
-    readonly property color accent: Theme.isDark ? "#A5B4FC" : "#4F46E5"
-    readonly property color glassBorder: Theme.isDark ? "#14FFFFFF" : "#0F0F172A"
-    readonly property color glassHighlight: Theme.isDark ? "#12FFFFFF" : "#CCFFFFFF"
+    readonly property color accent: Theme.isDark ? Theme.ink.indigoLight : Theme.ink.indigoDeep
+    readonly property color glassBorder: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.08) : Theme.alpha(Theme.ink.slate900, 0.06)
+    readonly property color glassHighlight: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.07) : Theme.alpha(Theme.ink.white, 0.8)
     // What lies under the shell's glass: the sections' pages, which run on
     // under the floating bar.
     property Item backdrop: null
@@ -202,14 +202,14 @@ Item {
                                         anchors.fill: parent
                                         radius: parent.radius
                                         visible: tile.selected
-                                        colors: ["#4F46E5", "#7C3AED", "#C026D3"]
+                                        colors: [Theme.ink.indigoDeep, Theme.ink.violet, Theme.ink.magenta]
                                     }
                                     AppIcon {
                                         anchors.centerIn: parent
                                         name: tile.entry.icon || ""
                                         size: 19
-                                        color: tile.selected ? "#FFFFFF" : tile.hot ? root.accent
-                                             : Theme.isDark ? "#9CA3AF" : "#6B7280"
+                                        color: tile.selected ? Theme.ink.white : tile.hot ? root.accent
+                                             : Theme.isDark ? Theme.ink.gray400 : Theme.ink.gray500
                                     }
                                 }
 
@@ -265,7 +265,7 @@ Item {
             anchors.fill: parent
             anchors.margins: -extent
             radius: 16
-            shadows: [{ "color": Theme.isDark ? "#B3000000" : "#290F172A", "x": 0, "y": 8, "blur": 28, "spread": -14 }]
+            shadows: [{ "color": Theme.isDark ? Theme.alpha(Theme.ink.black, 0.7) : Theme.alpha(Theme.ink.slate900, 0.16), "x": 0, "y": 8, "blur": 28, "spread": -14 }]
         }
 
         GlassBackdrop {
@@ -330,14 +330,14 @@ Item {
                         height: 16
                         width: Math.max(16, pill.implicitWidth + 8)
                         radius: 8
-                        color: "#EF4444"
+                        color: Theme.ink.red
                         border.width: 2
                         border.color: Theme.colors.surface
                         Text {
                             id: pill
                             anchors.centerIn: parent
                             text: cell.count > 9 ? "9+" : String(cell.count)
-                            color: "#FFFFFF"
+                            color: Theme.ink.white
                             font.family: Theme.fontFamily
                             font.pixelSize: 9
                             font.weight: Font.Bold
@@ -386,7 +386,7 @@ Item {
         property var pending: null
 
         T.Overlay.modal: Rectangle {
-            color: "#66000000"
+            color: Theme.alpha(Theme.ink.black, 0.4)
         }
         // The panel draws its own glass.
         background: null
@@ -486,7 +486,7 @@ Item {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: moreTile.modelData.icon
                                 size: 24
-                                color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                                color: moreTile.selected ? (Theme.isDark ? Theme.ink.indigoLight : Theme.ink.indigoDarker) : Theme.colors.textSecondary
                             }
                             Text {
                                 width: parent.width
@@ -495,7 +495,7 @@ Item {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
-                                color: moreTile.selected ? (Theme.isDark ? "#A5B4FC" : "#4338CA") : Theme.colors.textSecondary
+                                color: moreTile.selected ? (Theme.isDark ? Theme.ink.indigoLight : Theme.ink.indigoDarker) : Theme.colors.textSecondary
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 12
                                 font.weight: moreTile.selected ? Font.DemiBold : Font.Medium

@@ -25,7 +25,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         objectName: "updateBannerTint"
-        color: Qt.rgba(Theme.schemePrimary.r, Theme.schemePrimary.g, Theme.schemePrimary.b, 0.10)
+        color: Theme.alpha(Theme.schemePrimary, 0.10)
     }
 
     RowLayout {

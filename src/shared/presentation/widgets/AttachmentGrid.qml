@@ -95,13 +95,13 @@ Column {
                     anchors.fill: parent
                     radius: picture.radius
                     visible: tile.last
-                    color: "#73000000"
+                    color: Theme.alpha(Theme.ink.black, 0.45)
 
                     Text {
                         anchors.centerIn: parent
                         text: "+" + mosaic.layout.hidden
                         textFormat: Text.PlainText
-                        color: "#FFFFFF"
+                        color: Theme.ink.white
                         font.family: Theme.fontFamily
                         font.pixelSize: 28
                         font.weight: Font.Bold
@@ -152,7 +152,7 @@ Column {
             Rectangle {
                 anchors.fill: parent
                 radius: 12
-                color: "#000000"
+                color: Theme.ink.black
             }
 
             Rectangle {
@@ -160,7 +160,7 @@ Column {
                 width: 64
                 height: 64
                 radius: 32
-                color: "#40FFFFFF"
+                color: Theme.alpha(Theme.ink.white, 0.25)
 
                 AppIcon {
                     anchors.centerIn: parent
@@ -168,7 +168,7 @@ Column {
                     name: "play"
                     size: 28
                     filled: true
-                    color: "#FFFFFF"
+                    color: Theme.ink.white
                 }
             }
 
@@ -181,7 +181,7 @@ Column {
                 width: durationText.implicitWidth + 12
                 height: durationText.implicitHeight + 4
                 radius: 4
-                color: "#8A000000"
+                color: Theme.alpha(Theme.ink.black, 0.54)
 
                 Text {
                     id: durationText
@@ -189,7 +189,7 @@ Column {
                     anchors.centerIn: parent
                     text: PostKit.duration(video.modelData.duration)
                     textFormat: Text.PlainText
-                    color: "#FFFFFF"
+                    color: Theme.ink.white
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                 }

@@ -159,7 +159,7 @@ Item {
                     name: "heart"
                     size: 16
                     filled: root.liked
-                    color: root.liked ? "#DC2626" : root.actionColor
+                    color: root.liked ? Theme.ink.redDeep : root.actionColor
                 }
 
                 Text {

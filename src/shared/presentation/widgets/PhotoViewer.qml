@@ -36,7 +36,7 @@ Popup {
     padding: 0
 
     background: Rectangle {
-        color: "#000000"
+        color: Theme.ink.black
     }
 
     Item {
@@ -51,14 +51,14 @@ Popup {
             width: parent.width
             height: 56
             z: 1
-            color: "#000000"
+            color: Theme.ink.black
 
             Text {
                 objectName: "photoViewerTitle"
                 anchors.centerIn: parent
                 text: (root.index + 1) + " из " + root.urls.length
                 textFormat: Text.PlainText
-                color: "#FFFFFF"
+                color: Theme.ink.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -71,7 +71,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "x"
                 tooltip: "Закрыть"
-                color: "#FFFFFF"
+                color: Theme.ink.white
                 onClicked: root.close()
             }
         }
@@ -157,7 +157,7 @@ Popup {
                     anchors.centerIn: parent
                     running: picture.status === Image.Loading
                     visible: running
-                    palette.dark: "#FFFFFF"
+                    palette.dark: Theme.ink.white
                 }
 
                 AppIcon {
@@ -166,7 +166,7 @@ Popup {
                     visible: picture.status === Image.Error
                     name: "image-off"
                     size: 48
-                    color: "#8AFFFFFF"
+                    color: Theme.alpha(Theme.ink.white, 0.54)
                 }
 
                 TapHandler {

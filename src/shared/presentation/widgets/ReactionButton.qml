@@ -25,7 +25,7 @@ Item {
     signal reactorsRequested()
 
     readonly property bool heartShown: count < 1 || summary.length === 0 || vertical
-    readonly property color textColor: onDark ? "#FFFFFF" : Theme.colors.textMuted
+    readonly property color textColor: onDark ? Theme.ink.white : Theme.colors.textMuted
 
     objectName: "reactionButton"
     implicitWidth: vertical ? Math.max(iconPart.width, countPart.width) : iconPart.width + countPart.width
@@ -51,7 +51,7 @@ Item {
             name: "heart"
             size: root.vertical ? 30 : 18
             filled: root.myReaction !== ""
-            color: root.myReaction !== "" ? "#DC2626" : root.textColor
+            color: root.myReaction !== "" ? Theme.ink.redDeep : root.textColor
         }
 
         Text {
@@ -99,7 +99,7 @@ Item {
             textFormat: Text.PlainText
             color: root.textColor
             style: root.onDark ? Text.Raised : Text.Normal
-            styleColor: "#66000000"
+            styleColor: Theme.alpha(Theme.ink.black, 0.4)
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.Bold

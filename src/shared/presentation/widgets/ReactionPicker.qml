@@ -88,7 +88,7 @@ Popup {
                     anchors.fill: parent
                     radius: 24
                     visible: target.modelData === root.current
-                    color: Qt.rgba(0.388, 0.4, 0.945, 0.15)
+                    color: Theme.alpha(Theme.ink.indigo, 0.15)
                 }
 
                 Rectangle {

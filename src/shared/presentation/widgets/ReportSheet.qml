@@ -120,7 +120,7 @@ Popup {
                         radius: 9
                         color: "transparent"
                         border.width: reasonRow.checked ? 5 : 2
-                        border.color: reasonRow.checked ? "#6366F1" : Theme.colors.borderStrong
+                        border.color: reasonRow.checked ? Theme.ink.indigo : Theme.colors.borderStrong
                     }
 
                     Text {

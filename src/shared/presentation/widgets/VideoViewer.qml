@@ -37,7 +37,7 @@ Popup {
     padding: 0
 
     background: Rectangle {
-        color: "#000000"
+        color: Theme.ink.black
     }
 
     Item {
@@ -48,7 +48,7 @@ Popup {
             width: parent.width
             height: 56
             z: 1
-            color: "#000000"
+            color: Theme.ink.black
 
             AppIconButton {
                 id: closeButton
@@ -59,7 +59,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "x"
                 tooltip: "Закрыть"
-                color: "#FFFFFF"
+                color: Theme.ink.white
                 onClicked: root.close()
             }
 
@@ -73,7 +73,7 @@ Popup {
                 text: root.name !== "" ? root.name : "Видео"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: "#FFFFFF"
+                color: Theme.ink.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -104,14 +104,14 @@ Popup {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "video-off"
                 size: 48
-                color: "#8AFFFFFF"
+                color: Theme.alpha(Theme.ink.white, 0.54)
             }
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Не удалось воспроизвести здесь"
                 textFormat: Text.PlainText
-                color: "#B3FFFFFF"
+                color: Theme.alpha(Theme.ink.white, 0.7)
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
             }
@@ -131,9 +131,9 @@ Popup {
                 Rectangle {
                     anchors.fill: parent
                     radius: 8
-                    color: browserButton.hovered ? "#1AFFFFFF" : "transparent"
+                    color: browserButton.hovered ? Theme.alpha(Theme.ink.white, 0.1) : "transparent"
                     border.width: 1
-                    border.color: "#66FFFFFF"
+                    border.color: Theme.alpha(Theme.ink.white, 0.4)
                 }
 
                 Text {
@@ -142,7 +142,7 @@ Popup {
                     anchors.centerIn: parent
                     text: browserButton.label
                     textFormat: Text.PlainText
-                    color: "#FFFFFF"
+                    color: Theme.ink.white
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Medium
@@ -193,7 +193,7 @@ Popup {
                     anchors.centerIn: parent
                     running: !stage.ready && !stage.failed
                     visible: running
-                    palette.dark: "#FFFFFF"
+                    palette.dark: Theme.ink.white
                 }
 
                 Row {
@@ -211,7 +211,7 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         icon: media.playbackState === MediaPlayer.PlayingState ? "pause" : "play"
                         tooltip: media.playbackState === MediaPlayer.PlayingState ? "Пауза" : "Смотреть"
-                        color: "#FFFFFF"
+                        color: Theme.ink.white
                         onClicked: media.playbackState === MediaPlayer.PlayingState ? media.pause() : media.play()
                     }
 
@@ -231,7 +231,7 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         text: PostKit.duration(media.position / 1000) + " / " + PostKit.duration(media.duration / 1000) // qmllint disable type
                         textFormat: Text.PlainText
-                        color: "#FFFFFF"
+                        color: Theme.ink.white
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                     }

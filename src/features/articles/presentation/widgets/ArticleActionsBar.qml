@@ -72,7 +72,7 @@ AppCard {
 
             icon: "bookmark"
             iconSize: 20
-            color: marked ? "#6366F1" : Theme.colors.textMuted
+            color: marked ? Theme.ink.indigo : Theme.colors.textMuted
             tooltip: marked ? "Убрать из сохранённого" : "Сохранить"
             onClicked: root.page.toggleBookmark(bookmark)
         }

@@ -38,7 +38,7 @@ KitButton {
             anchors.centerIn: parent
             name: root.iconName
             size: 24
-            color: "#FFFFFF"
+            color: Theme.ink.white
         }
     }
 }

@@ -45,7 +45,7 @@ Item {
 
         background: Rectangle {
             radius: 12
-            color: button.hovered ? "#B3000000" : "#8C000000"
+            color: button.hovered ? Theme.alpha(Theme.ink.black, 0.7) : Theme.alpha(Theme.ink.black, 0.55)
         }
 
         contentItem: Item {
@@ -53,7 +53,7 @@ Item {
                 anchors.centerIn: parent
                 name: root.removed ? "undo" : "x"
                 size: 16
-                color: "#FFFFFF"
+                color: Theme.ink.white
             }
         }
 
