@@ -133,7 +133,8 @@ struct ScreenFixture {
     QQuickItem *waitForPopup(const char *name) const
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = popup(name)) != nullptr; });
+        // The caller checks the item it gets: a null says the wait timed out.
+        (void)QTest::qWaitFor([&] { return (found = popup(name)) != nullptr; });
         return found;
     }
     // A press on the middle of the item, as a pointer gives it.

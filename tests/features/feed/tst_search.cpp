@@ -39,14 +39,6 @@ FakeResponse answer(const Json &body, int delayMs = 0)
     return response;
 }
 
-QList<qint64> ids(const QVariantList &rows)
-{
-    QList<qint64> out;
-    for (const QVariant &row : rows)
-        out << (row.typeId() == QMetaType::QVariantMap ? row.toMap().value(QStringLiteral("id")) : row).toLongLong();
-    return out;
-}
-
 // A search page made in C++ over a signed-in session; short debounce.
 struct SearchFixture : ScreenFixture {
     std::unique_ptr<SearchPage> page;
