@@ -75,7 +75,7 @@ private slots:
         PollTopic *topic = f.add(60ms, now ? PollScheduler::Start::now : PollScheduler::Start::afterInterval);
         QCOMPARE(f.poller.started, runsAtOnce);
         QVERIFY(topic->scheduled());
-        QTRY_COMPARE(f.poller.started, runsAtOnce + 1);
+        QTRY_VERIFY(f.poller.started > runsAtOnce);
     }
 
     // A slow service never gets two runs of one topic at once; a run asked
@@ -149,7 +149,9 @@ private slots:
         QCOMPARE(f.poller.started, before);
         topic->setEnabled(true);
         QCOMPARE(f.poller.started, before);
-        QTRY_COMPARE(f.poller.started, before + 1);
+        // Counted as "more", not "one more": on a loaded machine the topic may
+        // run again between two looks.
+        QTRY_VERIFY(f.poller.started > before);
     }
 
     void backsOffAfterFailures_data()

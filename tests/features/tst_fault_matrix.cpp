@@ -365,6 +365,8 @@ struct World {
     ArticlesRepository &articles() { return container.read(articlesRepositoryProvider); }
     // The open article of a row that changes it ahead of the answer.
     Handle<ArticleController> article;
+    // The post a card on screen shows, held in the cache as the card holds it.
+    Handle<PostEntry> shownPost;
 
     // A file of the case's own folder, for uploads.
     UploadFile file(const QString &name)
@@ -467,6 +469,7 @@ QCoro::Task<void> tapWhileCommented(World &w, Job<void> tap)
 
 void cachePost(World &w)
 {
+    w.shownPost = w.container.acquire(postProvider, qint64(5));
     w.postCache().put(Post::fromJson(postJson));
 }
 

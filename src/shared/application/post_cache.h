@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -17,9 +18,13 @@ namespace pelm {
 
 class PostEntry;
 
+class PagedListModel;
+
 // Every post the account has on screen, once, by id. Lists keep only ids and
 // read their rows from here; an action on a post changes its one entry, and
-// only the views of that post hear of it.
+// only the views of that post hear of it. A post stays while a list row or a
+// view holds it: one that nobody holds any more is let go once the event
+// loop turns, so a row moved within a list keeps its post.
 class PostCache : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +38,8 @@ public:
     qsizetype size() const { return m_posts.size(); }
     QList<qint64> ids() const { return m_posts.keys(); }
 
-    // Stores or replaces the post under its id.
+    // Stores or replaces the post under its id. A post nobody comes to hold
+    // before the event loop turns is let go again.
     void put(const Post &post);
     // The same for every post of a page, later ones winning.
     void putAll(const QList<Post> &posts);
@@ -44,16 +50,45 @@ public:
 
 signals:
     // The post of `id` was stored, replaced by a different value, or removed.
-    // A value equal to the one held changes nothing and says nothing.
+    // A value equal to the one held changes nothing and says nothing. Letting
+    // go of a post nobody holds says nothing either: nobody is watching it.
     void postChanged(qint64 id);
 
 private:
     friend class PostEntry;
+    friend class PostHolds;
     void store(const Post &post);
     void announce(qint64 id);
+    void hold(qint64 id);
+    void release(qint64 id);
+    void letGoLater(qint64 id);
+    void letGo();
 
     QHash<qint64, Post> m_posts;
     QMultiHash<qint64, PostEntry *> m_entries;
+    QHash<qint64, int> m_holds;
+    QSet<qint64> m_unheld;
+};
+
+// Holds the posts of a list's rows in the cache for as long as the rows are
+// in the list. `postOf` reads a row's post id from its key (nothing for a
+// row that is no post); by default the key is the post id.
+class PostHolds : public QObject {
+    Q_OBJECT
+public:
+    using PostOf = std::function<std::optional<qint64>(qint64 key)>;
+    PostHolds(PagedListModel &model, PostCache &cache, PostOf postOf = {}, QObject *parent = nullptr);
+    ~PostHolds() override;
+
+private:
+    void holdRows(int first, int last);
+    void releaseRows(int first, int last);
+    void resync();
+
+    PagedListModel &m_model;
+    QPointer<PostCache> m_cache;
+    PostOf m_postOf;
+    QHash<qint64, qint64> m_held; // row key -> post id
 };
 
 // One post of the cache as a view watches it: announces only changes of its
@@ -87,8 +122,8 @@ private:
 
 // Per account: every cached post is dropped when the session ends.
 extern const Provider<PostCache> postCacheProvider;
-// One post by id, for views; once made, kept for the account's session like
-// the cache it looks into.
+// One post by id, for views; it holds its post in the cache while a view
+// holds it.
 extern const Family<PostEntry, qint64> postProvider;
 
 } // namespace pelm

@@ -37,6 +37,7 @@ int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
     });
     QObject::connect(&cache, &PostCache::postChanged, context,
                      [model = &model, role](qint64 id) { model->itemChanged(id, {role}); });
+    new PostHolds(model, cache, {}, &model);
     return role;
 }
 

@@ -91,7 +91,8 @@ struct PostListState {
 };
 
 // Makes the rows of `model` read their post (a pelm::Post) from `cache` by id,
-// and repaints only the row of a post that changes, while `context` lives.
+// and repaints only the row of a post that changes, while `context` lives;
+// the posts of its rows stay in the cache while the rows are there.
 // Gives the role that carries the post.
 int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context);
 
@@ -129,7 +130,8 @@ public:
     Q_INVOKABLE void loadMore();
     // Caches the post and puts it first, unless the list holds it already.
     void prepend(const Post &post);
-    // Drops the id from the list; the cached post stays for other lists.
+    // Drops the id from the list; the cached post stays while other lists
+    // or views hold it.
     Q_INVOKABLE void remove(qint64 id);
 
 signals:

@@ -92,6 +92,9 @@ struct FeedFixture {
     std::unique_ptr<EngagementRepository> engagement;
     std::unique_ptr<PostCache> cache;
     std::shared_ptr<PostActions> actions;
+    // The posts a test put, held as a card on screen would hold them: the
+    // cache lets go of posts nobody holds.
+    std::vector<std::unique_ptr<PostEntry>> held;
 
     FeedFixture()
     {
@@ -104,6 +107,22 @@ struct FeedFixture {
         engagement = std::make_unique<EngagementRepository>(*client);
         cache = std::make_unique<PostCache>();
         actions = std::make_shared<PostActions>(*posts, *cache);
+    }
+
+    void hold(std::initializer_list<qint64> ids)
+    {
+        for (qint64 id : ids)
+            held.push_back(std::make_unique<PostEntry>(*cache, id));
+    }
+    void put(const Post &post)
+    {
+        hold({post.id});
+        cache->put(post);
+    }
+    void putAll(const QList<Post> &posts)
+    {
+        for (const Post &post : posts)
+            put(post);
     }
 
     std::unique_ptr<PostListController> list(const QString &kind, const QString &arg = {})

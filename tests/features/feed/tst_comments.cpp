@@ -92,7 +92,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, sort);
         CommentsFixture f;
-        f.cache->put(Post::fromJson(postJson(42, Json{{"comments_count", 3}})));
+        f.put(Post::fromJson(postJson(42, Json{{"comments_count", 3}})));
         f.service.on("GET", path, FakeResponse::ok(commentPage(Json::array({rootWithReplies(5, {6})}))));
         int nextId = 50;
         f.service.on("POST", path, [&nextId](const LoggedRequest &) { return created(commentJson(nextId++)); });
@@ -351,7 +351,7 @@ private slots:
         QFETCH(qint64, total);
         QFETCH(qint64, postCount);
         CommentsFixture f;
-        f.cache->put(Post::fromJson(postJson(1, Json{{"comments_count", 10}})));
+        f.put(Post::fromJson(postJson(1, Json{{"comments_count", 10}})));
         auto thread = f.loaded(CommentsSource::post(1),
                                commentPage(Json::array({rootWithReplies(1, {2, 3, 4}), commentJson(5)})));
         f.service.on("DELETE", QStringLiteral("/comments/%1").arg(id), FakeResponse::withStatus(204));
@@ -366,7 +366,7 @@ private slots:
     void aCountNeverGoesBelowNothing()
     {
         CommentsFixture f;
-        f.cache->put(Post::fromJson(postJson(1, Json{{"comments_count", 1}})));
+        f.put(Post::fromJson(postJson(1, Json{{"comments_count", 1}})));
         auto thread = f.loaded(CommentsSource::post(1), commentPage(Json::array({rootWithReplies(1, {2, 3})}), 1, 1, 0));
         f.service.on("DELETE", "/comments/1", FakeResponse::withStatus(204));
         await(thread->remove(listed(*thread, 1)));

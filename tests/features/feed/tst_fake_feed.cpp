@@ -74,6 +74,7 @@ private slots:
     void actionsChangeWhatTheServiceHolds()
     {
         SeededFeed f;
+        f.hold({114, 117, 118, 120});
         const Post spring = await(f.actions->reload(120));
         QCOMPARE(spring.originalPostIdOrZero(), 0);
 

@@ -203,13 +203,16 @@ private slots:
         QTRY_VERIFY(!watched);
         QVERIFY(!c.exists(postListProvider, feed));
 
-        // The cache belongs to the account, and so do its views of one post,
-        // which stay once made.
-        c.read(postCacheProvider).put(Post::fromJson(postJson(3)));
+        // The cache belongs to the account; a view of one post holds its post
+        // there, and both go once the last view lets go.
         Handle<PostEntry> entry = c.acquire(postProvider, qint64(3));
+        c.read(postCacheProvider).put(Post::fromJson(postJson(3)));
+        QTest::qWait(0);
         QVERIFY(entry->present());
         entry.reset();
-        QVERIFY(c.exists(postProvider, qint64(3)));
+        QTRY_VERIFY(!c.exists(postProvider, qint64(3)));
+        QTRY_VERIFY(!c.read(postCacheProvider).contains(3));
+        entry = c.acquire(postProvider, qint64(3));
         c.dropAccountState();
         QVERIFY(!c.exists(postCacheProvider));
         QVERIFY(!c.exists(postProvider, qint64(3)));

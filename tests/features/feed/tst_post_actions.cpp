@@ -53,7 +53,7 @@ class TestPostActions : public QObject {
         for (auto it = extra.begin(); it != extra.end(); ++it)
             fields[it.key()] = it.value();
         const Post post = Post::fromJson(postJson(5, fields));
-        f.cache->put(post);
+        f.put(post);
         return post;
     }
 
@@ -165,6 +165,7 @@ private slots:
     {
         FeedFixture f;
         const Post post = Post::fromJson(postJson(6));
+        f.hold({6}); // by the card that was tapped
         f.service.on("POST", "/posts/6/reactions", failing("500", 0));
         f.service.on("POST", "/posts/6/bookmark", failing("500", 0));
         Job<void> like = f.actions->toggleLike(post);
@@ -293,8 +294,10 @@ private slots:
         FeedFixture f;
         const Post post = Post::fromJson(postJson(5, Json{{"reposts_count", 1}}));
         if (originalCached)
-            f.cache->put(post);
+            f.put(post);
         f.service.on("POST", "/posts/5/repost", FakeResponse::ok(Json{{"data", postJson(90, Json{{"original_post_id", 5}})}}));
+        // A list that shows the new post holds it as it arrives.
+        const PostEntry shown(*f.cache, 90);
         const Post created = await(f.actions->repost(post, QStringLiteral("Смотрите")));
         QCOMPARE(created.id, 90);
         QVERIFY(f.cache->contains(90));
@@ -388,7 +391,7 @@ private slots:
         QFETCH(QList<bool>, muted);
         FeedFixture f;
         const Json walker{{"id", 9}, {"name", "Ходок"}, {"username", "walks"}};
-        f.cache->putAll({Post::fromJson(postJson(10, Json{{"owner", {{"type", "community"}, {"slug", "walks"}}}})),
+        f.putAll({Post::fromJson(postJson(10, Json{{"owner", {{"type", "community"}, {"slug", "walks"}}}})),
                          Post::fromJson(postJson(11, Json{{"author", walker}})),
                          Post::fromJson(postJson(12, Json{{"owner", {{"type", "community"}, {"slug", "other"}}}, {"author", walker}})),
                          Post::fromJson(postJson(13))});

@@ -396,7 +396,7 @@ private slots:
         FeedFixture f;
         const Json answer = pollJson(multiple, Json{{"voted", true}, {"results_visible", true}, {"my_option_ids", {1}}});
         f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", answer}}));
-        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(multiple)}})));
+        f.put(Post::fromJson(postJson(5, Json{{"poll", pollJson(multiple)}})));
         PollViewModel poll(f.actions);
         poll.setPost(*f.cache->get(5));
         QVERIFY(!poll.voteEnabled());
@@ -423,7 +423,7 @@ private slots:
         FakeResponse slow = FakeResponse::withStatus(500, Json{{"message", "Ошибка"}});
         slow.delayMs = 200;
         f.service.on("POST", "/posts/5/poll/vote", slow);
-        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
+        f.put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
         PollViewModel poll(f.actions);
         poll.setPost(*f.cache->get(5));
         poll.tapOption(2);
@@ -507,6 +507,7 @@ private slots:
         // Another post's change does not reach the card; its own does.
         QSignalSpy changes(f.model(), &PostCardModel::changed);
         auto &cache = f.container().read(postCacheProvider);
+        const PostEntry keepSix(cache, 6);
         cache.put(Post::fromJson(postJson(6)));
         QCOMPARE(changes.count(), 0);
         cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 0}); });
@@ -677,8 +678,8 @@ private slots:
             answer.delayMs = 150;
             return answer;
         });
-        f.cache->put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
-        f.cache->put(Post::fromJson(postJson(6, Json{{"poll", pollJson(true)}})));
+        f.put(Post::fromJson(postJson(5, Json{{"poll", pollJson(true)}})));
+        f.put(Post::fromJson(postJson(6, Json{{"poll", pollJson(true)}})));
         PollViewModel poll(f.actions);
         poll.setPost(*f.cache->get(5));
         poll.tapOption(1);

@@ -364,10 +364,52 @@ private slots:
         QCOMPARE(idsOf(*list), (QList<qint64>{10, 3, 2}));
         QCOMPARE(f.cache->find(2)->bodyOrEmpty(), QStringLiteral("Новая"));
 
+        auto other = f.list("feed", "friends");
+        QTRY_VERIFY(other->state().loaded);
         list->remove(3);
         list->remove(99);
         QCOMPARE(idsOf(*list), (QList<qint64>{10, 2}));
-        QVERIFY2(f.cache->contains(3), "other lists may still show it");
+        QCoreApplication::processEvents();
+        QVERIFY2(f.cache->contains(3), "the other list still shows it");
+    }
+
+    // The cache keeps a post while a list row or a view holds it, and lets
+    // it go once nobody does: a long session does not pile up every post it
+    // ever scrolled past.
+    void postsStayWhileARowOrAViewHoldsThem()
+    {
+        FeedFixture f;
+        serveFeed(f.service, {{3, 2, 1}});
+        auto list = f.list("feed", "all");
+        QTRY_VERIFY(list->state().loaded);
+        const auto cached = [&] {
+            QCoreApplication::processEvents();
+            QList<qint64> ids = f.cache->ids();
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        QCOMPARE(cached(), (QList<qint64>{1, 2, 3}));
+
+        auto view = std::make_unique<PostEntry>(*f.cache, 1); // a post screen on post 1
+        list->remove(3);
+        list->remove(1);
+        QCOMPARE(cached(), (QList<qint64>{1, 2}));
+
+        // A reload that brings a row back keeps its post; one it drops goes.
+        serveFeed(f.service, {{4, 2}});
+        list->load();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(idsOf(*list), (QList<qint64>{4, 2}));
+        QCOMPARE(cached(), (QList<qint64>{1, 2, 4}));
+
+        // A post put while nobody holds it does not stay either.
+        f.cache->put(Post::fromJson(postJson(7)));
+        QCOMPARE(cached(), (QList<qint64>{1, 2, 4}));
+
+        list.reset();
+        QCOMPARE(cached(), (QList<qint64>{1}));
+        view.reset();
+        QCOMPARE(cached(), QList<qint64>{});
     }
 };
 

@@ -39,7 +39,15 @@ SearchPage::SearchPage(QObject *parent)
           .value = [](const SearchHit &hit) { return QVariant(hit.view); },
           .received =
               [this](const SearchAnswer &answer, const ListCursor &cursor) {
-                  container().read(postCacheProvider).putAll(answer.result.posts);
+                  PostCache &posts = container().read(postCacheProvider);
+                  if (!m_postHolds) {
+                      m_postHolds = std::make_unique<PostHolds>(*m_hits.model(), posts, [](qint64 key) {
+                          return SearchHit::sectionOfKey(key) == SearchHit::Section::posts
+                                     ? std::optional<qint64>(SearchHit::idOfKey(key))
+                                     : std::nullopt;
+                      });
+                  }
+                  posts.putAll(answer.result.posts);
                   if (cursor.kind == ListCursor::Kind::first) {
                       m_resultQuery = m_searchQuery;
                       m_resultType = m_searchType;
@@ -55,7 +63,7 @@ SearchPage::SearchPage(QObject *parent)
     connect(&m_debounce, &QTimer::timeout, this, &SearchPage::search);
     PagedListModel *results = m_hits.model();
     // A further page adds to the end of each section, not of the list.
-    results->setSections([](qint64 key, const QVariant &) { return int(key >> 56); });
+    results->setSections([](qint64 key, const QVariant &) { return int(SearchHit::sectionOfKey(key)); });
     results->addRole("section", [](qint64, const QVariant &value) { return value.toMap().value(QStringLiteral("section")); });
     connect(results, &PagedListModel::stateChanged, this, &SearchPage::followResults);
 }
@@ -167,8 +175,8 @@ QList<SearchHit> SearchPage::hits(SearchHit::Section section) const
     QList<SearchHit> hits;
     const PagedListModel &results = *m_hits.model();
     for (qint64 key : results.ids()) {
-        if (SearchHit::Section(key >> 56) == section)
-            hits.append({section, key & ((qint64(1) << 56) - 1), results.value(key).toMap()});
+        if (SearchHit::sectionOfKey(key) == section)
+            hits.append({section, SearchHit::idOfKey(key), results.value(key).toMap()});
     }
     return hits;
 }

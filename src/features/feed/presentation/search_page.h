@@ -10,9 +10,12 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace pelm {
+
+class PostHolds;
 
 // One row of the search's results: a person, a community or a post, in
 // that order of sections.
@@ -27,7 +30,12 @@ struct SearchHit {
     QVariantMap view;
 
     // Ids of different kinds may be equal: the row's key tells them apart.
-    qint64 key() const { return (qint64(section) << 56) | id; }
+    qint64 key() const { return (qint64(section) << sectionShift) | id; }
+    static Section sectionOfKey(qint64 key) { return Section(key >> sectionShift); }
+    static qint64 idOfKey(qint64 key) { return key & ((qint64(1) << sectionShift) - 1); }
+
+private:
+    static constexpr int sectionShift = 56;
 };
 
 // A page of the search, as its list reads it.
@@ -137,6 +145,8 @@ private:
     QTimer m_debounce;
     bool m_hadError = false;
     ListCore<SearchHit, SearchAnswer> m_hits;
+    // Made with the first answer, when the account's cache is at hand.
+    std::unique_ptr<PostHolds> m_postHolds;
 };
 
 } // namespace pelm
