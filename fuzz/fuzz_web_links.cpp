@@ -3,6 +3,7 @@
 // and no segment of it climbs the path.
 #include "app/router/app_router.h"
 #include "core/navigation/web_links.h"
+#include "core/network/api_client.h"
 #include "fuzz_support.h"
 
 #include <QStringList>
@@ -36,8 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(fuzz::bytesOf(data, size));
     checkMapped(appPathForUrl(text));
     checkMapped(appPathForWebPath(text));
-    if (const auto segment = safePathSegment(text))
+    if (const auto segment = safePathSegment(text); segment && text.isValidUtf16()) {
         fuzz::expect(!segment->contains(QLatin1Char('/')), "a safe segment stays one segment");
+        // A slug or name in a link reaches its page as it was: escaped once
+        // on the way in, unescaped once by the router.
+        if (*segment != QLatin1String("new")) {
+            const auto article = appPathForWebPath(QStringLiteral("/articles/") + pathSegment(*segment));
+            const auto route = article ? AppRouter::match(*article) : std::nullopt;
+            fuzz::expect(route && route->pages.last().params.value(QStringLiteral("slug")).toString() == *segment,
+                         "the article slug survives");
+        }
+        const auto user = appPathForWebPath(QStringLiteral("/@") + pathSegment(*segment));
+        const auto route = user ? AppRouter::match(*user) : std::nullopt;
+        fuzz::expect(route && route->pages.last().params.value(QStringLiteral("username")).toString() == *segment,
+                     "the user name survives");
+    }
     (void)numberSegment(text);
     fuzz::expect(formDecoded(formEncoded(text)) == text || !text.isValidUtf16(), "form encoding round-trips");
     return 0;

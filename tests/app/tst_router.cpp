@@ -572,53 +572,56 @@ private slots:
         QTest::addColumn<QString>("built");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QVariantMap>("params");
-        const QString odd = QStringLiteral("ан на/..?#");
-        QTest::newRow("user") << AppRoutes::userPath("anna") << "UserProfileScreen" << QVariantMap{{"username", "anna"}};
-        QTest::newRow("people") << AppRoutes::userPeoplePath("anna", PeopleTab::subscriptions) << "FriendsScreen"
-                                << QVariantMap{{"username", "anna"}, {"tab", "subscriptions"}};
-        QTest::newRow("articles") << AppRoutes::userArticlesPath("anna") << "ArticlesScreen"
-                                  << QVariantMap{{"username", "anna"}, {"mine", false}};
-        QTest::newRow("reels") << AppRoutes::userReelsPath("anna") << "ReelGridScreen"
-                               << QVariantMap{{"sourceKind", "user"}, {"sourceKey", "anna"}};
-        QTest::newRow("photos") << AppRoutes::userPhotosPath("anna") << "UserPhotosScreen"
-                                << QVariantMap{{"username", "anna"}};
-        QTest::newRow("albums") << AppRoutes::userAlbumsPath("anna") << "AlbumsScreen" << QVariantMap{{"username", "anna"}};
+        // Every text goes in raw and comes back as it was: path syntax, escapes,
+        // spaces and Cyrillic included.
+        const QString odd = QStringLiteral("ан на/..?#%41");
+        const QString slug = QStringLiteral("весна-2026");
+        QTest::newRow("user") << AppRoutes::userPath(odd) << "UserProfileScreen" << QVariantMap{{"username", odd}};
+        QTest::newRow("people") << AppRoutes::userPeoplePath(odd, PeopleTab::subscriptions) << "FriendsScreen"
+                                << QVariantMap{{"username", odd}, {"tab", "subscriptions"}};
+        QTest::newRow("articles") << AppRoutes::userArticlesPath(odd) << "ArticlesScreen"
+                                  << QVariantMap{{"username", odd}, {"mine", false}};
+        QTest::newRow("reels") << AppRoutes::userReelsPath(odd) << "ReelGridScreen"
+                               << QVariantMap{{"sourceKind", "user"}, {"sourceKey", odd}};
+        QTest::newRow("photos") << AppRoutes::userPhotosPath(odd) << "UserPhotosScreen"
+                                << QVariantMap{{"username", odd}};
+        QTest::newRow("albums") << AppRoutes::userAlbumsPath(odd) << "AlbumsScreen" << QVariantMap{{"username", odd}};
         QTest::newRow("post") << AppRoutes::postPath(5) << "PostScreen" << QVariantMap{{"postId", 5}};
         QTest::newRow("edit") << AppRoutes::editPath(5) << "ComposerScreen" << QVariantMap{{"editId", 5}};
         QTest::newRow("tag") << AppRoutes::tagPath(odd) << "TagScreen" << QVariantMap{{"name", odd}};
-        QTest::newRow("article") << AppRoutes::articlePath("intro") << "ArticleScreen" << QVariantMap{{"slug", "intro"}};
-        QTest::newRow("article edit") << AppRoutes::articleEditPath("intro") << "ArticleEditorScreen"
-                                      << QVariantMap{{"slug", "intro"}};
+        QTest::newRow("article") << AppRoutes::articlePath(odd) << "ArticleScreen" << QVariantMap{{"slug", odd}};
+        QTest::newRow("article edit") << AppRoutes::articleEditPath(slug) << "ArticleEditorScreen"
+                                      << QVariantMap{{"slug", slug}};
         QTest::newRow("reel") << AppRoutes::reelPath(7) << "ReelsScreen" << QVariantMap{{"sourceKey", "7"}};
         QTest::newRow("album") << AppRoutes::albumPath(3) << "AlbumScreen" << QVariantMap{{"id", 3}};
         QTest::newRow("photo") << AppRoutes::photoPath(4) << "PhotoScreen" << QVariantMap{{"id", 4}};
         QTest::newRow("list members") << AppRoutes::friendListMembersPath(9) << "FriendListMembersScreen"
                                       << QVariantMap{{"id", 9}};
-        QTest::newRow("messages with") << AppRoutes::messagesWith("anna") << "ConversationScreen"
-                                       << QVariantMap{{"username", "anna"}};
+        QTest::newRow("messages with") << AppRoutes::messagesWith(odd) << "ConversationScreen"
+                                       << QVariantMap{{"username", odd}};
         QTest::newRow("conversation") << AppRoutes::conversationPath(12) << "ConversationScreen"
                                       << QVariantMap{{"conversationId", 12}};
-        QTest::newRow("community") << AppRoutes::communityPath("x") << "CommunityScreen"
-                                   << QVariantMap{{"slug", "x"}, {"tab", 0}};
-        QTest::newRow("community tab") << AppRoutes::communityTabPath("x", 2) << "CommunityScreen"
-                                       << QVariantMap{{"slug", "x"}, {"tab", 2}};
-        QTest::newRow("community edit") << AppRoutes::communityEditPath("x") << "CommunityFormScreen"
-                                        << QVariantMap{{"slug", "x"}};
-        QTest::newRow("invite") << AppRoutes::communityInvitePath("x") << "InviteScreen" << QVariantMap{{"slug", "x"}};
-        QTest::newRow("suggested") << AppRoutes::communitySuggestedPath("x") << "SuggestedPostsScreen"
-                                   << QVariantMap{{"slug", "x"}};
-        QTest::newRow("event new") << AppRoutes::eventNewPath("x") << "EventFormScreen" << QVariantMap{{"slug", "x"}};
-        QTest::newRow("event") << AppRoutes::eventPath("x", 5) << "EventScreen"
-                               << QVariantMap{{"slug", "x"}, {"eventId", 5}};
-        QTest::newRow("event edit") << AppRoutes::eventEditPath("x", 5) << "EventFormScreen"
-                                    << QVariantMap{{"slug", "x"}, {"eventId", 5}};
-        QTest::newRow("discussion new") << AppRoutes::discussionNewPath("x") << "DiscussionFormScreen"
-                                        << QVariantMap{{"slug", "x"}};
-        QTest::newRow("discussion") << AppRoutes::discussionPath("x", 6) << "DiscussionScreen"
-                                    << QVariantMap{{"slug", "x"}, {"discussionId", 6}};
-        QTest::newRow("discussion edit") << AppRoutes::discussionEditPath("x", 6) << "DiscussionFormScreen"
-                                         << QVariantMap{{"slug", "x"}, {"discussionId", 6}};
-        QTest::newRow("join") << AppRoutes::joinPath("tok") << "JoinByLinkScreen" << QVariantMap{{"token", "tok"}};
+        QTest::newRow("community") << AppRoutes::communityPath(slug) << "CommunityScreen"
+                                   << QVariantMap{{"slug", slug}, {"tab", 0}};
+        QTest::newRow("community tab") << AppRoutes::communityTabPath(slug, 2) << "CommunityScreen"
+                                       << QVariantMap{{"slug", slug}, {"tab", 2}};
+        QTest::newRow("community edit") << AppRoutes::communityEditPath(slug) << "CommunityFormScreen"
+                                        << QVariantMap{{"slug", slug}};
+        QTest::newRow("invite") << AppRoutes::communityInvitePath(slug) << "InviteScreen" << QVariantMap{{"slug", slug}};
+        QTest::newRow("suggested") << AppRoutes::communitySuggestedPath(slug) << "SuggestedPostsScreen"
+                                   << QVariantMap{{"slug", slug}};
+        QTest::newRow("event new") << AppRoutes::eventNewPath(slug) << "EventFormScreen" << QVariantMap{{"slug", slug}};
+        QTest::newRow("event") << AppRoutes::eventPath(slug, 5) << "EventScreen"
+                               << QVariantMap{{"slug", slug}, {"eventId", 5}};
+        QTest::newRow("event edit") << AppRoutes::eventEditPath(slug, 5) << "EventFormScreen"
+                                    << QVariantMap{{"slug", slug}, {"eventId", 5}};
+        QTest::newRow("discussion new") << AppRoutes::discussionNewPath(slug) << "DiscussionFormScreen"
+                                        << QVariantMap{{"slug", slug}};
+        QTest::newRow("discussion") << AppRoutes::discussionPath(slug, 6) << "DiscussionScreen"
+                                    << QVariantMap{{"slug", slug}, {"discussionId", 6}};
+        QTest::newRow("discussion edit") << AppRoutes::discussionEditPath(slug, 6) << "DiscussionFormScreen"
+                                         << QVariantMap{{"slug", slug}, {"discussionId", 6}};
+        QTest::newRow("join") << AppRoutes::joinPath(odd) << "JoinByLinkScreen" << QVariantMap{{"token", odd}};
         QTest::newRow("reset") << AppRoutes::resetPasswordPath("a/b", QStringLiteral("x+y z@q.r"))
                                << "ResetPasswordScreen" << QVariantMap{{"token", "a/b"}, {"email", "x+y z@q.r"}};
         QTest::newRow("reset without e-mail") << AppRoutes::resetPasswordPath("abc") << "ResetPasswordScreen"

@@ -1,5 +1,6 @@
 #include "core/navigation/web_links.h"
 #include "core/config/env.h"
+#include "app/router/app_router.h"
 
 #include <QTest>
 
@@ -71,6 +72,36 @@ private slots:
         QTest::newRow("slash in reset token") << "/reset-password/a%2Fb" << "";
         QTest::newRow("blank in name stays in segment") << "/@a%20b" << "/users/a%20b";
         QTest::newRow("ampersand in slug") << "/c/a%26b" << "/communities/a%26b";
+        QTest::newRow("cyrillic article slug, escaped once") << "/articles/%D0%B2%D0%B5%D1%81%D0%BD%D0%B0"
+                                                             << "/articles/%D0%B2%D0%B5%D1%81%D0%BD%D0%B0";
+        QTest::newRow("cyrillic community slug, escaped once") << "/c/%D0%BA%D0%BB%D1%83%D0%B1/events/7"
+                                                               << "/communities/%D0%BA%D0%BB%D1%83%D0%B1/events/7";
+        QTest::newRow("raw cyrillic slug") << "/articles/весна" << "/articles/%D0%B2%D0%B5%D1%81%D0%BD%D0%B0";
+    }
+
+    // The page a link opens gets the slug or name the link named.
+    void theNamedThingReachesItsPage_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("article") << "https://pelm.example/articles/%D0%B2%D0%B5%D1%81%D0%BD%D0%B0" << "slug" << "весна";
+        QTest::newRow("community") << "https://pelm.example/c/%D0%BA%D0%BB%D1%83%D0%B1" << "slug" << "клуб";
+        QTest::newRow("user") << "https://pelm.example/@%D0%B0%D0%BD%D1%8F" << "username" << "аня";
+        QTest::newRow("percent in a name") << "https://pelm.example/@a%2541" << "username" << "a%41";
+        QTest::newRow("join token") << "https://pelm.example/join/a%20b" << "token" << "a b";
+    }
+
+    void theNamedThingReachesItsPage()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, param);
+        QFETCH(QString, value);
+        const auto location = appPathForUrl(url);
+        QVERIFY(location);
+        const auto route = AppRouter::match(*location);
+        QVERIFY2(route, qPrintable(*location));
+        QCOMPARE(route->pages.last().params.value(param).toString(), value);
     }
 
     void webPaths()

@@ -1,5 +1,6 @@
 #include "core/config/env.h"
 #include "core/network/api_client.h"
+#include "core/network/error_text.h"
 #include "core/network/upload_file.h"
 #include "core/storage/token_storage.h"
 #include "support/fake_service.h"
@@ -116,6 +117,9 @@ private slots:
                                              << QStringLiteral("Слишком много запросов. Попробуйте позже.") << QString();
         QTest::newRow("401 without body") << 401 << QByteArray() << QByteArray("text/plain")
                                           << QStringLiteral("Требуется вход.") << QString();
+        // Nothing worded by the service: the screen words it.
+        QTest::newRow("500 with an empty message") << 500 << QByteArray(R"({"message":""})")
+                                                   << QByteArray("application/json") << QString() << QString();
     }
 
     void failuresBecomeApiExceptions()
@@ -136,6 +140,10 @@ private slots:
         auto error = awaitFailure<ApiException>(f.client->post("/thing", Json{{"a", 1}}));
         QVERIFY(error);
         QCOMPARE(error->message, message);
+        const QString ownText = QStringLiteral("Не удалось загрузить записи.");
+        const QString shown = message.isEmpty() ? ownText : message;
+        QCOMPARE(errorText(error->message, ownText), shown);
+        QCOMPARE(ApiException::fromFailure(std::make_exception_ptr(*error), ownText).message, shown);
         QCOMPARE(error->statusCode, std::optional<int>(status));
         QCOMPARE(error->code.value_or(QString()), code);
         QCOMPARE(f.unauthorizedCalls, status == 401 ? 1 : 0);

@@ -37,18 +37,27 @@ std::optional<PeopleTab> peopleTabByKey(const QString &key)
     return std::nullopt;
 }
 
-QString AppRoutes::userPath(const QString &username) { return kUsers + username; }
+QString AppRoutes::userPath(const QString &username) { return kUsers + pathSegment(username); }
 QString AppRoutes::userPeoplePath(const QString &username, PeopleTab tab)
 {
-    return kUsers + username + QLatin1Char('/') + peopleTabKey(tab);
+    return kUsers + pathSegment(username) + QLatin1Char('/') + peopleTabKey(tab);
 }
 QString AppRoutes::userArticlesPath(const QString &username)
 {
     return kUsers + pathSegment(username) + QStringLiteral("/articles");
 }
-QString AppRoutes::userReelsPath(const QString &username) { return kUsers + username + QStringLiteral("/reels"); }
-QString AppRoutes::userPhotosPath(const QString &username) { return kUsers + username + QStringLiteral("/photos"); }
-QString AppRoutes::userAlbumsPath(const QString &username) { return kUsers + username + QStringLiteral("/albums"); }
+QString AppRoutes::userReelsPath(const QString &username)
+{
+    return kUsers + pathSegment(username) + QStringLiteral("/reels");
+}
+QString AppRoutes::userPhotosPath(const QString &username)
+{
+    return kUsers + pathSegment(username) + QStringLiteral("/photos");
+}
+QString AppRoutes::userAlbumsPath(const QString &username)
+{
+    return kUsers + pathSegment(username) + QStringLiteral("/albums");
+}
 QString AppRoutes::postPath(qint64 id) { return QStringLiteral("/posts/") + QString::number(id); }
 QString AppRoutes::editPath(qint64 id) { return postPath(id) + QStringLiteral("/edit"); }
 QString AppRoutes::tagPath(const QString &name)
@@ -64,38 +73,38 @@ QString AppRoutes::friendListMembersPath(qint64 id)
 {
     return QStringLiteral("/friends/lists/") + QString::number(id) + QStringLiteral("/members");
 }
-QString AppRoutes::messagesWith(const QString &username) { return QStringLiteral("/messages/") + username; }
+QString AppRoutes::messagesWith(const QString &username) { return QStringLiteral("/messages/") + pathSegment(username); }
 QString AppRoutes::conversationPath(qint64 id) { return QStringLiteral("/messages/c/") + QString::number(id); }
-QString AppRoutes::communityPath(const QString &slug) { return kCommunities + slug; }
+QString AppRoutes::communityPath(const QString &slug) { return kCommunities + pathSegment(slug); }
 QString AppRoutes::communityTabPath(const QString &slug, int tab)
 {
-    return kCommunities + slug + QStringLiteral("?tab=") + QString::number(tab);
+    return communityPath(slug) + QStringLiteral("?tab=") + QString::number(tab);
 }
-QString AppRoutes::communityEditPath(const QString &slug) { return kCommunities + slug + QStringLiteral("/edit"); }
-QString AppRoutes::communityInvitePath(const QString &slug) { return kCommunities + slug + QStringLiteral("/invite"); }
+QString AppRoutes::communityEditPath(const QString &slug) { return communityPath(slug) + QStringLiteral("/edit"); }
+QString AppRoutes::communityInvitePath(const QString &slug) { return communityPath(slug) + QStringLiteral("/invite"); }
 QString AppRoutes::communitySuggestedPath(const QString &slug)
 {
-    return kCommunities + slug + QStringLiteral("/suggested");
+    return communityPath(slug) + QStringLiteral("/suggested");
 }
-QString AppRoutes::eventNewPath(const QString &slug) { return kCommunities + slug + QStringLiteral("/events/new"); }
+QString AppRoutes::eventNewPath(const QString &slug) { return communityPath(slug) + QStringLiteral("/events/new"); }
 QString AppRoutes::eventPath(const QString &slug, qint64 id)
 {
-    return kCommunities + slug + QStringLiteral("/events/") + QString::number(id);
+    return communityPath(slug) + QStringLiteral("/events/") + QString::number(id);
 }
 QString AppRoutes::eventEditPath(const QString &slug, qint64 id) { return eventPath(slug, id) + QStringLiteral("/edit"); }
 QString AppRoutes::discussionNewPath(const QString &slug)
 {
-    return kCommunities + slug + QStringLiteral("/discussions/new");
+    return communityPath(slug) + QStringLiteral("/discussions/new");
 }
 QString AppRoutes::discussionPath(const QString &slug, qint64 id)
 {
-    return kCommunities + slug + QStringLiteral("/discussions/") + QString::number(id);
+    return communityPath(slug) + QStringLiteral("/discussions/") + QString::number(id);
 }
 QString AppRoutes::discussionEditPath(const QString &slug, qint64 id)
 {
     return discussionPath(slug, id) + QStringLiteral("/edit");
 }
-QString AppRoutes::joinPath(const QString &token) { return QStringLiteral("/join/") + token; }
+QString AppRoutes::joinPath(const QString &token) { return QStringLiteral("/join/") + pathSegment(token); }
 
 QString AppRoutes::resetPasswordPath(const QString &token, const std::optional<QString> &email)
 {

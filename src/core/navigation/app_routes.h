@@ -12,9 +12,9 @@ enum class PeopleTab { friends, subscribers, subscriptions };
 QString peopleTabKey(PeopleTab tab);
 std::optional<PeopleTab> peopleTabByKey(const QString &key);
 
-// Builders of in-app locations. Arguments are joined in as they are, except
-// the tag name and the password-reset token and e-mail, which are escaped.
-// Callers that hold outside text (a name from a link) escape it first.
+// Builders of in-app locations. Every text argument (a name, a slug, a
+// token) is escaped into one segment here: callers pass raw values, and the
+// router gives them back as they were.
 struct AppRoutes {
     static QString userPath(const QString &username);
     static QString userPeoplePath(const QString &username, PeopleTab tab);

@@ -22,7 +22,7 @@ std::optional<QString> safePathSegment(const QString &segment)
         || segment.contains(QLatin1Char('/')) || segment.contains(QLatin1Char('?'))
         || segment.contains(QLatin1Char('#')) || segment.contains(QLatin1Char('\\')))
         return std::nullopt;
-    return pathSegment(segment);
+    return segment;
 }
 
 namespace {

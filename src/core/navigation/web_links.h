@@ -17,9 +17,9 @@ std::optional<QString> appPathForUrl(const QString &url);
 // ("..", "/", "?", "#") makes the whole link unmapped.
 std::optional<QString> appPathForWebPath(const QString &path);
 
-// A name, slug or token fit to be joined into an in-app path as one encoded
-// segment; none when it would change the path's shape ("..", "/", "?", "#",
-// "\\") or is empty.
+// A name, slug or token from outside, as it is, when it is fit to stand as
+// one segment of an in-app path (the path builders escape it); none when it
+// is empty or reads as path syntax ("..", "/", "?", "#", "\\").
 std::optional<QString> safePathSegment(const QString &segment);
 
 // A whole number taken from a path segment or query value, as the route

@@ -423,6 +423,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     timer->setSingleShot(true);
     const auto receive = m_timeouts.receive;
     QObject::connect(timer, &QTimer::timeout, reply, [watch, reply] {
+        // A reply that has ended (its end not yet handed over) is left be:
+        // aborting it would report its end a second time.
+        if (reply->isFinished())
+            return;
         watch->timedOut = watch->sent ? TransportFailureKind::ReceiveTimeout : TransportFailureKind::ConnectTimeout;
         reply->abort();
     });
@@ -465,7 +469,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive, reply] {
         watch->sent = true;
         watch->uploading = false;
-        if (reply->bytesAvailable() > kMaxBodyBytes)
+        if (reply->bytesAvailable() > kMaxBodyBytes && !reply->isFinished())
             reply->abort();
         else
             timer->start(receive);
@@ -494,6 +498,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     if (statusAttribute.isValid())
         status = statusAttribute.toInt();
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
+    // An answer over the limit that ended before it could be stopped is
+    // refused all the same.
+    if (bytes.size() > kMaxBodyBytes)
+        throw ApiException::fromTransport({TransportFailureKind::Other, status});
 
     if (reply->error() == QNetworkReply::NoError && status && *status >= 200 && *status < 300) {
         ApiResponse response;

@@ -36,7 +36,9 @@ ApiException ApiException::fromFailure(std::exception_ptr failure, const QString
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        return error;
+        if (!error.message.trimmed().isEmpty() || fallback.isEmpty())
+            return error;
+        return ApiException(fallback, error.statusCode, error.code, error.body, error.errors);
     } catch (...) {
         return ApiException(fallback);
     }
@@ -64,9 +66,9 @@ ApiException ApiException::fromTransport(const TransportFailure &failure)
             errors = std::move(map);
         }
         const Json &rawMessage = field::at(body, "message");
-        QString message = rawMessage.is_string() && !rawMessage.get_ref<const std::string &>().empty()
-            ? toQString(rawMessage)
-            : statusText(failure.statusCode);
+        // An empty message stays empty: whoever shows it then words the
+        // failure in its own terms (errorText with the screen's fallback).
+        QString message = rawMessage.is_string() ? toQString(rawMessage) : statusText(failure.statusCode);
         const Json &rawCode = field::at(body, "code");
         std::optional<QString> code;
         if (rawCode.is_string())

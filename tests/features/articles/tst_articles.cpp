@@ -326,6 +326,50 @@ private slots:
         QVERIFY(!mine->state().articles.first().isDraft);
     }
 
+    // A reload asked before a publish, an edit or a toggle answers with the
+    // older copy; neither the reader nor an open list takes it.
+    void aReloadOlderThanAChangeIsDropped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("publish") << QStringLiteral("publish") << false;
+        QTest::newRow("edit") << QStringLiteral("edit") << false;
+        QTest::newRow("bookmark") << QStringLiteral("bookmark") << false;
+        QTest::newRow("publish, then the reload fails") << QStringLiteral("publish") << true;
+    }
+
+    void aReloadOlderThanAChangeIsDropped()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, failing);
+        ArticlesFixture f;
+        const Json before = articleJson(5, {{"is_draft", true}, {"title", "Черновик"}});
+        f.service.on("GET", "/me/articles", FakeResponse::ok(articlePage({5})));
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(Json{{"data", before}}));
+        f.service.on("POST", "/articles/a5/publish", FakeResponse::ok(Json{{"data", articleJson(5, {{"title", "Черновик"}})}}));
+        f.service.on("POST", "/bookmarks", FakeResponse::withStatus(204));
+        const auto mine = f.list(ArticleSource::mine(false));
+        const auto reader = f.article(QStringLiteral("a5"));
+        QTRY_VERIFY(idle(*mine) && reader->article());
+
+        FakeResponse slow = failing ? FakeResponse::withStatus(500) : FakeResponse::ok(Json{{"data", before}});
+        slow.delayMs = 300;
+        f.service.on("GET", "/articles/a5", slow);
+        Job<void> reload = reader->reload();
+        if (change == QLatin1String("publish"))
+            await(reader->publish());
+        else if (change == QLatin1String("edit"))
+            reader->set(Article::fromJson(articleJson(5, {{"is_draft", true}, {"title", "Правка"}})));
+        else
+            await(reader->toggleBookmark());
+        const Article changed = *reader->article();
+        await(std::move(reload));
+
+        QCOMPARE(*reader->article(), changed);
+        QVERIFY(!reader->value().hasError());
+        QCOMPARE(mine->state().articles.first(), changed);
+    }
+
     void failedReloadKeepsTheArticle()
     {
         ArticlesFixture f;

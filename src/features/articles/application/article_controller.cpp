@@ -31,12 +31,14 @@ void ArticleController::publishValue(AsyncValue<Article> value)
 
 Job<void> ArticleController::reload()
 {
+    const Latest::Ticket ticket = m_basis.renew();
     try {
         const Article article = co_await m_articles.show(m_slug);
-        set(article);
+        if (m_basis.isCurrent(ticket))
+            set(article);
     } catch (...) {
         const auto failure = std::current_exception();
-        if (isCancellation(failure))
+        if (isCancellation(failure) || !m_basis.isCurrent(ticket))
             co_return;
         publishValue({AsyncStatus::error, m_value.value, failure});
     }
@@ -108,6 +110,7 @@ Job<void> ArticleController::react(std::optional<QString> emoji)
 
 void ArticleController::set(const Article &article)
 {
+    m_basis.renew();
     publishValue({AsyncStatus::data, article, nullptr});
     putInOpenLists(m_container, article);
 }

@@ -4,6 +4,7 @@
 #include "core/models/async_value.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +36,8 @@ public:
     std::optional<Article> article() const { return m_value.value; }
 
     // Fetches the article again; the one shown stays meanwhile, and a failure
-    // is kept in the state with it.
+    // is kept in the state with it. A change made meanwhile (a publish, an
+    // edit, a toggle) is newer than the answer, which is then dropped.
     Job<void> reload();
     // Raise their failures; the state is unchanged then.
     Job<void> publish();
@@ -63,6 +65,9 @@ private:
     ArticlesRepository &m_articles;
     EngagementRepository &m_engagement;
     AsyncValue<Article> m_value;
+    // Every change of the held article renews it: a reload asked before
+    // brings an older copy.
+    Latest m_basis;
 };
 
 // Per account; lives while a view shows the article.

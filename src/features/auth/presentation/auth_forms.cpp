@@ -1,6 +1,7 @@
 #include "features/auth/presentation/auth_forms.h"
 
 #include "core/config/env.h"
+#include "core/network/error_text.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/feedback.h"
 #include "features/auth/application/auth_controller.h"
@@ -51,7 +52,7 @@ const ApiException *LoginForm::currentError() const
 QString LoginForm::bannerText() const
 {
     const ApiException *error = currentError();
-    return error && error->statusCode != 422 ? error->message : QString();
+    return error && error->statusCode != 422 ? errorText(error->message) : QString();
 }
 
 bool LoginForm::busy() const
@@ -161,7 +162,7 @@ QString RegisterForm::bannerText() const
     if (!error)
         return {};
     if (error->statusCode != 422)
-        return error->message;
+        return errorText(error->message);
     // A rejection shows under its fields, and a reason for a key no field
     // shows stays hidden. One whose reasons have no field here at all would
     // show nothing, so its reasons (or, without any, its message) go above
@@ -176,7 +177,7 @@ QString RegisterForm::bannerText() const
             orphans << it->first();
         }
     }
-    return orphans.isEmpty() ? error->message : orphans.join(QLatin1Char('\n'));
+    return orphans.isEmpty() ? errorText(error->message) : orphans.join(QLatin1Char('\n'));
 }
 
 bool RegisterForm::busy() const
