@@ -3,6 +3,9 @@
 // dropped. The picture is cut to its rounded corners, the bottom ones
 // square when asked, and follows the item's size.
 #include "core/widgets/rounded_image_item.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/secure_store.h"
+#include "core/storage/token_storage.h"
 #include "support/qml_harness.h"
 
 #include <QImage>
@@ -67,6 +70,30 @@ private slots:
         QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
         QTest::qWait(200);
         QCOMPARE(int(item->status()), int(RoundedImageItem::Null));
+    }
+
+    // A finished picture is reused by the next item that shows it, until
+    // the session it was shown in ends.
+    void finishedPicturesGoWithTheSession()
+    {
+        TokenStorage tokens(std::make_unique<MemorySecureStore>());
+        tokens.holdInMemory(QStringLiteral("secret"));
+        ImageHeaders headers(tokens);
+        QmlHarness harness;
+        const auto shown = [&harness, this] {
+            auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+                "import QtQuick\nimport Pelm\nRoundedImage { width: 24; height: 24 }"));
+            item->setSource(m_picture);
+            return item;
+        };
+        QTRY_COMPARE(int(shown()->status()), int(RoundedImageItem::Ready));
+        QCOMPARE(int(shown()->status()), int(RoundedImageItem::Ready));
+
+        tokens.forgetCached();
+        headers.rebuild();
+        RoundedImageItem *afterSignOut = shown();
+        QCOMPARE(int(afterSignOut->status()), int(RoundedImageItem::Loading));
+        QTRY_COMPARE(int(afterSignOut->status()), int(RoundedImageItem::Ready));
     }
 
     void cornersAreCut_data()

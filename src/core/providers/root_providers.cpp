@@ -2,6 +2,7 @@
 
 #include "core/network/media_network_factory.h"
 #include "core/presentation/breakpoints.h"
+#include "core/widgets/rounded_image_item.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -34,8 +35,13 @@ void ImageHeaders::rebuild()
         headers.insert("Authorization", "Bearer " + token->toUtf8());
     if (headers == m_headers)
         return;
+    // The pictures shown under a token that is gone are that session's.
+    const bool sessionEnded = m_headers.contains("Authorization")
+        && headers.value("Authorization") != m_headers.value("Authorization");
     m_headers = std::move(headers);
     MediaNetworkFactory::setAuthorization(m_headers.value("Authorization"));
+    if (sessionEnded)
+        RoundedImageItem::forgetShownPictures();
     emit changed();
 }
 

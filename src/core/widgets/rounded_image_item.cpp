@@ -46,6 +46,11 @@ QImage decode(QIODevice *device, const QSize &target)
 
 } // namespace
 
+void RoundedImageItem::forgetShownPictures()
+{
+    shownImages().clear();
+}
+
 RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);

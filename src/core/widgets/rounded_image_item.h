@@ -53,6 +53,9 @@ public:
     // The cover crop of `picture` at `size`, its corners cut to `radius`
     // (the bottom ones square unless `roundBottom`).
     static QImage shape(const QImage &picture, const QSize &size, qreal radius, bool roundBottom);
+    // Lets go of every finished picture kept for reuse: private pictures of
+    // an account stay in memory no longer than its session.
+    static void forgetShownPictures();
 
 signals:
     void sourceChanged();

@@ -221,6 +221,25 @@ private slots:
         QTRY_VERIFY(f.shown("articleBody"));
     }
 
+    // A reload of an article on screen that fails says so, with its retry.
+    void aFailedReloadShowsTheErrorView()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5)));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("articleBody"));
+        f.service.on("GET", "/articles/a5", FakeResponse::withStatus(500));
+        QVERIFY(QMetaObject::invokeMethod(f.find("articlePage"), "reload"));
+        QTRY_VERIFY(f.shown("readerError"));
+        QVERIFY(!f.shown("articleBody"));
+        QCOMPARE(f.prop("readerError", "message").toString(), QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5)));
+        QVERIFY(QMetaObject::invokeMethod(f.find("readerError"), "retry"));
+        QTRY_VERIFY(f.shown("articleBody"));
+        QVERIFY(!f.shown("readerError"));
+    }
+
     void readerShowsTheBodyInSections()
     {
         ScreenFixture f(viewer);

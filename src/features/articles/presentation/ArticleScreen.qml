@@ -143,7 +143,7 @@ Item {
             id: ready
 
             anchors.fill: parent
-            visible: page.hasArticle
+            visible: page.hasArticle && page.state === PageState.ready
 
             Flickable {
                 id: wideList

@@ -94,11 +94,13 @@ void ArticlePage::follow()
     emit changed();
 }
 
+// A failed reload shows the error view too, with its retry; the article
+// stays held for what the screen does with it meanwhile.
 int ArticlePage::state() const
 {
-    if (m_article)
-        return PageState::ready;
-    return m_controller && m_controller->value().hasError() ? PageState::failed : PageState::loading;
+    if (m_controller && m_controller->value().hasError())
+        return PageState::failed;
+    return m_article ? PageState::ready : PageState::loading;
 }
 
 QVariant ArticlePage::article() const
