@@ -12,7 +12,7 @@
 // environment says otherwise.
 
 #include "core/models/paged_list_model.h"
-#include "ratio_reporter.h"
+#include "screen_bench.h"
 #include "support/qml_harness.h"
 
 #include <QElapsedTimer>
@@ -33,24 +33,14 @@
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::idle;
+using pelm::bench::residentKb;
 
 namespace {
 
 constexpr int kRows = 10000;
 constexpr qreal kStep = 100;
 constexpr int kRuns = 3;
-
-double residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 const QByteArray bareList = R"(
 import QtQuick
@@ -86,14 +76,6 @@ struct Sample {
     double frameP95Ms = 0;
 };
 
-// What a running event loop does between frames: outside exec(),
-// processEvents() alone never runs deferred deletions.
-void idle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Moves the view by `step` pixels at a time towards `towardsTop` (its
 // origin) or its end, drawing each step at once by grabbing the window; the
 // time of each frame in ms.
@@ -127,7 +109,10 @@ int measure(const QString &side)
     QmlHarness harness;
     harness.window().resize(1280, 800);
     harness.window().show();
-    QTest::qWaitForWindowExposed(&harness.window());
+    if (!QTest::qWaitForWindowExposed(&harness.window())) {
+        std::fprintf(stderr, "the window did not show\n");
+        return 1;
+    }
     idle();
 
     const double rssBefore = residentKb();
@@ -231,19 +216,5 @@ BENCHMARK(ConversationScrollFrame)->Iterations(1)->UseManualTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--measure=", 10) == 0) {
-            // A measuring side leaves without tearing the application down,
-            // as the feed screen's benchmark does.
-            const int code = measure(QString::fromLatin1(argv[i] + 10));
-            std::fflush(stdout);
-            std::_Exit(code);
-        }
-    }
-    return pelm::bench::runWithRatios(argc, argv);
+    return pelm::bench::runViewBenchmark(argc, argv, measure);
 }

@@ -17,7 +17,7 @@
 // offscreen with the software scene graph unless the environment says
 // otherwise.
 
-#include "ratio_reporter.h"
+#include "screen_bench.h"
 #include "support/fake_feed.h"
 #include "support/item_finder.h"
 #include "support/qml_harness.h"
@@ -42,24 +42,14 @@
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::idle;
+using pelm::bench::residentKb;
 
 namespace {
 
 constexpr int kRows = 1000;
 constexpr qreal kStep = 100;
 constexpr int kRuns = 3;
-
-double residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 // Posts of every kind the feed shows: short and long texts, pictures,
 // polls, link previews, reposts, reactions.
@@ -144,15 +134,6 @@ bool nextFrame(QQuickWindow &window)
 // draws each step at once; the time of each frame in ms. A frame is drawn
 // by grabbing the window, which polishes, synchronises and renders the
 // scene without waiting for the display's next refresh.
-// What a running event loop does between frames. Outside exec(),
-// processEvents() alone never runs deferred deletions, so every reply and
-// row handed to deleteLater() would pile up and count as the view's memory.
-void idle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 std::vector<double> scrollThrough(QQuickWindow &window, QQuickItem *view, qreal step)
 {
     std::vector<double> times;
@@ -378,20 +359,5 @@ BENCHMARK(FeedScrollFrame)->Iterations(1)->UseManualTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--measure=", 10) == 0) {
-            // A measuring side has printed its figures; it leaves without
-            // tearing the application down, which here outlives nothing
-            // worth the wait (and a late font lookup aborts it).
-            const int code = measure(QString::fromLatin1(argv[i] + 10));
-            std::fflush(stdout);
-            std::_Exit(code);
-        }
-    }
-    return pelm::bench::runWithRatios(argc, argv);
+    return pelm::bench::runViewBenchmark(argc, argv, measure);
 }

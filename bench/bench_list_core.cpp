@@ -6,7 +6,7 @@
 // insert and a poll one insert, never a signal per row held.
 
 #include "core/models/paged_list_model.h"
-#include "ratio_reporter.h"
+#include "screen_bench.h"
 
 #include <QList>
 #include <QObject>
@@ -70,13 +70,7 @@ void BM_ListCoreHistory(benchmark::State &state)
         {
             PagedListModel model;
             QObject context;
-            const auto count = [&signalCount] { ++signalCount; };
-            QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::rowsMoved, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::modelReset, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, count);
+            pelm::bench::countModelSignals(model, context, signalCount);
 
             model.refresh();
             if (!model.applyPage(model.generation(), history.front(), true))

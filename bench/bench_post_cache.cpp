@@ -9,7 +9,7 @@
 #include "core/models/post.h"
 #include "shared/application/post_cache.h"
 #include "shared/application/post_list_controller.h"
-#include "ratio_reporter.h"
+#include "screen_bench.h"
 
 #include <QHash>
 #include <QObject>
@@ -88,13 +88,7 @@ void BM_PostCacheList(benchmark::State &state)
             PagedListModel model;
             QObject context;
             const int postRole = showPostsFrom(model, cache, &context);
-            const auto count = [&signalCount] { ++signalCount; };
-            QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::rowsMoved, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::modelReset, &context, count);
-            QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, count);
+            pelm::bench::countModelSignals(model, context, signalCount);
 
             cache.putAll(posts);
             QList<PagedListModel::Row> rows;

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the view benchmarks share: each side of a comparison measures in a
+// process of its own, started by the benchmark program itself with
+// --measure=<side>, and reports its figures on one line.
+
+#include "ratio_reporter.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QObject>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace pelm::bench {
+
+inline double residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// What a running event loop does between frames. Outside exec(),
+// processEvents() alone never runs deferred deletions, so every reply and
+// row handed to deleteLater() would pile up and count as the view's memory.
+inline void idle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Counts every change signal `model` sends while `context` lives.
+inline void countModelSignals(QAbstractItemModel &model, QObject &context, int &count)
+{
+    const auto counted = [&count] { ++count; };
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, counted);
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context, counted);
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved, &context, counted);
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, counted);
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &context, counted);
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, counted);
+}
+
+// The main of a view benchmark: offscreen with the software scene graph
+// unless the environment says otherwise; a --measure=<side> run measures that
+// side with `measure` and leaves, any other runs the benchmarks.
+inline int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--measure=", 10) == 0) {
+            // A measuring side has printed its figures; it leaves without
+            // tearing the application down, which here outlives nothing
+            // worth the wait (and a late font lookup aborts it).
+            const int code = measure(QString::fromLatin1(argv[i] + 10));
+            std::fflush(stdout);
+            std::_Exit(code);
+        }
+    }
+    return runWithRatios(argc, argv);
+}
+
+} // namespace pelm::bench
