@@ -507,6 +507,52 @@ private slots:
         QCOMPARE(findVisibleItem(f.screen, "emptyTitle")->property("text").toString(), QStringLiteral("Записи больше нет"));
     }
 
+    // A delete asked for on the post screen's card shows its outcome and
+    // closes the screen; a failed one keeps the post and the screen.
+    void deletingOnThePostScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("wide") << 1280 << false;
+        QTest::newRow("narrow") << 700 << false;
+        QTest::newRow("refused") << 1280 << true;
+    }
+
+    void deletingOnThePostScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, fails);
+        ScreensFixture f;
+        f.harness->window().resize(width, 800);
+        f.service.on("GET", "/posts/42", FakeResponse::ok(Json{{"data", postJson(42, Json{{"author", viewer}, {"can", {{"delete", true}}}})}}));
+        f.service.on("GET", "/posts/42/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        f.service.on("DELETE", "/posts/42", fails ? FakeResponse::withStatus(500) : FakeResponse::withStatus(204));
+        QVERIFY(f.signIn());
+        f.moves.depth = 2; // opened from a list
+        QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
+        QTRY_VERIFY(f.showsPost(42));
+        QQuickItem *menuButton = findVisibleItem(f.screen, "postMenuButton");
+        QVERIFY(menuButton && QMetaObject::invokeMethod(menuButton, "clicked"));
+        QQuickItem *menu = f.waitForPopup("appMenu");
+        QQuickItem *entry = menu ? findItem(menu, QStringLiteral("menuItem_delete")) : nullptr;
+        QVERIFY(entry && QMetaObject::invokeMethod(entry, "triggered"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        if (fails) {
+            QTRY_COMPARE(f.lastToast(), QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
+            QVERIFY(f.showsPost(42));
+            QVERIFY(f.moves.moves.isEmpty());
+            // Taken away elsewhere later, it is gone, not closed.
+            f.container().read(postCacheProvider).remove(42);
+            QTRY_VERIFY(f.shows("postGone"));
+            QVERIFY(f.moves.moves.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        QCOMPARE(f.moves.moves, QStringList{QStringLiteral("pop")});
+        QVERIFY(!f.shows("postGone"));
+    }
+
     // Wide: the post beside its comments; narrow: the post on top of them.
     void postScreenPanes_data()
     {

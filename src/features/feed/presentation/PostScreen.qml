@@ -124,6 +124,7 @@ Item {
                         // (deleted, hidden, published now) closes the screen.
                         expanded: true
                         onRemoved: page.close()
+                        onDeleting: (postId, underway) => page.deleting = underway
                     }
                 }
 
@@ -177,6 +178,7 @@ Item {
                 postId: root.postId
                 expanded: true
                 onRemoved: page.close()
+                onDeleting: (postId, underway) => page.deleting = underway
             }
         }
     }

@@ -19,7 +19,7 @@ void PostPage::onStart()
 
 PostPage::Body PostPage::body() const
 {
-    if (m_entry && m_entry->present())
+    if (m_entry && (m_entry->present() || m_deleting))
         return Shown;
     if (m_loading)
         return Loading;
@@ -47,6 +47,14 @@ Job<void> PostPage::runLoad()
             m_error = ApiException::fromFailure(std::current_exception(), loadFailedText).message;
     }
     m_loading = false;
+    emit changed();
+}
+
+void PostPage::setDeleting(bool deleting)
+{
+    if (m_deleting == deleting)
+        return;
+    m_deleting = deleting;
     emit changed();
 }
 

@@ -22,6 +22,9 @@ class PostPage : public pelm::ScreenModel {
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The card's delete is under way: the post leaves the cache before the
+    // card has shown the outcome and closed the screen, so the card stays.
+    Q_PROPERTY(bool deleting READ deleting WRITE setDeleting NOTIFY changed)
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить запись.");
@@ -37,6 +40,8 @@ public:
     Body body() const;
     QString errorText() const { return m_error; }
     bool loading() const { return m_loading; }
+    bool deleting() const { return m_deleting; }
+    void setDeleting(bool deleting);
 
     // Also the retry of the error state and the pull of the post.
     Q_INVOKABLE void load();
@@ -53,6 +58,7 @@ private:
     double m_id = 0;
     Handle<PostEntry> m_entry;
     bool m_loading = false;
+    bool m_deleting = false;
     QString m_error;
 };
 

@@ -22,6 +22,9 @@ Item {
     // deleted, hidden, its source muted). It is the post the action started
     // for, which a card a list has recycled since no longer shows.
     signal removed(real postId)
+    // A delete asked for on this card is under way (or failed): the post
+    // leaves the cache before the card shows the outcome.
+    signal deleting(real postId, bool underway)
 
     readonly property alias present: cardModel.present
 
@@ -35,6 +38,7 @@ Item {
         postId: root.postId
         inFeed: root.inFeed
         onRemoved: postId => root.removed(postId)
+        onDeleting: (postId, underway) => root.deleting(postId, underway)
     }
 
     AppCard {

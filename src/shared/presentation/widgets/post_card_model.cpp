@@ -275,6 +275,17 @@ Job<void> PostCardModel::withoutResult(Job<Post> action)
     co_await action;
 }
 
+Job<void> PostCardModel::announcedDelete(Job<void> request, qint64 postId)
+{
+    emit deleting(double(postId), true);
+    try {
+        co_await request;
+    } catch (...) {
+        emit deleting(double(postId), false);
+        throw;
+    }
+}
+
 void PostCardModel::toggleLike(QQuickItem *tile)
 {
     if (const auto actions = m_actions.lock(); actions && present())
@@ -348,7 +359,8 @@ void PostCardModel::menuChosen(const QString &key, QPointer<QObject> tile)
         Dialogs::confirm(qobject_cast<QQuickItem *>(tile.data()), deleteQuestion, {}, this,
                          [this, tile, id = chosen.id](const QVariant &confirmed) {
                              if (const auto actions = m_actions.lock(); actions && confirmed.toBool())
-                                 runUserAction(this, actions->deletePost(id), tile, deletedText, removes(id));
+                                 runUserAction(this, announcedDelete(actions->deletePost(id), id), tile, deletedText,
+                                               removes(id));
                          });
     } else if (key == QLatin1String("hide")) {
         runUserAction(this, actions->hide(chosen), tile, hiddenText, removes(chosen.id));

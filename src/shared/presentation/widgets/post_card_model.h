@@ -115,6 +115,10 @@ signals:
     // closes. It is the post the action started for, which a recycled card
     // may no longer show.
     void removed(double postId);
+    // A delete of `postId` asked for on this card is under way, or failed.
+    // The post leaves the cache before the outcome is shown: a view that
+    // shows only this post keeps the card until then.
+    void deleting(double postId, bool underway);
 
 protected:
     void onStart() override;
@@ -127,6 +131,7 @@ private:
     std::function<void()> removes(qint64 postId);
 
     Job<void> withoutResult(Job<Post> action);
+    Job<void> announcedDelete(Job<void> request, qint64 postId);
 
     qint64 m_postId = 0;
     bool m_inFeed = false;
