@@ -1,5 +1,6 @@
 // Every QML file of the module loads and instantiates offscreen with its
 // defaults, without a single warning.
+#include "core/config/env.h"
 #include "support/qml_harness.h"
 
 #include <QFile>
@@ -11,6 +12,10 @@ using namespace pelm::testing;
 class TestQmlSmoke : public QObject {
     Q_OBJECT
 private slots:
+    // Screens that load something ask a port nobody listens on: they fail at
+    // once and the same way on every machine, never reaching out.
+    void initTestCase() { pelm::Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:9")); }
+
     void everyFileLoads_data()
     {
         QTest::addColumn<QString>("urlText");

@@ -58,6 +58,7 @@ CommentsState CommentsController::state() const
     state.loaded = roots.loaded();
     state.isLoading = roots.awaitingFirstPage();
     state.isLoadingMore = roots.loadingMore();
+    state.atEnd = roots.atEnd();
     state.error = roots.error();
     return state;
 }

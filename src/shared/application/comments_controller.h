@@ -36,10 +36,12 @@ struct CommentsState {
     // The first page is on its way.
     bool isLoading = true;
     bool isLoadingMore = false;
+    // The last page said nothing older follows.
+    bool atEnd = false;
     // The failure of the last load of the first page, until the next load starts.
     std::optional<ApiException> error;
 
-    bool hasMore() const { return meta.currentPage < meta.lastPage; }
+    bool hasMore() const { return loaded && !atEnd; }
 };
 
 // One comment thread, two levels deep: its model's rows are the roots (the

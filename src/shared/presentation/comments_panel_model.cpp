@@ -55,12 +55,9 @@ CommentsPanelModel::~CommentsPanelModel() = default;
 
 void CommentsPanelModel::onStart()
 {
-    if (m_kind.isEmpty())
+    m_source = CommentsSource::fromName(m_kind, qint64(m_id), m_slug);
+    if (!m_source)
         return;
-    const bool bySlug = m_kind == QLatin1String("discussion") || m_kind == QLatin1String("article");
-    const bool byId = m_kind != QLatin1String("article");
-    m_source = CommentsSource{m_kind, byId ? std::optional<qint64>(qint64(m_id)) : std::nullopt,
-                              bySlug ? std::optional<QString>(m_slug) : std::nullopt};
     m_thread = container().acquire(commentsProvider, *m_source);
     connect(m_thread.get(), &CommentsController::stateChanged, this, &CommentsPanelModel::changed);
     emit changed();
@@ -92,7 +89,7 @@ void CommentsPanelModel::setPluralForms(const QStringList &forms)
 
 bool CommentsPanelModel::isDiscussion() const
 {
-    return m_kind == QLatin1String("discussion");
+    return m_source && m_source->isDiscussion();
 }
 
 PagedListModel *CommentsPanelModel::thread() const
@@ -157,11 +154,6 @@ QString CommentsPanelModel::emptyText() const
 bool CommentsPanelModel::loadingMore() const
 {
     return thread() && thread()->loadingMore();
-}
-
-bool CommentsPanelModel::moreShown() const
-{
-    return m_thread && body() == Thread && !loadingMore() && m_thread->state().hasMore();
 }
 
 QString CommentsPanelModel::moreLabel() const

@@ -51,7 +51,6 @@ class CommentsPanelModel : public pelm::ScreenModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
-    Q_PROPERTY(bool moreShown READ moreShown NOTIFY changed)
     Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY changed)
 
     // The input bar, else the note, else nothing.
@@ -96,7 +95,6 @@ public:
     QString errorText() const;
     QString emptyText() const;
     bool loadingMore() const;
-    bool moreShown() const;
     QString moreLabel() const;
 
     bool inputShown() const { return m_canWrite || m_editing.has_value(); }

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(posts[0].body), QStringLiteral("{\"body\":\"Привет\"}"));
         QCOMPARE(QString::fromUtf8(posts[1].body), QStringLiteral("{\"body\":\"Ответ\",\"parent_id\":5}"));
 
-        if (source.kind == QLatin1String("post")) {
+        if (source.kind == CommentsSource::Kind::post) {
             QCOMPARE(f.cache->find(42)->commentsCount, 5);
             QCOMPARE(f.bumps->value(source), 0);
         } else {
@@ -151,14 +151,27 @@ private slots:
         QCOMPARE(f.bumps->value(CommentsSource::post(9)), 0);
     }
 
-    void aThreadOfNoKnownKindFailsWithoutAsking()
+    // A view names its thread by words; only the known kinds make one, each
+    // with the key it takes.
+    void threadsByName_data()
     {
-        CommentsFixture f;
-        auto thread = f.thread(CommentsSource{QStringLiteral("story"), 4, std::nullopt});
-        QTRY_VERIFY(thread->state().error);
-        QCOMPARE(thread->state().error->message, CommentsController::loadFailedText);
-        QVERIFY(!thread->state().loaded);
-        QCOMPARE(f.service.requests().size(), 0);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("post") << "post" << "post:4";
+        QTest::newRow("discussion") << "discussion" << "discussion:walks4";
+        QTest::newRow("article: the slug alone") << "article" << "article:walks";
+        QTest::newRow("unknown") << "story" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void threadsByName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, made);
+        const auto source = CommentsSource::fromName(kind, 4, QStringLiteral("walks"));
+        QCOMPARE(source ? source->toString() : QString(), made);
+        if (source)
+            QCOMPARE(source->kindName(), kind);
     }
 
     void anEmptyThreadLoadsEmpty()

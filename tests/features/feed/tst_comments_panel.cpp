@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, text);
         PanelFixture f;
-        const CommentsSource source{kind, 42, kind == QLatin1String("discussion") ? std::optional<QString>("walks") : std::nullopt};
+        const CommentsSource source = *CommentsSource::fromName(kind, 42, QStringLiteral("walks"));
         FakeResponse answer = status == 200 ? FakeResponse::ok(commentPage(Json::array()))
                                             : FakeResponse::withStatus(status, Json{{"message", "Сервис временно недоступен."}});
         answer.delayMs = 200;

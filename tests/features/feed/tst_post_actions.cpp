@@ -430,15 +430,15 @@ private slots:
     {
         CommentCountBumps bumps;
         QSignalSpy bumped(&bumps, &CommentCountBumps::bumped);
-        const CommentsSource photo{QStringLiteral("photo"), 4, std::nullopt};
-        const CommentsSource article{QStringLiteral("article"), std::nullopt, QStringLiteral("4")};
+        const CommentsSource photo = CommentsSource::photo(4);
+        const CommentsSource article = CommentsSource::article(QStringLiteral("4"));
         bumps.bump(photo, 1);
         bumps.bump(photo, 1);
         bumps.bump(article, -1);
         bumps.bump(article, 0);
         QCOMPARE(bumps.value(photo), 2);
         QCOMPARE(bumps.value(article), -1);
-        QCOMPARE(bumps.value(CommentsSource{QStringLiteral("reel"), 4, std::nullopt}), 0);
+        QCOMPARE(bumps.value(CommentsSource::reel(4)), 0);
         QCOMPARE(bumped.size(), 3);
         QCOMPARE(bumped.last().at(0).value<CommentsSource>(), article);
         QCOMPARE(bumped.last().at(1).toLongLong(), -1);

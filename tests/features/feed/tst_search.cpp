@@ -5,6 +5,7 @@
 #include "support/screen_fixture.h"
 
 #include "shared/application/post_cache.h"
+#include "core/models/paged_list_model.h"
 #include "features/feed/presentation/search_page.h"
 
 #include <QSignalSpy>
@@ -325,6 +326,10 @@ private slots:
         f.click("searchKind:communities");
         QTRY_COMPARE(f.service.count("GET", "/search"), 2);
         QCOMPARE(f.find("searchKind:communities")->property("selected").toBool(), true);
+        // The button of the answer for the new kind, not the one before it.
+        auto *results = f.prop("searchPage", "results").value<PagedListModel *>();
+        QVERIFY(results);
+        QTRY_VERIFY(!results->awaitingFirstPage());
         QTRY_VERIFY(f.shown("moreButton"));
         f.click("moreButton");
         QTRY_COMPARE(f.service.count("GET", "/search"), 3);

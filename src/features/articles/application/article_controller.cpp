@@ -123,7 +123,7 @@ void ArticleController::update(const std::function<Article(const Article &)> &ch
 
 void ArticleController::followBumps(const CommentsSource &source, qint64 delta)
 {
-    if (source.kind != QLatin1String("article") || source.slug != m_slug)
+    if (source.kind != CommentsSource::Kind::article || source.slug != m_slug)
         return;
     update([delta](const Article &a) { return a.copyWith({.commentsCount = movedCount(a.commentsCount, delta)}); });
 }

@@ -21,7 +21,7 @@ Job<void> BlockedController::reload()
 
 Job<void> BlockedController::load()
 {
-    const quint64 load = ++m_latestLoad;
+    const Latest::Ticket load = m_loads.renew();
     setState({AsyncStatus::loading, m_state.value, {}});
 
     std::optional<QList<User>> answer;
@@ -31,7 +31,7 @@ Job<void> BlockedController::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (load != m_latestLoad)
+    if (!m_loads.isCurrent(load))
         co_return;
     if (failure)
         setState({AsyncStatus::error, m_state.value, failure});
@@ -44,7 +44,7 @@ Job<void> BlockedController::unblock(User user)
     if (!user.username || user.username->isEmpty())
         co_return;
     const auto before = m_state;
-    const quint64 loadsBefore = m_latestLoad;
+    const Latest::Ticket loadsBefore = m_loads.ticket();
     if (m_state.value) {
         QList<User> remaining = *m_state.value;
         remaining.removeIf([&user](const User &entry) { return entry.id == user.id; });
@@ -54,7 +54,7 @@ Job<void> BlockedController::unblock(User user)
         co_await m_repository.unblock(*user.username);
     } catch (...) {
         // A load started meanwhile brings the list as it now is.
-        if (m_latestLoad == loadsBefore)
+        if (m_loads.isCurrent(loadsBefore))
             setState(before);
         throw;
     }

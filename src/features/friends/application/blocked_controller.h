@@ -4,6 +4,7 @@
 #include "core/models/user.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 
 #include <QList>
 #include <QObject>
@@ -42,7 +43,8 @@ private:
 
     FriendsRepository &m_repository;
     AsyncValue<QList<User>> m_state;
-    quint64 m_latestLoad = 0;
+    // Each load renews it: only the latest one's answer lands.
+    Latest m_loads;
 };
 
 // Per account, while a page shows it: the next page to open loads afresh.

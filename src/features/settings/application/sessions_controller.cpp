@@ -23,7 +23,7 @@ Job<void> SessionsController::reload()
 
 Job<void> SessionsController::load()
 {
-    const quint64 load = ++m_latestLoad;
+    const Latest::Ticket load = m_loads.renew();
     setState({AsyncStatus::loading, m_state.value, {}});
 
     std::optional<QList<ApiTokenInfo>> answer;
@@ -33,7 +33,7 @@ Job<void> SessionsController::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (load != m_latestLoad)
+    if (!m_loads.isCurrent(load))
         co_return;
     if (failure) {
         setState({AsyncStatus::error, m_state.value, failure});

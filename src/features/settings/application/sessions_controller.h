@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 
 #include "core/utils/job.h"
+#include "core/utils/latest.h"
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -51,7 +52,8 @@ private:
 
     SettingsRepository &m_repository;
     AsyncValue<QList<ApiTokenInfo>> m_state;
-    quint64 m_latestLoad = 0;
+    // Each load renews it: only the latest one's answer lands.
+    Latest m_loads;
     // Ended sessions never come back, even in a list the service read just
     // before it ended them.
     QSet<qint64> m_revoked;

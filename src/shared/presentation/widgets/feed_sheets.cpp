@@ -62,7 +62,7 @@ QObject *showRepostSheet(QQuickItem *context, const QObject *owner, Dialogs::Cal
 QObject *showCommentsSheet(QQuickItem *context, const CommentsSource &source, const QObject *owner,
                            Dialogs::Callback done)
 {
-    const QVariantMap properties{{QStringLiteral("sourceKind"), source.kind},
+    const QVariantMap properties{{QStringLiteral("sourceKind"), source.kindName()},
                                  {QStringLiteral("sourceId"), source.id.value_or(0)},
                                  {QStringLiteral("sourceSlug"), source.slug.value_or(QString())}};
     return Dialogs::open(context, QStringLiteral("CommentsSheet.qml"), properties, owner, std::move(done));

@@ -46,14 +46,14 @@ KitPressable {
             anchors.verticalCenter: parent.verticalCenter
             name: "arrow-up"
             size: 16
-            color: "white"
+            color: Theme.ink.white
         }
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             textFormat: Text.PlainText
-            color: "white"
+            color: Theme.ink.white
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.DemiBold
