@@ -210,6 +210,12 @@ void seed(Threads &t)
     route.reactions = {{QStringLiteral("🔥"), 3}};
     route.edited = true;
     add(QStringLiteral("posts/118/comments"), 102, QStringLiteral("Я приду! Можно с собакой?"), 20, route.id);
+
+    // The spring article, read as a conversation: three comments, one a reply.
+    const QString article = QStringLiteral("articles/spring-walks/comments");
+    const qint64 first = add(article, 102, QStringLiteral("Сохранила маршрут по набережной, спасибо!"), 240).id;
+    add(article, 101, QStringLiteral("Пройдите его утром: людей почти нет."), 200, first);
+    add(article, 103, QStringLiteral("А в Коломенском уже цветёт мать-и-мачеха."), 90);
 }
 
 } // namespace
