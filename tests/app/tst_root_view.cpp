@@ -142,6 +142,37 @@ private slots:
         QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
     }
 
+    // Signed out, the sign-in screens take the keys in their first field as
+    // they open: typing at once goes there.
+    void signInScreensTakeTheKeys_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("sign in, at start") << "" << "emailField";
+        QTest::newRow("registration") << "/register" << "firstNameField";
+        QTest::newRow("forgotten password") << "/forgot-password" << "emailField";
+    }
+
+    void signInScreensTakeTheKeys()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, field);
+        ScreenFixture f(std::nullopt);
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/login"));
+        if (!location.isEmpty())
+            router.push(location);
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findVisibleItem(topOf(rootStack), field)));
+        QTRY_VERIFY(input->property("field").value<QQuickItem *>()->hasActiveFocus());
+        QTest::keyClick(&f.harness->window(), Qt::Key_A);
+        QTest::keyClick(&f.harness->window(), Qt::Key_B);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
+    }
+
     // What the device could not keep is told whatever screen is shown: a
     // session the store refused, and a sign-out that could not clear it.
     void deviceNoticesReachTheUser()

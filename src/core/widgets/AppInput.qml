@@ -35,8 +35,25 @@ Column {
         onSubmitted: text => root.submitted(text)
     }
 
-    Component.onCompleted: {
-        if (autofocus)
-            input.field.forceActiveFocus()
+    // The first field of a screen takes the keys as the screen opens. The
+    // screen is made before its page stack shows it, and an item that is not
+    // shown yet cannot take the focus: so once it first is.
+    property bool focusTaken: false
+
+    function takeFocus() {
+        if (!autofocus || focusTaken || !visible || Window.window === null)
+            return
+        focusTaken = true
+        input.field.forceActiveFocus()
+    }
+
+    onVisibleChanged: takeFocus()
+    // After the page stack has placed the page and settled its own focus.
+    Component.onCompleted: if (autofocus) afterPlacing.start()
+
+    Timer {
+        id: afterPlacing
+        interval: 0
+        onTriggered: root.takeFocus()
     }
 }
