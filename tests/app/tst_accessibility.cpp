@@ -291,6 +291,12 @@ private slots:
             << QByteArray("KitPressable { anchors.fill: parent; interactive: false; label: \"Версия\" }") << 0 << 0;
         QTest::newRow("kit field")
             << QByteArray("AppInput { width: 200; label: \"Имя\" }") << 0 << 0;
+        QTest::newRow("kit password field")
+            << QByteArray("AppPasswordField { width: 200; label: \"Пароль\" }") << 0 << 0;
+        QTest::newRow("a field whose label stands beside it")
+            << QByteArray("Column { anchors.fill: parent; Text { text: \"Пароль\" } "
+                          "TextInput { width: 100; height: 20; activeFocusOnTab: true; Accessible.role: Accessible.EditableText } }")
+            << 1 << 0;
         QTest::newRow("kit icon button")
             << QByteArray("AppIconButton { icon: \"x\"; tooltip: \"Закрыть\" }") << 0 << 0;
     }
