@@ -315,6 +315,56 @@ private slots:
         QVERIFY2(found.unnamed.size() == unnamed && found.unreachable.size() == unreachable, qPrintable(found.report()));
     }
 
+    // A screen reader's press (or toggle) acts once, as a click does, on
+    // every kind of control the kit has.
+    void accessiblePressActsOnce_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("kit button") << QByteArray("KitButton { objectName: \"control\"; text: \"Войти\"; onClicked: root.presses++ }")
+                                    << QAccessibleActionInterface::pressAction();
+        QTest::newRow("icon button")
+            << QByteArray("AppIconButton { objectName: \"control\"; icon: \"x\"; tooltip: \"Закрыть\"; onClicked: root.presses++ }")
+            << QAccessibleActionInterface::pressAction();
+        QTest::newRow("header action")
+            << QByteArray("HeaderAction { objectName: \"control\"; icon: \"moon\"; tooltip: \"Тёмная тема\"; onClicked: root.presses++ }")
+            << QAccessibleActionInterface::pressAction();
+        QTest::newRow("tile") << QByteArray("KitPressable { objectName: \"control\"; width: 50; height: 50; label: \"Открыть\"; onClicked: root.presses++ }")
+                              << QAccessibleActionInterface::pressAction();
+        QTest::newRow("check tile, toggled")
+            << QByteArray("KitPressable { objectName: \"control\"; width: 50; height: 50; checkable: true; label: \"Запомнить\"; onClicked: root.presses++ }")
+            << QAccessibleActionInterface::toggleAction();
+    }
+
+    void accessiblePressActsOnce()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, action);
+        QmlHarness harness;
+        harness.window().show();
+        QObject *root = harness.createFromText("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pelm\nimport Pelm.Core\n"
+                                               "Item { id: root; property int presses: 0; width: 300; height: 100\n"
+                                               + qml + "\n}");
+        QVERIFY(root);
+        QQuickItem *control = findItem(qobject_cast<QQuickItem *>(root), QStringLiteral("control"));
+        QVERIFY(control);
+        // The item that speaks for the control: itself, or the button inside it.
+        QAccessibleInterface *face = nullptr;
+        QList<QQuickItem *> items{control};
+        while (!items.isEmpty() && !face) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
+            if (candidate && candidate->actionInterface()
+                && candidate->actionInterface()->actionNames().contains(action))
+                face = candidate;
+        }
+        QVERIFY2(face, "the control offers no such action");
+        face->actionInterface()->doAction(action);
+        QTest::qWait(20);
+        QCOMPARE(root->property("presses").toInt(), 1);
+    }
+
     void everyControlIsNamedAndReached_data()
     {
         QTest::addColumn<QString>("file");

@@ -5,7 +5,7 @@ import Pelm.Core
 // The button under every kit button: Tab reaches it, Space (its own key) or
 // Enter presses it, and it wears the focus ring while focused from the
 // keyboard. Assistive technology hears its `Accessible.name`, which users set
-// from the label, else the tooltip.
+// from the label, else the tooltip, and presses it as a click does.
 Button {
     id: root
 
@@ -18,6 +18,8 @@ Button {
 
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+    // A screen reader's press: the button on this Qt does not answer it.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     FocusRing {
         visible: root.visualFocus
