@@ -115,7 +115,10 @@ public:
     bool finished = false;
     Job<void> load(QString path, bool writes)
     {
-        co_await (writes ? m_reader.write(path) : m_reader.read(path));
+        // Named, not awaited as a ?: of two calls: GCC 12 destroys the
+        // chosen temporary twice when such an operand is awaited.
+        Job<int> reading = writes ? m_reader.write(path) : m_reader.read(path);
+        co_await std::move(reading);
         finished = true;
     }
 
