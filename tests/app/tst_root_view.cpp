@@ -108,6 +108,14 @@ private slots:
         QTRY_COMPARE(rootStack->property("busy").toBool(), false);
         QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
         QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+
+        // The mouse's back button, with a page to go back from.
+        router.push(QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QTest::mouseClick(&f.harness->window(), Qt::BackButton, {}, QPoint(600, 400));
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        // With none, it stays.
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
         QTest::mouseClick(&f.harness->window(), Qt::BackButton, {}, QPoint(600, 400));
         QCOMPARE(router.location(), QStringLiteral("/feed"));
     }

@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("relative path") << "/feed" << false;
         QTest::newRow("not a link") << "просто текст" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "  " << false;
         QTest::newRow("http without host") << "http://" << false;
         QTest::newRow("mailto without address") << "mailto:" << false;
     }
@@ -51,6 +52,11 @@ private slots:
         QCOMPARE(ProviderContainer::instance().read(toastControllerProvider).toasts().size(), 0);
         if (allowed) {
             QCOMPARE(launched.size(), 1);
+            QVERIFY(!snackBar.shown());
+        } else if (link.trimmed().isEmpty()) {
+            // A link with no address (a Markdown "[текст]()") has nothing to
+            // open and nothing to tell.
+            QVERIFY(launched.isEmpty());
             QVERIFY(!snackBar.shown());
         } else {
             QVERIFY2(launched.isEmpty(), "a refused link never reaches the platform");

@@ -57,6 +57,9 @@ bool launchExternal(const QString &text)
 
 bool openExternal(const QObject *context, const QString &text)
 {
+    // An empty link (a Markdown "[текст]()") has nothing to open or to name.
+    if (text.trimmed().isEmpty())
+        return false;
     const QUrl url = externalUrl(text);
     if (url.isValid() && launch(url))
         return true;

@@ -26,7 +26,8 @@ QUrl externalUrl(const QString &text);
 // Opens a link outside the application. When it cannot be parsed, is of a
 // scheme that is not allowed, or the platform fails to open it, the screen's
 // snack bar tells "Не удалось открыть " followed by the text, provided the
-// asking screen (`context`) is still there. Returns whether the link was opened.
+// asking screen (`context`) is still there; an empty link is let be. Returns
+// whether the link was opened.
 bool openExternal(const QObject *context, const QString &text);
 
 // The same, for callers with nobody to tell (a tapped push message): a link
