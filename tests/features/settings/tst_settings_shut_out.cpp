@@ -24,7 +24,8 @@ Json settingsWith(const Json &mutedUsers, const Json &mutedCommunities, int hidd
 Json shutOutJson()
 {
     return settingsWith({userJson(8, "Дмитрий", "dima"), userJson(9, "Аноним", std::nullopt)},
-                        Json::array({{{"id", 77}, {"name", "Прогулки & бег"}, {"slug", "walks"}}}), 3);
+                        Json::array({{{"id", 77}, {"name", "Прогулки & бег"}, {"slug", "walks"}},
+                                     {{"id", 78}, {"name", "Без адреса"}}}), 3);
 }
 
 FakeResponse slow(FakeResponse response, int delayMs)
@@ -137,6 +138,11 @@ private slots:
         QVERIFY(f.in("mutedUser:8", "unmuteButton"));
         QVERIFY(!f.prop("mutedUser:9", "trailing").value<QObject *>());
         QCOMPARE(f.prop("mutedUser:9", "interactive").toBool(), false);
+        // A community without a slug can be neither opened nor brought back.
+        QVERIFY(f.in("mutedCommunity:77", "unmuteButton"));
+        QVERIFY(!f.prop("mutedCommunity:78", "trailing").value<QObject *>());
+        QCOMPARE(f.prop("mutedCommunity:78", "interactive").toBool(), false);
+        QCOMPARE(f.prop("mutedCommunity:78", "subtitle").toString(), QString());
 
         f.click("mutedUser:8");
         f.click("mutedCommunity:77");

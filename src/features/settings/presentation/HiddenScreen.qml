@@ -131,8 +131,14 @@ Item {
                                     avatarUrl: modelData.avatarUrl
                                     name: modelData.name
                                     subtitle: modelData.subtitle
+                                    // As with people: the service names a
+                                    // community by its slug, so without one
+                                    // there is nothing to open or bring back.
+                                    interactive: modelData.slug !== ""
                                     onClicked: page.openCommunity(modelData.id)
-                                    trailing: TextButton {
+                                    trailing: modelData.slug !== "" ? returnButton : null
+
+                                    property Item returnButton: TextButton {
                                         objectName: "unmuteButton"
                                         label: "Вернуть"
                                         onClicked: page.unmuteCommunity(communityTile.modelData.id)

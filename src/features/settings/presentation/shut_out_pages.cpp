@@ -176,7 +176,7 @@ QVariantList HiddenPage::communities() const
                 {QStringLiteral("name"), community.name},
                 {QStringLiteral("avatarUrl"), community.avatarUrlOrEmpty()},
                 {QStringLiteral("slug"), community.slug},
-                {QStringLiteral("subtitle"), QStringLiteral("/") + community.slug},
+                {QStringLiteral("subtitle"), community.slug.isEmpty() ? QString() : QStringLiteral("/") + community.slug},
             });
         }
     }
