@@ -479,7 +479,10 @@ private slots:
         // A cached post shows at once; otherwise the placeholders do.
         QCOMPARE(page->property("body").toString(), cached ? QStringLiteral("Shown") : QStringLiteral("Loading"));
         QCOMPARE(f.shows("postSkeleton"), !cached);
+        // A post on screen shows the load as the pull's progress instead.
+        QCOMPARE(page->property("refreshing").toBool(), true);
         QTRY_VERIFY(!page->property("loading").toBool());
+        QTRY_VERIFY(!page->property("refreshing").toBool());
         QCOMPARE(page->property("body").toString(), body);
         QCOMPARE(page->property("errorText").toString(), message);
         if (body == "Shown")

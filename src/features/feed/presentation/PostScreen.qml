@@ -131,7 +131,7 @@ Item {
                 PullToRefresh {
                     objectName: "postPull"
                     target: postPane
-                    refreshing: page.loading
+                    refreshing: page.refreshing
                     onRefresh: page.load()
                 }
             }
@@ -170,7 +170,7 @@ Item {
             canWrite: true
             pluralForms: ["комментарий", "комментария", "комментариев"]
             refreshable: true
-            refreshing: page.loading
+            refreshing: page.refreshing
             onRefresh: page.load()
             header: PostCard {
                 id: narrowCard

@@ -34,10 +34,9 @@ void PostPage::load()
 Job<void> PostPage::runLoad()
 {
     const bool cached = m_entry && m_entry->present();
-    if (!cached) {
-        m_loading = true;
-        emit changed();
-    }
+    m_loading = !cached;
+    m_refreshing = true;
+    emit changed();
     try {
         co_await container().read(postActionsProvider).reload(qint64(m_id));
         m_error.clear();
@@ -47,6 +46,7 @@ Job<void> PostPage::runLoad()
             m_error = ApiException::fromFailure(std::current_exception(), loadFailedText).message;
     }
     m_loading = false;
+    m_refreshing = false;
     emit changed();
 }
 

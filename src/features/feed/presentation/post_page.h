@@ -22,6 +22,8 @@ class PostPage : public pelm::ScreenModel {
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // A load runs, also of a post already shown (the pull's progress).
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // The card's delete is under way: the post leaves the cache before the
     // card has shown the outcome and closed the screen, so the card stays.
     Q_PROPERTY(bool deleting READ deleting WRITE setDeleting NOTIFY changed)
@@ -40,6 +42,7 @@ public:
     Body body() const;
     QString errorText() const { return m_error; }
     bool loading() const { return m_loading; }
+    bool refreshing() const { return m_refreshing; }
     bool deleting() const { return m_deleting; }
     void setDeleting(bool deleting);
 
@@ -58,6 +61,7 @@ private:
     double m_id = 0;
     Handle<PostEntry> m_entry;
     bool m_loading = false;
+    bool m_refreshing = false;
     bool m_deleting = false;
     QString m_error;
 };
