@@ -2,6 +2,7 @@
 // lists with their search and drafts filter, the reader's states, menu and
 // outline, and the editor's saving with its cover.
 #include "articles_fixture.h"
+#include "features/articles/application/article_controller.h"
 #include "features/articles/presentation/article_editor_page.h"
 #include "features/articles/presentation/article_lists_page.h"
 #include "features/articles/presentation/article_markdown.h"
@@ -598,15 +599,19 @@ private slots:
         f.service.on("GET", "/articles", FakeResponse::ok(articlePage({5, 6})));
         QVERIFY(f.signIn());
         const auto all = f.container().acquire(articleListProvider, ArticleSource::feed());
+        // The reader the editor was opened from, still on its stack.
+        const auto reader = f.container().acquire(articleProvider, QStringLiteral("a5"));
         const auto editor = f.editor(QStringLiteral("a5"));
         QTRY_COMPARE(editor->body(), QStringLiteral("Тело"));
         QTRY_VERIFY(all->state().loaded);
+        QTRY_VERIFY(reader->article());
         QCOMPARE(editor->property("headerTitle").toString(), QStringLiteral("Правка"));
         QCOMPARE(editor->primaryLabel(), QStringLiteral("Сохранить"));
         QVERIFY(!editor->draftable());
         editor->save(true);
         QTRY_VERIFY(!editor->busy());
         QCOMPARE(all->state().articles.first().title, QStringLiteral("Новый"));
+        QCOMPARE(reader->article()->title, QStringLiteral("Новый"));
         QCOMPARE(f.moves.moves, (QStringList{"pop", "push /articles/a5"}));
     }
 
