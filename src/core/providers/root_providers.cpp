@@ -2,7 +2,6 @@
 
 #include "core/network/media_network_factory.h"
 #include "core/presentation/breakpoints.h"
-#include "core/widgets/rounded_image_item.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -23,6 +22,21 @@ void setUnauthorizedHook(UnauthorizedHook hook)
     unauthorizedHook() = std::move(hook);
 }
 
+namespace {
+
+std::vector<std::function<void()>> &sessionMediaForgetters()
+{
+    static std::vector<std::function<void()>> forgetters;
+    return forgetters;
+}
+
+} // namespace
+
+void ImageHeaders::whenSessionEnds(std::function<void()> forget)
+{
+    sessionMediaForgetters().push_back(std::move(forget));
+}
+
 ImageHeaders::ImageHeaders(TokenStorage &tokens, QObject *parent) : QObject(parent), m_tokens(tokens)
 {
     rebuild();
@@ -40,8 +54,10 @@ void ImageHeaders::rebuild()
         && headers.value("Authorization") != m_headers.value("Authorization");
     m_headers = std::move(headers);
     MediaNetworkFactory::setAuthorization(m_headers.value("Authorization"));
-    if (sessionEnded)
-        RoundedImageItem::forgetShownPictures();
+    if (sessionEnded) {
+        for (const auto &forget : sessionMediaForgetters())
+            forget();
+    }
     emit changed();
 }
 

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+
 class QWindow;
 
 namespace pelm {
@@ -27,6 +29,9 @@ public:
     explicit ImageHeaders(TokenStorage &tokens, QObject *parent = nullptr);
     QMap<QByteArray, QByteArray> headers() const { return m_headers; }
     void rebuild();
+    // What keeps pictures fetched with a token lets them go through `forget`
+    // when that token goes: they belong to its session. For the whole run.
+    static void whenSessionEnds(std::function<void()> forget);
 
 signals:
     void changed();

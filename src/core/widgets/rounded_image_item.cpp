@@ -1,5 +1,7 @@
 #include "core/widgets/rounded_image_item.h"
 
+#include "core/providers/root_providers.h"
+
 #include "core/widgets/picture_node.h"
 
 #include <QBuffer>
@@ -53,6 +55,11 @@ void RoundedImageItem::forgetShownPictures()
 
 RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
 {
+    static const bool forgetsWithTheSession = [] {
+        ImageHeaders::whenSessionEnds(&RoundedImageItem::forgetShownPictures);
+        return true;
+    }();
+    (void)forgetsWithTheSession;
     setFlag(ItemHasContents);
 }
 
