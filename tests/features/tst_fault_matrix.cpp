@@ -31,6 +31,7 @@
 #include "shared/data/posts_repository.h"
 #include "shared/application/comments_controller.h"
 #include "shared/data/comments_repository.h"
+#include "features/friends/application/blocked_controller.h"
 #include "features/friends/data/friends_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/settings/application/account_settings_controller.h"
@@ -367,6 +368,8 @@ struct World {
     Handle<ArticleController> article;
     // The post a card on screen shows, held in the cache as the card holds it.
     Handle<PostEntry> shownPost;
+    // The blocked users' page, for its optimistic unblock.
+    Handle<BlockedController> blocked;
 
     // A file of the case's own folder, for uploads.
     UploadFile file(const QString &name)
@@ -1007,6 +1010,27 @@ const QList<Operation> &operations()
         // The relationship afterwards is read leniently, if at all.
         plainRow("friends.unblock", {"DELETE", "/users/anna/block"},
                  [](World &w) { return ignoreResult(w.friends().unblock("anna")); }),
+        // The page drops the user at once; a failure puts the user back, and
+        // a success has the list read again.
+        {.name = "blocked.unblock",
+         .routes = {{"DELETE", "/users/anna/block"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.blocked->unblock(User::fromJson(author))); },
+         .prepare =
+             [](World &w) {
+                 w.service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({author})}}));
+                 w.blocked = w.container.acquire(blockedProvider, std::monostate{});
+                 waitLoaded([&] { return w.blocked->state().value.has_value(); });
+             },
+         // The page holds its list here, so a 401 reaches it as a failure.
+         .onBadAnswer = Outcome::Succeeds,
+         .check =
+             [](World &w) {
+                 waitUntil([&] { return !w.blocked->state().isLoading(); });
+                 const QList<User> listed = w.blocked->state().value.value_or(QList<User>());
+                 QCOMPARE(listed.size(), 1);
+                 QCOMPARE(listed.first().username, std::optional<QString>(QStringLiteral("anna")));
+             }},
     };
     return all;
 }
