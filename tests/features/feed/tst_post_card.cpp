@@ -120,12 +120,58 @@ struct CardFixture : ScreenFixture {
     }
 };
 
+// A post with every part a card shows.
+Json everythingPost()
+{
+    return Json{
+        {"body", "Текст записи https://example.org/walks"},
+        {"attachments", Json::array({{{"id", 1}, {"type", "image"}, {"url", "/storage/p/1.jpg"}, {"width", 800}, {"height", 600}}})},
+        {"link_preview", {{"url", "https://example.org/walks"}, {"title", "Как гулять"}, {"host", "example.org"}}},
+        {"poll", {{"question", "Куда?"}, {"options", {{{"id", 1}, {"text", "В парк"}, {"votes_count", 1}}}}, {"total_votes", 1}}},
+        {"original_post_id", 9},
+        {"original", {{"id", 9}, {"body", "Исходная запись"}, {"author", {{"id", 5}, {"name", "Ольга"}}}}},
+    };
+}
+
 } // namespace
 
 class TestPostCard : public QObject {
     Q_OBJECT
 
 private slots:
+    // A post with everything stacks its parts in one order: pictures, text,
+    // link preview, poll, the reposted post.
+    void bodyPartsStandInOrder()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(everythingPost()));
+        const QStringList order{"postMedia", "postBody", "postLinkPreview", "postPoll", "postRepost"};
+        // Where each part stands once the card has laid itself out.
+        const auto tops = [&f, &order] {
+            QList<qreal> ys;
+            for (const QString &name : order) {
+                QQuickItem *part = f.item(qPrintable(name));
+                ys << (part && part->height() > 0 ? part->mapToItem(f.screen, QPointF(0, 0)).y() : -1);
+            }
+            return ys;
+        };
+        const auto inOrder = [&tops] {
+            const QList<qreal> ys = tops();
+            for (qsizetype i = 0; i < ys.size(); ++i) {
+                if (ys[i] < 0 || (i > 0 && ys[i] <= ys[i - 1]))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2(inOrder(), qPrintable(QStringLiteral("tops: %1").arg(
+                                    [&tops] {
+                                        QStringList t;
+                                        for (qreal y : tops())
+                                            t << QString::number(y);
+                                        return t.join(QLatin1Char(' '));
+                                    }())));
+    }
+
     void mosaicLayout_data()
     {
         QTest::addColumn<QString>("images");
