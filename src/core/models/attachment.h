@@ -22,6 +22,8 @@ struct Attachment {
     Q_PROPERTY(qint64 width READ widthOrZero CONSTANT)
     Q_PROPERTY(qint64 height READ heightOrZero CONSTANT)
     Q_PROPERTY(qint64 duration READ durationOrZero CONSTANT)
+    // A duration of 0 is one too ("0:00"); none is no duration.
+    Q_PROPERTY(bool hasDuration READ hasDuration CONSTANT)
     Q_PROPERTY(bool isVideo MEMBER isVideo CONSTANT)
     Q_PROPERTY(bool isAudio MEMBER isAudio CONSTANT)
     Q_PROPERTY(qint64 photoId READ photoIdOrZero CONSTANT)
@@ -74,6 +76,7 @@ public:
     qint64 widthOrZero() const { return width.value_or(0); }
     qint64 heightOrZero() const { return height.value_or(0); }
     qint64 durationOrZero() const { return duration.value_or(0); }
+    bool hasDuration() const { return duration.has_value(); }
     qint64 photoIdOrZero() const { return photoId.value_or(0); }
     QString descriptionOrEmpty() const { return description.value_or(QString()); }
     QString imageOrEmpty() const { return image.value_or(QString()); }

@@ -303,6 +303,33 @@ private slots:
         QCOMPARE(videoRatio(video), 16.0 / 9.0);
     }
 
+    // The badge tells a video's length when the service gave one, 0 too.
+    void videoDurationBadge_data()
+    {
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a minute and five") << 65 << "1:05";
+        QTest::newRow("none at all") << 0 << "0:00";
+        QTest::newRow("not given") << -1 << "";
+    }
+
+    void videoDurationBadge()
+    {
+        QFETCH(int, duration);
+        QFETCH(QString, shown);
+        CardFixture f;
+        Json video{{"id", 1}, {"type", "video"}, {"is_video", true}, {"url", "/storage/v/1.mp4"}};
+        if (duration >= 0)
+            video["duration"] = duration;
+        QVERIFY(f.openCard(Json{{"attachments", Json::array({video})}}));
+        QTRY_VERIFY(f.item("postMedia"));
+        QTest::qWait(50);
+        QQuickItem *badge = f.item("videoDuration");
+        QCOMPARE(badge != nullptr, !shown.isEmpty());
+        if (badge)
+            QCOMPARE(findItem(badge, QStringLiteral("videoDurationText"))->property("text").toString(), shown);
+    }
+
     void doubleTapZoom_data()
     {
         QTest::addColumn<double>("scale");

@@ -177,7 +177,7 @@ Column {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
-                visible: video.modelData.duration > 0
+                visible: video.modelData.hasDuration
                 width: durationText.implicitWidth + 12
                 height: durationText.implicitHeight + 4
                 radius: 4
@@ -186,6 +186,7 @@ Column {
                 Text {
                     id: durationText
 
+                    objectName: "videoDurationText"
                     anchors.centerIn: parent
                     text: PostKit.duration(video.modelData.duration)
                     textFormat: Text.PlainText
