@@ -21,6 +21,8 @@ Item {
     readonly property int boxSize: size === "xs" ? 28 : 32
     // The size's icon unless set (a close icon of 18 px in a 32 px box).
     property int iconSize: size === "xs" ? 14 : 16
+    // The icon drawn filled (a set bookmark).
+    property bool filled: false
 
     readonly property alias hovered: button.hovered
     property alias focusPolicy: button.focusPolicy
@@ -62,6 +64,7 @@ Item {
                 anchors.centerIn: parent
                 name: root.icon
                 size: root.iconSize
+                filled: root.filled
                 color: root.color
                 opacity: root.enabled ? 1 : 0.5
             }

@@ -241,6 +241,20 @@ private slots:
         QVERIFY(!f.shown("readerError"));
     }
 
+    // A saved article's bookmark is drawn filled, and empty once taken back.
+    void bookmarkIsFilledWhenSet()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"is_bookmarked", true}})));
+        f.service.on("DELETE", "/bookmarks", FakeResponse::withStatus(204));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(f.shown("bookmarkButton"));
+        QCOMPARE(f.prop("bookmarkButton", "filled").toBool(), true);
+        f.click("bookmarkButton");
+        QTRY_COMPARE(f.prop("bookmarkButton", "filled").toBool(), false);
+    }
+
     void readerShowsTheBodyInSections()
     {
         ScreenFixture f(viewer);

@@ -72,6 +72,7 @@ AppCard {
 
             icon: "bookmark"
             iconSize: 20
+            filled: marked
             color: marked ? Theme.ink.indigo : Theme.colors.textMuted
             tooltip: marked ? "Убрать из сохранённого" : "Сохранить"
             onClicked: root.page.toggleBookmark(bookmark)
