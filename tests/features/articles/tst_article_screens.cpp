@@ -145,6 +145,33 @@ private slots:
         QCOMPARE(moves.last(), QStringLiteral("push /articles/a2"));
     }
 
+    // While the first page loads, three plain 180 px cards stand in.
+    void placeholdersWhileTheFirstPageLoads()
+    {
+        ScreenFixture f(viewer);
+        FakeResponse slow = FakeResponse::ok(articlePage({1}));
+        slow.delayMs = 300;
+        f.service.on("GET", "/articles", slow);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml", {}));
+        const auto shownBlocks = [&f] {
+            QList<QQuickItem *> shown;
+            for (QObject *found : findAll(f.screen, QStringLiteral("skeletonBlock"))) {
+                auto *item = qobject_cast<QQuickItem *>(found);
+                if (item && item->isVisible())
+                    shown << item;
+            }
+            return shown;
+        };
+        QList<QQuickItem *> blocks;
+        QTRY_COMPARE((blocks = shownBlocks()).size(), 3);
+        for (QQuickItem *block : blocks)
+            QCOMPARE(block->height(), 180.0);
+        QTRY_COMPARE(blocks[1]->y() - (blocks[0]->y() + 180), 12.0);
+        QTRY_VERIFY(findVisibleItem(f.screen, "articleCard:1"));
+        QVERIFY(shownBlocks().isEmpty());
+    }
+
     void draftsChipSwitchesTheList()
     {
         ScreenFixture f(viewer);

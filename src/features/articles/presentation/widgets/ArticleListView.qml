@@ -41,6 +41,7 @@ Item {
         bottomMargin: 16 + root.bottomSpace
         spacing: 12
         emptyIcon: "file-text"
+        skeletonVariant: "block"
         emptyTitle: root.emptyTitle
         emptySubtitle: root.emptySubtitle
         keepsLoadedState: true
