@@ -269,27 +269,16 @@ const std::map<std::string, Sample> &samples()
         return result;
     for (const char *side : {"list", "feed"}) {
         std::vector<Sample> runs;
-        for (int i = 0; i < kRuns; ++i) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure=") + QLatin1String(side)});
-            if (!child.waitForFinished(300000) || child.exitCode() != 0)
-                continue;
+        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
             Sample s;
-            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &s.firstFrameMs,
-                            &s.createMs, &s.rssKb, &s.rssScrolledKb, &s.rssGrowthKb, &s.frameMs, &s.frameP95Ms)
+            if (std::sscanf(line.constData(), "%lf %lf %lf %lf %lf %lf %lf", &s.firstFrameMs, &s.createMs, &s.rssKb,
+                            &s.rssScrolledKb, &s.rssGrowthKb, &s.frameMs, &s.frameP95Ms)
                 == 7)
                 runs.push_back(s);
         }
         if (runs.empty())
             continue;
-        auto median = [&runs](double Sample::*field) {
-            std::vector<double> values;
-            for (const Sample &s : runs)
-                values.push_back(s.*field);
-            std::sort(values.begin(), values.end());
-            return values[values.size() / 2];
-        };
+        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
         result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::createMs), median(&Sample::rssKb),
                               median(&Sample::rssScrolledKb), median(&Sample::rssGrowthKb), median(&Sample::frameMs),
                               median(&Sample::frameP95Ms)};

@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace pelm::bench {
 
@@ -52,6 +55,32 @@ inline void countModelSignals(QAbstractItemModel &model, QObject &context, int &
     QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, counted);
     QObject::connect(&model, &QAbstractItemModel::modelReset, &context, counted);
     QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, counted);
+}
+
+// The lines this program printed when run `runs` times to measure `side`
+// (see runViewBenchmark), one per run that finished.
+inline std::vector<QByteArray> measuredLines(const char *side, int runs)
+{
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure=") + QLatin1String(side)});
+        if (child.waitForFinished(300000) && child.exitCode() == 0)
+            lines.push_back(child.readAllStandardOutput());
+    }
+    return lines;
+}
+
+// The median of one figure over the samples of several runs.
+template<class Sample>
+double medianOf(const std::vector<Sample> &runs, double Sample::*field)
+{
+    std::vector<double> values;
+    for (const Sample &s : runs)
+        values.push_back(s.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // The main of a view benchmark: offscreen with the software scene graph
