@@ -268,6 +268,53 @@ private slots:
         QCOMPARE(f.service.count("GET", "/me/hidden-posts"), 1);
     }
 
+    // The hidden-posts page closed while a return runs: the settings page
+    // under it still learns the new count, and the toast has nobody to go to.
+    void closingHiddenPostsMidRequest_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("countAfter");
+        QTest::newRow("one post") << false << 1;
+        QTest::newRow("every post") << true << 0;
+    }
+
+    void closingHiddenPostsMidRequest()
+    {
+        QFETCH(bool, all);
+        QFETCH(int, countAfter);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(settingsWith(Json::array(), Json::array(), 2)));
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({90, 91})));
+        f.service.on("DELETE", "/posts/90/hide", slow(FakeResponse::withStatus(204), 200));
+        f.service.on("DELETE", "/me/hidden-posts", slow(FakeResponse::withStatus(204), 200));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("hiddenPosts"));
+        QQuickItem *settingsScreen = f.screen;
+        QPointer<QQuickItem> postsScreen = f.open(QStringLiteral("HiddenPostsScreen.qml"));
+        QTRY_VERIFY(findVisibleItem(postsScreen, "hiddenPost:90"));
+        f.service.on("GET", "/me/settings",
+                     FakeResponse::ok(settingsWith(Json::array(), Json::array(), countAfter)));
+
+        if (all) {
+            f.click("unhideAllButton");
+            QTRY_VERIFY(f.dialog());
+            QVERIFY(f.answerDialog("confirmAction"));
+        } else {
+            f.press(f.in("hiddenPost:90", "returnButton"));
+        }
+        QTRY_COMPARE(f.service.count("DELETE", all ? "/me/hidden-posts" : "/posts/90/hide"), 1);
+        delete postsScreen;
+        f.screen = settingsScreen;
+
+        QTRY_COMPARE(f.service.count("GET", "/me/settings"), 2);
+        if (countAfter > 0)
+            QTRY_COMPARE(f.prop("hiddenPostsTile", "title").toString(), QStringLiteral("Скрыто поштучно: 1"));
+        else
+            QTRY_VERIFY(!f.shown("hiddenPosts"));
+        QTest::qWait(50);
+        QCOMPARE(f.lastToast(), QString());
+    }
+
     void hiddenPostsUnhideAll()
     {
         ShutOutFixture f;

@@ -28,6 +28,30 @@ QVariantMap userRow(const User &user)
     };
 }
 
+// What follows a return to the feed belongs to the session, not to the page
+// that asked: a page closed while the request runs still leaves the hidden
+// list and the settings' counts as the service now has them. Started outside
+// any page job, so closing the page does not call it off.
+Job<void> returnToFeed(const PostsRepository &session, ProviderContainer &container, Job<void> request,
+                       std::optional<qint64> onePost)
+{
+    co_await request;
+    if (container.exists(postListProvider, hiddenSource)) {
+        auto hidden = container.acquire(postListProvider, hiddenSource);
+        if (onePost) {
+            hidden->remove(*onePost);
+        } else {
+            // Every post shown came back: the list starts again from page 1
+            // with its placeholders rather than keep them until the answer.
+            hidden->model()->clear();
+            hidden->load();
+        }
+    }
+    // Settings nobody has read yet are read fresh when first shown.
+    if (container.exists(accountSettingsProvider))
+        container.read(accountSettingsProvider).reload();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- blocked
@@ -118,30 +142,20 @@ void HiddenPostsActions::unhideAll()
     confirmThen(options, [this] { runUnhideAll(); });
 }
 
-Job<void> HiddenPostsActions::runUnhideAll()
+void HiddenPostsActions::runUnhideAll()
 {
-    try {
-        co_await container().read(postsRepositoryProvider).unhideAll();
-    } catch (...) {
-        showError(this, std::current_exception(), {}, kBriefToastMs);
-        co_return;
-    }
-    // Every post shown came back: the list starts again from page 1 with
-    // its placeholders rather than keep them until the answer.
-    if (container().exists(postListProvider, hiddenSource)) {
-        auto hidden = container().acquire(postListProvider, hiddenSource);
-        hidden->model()->clear();
-        hidden->load();
-    }
-    reloadSettingsLater();
-    showSnack(this, unhiddenAllText, ToastTone::success, kBriefToastMs);
+    auto &posts = container().read(postsRepositoryProvider);
+    announce(returnToFeed(posts, container(), posts.unhideAll(), std::nullopt), unhiddenAllText);
 }
 
-void HiddenPostsActions::reloadSettingsLater()
+Job<void> HiddenPostsActions::announce(Job<void> work, QString done)
 {
-    // Settings nobody has read yet are read fresh when first shown.
-    if (container().exists(accountSettingsProvider))
-        container().read(accountSettingsProvider).reload();
+    try {
+        co_await work;
+        showSnack(this, done, ToastTone::success, kBriefToastMs);
+    } catch (...) {
+        showError(this, std::current_exception(), {}, kBriefToastMs);
+    }
 }
 
 // ---------------------------------------------------------------- hidden
@@ -285,19 +299,13 @@ void HiddenPostsPage::unhide(qint64 id)
         runUnhide(id);
 }
 
-Job<void> HiddenPostsPage::runUnhide(qint64 id)
+void HiddenPostsPage::runUnhide(qint64 id)
 {
-    try {
-        Post post = container().read(postCacheProvider).get(id).value_or(Post());
-        post.id = id;
-        co_await container().read(postActionsProvider).unhide(post);
-        if (m_posts)
-            m_posts->remove(id);
-        reloadSettingsLater();
-        showSnack(this, returnedText, ToastTone::success, kBriefToastMs);
-    } catch (...) {
-        showError(this, std::current_exception(), {}, kBriefToastMs);
-    }
+    Post post = container().read(postCacheProvider).get(id).value_or(Post());
+    post.id = id;
+    announce(returnToFeed(container().read(postsRepositoryProvider), container(),
+                          container().read(postActionsProvider).unhide(post), id),
+             returnedText);
 }
 
 } // namespace pelm

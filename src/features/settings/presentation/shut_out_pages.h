@@ -57,11 +57,11 @@ public:
     Q_INVOKABLE void unhideAll();
 
 protected:
-    // The settings' counts follow the service, without waiting for them.
-    void reloadSettingsLater();
+    // Says how a return to the feed ended, while the page is there to say it.
+    Job<void> announce(Job<void> work, QString done);
 
 private:
-    Job<void> runUnhideAll();
+    void runUnhideAll();
 };
 
 // The muted people and communities and the count of posts hidden one by
@@ -131,7 +131,7 @@ protected:
     void onStart() override;
 
 private:
-    Job<void> runUnhide(qint64 id);
+    void runUnhide(qint64 id);
 
     Handle<PostListController> m_posts;
 };
