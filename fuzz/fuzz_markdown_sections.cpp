@@ -1,11 +1,10 @@
 // Any article body, through the cutting into the reader's sections and each
 // section's cutting around pictures. Every line of the body lands in exactly
-// one section, in order; headings are numbered from 0 without a gap; a
-// picture part carries a web address.
+// one section, in order; heading numbers rise (a heading line inside code
+// takes a number but opens no section); a picture part carries a web address.
 #include "features/articles/application/markdown_sections.h"
 #include "fuzz_support.h"
 
-#include <QRegularExpression>
 
 using namespace pelm;
 
@@ -22,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::expect(!sections.isEmpty(), "a body gives at least one section");
 
     QString joined;
-    int nextHeading = 0;
+    int lastHeading = -1;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const MarkdownSection &section = sections[i];
         fuzz::expect(section.markdown.endsWith(QLatin1Char('\n')), "a section ends its last line");
         if (section.headingIndex) {
-            fuzz::expect(*section.headingIndex == nextHeading, "headings are counted in order");
-            ++nextHeading;
+            fuzz::expect(*section.headingIndex > lastHeading, "headings are counted in order");
+            lastHeading = *section.headingIndex;
         } else {
             fuzz::expect(i == 0, "only the text before the first heading has none");
         }
@@ -42,11 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // The sections hold the body's lines, carriage returns read as line ends,
-    // each line followed by a line feed (a body's own last one too).
-    QString lines = body;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lines += QLatin1Char('\n');
-    fuzz::expect(joined == lines, "every line lands in one section, in order");
+    // The sections hold the body's lines, each followed by a line feed (a
+    // body's own last one too).
+    fuzz::expect(joined == body + QLatin1Char('\n'), "every line lands in one section, in order");
     return 0;
 }

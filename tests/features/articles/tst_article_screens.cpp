@@ -285,8 +285,10 @@ private slots:
     void readerShowsTheBodyInSections()
     {
         ScreenFixture f(viewer);
-        const Json outline = Json::array({{{"level", 2}, {"text", "Первое"}}, {{"level", 3}, {"text", "Второе"}},
-                                          {{"level", 2}, {"text", "Лишнее"}}});
+        // The outline lists the heading line inside the code block too: its
+        // entry has no section of its own, and the next one still finds its.
+        const Json outline = Json::array({{{"level", 2}, {"text", "Первое"}}, {{"level", 2}, {"text", "код"}},
+                                          {{"level", 3}, {"text", "Второе"}}, {{"level", 2}, {"text", "Лишнее"}}});
         f.service.on("GET", "/articles/a5",
                      FakeResponse::ok(oneArticle(5, {{"body", "Вступление\n## Первое\n```\n## код\n```\n### Второе\nтекст"},
                                                      {"outline", outline}})));
@@ -299,10 +301,11 @@ private slots:
         QVERIFY(f.shown("bodyOutlineButton"));
         auto *page = qobject_cast<ArticlePage *>(f.find("articlePage"));
         QCOMPARE(page->sectionForEntry(0), 1);
-        QCOMPARE(page->sectionForEntry(1), 2);
+        QCOMPARE(page->sectionForEntry(1), -1);
+        QCOMPARE(page->sectionForEntry(2), 2);
         // The service's outline names a heading the body does not have.
-        QCOMPARE(page->sectionForEntry(2), -1);
-        QCOMPARE(page->outline().at(2).toMap().value("target").toBool(), false);
+        QCOMPARE(page->sectionForEntry(3), -1);
+        QCOMPARE(page->outline().at(3).toMap().value("target").toBool(), false);
     }
 
     // The outline scrolls the reader to a section the body has, and does

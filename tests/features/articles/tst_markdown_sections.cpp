@@ -1,5 +1,6 @@
 // Cutting an article's body into the sections the outline scrolls to: where
-// a heading starts one, where it does not, and that code blocks stay whole.
+// a heading starts one, where it does not, that headings are numbered as the
+// outline lists them, and that code blocks stay whole.
 #include "features/articles/application/markdown_sections.h"
 
 #include <QTest>
@@ -39,36 +40,37 @@ private slots:
         QTest::newRow("one and four # are not headings")
             << "# Title\n#### Small\n##### Smaller\ntext" << QStringList{"-|# Title\n#### Small\n##### Smaller\ntext\n"};
         QTest::newRow("## glued to a word") << "##A\n###B" << QStringList{"-|##A\n###B\n"};
-        QTest::newRow("## without text") << "##\n##   \ntext" << QStringList{"-|##\n##   \ntext\n"};
+        QTest::newRow("## without text") << "##\ntext" << QStringList{"-|##\ntext\n"};
+        QTest::newRow("## and blanks only") << "x\n##   " << QStringList{"-|x\n", "0|##   \n"};
         QTest::newRow("tab after ##") << "x\n##\tA" << QStringList{"-|x\n", "0|##\tA\n"};
-        // As the renderer reads them: up to three spaces still make a
-        // heading, four make code.
-        QTest::newRow("indented by one to three spaces")
-            << "x\n ## A\n   ### B" << QStringList{"-|x\n", "0| ## A\n", "1|   ### B\n"};
-        QTest::newRow("indented by four spaces is code") << "x\n    ## A" << QStringList{"-|x\n    ## A\n"};
-        QTest::newRow("indented by a tab is code") << "x\n\t## A" << QStringList{"-|x\n\t## A\n"};
+        // The outline counts only headings at the very start of a line.
+        QTest::newRow("indented by a space") << "x\n ## A\n   ### B" << QStringList{"-|x\n ## A\n   ### B\n"};
+        QTest::newRow("indented by a tab") << "x\n\t## A" << QStringList{"-|x\n\t## A\n"};
+        // Lines end at line feeds only; one ending in a carriage return is
+        // no heading.
         QTest::newRow("CRLF line ends")
-            << "Intro\r\n## A\r\ntext\r\n### B\r\n" << QStringList{"-|Intro\n", "0|## A\ntext\n", "1|### B\n\n"};
-        QTest::newRow("old Mac line ends") << "Intro\r## A" << QStringList{"-|Intro\n", "0|## A\n"};
+            << "Intro\r\n## A\r\ntext" << QStringList{"-|Intro\r\n## A\r\ntext\n"};
+        QTest::newRow("CRLF, last line a heading") << "Intro\r\n## A" << QStringList{"-|Intro\r\n", "0|## A\n"};
+        QTest::newRow("carriage returns only") << "Intro\r## A\rtext" << QStringList{"-|Intro\r## A\rtext\n"};
         QTest::newRow("heading inside a backquote fence")
             << "## A\n```sh\n## comment\n```\n## B"
-            << QStringList{"0|## A\n```sh\n## comment\n```\n", "1|## B\n"};
+            << QStringList{"0|## A\n```sh\n## comment\n```\n", "2|## B\n"};
         QTest::newRow("heading inside a tilde fence")
-            << "~~~\n## not\n~~~\n### B" << QStringList{"-|~~~\n## not\n~~~\n", "0|### B\n"};
+            << "~~~\n## not\n~~~\n### B" << QStringList{"-|~~~\n## not\n~~~\n", "1|### B\n"};
         QTest::newRow("a shorter fence does not close")
-            << "````\n```\n## not\n````\n## B" << QStringList{"-|````\n```\n## not\n````\n", "0|## B\n"};
+            << "````\n```\n## not\n````\n## B" << QStringList{"-|````\n```\n## not\n````\n", "1|## B\n"};
         QTest::newRow("the other fence character does not close")
-            << "```\n~~~\n## not\n```\n## B" << QStringList{"-|```\n~~~\n## not\n```\n", "0|## B\n"};
+            << "```\n~~~\n## not\n```\n## B" << QStringList{"-|```\n~~~\n## not\n```\n", "1|## B\n"};
         QTest::newRow("a fence with text after it does not close")
-            << "```\n``` x\n## not\n```\n## B" << QStringList{"-|```\n``` x\n## not\n```\n", "0|## B\n"};
+            << "```\n``` x\n## not\n```\n## B" << QStringList{"-|```\n``` x\n## not\n```\n", "1|## B\n"};
         QTest::newRow("an unclosed fence runs to the end")
             << "## A\n```\n## not\n### not" << QStringList{"0|## A\n```\n## not\n### not\n"};
         QTest::newRow("inline code with backquotes is no fence")
             << "``` a ` b\n## A" << QStringList{"-|``` a ` b\n", "0|## A\n"};
         QTest::newRow("indented fence")
-            << "   ```\n## not\n   ```\n## B" << QStringList{"-|   ```\n## not\n   ```\n", "0|## B\n"};
+            << "   ```\n## not\n   ```\n## B" << QStringList{"-|   ```\n## not\n   ```\n", "1|## B\n"};
         QTest::newRow("CRLF fence")
-            << "```\r\n## not\r\n```\r\n## B" << QStringList{"-|```\n## not\n```\n", "0|## B\n"};
+            << "```\r\n## x\r\n```\r\n## B" << QStringList{"-|```\r\n## x\r\n```\r\n", "0|## B\n"};
     }
 
     void splits()

@@ -9,7 +9,10 @@ namespace {
 // An opening or closing fence: up to three spaces, then three or more
 // backquotes or tildes.
 const QRegularExpression kFence(QStringLiteral("^ {0,3}(`{3,}|~{3,})(.*)$"));
-const QRegularExpression kHeading(QStringLiteral("^ {0,3}#{2,3}[ \\t]+\\S"));
+// A heading as the service's outline counts them: two or three "#" at the
+// very start of the line, white space, then anything but a line end. An
+// indented heading, or one whose line ends in a carriage return, is not one.
+const QRegularExpression kHeading(QStringLiteral("^#{2,3}\\s+[^\\r\\n\\x{2028}\\x{2029}]+\\z"));
 // A line of one picture: ![description](address "title").
 const QRegularExpression kPicture(
     QStringLiteral("^ {0,3}!\\[([^\\]]*)\\]\\(\\s*<?(https?://[^\\s)>]+)>?(?:\\s+\"[^\"]*\")?\\s*\\)\\s*$"),
@@ -54,23 +57,24 @@ private:
 
 QList<MarkdownSection> splitMarkdownSections(const QString &body)
 {
-    QString text = body;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-
     QList<MarkdownSection> sections;
     QString buffer;
     int counter = -1;
     std::optional<int> current;
     FenceTracker fences;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = body.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const bool code = fences.take(line);
-        if (!code && kHeading.match(line).hasMatch()) {
-            if (!buffer.isEmpty())
-                sections.append({buffer, current});
-            buffer.clear();
-            current = ++counter;
+        if (kHeading.match(line).hasMatch()) {
+            // Numbered like every other heading line, so that the outline
+            // keeps its order; but a code block is never cut in two.
+            ++counter;
+            if (!code) {
+                if (!buffer.isEmpty())
+                    sections.append({buffer, current});
+                buffer.clear();
+                current = counter;
+            }
         }
         buffer += line;
         buffer += QLatin1Char('\n');

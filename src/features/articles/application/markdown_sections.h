@@ -13,19 +13,18 @@ struct MarkdownSection {
     // Its lines, each followed by a line feed.
     QString markdown;
     // The number of the heading that opens it, counted from 0 over the
-    // body's second- and third-level headings; none for the text before the
-    // first heading.
+    // body's heading lines; none for the text before the first heading.
     std::optional<int> headingIndex;
 
     bool operator==(const MarkdownSection &) const = default;
 };
 
-// Cuts a Markdown body before every second- or third-level heading, counting
-// headings as the Markdown renderer sees them: a line of two or three "#"
-// (after at most three spaces), white space and some text. A "#" line inside
-// a fenced code block is code, not a heading, so a block is never cut in
-// two; carriage-return line ends read like line feeds. An empty body gives
-// one section of a single line feed.
+// Cuts a Markdown body, split at its line feeds, before every second- or
+// third-level heading line: two or three "#" at the very start, white space
+// and some text up to the line's end, the same lines the service's outline
+// lists, so that outline entry i is heading i. A heading line inside a
+// fenced code block takes its number but does not cut the block in two. An
+// empty body gives one section of a single line feed.
 QList<MarkdownSection> splitMarkdownSections(const QString &body);
 
 // One piece of a section as the reader shows it: Markdown text, or a
