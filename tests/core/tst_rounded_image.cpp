@@ -98,29 +98,37 @@ private slots:
 
     void cornersAreCut_data()
     {
-        QTest::addColumn<bool>("roundBottom");
-        QTest::newRow("all four corners") << true;
-        QTest::newRow("square bottom") << false;
+        QTest::addColumn<int>("corners");
+        QTest::newRow("all four corners") << int(RoundedImageItem::AllCorners);
+        QTest::newRow("square bottom") << int(RoundedImageItem::TopCorners);
+        QTest::newRow("top left of a mosaic") << int(RoundedImageItem::TopLeft);
+        QTest::newRow("right column of a mosaic")
+            << int(RoundedImageItem::TopRight | RoundedImageItem::BottomRight);
+        QTest::newRow("none") << 0;
     }
 
     void cornersAreCut()
     {
-        QFETCH(bool, roundBottom);
+        QFETCH(int, corners);
         QmlHarness harness;
         auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
             "import QtQuick\nimport Pelm\nRoundedImage { width: 32; height: 32; radius: 12 }"));
         QVERIFY(item);
-        item->setRoundBottom(roundBottom);
+        item->setCorners(corners);
         item->setSource(m_picture);
         QTRY_COMPARE(int(item->status()), int(RoundedImageItem::Ready));
         const QImage canvas = item->shownImage();
         QCOMPARE(canvas.size(), QSize(32, 32));
         QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::red));
-        QCOMPARE(canvas.pixelColor(0, 0).alpha(), 0);
-        QCOMPARE(canvas.pixelColor(31, 0).alpha(), 0);
-        const int bottom = roundBottom ? 0 : 255;
-        QCOMPARE(canvas.pixelColor(0, 31).alpha(), bottom);
-        QCOMPARE(canvas.pixelColor(31, 31).alpha(), bottom);
+        const struct {
+            RoundedImageItem::Corner corner;
+            QPoint pixel;
+        } probes[] = {{RoundedImageItem::TopLeft, {0, 0}},
+                      {RoundedImageItem::TopRight, {31, 0}},
+                      {RoundedImageItem::BottomRight, {31, 31}},
+                      {RoundedImageItem::BottomLeft, {0, 31}}};
+        for (const auto &probe : probes)
+            QCOMPARE(canvas.pixelColor(probe.pixel).alpha(), (corners & probe.corner) ? 0 : 255);
     }
 
     // A resized item shows its picture shaped anew at its new size, and the

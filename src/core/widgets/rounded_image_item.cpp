@@ -46,6 +46,35 @@ QImage decode(QIODevice *device, const QSize &target)
     return reader.read();
 }
 
+// `box` with the corners of the `corners` mask rounded to `radius` and the
+// others square.
+QPainterPath roundedPath(const QRectF &box, qreal radius, int corners)
+{
+    using Item = RoundedImageItem;
+    const qreal d = radius * 2;
+    QPainterPath path;
+    if (corners & Item::TopLeft) {
+        path.moveTo(box.left(), box.top() + radius);
+        path.arcTo(QRectF(box.left(), box.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(box.topLeft());
+    }
+    if (corners & Item::TopRight)
+        path.arcTo(QRectF(box.right() - d, box.top(), d, d), 90, -90);
+    else
+        path.lineTo(box.topRight());
+    if (corners & Item::BottomRight)
+        path.arcTo(QRectF(box.right() - d, box.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(box.bottomRight());
+    if (corners & Item::BottomLeft)
+        path.arcTo(QRectF(box.left(), box.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(box.bottomLeft());
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace
 
 void RoundedImageItem::forgetShownPictures()
@@ -68,7 +97,7 @@ RoundedImageItem::~RoundedImageItem()
     abort();
 }
 
-QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal radius, bool roundBottom)
+QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal radius, int corners)
 {
     if (picture.isNull() || size.isEmpty())
         return {};
@@ -80,6 +109,8 @@ QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal r
     const QRectF crop((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
                       shown.height());
     radius = std::min(radius, std::min(box.width(), box.height()) / 2);
+    if ((corners & AllCorners) == 0)
+        radius = 0;
     const bool cut = radius > 0 || picture.hasAlphaChannel();
     QImage out(size, cut ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     out.fill(Qt::transparent);
@@ -87,14 +118,7 @@ QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal r
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (radius > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(box, radius, radius);
-        if (!roundBottom) {
-            QPainterPath lowerHalf;
-            lowerHalf.addRect(box.adjusted(0, box.height() / 2, 0, 0));
-            clip = clip.united(lowerHalf);
-        }
-        painter.setClipPath(clip);
+        painter.setClipPath(roundedPath(box, radius, corners));
     }
     painter.drawImage(box, picture, crop);
     return out;
@@ -120,12 +144,12 @@ void RoundedImageItem::setRadius(qreal radius)
         reshape();
 }
 
-void RoundedImageItem::setRoundBottom(bool round)
+void RoundedImageItem::setCorners(int corners)
 {
-    if (round == m_roundBottom)
+    if (corners == m_corners)
         return;
-    m_roundBottom = round;
-    emit roundBottomChanged();
+    m_corners = corners;
+    emit cornersChanged();
     if (isComponentComplete())
         reshape();
 }
@@ -162,7 +186,7 @@ QString RoundedImageItem::cacheKey() const
 {
     const QSize size = targetSize();
     return m_source.toString()
-           + QStringLiteral("|%1x%2|%3%4").arg(size.width()).arg(size.height()).arg(targetRadius()).arg(m_roundBottom);
+           + QStringLiteral("|%1x%2|%3|%4").arg(size.width()).arg(size.height()).arg(targetRadius()).arg(m_corners);
 }
 
 void RoundedImageItem::abort()
@@ -215,12 +239,12 @@ void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const
     const auto generation = m_picture.ticket();
     const QSize target = targetSize();
     const qreal radius = targetRadius();
-    const bool roundBottom = m_roundBottom;
+    const int corners = m_corners;
     const QString key = cacheKey();
     QThreadPool::globalInstance()->start(
-        [self, decoded = std::move(decoded), decodedFor, target, radius, roundBottom, key, generation] {
+        [self, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation] {
             const QImage image = decoded();
-            const QImage shaped = shape(image, target, radius, roundBottom);
+            const QImage shaped = shape(image, target, radius, corners);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, image, decodedFor, shaped, key, generation] {

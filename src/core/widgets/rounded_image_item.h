@@ -28,12 +28,16 @@ class RoundedImageItem : public QQuickItem {
     QML_NAMED_ELEMENT(RoundedImage)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
-    // False squares the bottom corners: a picture heading a rounded box.
-    Q_PROPERTY(bool roundBottom READ roundBottom WRITE setRoundBottom NOTIFY roundBottomChanged)
+    // Which corners are cut (a `Corner` mask): a picture heading a rounded
+    // box, or one tile of a mosaic rounded as a whole, keeps the others
+    // square.
+    Q_PROPERTY(int corners READ corners WRITE setCorners NOTIFY cornersChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
 public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
+    enum Corner { TopLeft = 1, TopRight = 2, BottomRight = 4, BottomLeft = 8, TopCorners = 3, AllCorners = 15 };
+    Q_ENUM(Corner)
 
     explicit RoundedImageItem(QQuickItem *parent = nullptr);
     ~RoundedImageItem() override;
@@ -42,17 +46,17 @@ public:
     void setSource(const QUrl &source);
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
-    bool roundBottom() const { return m_roundBottom; }
-    void setRoundBottom(bool round);
+    int corners() const { return m_corners; }
+    void setCorners(int corners);
     Status status() const { return m_status; }
 
     // What the item draws: the picture cropped and cut at the item's size
     // in device pixels (null while there is none).
     QImage shownImage() const { return m_shown; }
 
-    // The cover crop of `picture` at `size`, its corners cut to `radius`
-    // (the bottom ones square unless `roundBottom`).
-    static QImage shape(const QImage &picture, const QSize &size, qreal radius, bool roundBottom);
+    // The cover crop of `picture` at `size`, the `corners` of the mask cut
+    // to `radius`.
+    static QImage shape(const QImage &picture, const QSize &size, qreal radius, int corners = AllCorners);
     // Lets go of every finished picture kept for reuse: private pictures of
     // an account stay in memory no longer than its session.
     static void forgetShownPictures();
@@ -60,7 +64,7 @@ public:
 signals:
     void sourceChanged();
     void radiusChanged();
-    void roundBottomChanged();
+    void cornersChanged();
     void statusChanged();
 
 protected:
@@ -93,7 +97,7 @@ private:
 
     QUrl m_source;
     qreal m_radius = 0;
-    bool m_roundBottom = true;
+    int m_corners = AllCorners;
     Status m_status = Null;
     // The decoded picture (covering the size shown), kept while the item
     // lives to shape it again after a resize.

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/attachment_layout.h"
 #include "shared/presentation/widgets/poll_view_model.h"
 #include "core/utils/open_external.h"
+#include "core/widgets/rounded_image_item.h"
 #include "shared/presentation/widgets/post_card_model.h"
 #include "support/screen_fixture.h"
 
@@ -223,6 +224,38 @@ private slots:
         QCOMPARE(qRound(mosaic.height), height);
         QCOMPARE(mosaic.hidden, hidden);
         QCOMPARE(tileText(mosaic), tiles);
+    }
+
+    // The mosaic is rounded as a whole: each tile rounds only the corners
+    // it shares with it ("TL TR BR BL" present, "-" for square).
+    void mosaicTileCorners_data()
+    {
+        QTest::addColumn<QString>("images");
+        QTest::addColumn<QStringList>("corners");
+        QTest::newRow("single") << "s" << QStringList{"TL TR BR BL"};
+        QTest::newRow("stacked") << "ww" << QStringList{"TL TR - -", "- - BR BL"};
+        QTest::newRow("pair") << "ss" << QStringList{"TL - - BL", "- TR BR -"};
+        QTest::newRow("one large, two stacked") << "sss" << QStringList{"TL - - BL", "- TR - -", "- - BR -"};
+        QTest::newRow("strip") << "ppp" << QStringList{"TL - - BL", "- - - -", "- TR BR -"};
+        QTest::newRow("square") << "sssss" << QStringList{"TL - - -", "- TR - -", "- - - BL", "- - BR -"};
+    }
+
+    void mosaicTileCorners()
+    {
+        QFETCH(QString, images);
+        QFETCH(QStringList, corners);
+        QStringList shown;
+        for (int mask : pelm::mosaicLayout(shapes(images), false, 303).corners) {
+            QStringList names;
+            const std::pair<int, const char *> all[] = {{RoundedImageItem::TopLeft, "TL"},
+                                                        {RoundedImageItem::TopRight, "TR"},
+                                                        {RoundedImageItem::BottomRight, "BR"},
+                                                        {RoundedImageItem::BottomLeft, "BL"}};
+            for (const auto &[corner, name] : all)
+                names << ((mask & corner) ? QString::fromLatin1(name) : QStringLiteral("-"));
+            shown << names.join(QLatin1Char(' '));
+        }
+        QCOMPARE(shown, corners);
     }
 
     void mosaicOfNothingIsEmpty()

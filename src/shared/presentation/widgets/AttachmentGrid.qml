@@ -68,9 +68,12 @@ Column {
                         PostKit.openImage(tile, root.images, index)
                 }
 
-                Rectangle {
+                // The mosaic is rounded as a whole: a tile rounds only the
+                // corners it shares with it.
+                CornerRect {
                     anchors.fill: parent
-                    radius: picture.radius
+                    radius: root.radius
+                    corners: tile.modelData.corners
                     color: Theme.colors.surfaceMuted
                 }
 
@@ -78,7 +81,8 @@ Column {
                     id: picture
 
                     anchors.fill: parent
-                    radius: root.images.length === 1 ? root.radius : root.radius / 2
+                    radius: root.radius
+                    corners: tile.modelData.corners
                     source: tile.image.url
                 }
 
@@ -90,10 +94,11 @@ Column {
                     color: Theme.colors.textMuted
                 }
 
-                Rectangle {
+                CornerRect {
                     objectName: "moreImages"
                     anchors.fill: parent
-                    radius: picture.radius
+                    radius: root.radius
+                    corners: tile.modelData.corners
                     visible: tile.last
                     color: Theme.alpha(Theme.ink.black, 0.45)
 
@@ -117,7 +122,7 @@ Column {
 
                 FocusRing {
                     visible: tile.activeFocus
-                    radius: picture.radius
+                    radius: tile.modelData.corners === RoundedImage.AllCorners ? root.radius : 2
                 }
             }
         }

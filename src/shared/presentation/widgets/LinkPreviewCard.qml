@@ -69,7 +69,7 @@ KitPressable {
 
                 anchors.fill: parent
                 radius: 12
-                roundBottom: false
+                corners: RoundedImage.TopCorners
                 source: root.image
             }
         }

@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/rounded_image_item.h"
 #include "shared/presentation/widgets/feed_sheets.h"
 
 #include <QPointer>
@@ -93,6 +94,15 @@ Mosaic mosaicLayout(const QList<Attachment> &images, bool compact, qreal width)
         out.tiles = {QRectF(0, 0, half, half), QRectF(half + kGap, 0, half, half), QRectF(0, half + kGap, half, half),
                      QRectF(half + kGap, half + kGap, half, half)};
         out.hidden = int(n - 4);
+    }
+    for (const QRectF &tile : std::as_const(out.tiles)) {
+        const bool left = tile.left() <= 0.5;
+        const bool top = tile.top() <= 0.5;
+        const bool right = tile.right() >= w - 0.5;
+        const bool bottom = tile.bottom() >= out.height - 0.5;
+        out.corners.append((top && left ? RoundedImageItem::TopLeft : 0) | (top && right ? RoundedImageItem::TopRight : 0)
+                           | (bottom && right ? RoundedImageItem::BottomRight : 0)
+                           | (bottom && left ? RoundedImageItem::BottomLeft : 0));
     }
     return out;
 }
@@ -205,11 +215,13 @@ QVariantMap PostKit::mosaic(const QVariantList &images, bool compact, qreal widt
 {
     const Mosaic layout = mosaicLayout(attachmentsOf(images), compact, width);
     QVariantList tiles;
-    for (const QRectF &tile : layout.tiles) {
+    for (qsizetype i = 0; i < layout.tiles.size(); ++i) {
+        const QRectF &tile = layout.tiles.at(i);
         tiles.append(QVariantMap{{QStringLiteral("x"), tile.x()},
                                  {QStringLiteral("y"), tile.y()},
                                  {QStringLiteral("width"), tile.width()},
-                                 {QStringLiteral("height"), tile.height()}});
+                                 {QStringLiteral("height"), tile.height()},
+                                 {QStringLiteral("corners"), layout.corners.at(i)}});
     }
     return {{QStringLiteral("height"), layout.height},
             {QStringLiteral("tiles"), tiles},

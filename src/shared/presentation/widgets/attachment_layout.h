@@ -35,6 +35,10 @@ struct Mosaic {
     QList<QRectF> tiles;
     // Images after the fourth, counted on the last tile.
     int hidden = 0;
+    // Per tile, the corners it shares with the mosaic (a mask of
+    // RoundedImageItem::Corner): the mosaic is rounded as a whole, so only
+    // those are rounded and the inner ones stay square.
+    QList<int> corners;
 };
 
 // The images of a post laid out in `width` pixels (3-pixel gaps). The
