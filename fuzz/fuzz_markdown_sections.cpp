@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         joined += section.markdown;
 
-        for (const MarkdownPart &part : splitMarkdownPictures(section.markdown)) {
+        for (const MarkdownPart &part : splitMarkdownParts(section.markdown)) {
             if (part.isImage())
                 fuzz::expect(part.imageUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
                                  || part.imageUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive),

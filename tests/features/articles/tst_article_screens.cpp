@@ -4,6 +4,7 @@
 #include "articles_fixture.h"
 #include "features/articles/application/article_controller.h"
 #include "features/articles/presentation/article_editor_page.h"
+#include "core/widgets/line_spacing.h"
 #include "features/articles/presentation/article_lists_page.h"
 #include "features/articles/presentation/article_markdown.h"
 #include "features/articles/presentation/article_page.h"
@@ -290,7 +291,7 @@ private slots:
         const Json outline = Json::array({{{"level", 2}, {"text", "Первое"}}, {{"level", 2}, {"text", "код"}},
                                           {{"level", 3}, {"text", "Второе"}}, {{"level", 2}, {"text", "Лишнее"}}});
         f.service.on("GET", "/articles/a5",
-                     FakeResponse::ok(oneArticle(5, {{"body", "Вступление\n## Первое\n```\n## код\n```\n### Второе\nтекст"},
+                     FakeResponse::ok(oneArticle(5, {{"body", "Вступление\n## Первое\n```\n## код\n```\n### Второе\n> цитата"},
                                                      {"outline", outline}})));
         f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
         QVERIFY(f.signIn());
@@ -306,6 +307,11 @@ private slots:
         // The service's outline names a heading the body does not have.
         QCOMPARE(page->sectionForEntry(3), -1);
         QCOMPARE(page->outline().at(3).toMap().value("target").toBool(), false);
+        // Code and quotations stand in boxes of their own: rich text can
+        // round neither, nor draw a quotation's bar.
+        QVERIFY(findVisibleItem(findItem(f.screen, "md-1"), "codeBox"));
+        QVERIFY(findVisibleItem(findItem(f.screen, "md-2"), "quoteBox"));
+        QVERIFY(!findVisibleItem(findItem(f.screen, "md-0"), "codeBox"));
     }
 
     // The outline scrolls the reader to a section the body has, and does
@@ -690,6 +696,38 @@ private slots:
         QVERIFY(f.shown("previewBox"));
         page->setBody(QStringLiteral("   "));
         QVERIFY(f.shown("previewEmpty"));
+    }
+
+    // The body's lines stand 1.5 apart however its text came: loaded, typed
+    // or split by Enter; and spacing them leaves the undo history alone.
+    void editorBodyLineHeight()
+    {
+        ScreenFixture f(viewer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleEditorScreen.qml"));
+        auto *page = qobject_cast<ArticleEditorPage *>(f.find("articleEditorPage"));
+        auto *area = qobject_cast<QQuickItem *>(f.find("bodyField")->property("area").value<QObject *>());
+        QVERIFY(area);
+        auto *document = area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        QVERIFY(LineSpacing::isSpaced(*document, 1.5));
+
+        page->setBody(QStringLiteral("первая\nвторая\nтретья"));
+        QTRY_COMPARE(document->blockCount(), 3);
+        QVERIFY(LineSpacing::isSpaced(*document, 1.5));
+
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        area->setProperty("cursorPosition", area->property("length"));
+        QTest::keyClick(&f.harness->window(), Qt::Key_Return);
+        for (char key : {'e', 'n', 'd'})
+            QTest::keyClick(&f.harness->window(), key);
+        QCOMPARE(document->blockCount(), 4);
+        QVERIFY(LineSpacing::isSpaced(*document, 1.5));
+        QVERIFY(document->isUndoAvailable());
+        while (document->isUndoAvailable())
+            QVERIFY(QMetaObject::invokeMethod(area, "undo"));
+        QCOMPARE(page->body(), QStringLiteral("первая\nвторая\nтретья"));
+        QVERIFY(LineSpacing::isSpaced(*document, 1.5));
     }
 };
 

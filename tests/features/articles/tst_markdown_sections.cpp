@@ -91,10 +91,11 @@ private slots:
         QCOMPARE(joined, body + QLatin1Char('\n'));
     }
 
-    void picturesStandApart_data()
+    void partsStandApart_data()
     {
         QTest::addColumn<QString>("markdown");
-        // Text parts as "t|…", pictures as "p|address|description".
+        // Text parts as "t|…", code as "c|…", quotations as "q|…", pictures
+        // as "p|address|description".
         QTest::addColumn<QStringList>("parts");
         QTest::newRow("no picture") << "a\nb\n" << QStringList{"t|a\nb\n"};
         QTest::newRow("picture between paragraphs")
@@ -106,19 +107,42 @@ private slots:
                                                       << QStringList{"t|см. ![x](https://e.com/c.png) тут\n"};
         QTest::newRow("not a web address stays text") << "![x](file:///etc/passwd)\n"
                                                       << QStringList{"t|![x](file:///etc/passwd)\n"};
-        QTest::newRow("inside code stays code") << "```\n![x](https://e.com/c.png)\n```\n"
-                                                << QStringList{"t|```\n![x](https://e.com/c.png)\n```\n"};
+        QTest::newRow("picture inside code stays code") << "```\n![x](https://e.com/c.png)\n```\n"
+                                                        << QStringList{"c|```\n![x](https://e.com/c.png)\n```\n"};
         QTest::newRow("empty") << "" << QStringList{"t|\n"};
+        QTest::newRow("code between paragraphs")
+            << "a\n```sh\nls\n\n> not a quote\n```\nb\n"
+            << QStringList{"t|a\n", "c|```sh\nls\n\n> not a quote\n```\n", "t|b\n"};
+        QTest::newRow("unclosed code runs to the end") << "a\n~~~\nx\n" << QStringList{"t|a\n", "c|~~~\nx\n"};
+        QTest::newRow("two blocks back to back")
+            << "```\n1\n```\n```\n2\n```\n" << QStringList{"c|```\n1\n```\n", "c|```\n2\n```\n"};
+        QTest::newRow("quotation between paragraphs")
+            << "a\n\n> one\n  > two\n\nb\n" << QStringList{"t|a\n\n", "q|> one\n  > two\n", "t|\nb\n"};
+        QTest::newRow("four spaces before > is no quotation") << "    > code\n" << QStringList{"t|    > code\n"};
+        QTest::newRow("an unmarked line ends the quotation") << "> a\nb\n" << QStringList{"q|> a\n", "t|b\n"};
     }
 
-    void picturesStandApart()
+    void partsStandApart()
     {
         QFETCH(QString, markdown);
         QFETCH(QStringList, parts);
         QStringList described;
-        for (const MarkdownPart &part : splitMarkdownPictures(markdown))
-            described << (part.isImage() ? QStringLiteral("p|") + part.imageUrl + QLatin1Char('|') + part.imageAlt
-                                         : QStringLiteral("t|") + part.markdown);
+        for (const MarkdownPart &part : splitMarkdownParts(markdown)) {
+            switch (part.kind) {
+            case MarkdownPart::Kind::picture:
+                described << QStringLiteral("p|") + part.imageUrl + QLatin1Char('|') + part.imageAlt;
+                break;
+            case MarkdownPart::Kind::code:
+                described << QStringLiteral("c|") + part.markdown;
+                break;
+            case MarkdownPart::Kind::quote:
+                described << QStringLiteral("q|") + part.markdown;
+                break;
+            case MarkdownPart::Kind::text:
+                described << QStringLiteral("t|") + part.markdown;
+                break;
+            }
+        }
         QCOMPARE(described, parts);
     }
 };

@@ -18,6 +18,9 @@ const QRegularExpression kPicture(
     QStringLiteral("^ {0,3}!\\[([^\\]]*)\\]\\(\\s*<?(https?://[^\\s)>]+)>?(?:\\s+\"[^\"]*\")?\\s*\\)\\s*$"),
     QRegularExpression::CaseInsensitiveOption);
 
+// A line of a quotation.
+const QRegularExpression kQuote(QStringLiteral("^ {0,3}>"));
+
 // Where a fenced code block stands while the lines go by.
 class FenceTracker {
 public:
@@ -84,29 +87,52 @@ QList<MarkdownSection> splitMarkdownSections(const QString &body)
     return sections;
 }
 
-QList<MarkdownPart> splitMarkdownPictures(const QString &markdown)
+QList<MarkdownPart> splitMarkdownParts(const QString &markdown)
 {
+    using Kind = MarkdownPart::Kind;
     QList<MarkdownPart> parts;
     QString text;
+    // White space alone, kept for a section that has nothing else.
+    QString blank;
+    Kind kind = Kind::text;
+    const auto flush = [&] {
+        if (kind != Kind::text || !text.trimmed().isEmpty())
+            parts.append({kind, text, {}, {}});
+        else
+            blank = text;
+        text.clear();
+        kind = Kind::text;
+    };
+    const auto continueAs = [&](Kind next) {
+        if (kind != next)
+            flush();
+        kind = next;
+    };
+
     FenceTracker fences;
     QStringList lines = markdown.split(QLatin1Char('\n'));
     // The line feed that ends the last line leaves an empty piece behind.
     if (markdown.endsWith(QLatin1Char('\n')))
         lines.removeLast();
     for (const QString &line : std::as_const(lines)) {
-        const bool code = fences.take(line);
-        const auto picture = code ? QRegularExpressionMatch() : kPicture.match(line);
-        if (!picture.hasMatch()) {
+        if (fences.take(line)) {
+            continueAs(Kind::code);
             text += line + QLatin1Char('\n');
+            if (!fences.inside())
+                flush();
             continue;
         }
-        if (!text.trimmed().isEmpty())
-            parts.append({text, {}, {}});
-        text.clear();
-        parts.append({{}, picture.captured(2), picture.captured(1)});
+        if (const auto picture = kPicture.match(line); picture.hasMatch()) {
+            flush();
+            parts.append({Kind::picture, {}, picture.captured(2), picture.captured(1)});
+            continue;
+        }
+        continueAs(kQuote.match(line).hasMatch() ? Kind::quote : Kind::text);
+        text += line + QLatin1Char('\n');
     }
-    if (!text.trimmed().isEmpty() || parts.isEmpty())
-        parts.append({text, {}, {}});
+    flush();
+    if (parts.isEmpty())
+        parts.append({Kind::text, blank, {}, {}});
     return parts;
 }
 

@@ -27,21 +27,29 @@ struct MarkdownSection {
 // empty body gives one section of a single line feed.
 QList<MarkdownSection> splitMarkdownSections(const QString &body);
 
-// One piece of a section as the reader shows it: Markdown text, or a
-// picture that stands alone on its line (outside code), drawn by a picture
-// view of its own.
+// One piece of a section as the reader shows it: Markdown text; a picture
+// that stands alone on its line, drawn by a picture view of its own; or a
+// fenced code block or a quotation, drawn in a rounded box of their own
+// (rich text has neither rounded fills nor a bar beside a block).
 struct MarkdownPart {
+    enum class Kind { text, picture, code, quote };
+
+    Kind kind = Kind::text;
     QString markdown;
     // Set for a picture: its web address and its description.
     QString imageUrl;
     QString imageAlt;
 
-    bool isImage() const { return !imageUrl.isEmpty(); }
+    bool isImage() const { return kind == Kind::picture; }
     bool operator==(const MarkdownPart &) const = default;
 };
 
 // Cuts a section's Markdown around the lines that hold nothing but a
-// picture with an http or https address; every other line stays text.
-QList<MarkdownPart> splitMarkdownPictures(const QString &markdown);
+// picture with an http or https address (outside code), around fenced code
+// blocks (fences included; an unclosed one runs to the end) and around runs
+// of quotation lines ("> …", up to three spaces in; a blank or unmarked line
+// ends the run). Text parts of nothing but white space are dropped; a section
+// with no part at all gives one text part.
+QList<MarkdownPart> splitMarkdownParts(const QString &markdown);
 
 } // namespace pelm

@@ -44,14 +44,14 @@ void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors 
         format.setBottomMargin(look.bottom);
         format.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
     } else if (code) {
-        format.setBackground(colors.subtle);
+        format.setBackground(colors.blockFill());
         format.setLeftMargin(12);
         format.setRightMargin(12);
         format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
     } else {
         format.setLineHeight(155, QTextBlockFormat::ProportionalHeight);
         if (quote) {
-            format.setBackground(colors.subtle);
+            format.setBackground(colors.blockFill());
             format.setLeftMargin(12);
             format.setRightMargin(12);
             format.setIndent(0);
@@ -85,7 +85,7 @@ void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors 
             chars.setFontFamilies({kMonospace});
             chars.setFontFixedPitch(true);
             chars.setProperty(QTextFormat::FontPixelSize, 14);
-            chars.setBackground(colors.subtle);
+            chars.setBackground(code ? colors.blockFill() : colors.subtle);
             chars.setForeground(colors.text);
         } else {
             chars.setProperty(QTextFormat::FontPixelSize, 16);
@@ -115,6 +115,15 @@ QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &color
                                                                    QTextDocument::MarkdownNoHTML));
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         styleBlock(document, block, colors, imageWidth);
+    if (colors.block.isValid()) {
+        // A boxed block's air comes from its box, the same above and below.
+        QTextBlockFormat first = document.firstBlock().blockFormat();
+        first.setTopMargin(0);
+        QTextCursor(document.firstBlock()).setBlockFormat(first);
+        QTextBlockFormat last = document.lastBlock().blockFormat();
+        last.setBottomMargin(0);
+        QTextCursor(document.lastBlock()).setBlockFormat(last);
+    }
     return document.toHtml();
 }
 
@@ -124,7 +133,8 @@ QString ArticleMarkdown::html(const QString &markdown, const QVariantMap &colors
     const MarkdownColors palette{colors.value(QStringLiteral("text")).value<QColor>(),
                                  colors.value(QStringLiteral("muted")).value<QColor>(),
                                  colors.value(QStringLiteral("link")).value<QColor>(),
-                                 colors.value(QStringLiteral("subtle")).value<QColor>()};
+                                 colors.value(QStringLiteral("subtle")).value<QColor>(),
+                                 colors.value(QStringLiteral("block")).value<QColor>()};
     return articleMarkdownHtml(markdown, palette, fontFamily, imageWidth);
 }
 

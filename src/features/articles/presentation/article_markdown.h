@@ -13,8 +13,13 @@ struct MarkdownColors {
     QColor text;
     QColor muted;
     QColor link;
-    // Behind code and quotations.
+    // Behind inline code, and behind code blocks and quotations unless
+    // `block` says otherwise.
     QColor subtle;
+    // Behind code blocks and quotations, when a view boxes them itself.
+    QColor block = QColor();
+
+    QColor blockFill() const { return block.isValid() ? block : subtle; }
 };
 
 // An article's Markdown (GitHub's dialect) as rich text for a text view,
@@ -34,7 +39,7 @@ class ArticleMarkdown : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    // colors: text, muted, link, subtle.
+    // colors: text, muted, link, subtle and, optionally, block.
     Q_INVOKABLE QString html(const QString &markdown, const QVariantMap &colors, const QString &fontFamily,
                              qreal imageWidth) const;
 };

@@ -41,6 +41,21 @@ std::optional<int> statusOf(std::exception_ptr error)
     }
 }
 
+QString partKindName(MarkdownPart::Kind kind)
+{
+    switch (kind) {
+    case MarkdownPart::Kind::picture:
+        return QStringLiteral("picture");
+    case MarkdownPart::Kind::code:
+        return QStringLiteral("code");
+    case MarkdownPart::Kind::quote:
+        return QStringLiteral("quote");
+    case MarkdownPart::Kind::text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
 } // namespace
 
 QVariantList articleMenuEntries(const Article &article, std::optional<qint64> viewerId)
@@ -132,8 +147,9 @@ QVariantList ArticlePage::sections() const
     QVariantList out;
     for (const MarkdownSection &section : m_sections) {
         QVariantList parts;
-        for (const MarkdownPart &part : splitMarkdownPictures(section.markdown))
-            parts << QVariantMap{{QStringLiteral("markdown"), part.markdown},
+        for (const MarkdownPart &part : splitMarkdownParts(section.markdown))
+            parts << QVariantMap{{QStringLiteral("kind"), partKindName(part.kind)},
+                                 {QStringLiteral("markdown"), part.markdown},
                                  {QStringLiteral("imageUrl"), part.imageUrl},
                                  {QStringLiteral("imageAlt"), part.imageAlt}};
         out << QVariantMap{{QStringLiteral("markdown"), section.markdown},

@@ -182,15 +182,52 @@ AppCard {
                                 id: part
 
                                 required property var modelData
+                                readonly property bool isPicture: modelData.kind === "picture"
+                                readonly property bool isQuote: modelData.kind === "quote"
+                                // Code and quotations stand in rounded boxes
+                                // of their own, 4 pixels from their neighbours.
+                                readonly property bool boxed: isQuote || modelData.kind === "code"
 
                                 width: section.width
-                                height: modelData.imageUrl !== "" ? picture.height + 16 : markdown.implicitHeight
+                                height: isPicture ? picture.height + 16
+                                                  : boxed ? fill.height + 8 : markdown.implicitHeight
+
+                                // A quotation's bar: 3 pixels of the accent
+                                // left of the fill, rounded with the box.
+                                Rectangle {
+                                    y: fill.y
+                                    visible: part.isQuote
+                                    width: 24
+                                    height: fill.height
+                                    radius: 8
+                                    color: Theme.colors.accent
+                                }
+
+                                CornerRect {
+                                    id: fill
+
+                                    objectName: part.isQuote ? "quoteBox" : "codeBox"
+                                    x: part.isQuote ? 3 : 0
+                                    y: 4
+                                    visible: part.boxed
+                                    width: parent.width - x
+                                    height: Math.ceil(markdown.implicitHeight)
+                                    radius: 8
+                                    corners: part.isQuote ? RoundedImage.TopRight | RoundedImage.BottomRight
+                                                          : RoundedImage.AllCorners
+                                    color: Theme.colors.surfaceMuted
+                                }
 
                                 TextEdit {
                                     id: markdown
 
+                                    y: part.boxed ? fill.y : 0
                                     width: parent.width
-                                    visible: part.modelData.imageUrl === ""
+                                    // A quotation's lines carry their 1.55
+                                    // leading below them: as much again above.
+                                    topPadding: part.isQuote ? 12 : part.boxed ? 8 : 0
+                                    bottomPadding: part.isQuote ? 4 : part.boxed ? 8 : 0
+                                    visible: !part.isPicture
                                     readOnly: true
                                     selectByMouse: true
                                     wrapMode: TextEdit.Wrap
@@ -204,7 +241,10 @@ AppCard {
                                                                              "text": Theme.colors.textPrimary,
                                                                              "muted": Theme.colors.textMuted,
                                                                              "link": Theme.colors.accent,
-                                                                             "subtle": Theme.colors.surfaceMuted
+                                                                             "subtle": Theme.colors.surfaceMuted,
+                                                                             // The box draws the block's fill.
+                                                                             "block": part.boxed ? "transparent"
+                                                                                                 : Theme.colors.surfaceMuted
                                                                          }, Theme.fontFamily, Math.min(texts.width, 640))
                                                   : ""
                                     Accessible.role: Accessible.StaticText
@@ -220,7 +260,7 @@ AppCard {
                                     id: picture
 
                                     y: 8
-                                    visible: part.modelData.imageUrl !== ""
+                                    visible: part.isPicture
                                     width: parent.width
                                     height: image.status === Image.Ready && image.implicitWidth > 0
                                             ? Math.round(width * image.implicitHeight / image.implicitWidth)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Pelm.Theme
+import Pelm.Core
 
 // A labelled text field of the article editor that wraps its text: the
 // label, the box, the error (or nothing) on the left and the counter on the
@@ -87,6 +88,11 @@ Column {
     FontMetrics {
         id: metrics
         font: area.font
+    }
+
+    LineSpacing {
+        document: root.lineHeight !== 1 ? area.textDocument : null
+        lineHeight: root.lineHeight
     }
 
     Item {
