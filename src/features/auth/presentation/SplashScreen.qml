@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     // With reduced motion the rings stand still at two fixed phases.
-    property bool reduceMotion: false
+    property bool reduceMotion: MotionPreference.reduced
     property real phase: 0
 
     objectName: "splashScreen"
@@ -82,11 +82,16 @@ Rectangle {
             radius: 2
             color: Theme.colors.accent
 
+            // Without motion the runner stands in the middle of its track.
+            x: 22
+
             NumberAnimation on x {
                 from: -28
                 to: 72
                 duration: 1200
                 loops: Animation.Infinite
+                running: !root.reduceMotion
+                onRunningChanged: if (!running) runner.x = 22
             }
         }
     }
