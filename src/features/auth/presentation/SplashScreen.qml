@@ -85,7 +85,9 @@ Rectangle {
             // Without motion the runner stands in the middle of its track.
             x: 22
 
-            NumberAnimation on x {
+            NumberAnimation {
+                target: runner
+                property: "x"
                 from: -28
                 to: 72
                 duration: 1200
