@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "frame_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
         return 1;
     }
     engine.onFirstFrameReady([&engine] { engine.view()->show(); });
+    // scripts/bench times the start up to the first frame of this item.
+    if (const QString probe = qEnvironmentVariable("PELM_FRAME_PROBE"); !probe.isEmpty())
+        pelm::engine::probeFirstFrame(engine.view(), probe);
     engine.exec();
     return 0;
 }

@@ -32,7 +32,7 @@ QVariantMap userRow(const User &user)
 // that asked: a page closed while the request runs still leaves the hidden
 // list and the settings' counts as the service now has them. Started outside
 // any page job, so closing the page does not call it off.
-Job<void> returnToFeed(const PostsRepository &session, ProviderContainer &container, Job<void> request,
+Job<void> returnToFeed([[maybe_unused]] const PostsRepository &session, ProviderContainer &container, Job<void> request,
                        std::optional<qint64> onePost)
 {
     co_await request;
