@@ -64,7 +64,12 @@ int main(int argc, char **argv)
     // A first start with nothing stored: no session, no settings, no cache.
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // Both on the desktop's session bus and its key ring, where the client
+    // looks for a stored session (scripts/bench starts a private one).
+    if (!environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
+        std::printf("startup/sign-in: failed: no session bus (run it under scripts/with-keyring)\n");
+        return 1;
+    }
     environment.insert(QStringLiteral("PELM_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
     environment.insert(QStringLiteral("PELM_FRAME_PROBE"), QStringLiteral("loginScreen"));
     if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))

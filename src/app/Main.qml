@@ -21,10 +21,22 @@ FocusScope {
     // (while a page slides in or out it still shows beneath).
     readonly property bool shellVisible: inShell && (!PageStacks.shellCovered || rootStack.busy)
 
+    // The shell is made on its first showing and kept: the sign-in screens
+    // at start-up build nothing of it.
+    property bool shellMade: false
+    readonly property HomeShell shell: shellLoader.item as HomeShell
+    readonly property Item screenArea: shell ? shell.sectionArea : null
+
     // The badges and the daily update check start with the first look at
     // the shell, not with the application.
-    onInShellChanged: if (inShell) Shell.attach()
-    Component.onCompleted: if (inShell) Shell.attach()
+    onInShellChanged: if (inShell) {
+        shellMade = true
+        Shell.attach()
+    }
+    Component.onCompleted: if (inShell) {
+        shellMade = true
+        Shell.attach()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -34,49 +46,60 @@ FocusScope {
     Binding {
         target: Shell
         property: "bottomInset"
-        value: root.inShell ? shell.bottomInset : 0
+        value: root.inShell && root.shell ? root.shell.bottomInset : 0
     }
 
     // The sections inside the shell's frame: the update banner over the
     // shown section's page stack, beside the wide shell's sidebar (where page
     // content keeps to the left) or over the narrow one's bar.
-    HomeShell {
-        id: shell
+    Loader {
+        id: shellLoader
+
         anchors.fill: parent
-        backdrop: screenArea
+        active: root.shellMade
         visible: root.shellVisible
+        focus: root.inShell && !PageStacks.shellCovered
 
-        UpdateBanner {
-            id: banner
-            available: Shell.updateAvailable
-            title: Shell.updateTitle
-            onDownload: Shell.downloadUpdate(banner)
-            onDismiss: Shell.dismissUpdate()
-            x: screenArea.x
-            width: screenArea.width
-            visible: shown
-            height: visible ? implicitHeight : 0
-        }
+        sourceComponent: Component {
+            HomeShell {
+                id: shell
 
-        RailLayout {
-            id: screenArea
-            objectName: "sectionArea"
-            railLayout: shell.wide
-            x: shell.contentX
-            y: banner.height
-            width: parent.width - x
-            height: parent.height - y
+                sectionArea: screenArea
+                backdrop: screenArea
 
-            Repeater {
-                model: Navigation.branchCount
+                UpdateBanner {
+                    id: banner
+                    available: Shell.updateAvailable
+                    title: Shell.updateTitle
+                    onDownload: Shell.downloadUpdate(banner)
+                    onDismiss: Shell.dismissUpdate()
+                    x: screenArea.x
+                    width: screenArea.width
+                    visible: shown
+                    height: visible ? implicitHeight : 0
+                }
 
-                PageStack {
-                    required property int index
-                    objectName: "branchStack" + index
-                    anchors.fill: parent
-                    model: PageStacks.branch(index)
-                    visible: index === PageStacks.currentBranch
-                    focus: visible
+                RailLayout {
+                    id: screenArea
+                    objectName: "sectionArea"
+                    railLayout: shell.wide
+                    x: shell.contentX
+                    y: banner.height
+                    width: parent.width - x
+                    height: parent.height - y
+
+                    Repeater {
+                        model: Navigation.branchCount
+
+                        PageStack {
+                            required property int index
+                            objectName: "branchStack" + index
+                            anchors.fill: parent
+                            model: PageStacks.branch(index)
+                            visible: index === PageStacks.currentBranch
+                            focus: visible
+                        }
+                    }
                 }
             }
         }
@@ -113,11 +136,11 @@ FocusScope {
     // The screen's snack bar over the page that is shown, clear of the
     // floating bottom bar.
     SnackBarHost {
-        x: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.x
-        y: PageStacks.shellCovered || !root.inShell ? 0 : screenArea.y
+        x: PageStacks.shellCovered || !root.screenArea ? 0 : root.screenArea.x
+        y: PageStacks.shellCovered || !root.screenArea ? 0 : root.screenArea.y
         width: parent.width - x
         height: parent.height - y
-        bottomInset: root.shellVisible && !PageStacks.shellCovered ? shell.bottomInset : 0
+        bottomInset: root.shellVisible && !PageStacks.shellCovered && root.shell ? root.shell.bottomInset : 0
     }
 
     // Above every page, dialog and sheet; the cards blur the pages under them.

@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
     }
 
+    // The sign-in screens build nothing of the shell; its first showing
+    // makes it.
+    void shellIsMadeOnItsFirstShowing()
+    {
+        ScreenFixture f(std::nullopt);
+        f.service.on(QStringLiteral("POST"), QStringLiteral("/login"),
+                     FakeResponse::ok(Json{{"token", "token-1"}, {"user", {{"id", 7}, {"name", "Анна"}}}}));
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/login"));
+        QTest::qWait(100);
+        QVERIFY(!findItem(f.screen, QStringLiteral("sectionArea")));
+        QVERIFY(!findItem(f.screen, QStringLiteral("branchStack0")));
+
+        f.service.on(QStringLiteral("GET"), QStringLiteral("/me"), FakeResponse::ok(Json{{"data", {{"id", 7}, {"name", "Анна"}}}}));
+        f.auth().login(QStringLiteral("anna@example.ru"), QStringLiteral("password1"), true);
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("branchStack0")));
+    }
+
     // Signed out, the sign-in screens take the keys in their first field as
     // they open: typing at once goes there.
     void signInScreensTakeTheKeys_data()

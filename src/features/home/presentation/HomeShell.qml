@@ -45,6 +45,8 @@ Item {
     // What lies under the shell's glass: the sections' pages, which run on
     // under the floating bar.
     property Item backdrop: null
+    // Where the sections' pages lie, for what is laid over them.
+    property Item sectionArea: null
 
     // The sheet belongs to the narrow layout and to a shell on screen.
     onWideChanged: if (wide) moreSheet.close()
