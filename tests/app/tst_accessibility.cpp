@@ -3,8 +3,8 @@
 // covers every screen of the module, shown with data, the home shell in both
 // layouts, the kit's popups and the sheets over a post, an article and a
 // search. Then the keyboard: Tab follows the sign-in form as it stands on
-// screen, Enter in a form's last field submits it, and Escape closes the top
-// popup and nothing under it.
+// screen and shows the ring wherever it goes on a post, Enter in a form's
+// last field submits it, and Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
 #include "shared/presentation/widgets/attachment_layout.h"
@@ -524,6 +524,54 @@ private slots:
         QCOMPARE(focusName(f.harness->window()), QStringLiteral("submitButton"));
         QVERIFY(ringOf("submitButton")->isVisible());
         QVERIFY(!ringOf("forgotLink")->isVisible());
+    }
+
+    // On the post screen, in both layouts, every control Tab reaches wears
+    // the ring, and no other does; Tab goes round the whole screen, out of
+    // the comment field too, which takes no tab characters. The field marks
+    // the focus in its own frame.
+    void tabShowsTheRingOnThePost_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("comments beside the post") << 1280;
+        QTest::newRow("comments under the post") << 420;
+    }
+
+    void tabShowsTheRingOnThePost()
+    {
+        QFETCH(int, width);
+        ScreenFixture f(anna());
+        serveScreensData(f.service);
+        f.recordMoves();
+        QVERIFY(f.signIn());
+        QQuickWindow &window = f.harness->window();
+        window.resize(width, 800);
+        QVERIFY(f.open(QStringLiteral("PostScreen.qml"), {{"postId", seededPost}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("showReplies")));
+        QQuickItem *first = nullptr;
+        QStringList reached;
+        for (int i = 0; i < 50; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            if (!first)
+                first = focused;
+            else if (focused == first)
+                break;
+            reached << describe(focused);
+            QList<QQuickItem *> rings;
+            for (QObject *ring : findAll(window.contentItem(), QStringLiteral("focusRing"))) {
+                if (qobject_cast<QQuickItem *>(ring)->isVisible())
+                    rings << qobject_cast<QQuickItem *>(ring);
+            }
+            const bool field = focused->inherits("QQuickTextEdit");
+            QVERIFY2(field ? rings.isEmpty() : rings.size() == 1 && focused->isAncestorOf(rings.first()),
+                     qPrintable(reached.join(QLatin1String(" > "))));
+        }
+        QCOMPARE(window.activeFocusItem(), first);
+        QVERIFY(reached.contains(QLatin1String("postAvatar")) && reached.contains(QLatin1String("commentAvatar"))
+                && reached.contains(QLatin1String("commentField")));
+        QCOMPARE(f.prop("commentField", "text").toString(), QString());
     }
 
     // Space and Enter press what Tab reached: a link, a check box, a button.
