@@ -1,12 +1,15 @@
 // Every control a person can press, toggle or type into is announced to
 // assistive technology with a role and a name, and Tab reaches it. The walk
 // covers every screen of the module, shown with data, the home shell in both
-// layouts and the kit's popups. Then the keyboard: Tab follows the sign-in
-// form as it stands on screen, Enter in a form's last field submits it, and
-// Escape closes the top popup and nothing under it.
+// layouts, the kit's popups and the sheets over a post, an article and a
+// search. Then the keyboard: Tab follows the sign-in form as it stands on
+// screen and shows the ring wherever it goes on a post, Enter in a form's
+// last field submits it, and Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
 #include "shared/presentation/widgets/attachment_layout.h"
+#include "shared/presentation/widgets/feed_sheets.h"
+#include "support/fake_feed.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>
@@ -19,9 +22,11 @@ using namespace pelm::testing;
 
 namespace {
 
+// The viewer of the seeded posts and threads (account 1): one reply of the
+// thread is hers.
 Json anna()
 {
-    return Json{{"id", 7},
+    return Json{{"id", 1},
                 {"name", "Анна Смирнова"},
                 {"username", "anna"},
                 {"email", "anna@example.ru"},
@@ -148,8 +153,15 @@ Findings walkWindow(QQuickWindow &window)
     return found;
 }
 
+// The seeded post the post screen and the sheets over a post show: it has
+// reactions and a thread of a root with three replies.
+constexpr qint64 seededPost = 120;
+
 void serveScreensData(FakeService &service)
 {
+    // The seeded posts, threads and search first; the routes below answer
+    // in their place where they say otherwise.
+    installFeed(service, [](const LoggedRequest &) { return FeedViewer{1, QStringLiteral("Анна Смирнова"), "anna"}; });
     const Json maria{{"id", 5}, {"name", "Мария Иванова"}, {"username", "maria"}};
     service.on("GET", "/me/settings",
                FakeResponse::ok(Json{{"notifications", {{"friends", true}}},
@@ -234,6 +246,41 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");
         return findObject(screen, QStringLiteral("moreSheet"));
+    }
+    // The post card's long press and its count open the reaction picker
+    // and who reacted, once the post has come.
+    if (layer == QLatin1String("reactions") || layer == QLatin1String("reactors")) {
+        QQuickItem *like = nullptr;
+        if (!QTest::qWaitFor([&] { return (like = findVisibleItem(screen, QStringLiteral("likeAction"))) != nullptr; }))
+            return nullptr;
+        const bool picker = layer == QLatin1String("reactions");
+        QMetaObject::invokeMethod(like, picker ? "longPressed" : "labelTapped");
+        return findObject(screen->window()->contentItem(), picker ? QStringLiteral("reactionPicker") : QStringLiteral("reactorsSheet"));
+    }
+    // "Другое" picked and words typed: the field shows and the button is
+    // enabled.
+    if (layer == QLatin1String("report")) {
+        QObject *sheet = showReportSheet(screen, QStringLiteral("запись"), nullptr, ignore);
+        if (auto *form = sheet ? sheet->findChild<ReportForm *>() : nullptr)
+            form->setReason(ReportForm::otherReason);
+        if (QObject *words = sheet ? findObject(sheet, QStringLiteral("reportOther")) : nullptr)
+            words->setProperty("text", QStringLiteral("Выдаёт себя за другого"));
+        return sheet;
+    }
+    // The sheet holds any thread; the post's has rows.
+    if (layer == QLatin1String("comments"))
+        return showCommentsSheet(screen, CommentsSource::post(seededPost));
+    if (layer == QLatin1String("outline")) {
+        QObject *sheet = findObject(screen, QStringLiteral("outlineSheet"));
+        QMetaObject::invokeMethod(sheet, "open");
+        return sheet;
+    }
+    // Words that find people, a community and posts.
+    if (layer == QLatin1String("results")) {
+        QObject *page = findObject(screen, QStringLiteral("searchPage"));
+        page->setProperty("text", QStringLiteral("ск"));
+        QMetaObject::invokeMethod(page, "submit");
+        return findObject(screen, QStringLiteral("searchResults"));
     }
     return nullptr;
 }
@@ -370,19 +417,31 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("layer");
+        // An item that shows once the rows have come: the walk waits for it.
+        QTest::addColumn<QString>("rows");
         for (const QUrl &url : QmlHarness::moduleFiles()) {
             const QString file = url.fileName();
             if (!file.endsWith(QLatin1String("Screen.qml")) && file != QLatin1String("HomeShell.qml")
                 && file != QLatin1String("ErrorPage.qml") && file != QLatin1String("Main.qml"))
                 continue;
+            const QString rows = file == QLatin1String("PostScreen.qml") ? QStringLiteral("showReplies") : QString();
             for (const int width : {1280, 420})
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString();
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString() << rows;
         }
-        QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more";
+        QTest::newRow("more sheet") << "HomeShell.qml" << 420 << "more" << "";
         for (const char *layer : {"confirm", "prompt", "lines", "menu", "photos", "video"})
-            QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer;
+            QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer << "";
         for (const char *layer : {"poll", "date", "lists"})
-            QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer;
+            QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer << "";
+        QTest::newRow("report") << "PostScreen.qml" << 420 << "report" << "";
+        QTest::newRow("reaction picker") << "PostScreen.qml" << 420 << "reactions" << "";
+        QTest::newRow("who reacted") << "PostScreen.qml" << 420 << "reactors" << "reactor:1";
+        // Over a screen without a thread, so that the rows are the sheet's.
+        QTest::newRow("comments sheet") << "SettingsScreen.qml" << 420 << "comments" << "comment:5000";
+        QTest::newRow("outline") << "ArticleScreen.qml" << 420 << "outline" << "outlineEntry:0";
+        for (const int width : {1280, 420})
+            QTest::newRow(qPrintable(QStringLiteral("search results %1").arg(width)))
+                << "SearchScreen.qml" << width << "results" << "searchUser:105";
     }
 
     void everyControlIsNamedAndReached()
@@ -390,6 +449,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, width);
         QFETCH(QString, layer);
+        QFETCH(QString, rows);
         ScreenFixture f(anna());
         serveScreensData(f.service);
         if (file != QLatin1String("Main.qml"))
@@ -397,7 +457,10 @@ private slots:
         QVERIFY(f.signIn());
         f.harness->window().resize(width, 800);
         const QVariantMap errorPage{{"title", "Page Not Found"}, {"message", "page not found"}, {"button", "Home"}};
-        QVERIFY(f.open(file, file == QLatin1String("ErrorPage.qml") ? errorPage : QVariantMap{}));
+        const QVariantMap properties = file == QLatin1String("ErrorPage.qml") ? errorPage
+                                       : file == QLatin1String("PostScreen.qml") ? QVariantMap{{"postId", seededPost}}
+                                                                                  : QVariantMap{};
+        QVERIFY(f.open(file, properties));
         if (!layer.isEmpty()) {
             QObject *popup = openLayer(layer, f.screen);
             QVERIFY(popup);
@@ -405,6 +468,8 @@ private slots:
             const bool isPopup = popup->metaObject()->indexOfProperty("opened") >= 0;
             QTRY_VERIFY(popup->property(isPopup ? "opened" : "visible").toBool());
         }
+        if (!rows.isEmpty())
+            QTRY_VERIFY(findVisibleItem(f.harness->window().contentItem(), rows));
         QTest::qWait(300);
         const Findings found = walkWindow(f.harness->window());
         QVERIFY2(found.unnamed.isEmpty() && found.unreachable.isEmpty(), qPrintable(found.report()));
@@ -459,6 +524,54 @@ private slots:
         QCOMPARE(focusName(f.harness->window()), QStringLiteral("submitButton"));
         QVERIFY(ringOf("submitButton")->isVisible());
         QVERIFY(!ringOf("forgotLink")->isVisible());
+    }
+
+    // On the post screen, in both layouts, every control Tab reaches wears
+    // the ring, and no other does; Tab goes round the whole screen, out of
+    // the comment field too, which takes no tab characters. The field marks
+    // the focus in its own frame.
+    void tabShowsTheRingOnThePost_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("comments beside the post") << 1280;
+        QTest::newRow("comments under the post") << 420;
+    }
+
+    void tabShowsTheRingOnThePost()
+    {
+        QFETCH(int, width);
+        ScreenFixture f(anna());
+        serveScreensData(f.service);
+        f.recordMoves();
+        QVERIFY(f.signIn());
+        QQuickWindow &window = f.harness->window();
+        window.resize(width, 800);
+        QVERIFY(f.open(QStringLiteral("PostScreen.qml"), {{"postId", seededPost}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("showReplies")));
+        QQuickItem *first = nullptr;
+        QStringList reached;
+        for (int i = 0; i < 50; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            if (!first)
+                first = focused;
+            else if (focused == first)
+                break;
+            reached << describe(focused);
+            QList<QQuickItem *> rings;
+            for (QObject *ring : findAll(window.contentItem(), QStringLiteral("focusRing"))) {
+                if (qobject_cast<QQuickItem *>(ring)->isVisible())
+                    rings << qobject_cast<QQuickItem *>(ring);
+            }
+            const bool field = focused->inherits("QQuickTextEdit");
+            QVERIFY2(field ? rings.isEmpty() : rings.size() == 1 && focused->isAncestorOf(rings.first()),
+                     qPrintable(reached.join(QLatin1String(" > "))));
+        }
+        QCOMPARE(window.activeFocusItem(), first);
+        QVERIFY(reached.contains(QLatin1String("postAvatar")) && reached.contains(QLatin1String("commentAvatar"))
+                && reached.contains(QLatin1String("commentField")));
+        QCOMPARE(f.prop("commentField", "text").toString(), QString());
     }
 
     // Space and Enter press what Tab reached: a link, a check box, a button.

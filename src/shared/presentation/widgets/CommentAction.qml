@@ -1,5 +1,6 @@
 import QtQuick
 import Pelm.Theme
+import Pelm.Core
 
 // One item of a comment's action row after the first, set off by " · ":
 // plain text, or a link when `linked`.
@@ -42,6 +43,12 @@ Row {
         }
         Keys.onReturnPressed: root.clicked()
         Keys.onSpacePressed: root.clicked()
+
+        FocusRing {
+            visible: label.activeFocus
+            outset: 2
+            radius: 4
+        }
 
         HoverHandler {
             id: hover

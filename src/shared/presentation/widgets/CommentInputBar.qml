@@ -135,6 +135,10 @@ Rectangle {
                         background: null
                         Accessible.role: Accessible.EditableText
                         Accessible.name: placeholderText
+                        // Tab goes on to the send button rather than typing
+                        // a tab: the field would hold the keyboard for good.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         onTextChanged: {
                             if (!root.panel)
                                 return

@@ -35,17 +35,26 @@ Item {
         radius: root.isReply ? 14 : 16
         seed: root.comment ? root.comment.author.id : 0
         url: root.comment ? root.comment.author.avatarUrl : ""
-        // The name beside it is the keyboard's way to the author; the
-        // picture is one more target for the pointer only.
+        // What the pointer can press the keyboard reaches too, as on a
+        // post's card; a deleted account's picture only shows.
+        activeFocusOnTab: root.authorLinked
         Accessible.role: root.authorLinked ? Accessible.Button : Accessible.Graphic
         Accessible.name: root.comment ? root.comment.author.name : ""
         Accessible.onPressAction: root.panel.openAuthor(root.commentId)
+        Keys.onReturnPressed: root.panel.openAuthor(root.commentId)
+        Keys.onSpacePressed: root.panel.openAuthor(root.commentId)
+
+        FocusRing {
+            visible: avatar.activeFocus
+            radius: avatar.radius
+        }
 
         HoverHandler {
             cursorShape: root.authorLinked ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
 
         TapHandler {
+            enabled: root.authorLinked
             onTapped: root.panel.openAuthor(root.commentId)
         }
     }

@@ -116,6 +116,11 @@ Item {
                     Keys.onReturnPressed: cardModel.openOwner()
                     Keys.onSpacePressed: cardModel.openOwner()
 
+                    FocusRing {
+                        visible: avatar.activeFocus
+                        radius: avatar.radius
+                    }
+
                     HoverHandler {
                         cursorShape: cardModel.ownerLinked ? Qt.PointingHandCursor : Qt.ArrowCursor
                     }
@@ -135,6 +140,8 @@ Item {
                     spacing: 2
 
                     Text {
+                        id: titleText
+
                         objectName: "postTitle"
                         width: Math.min(implicitWidth, parent.width)
                         text: cardModel.title
@@ -151,6 +158,12 @@ Item {
                         Accessible.onPressAction: cardModel.openOwner()
                         Keys.onReturnPressed: cardModel.openOwner()
                         Keys.onSpacePressed: cardModel.openOwner()
+
+                        FocusRing {
+                            visible: titleText.activeFocus
+                            outset: 2
+                            radius: 4
+                        }
 
                         HoverHandler {
                             cursorShape: cardModel.ownerLinked ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -180,6 +193,12 @@ Item {
                         Accessible.onPressAction: cardModel.openPost()
                         Keys.onReturnPressed: cardModel.openPost()
                         Keys.onSpacePressed: cardModel.openPost()
+
+                        FocusRing {
+                            visible: timeText.activeFocus
+                            outset: 2
+                            radius: 4
+                        }
 
                         HoverHandler {
                             id: timeHover
