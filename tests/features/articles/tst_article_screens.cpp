@@ -698,6 +698,25 @@ private slots:
         QVERIFY(f.shown("previewEmpty"));
     }
 
+    // Tab leaves each editor field for the next one and types nothing.
+    void editorFieldsLetTabGoOn()
+    {
+        ScreenFixture f(viewer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleEditorScreen.qml"));
+        const auto area = [&](const char *field) {
+            return qobject_cast<QQuickItem *>(f.find(field)->property("area").value<QObject *>());
+        };
+        area("titleField")->forceActiveFocus();
+        QTRY_VERIFY(area("titleField")->hasActiveFocus());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Tab);
+        QVERIFY(area("excerptField")->hasActiveFocus());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Backtab);
+        QVERIFY(area("titleField")->hasActiveFocus());
+        for (const char *field : {"titleField", "excerptField"})
+            QCOMPARE(area(field)->property("text").toString(), QString());
+    }
+
     // The body's lines stand 1.5 apart however its text came: loaded, typed
     // or split by Enter; and spacing them leaves the undo history alone.
     void editorBodyLineHeight()

@@ -182,6 +182,10 @@ Popup {
                     topPadding: 10
                     bottomPadding: 10
                     Accessible.role: Accessible.EditableText
+                    // Tab goes on to the next control rather than typing a tab: the
+                    // field would hold the keyboard for good.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     Accessible.name: placeholderText
                     onTextChanged: {
                         form.otherText = text

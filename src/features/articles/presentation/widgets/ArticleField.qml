@@ -68,6 +68,10 @@ Column {
             Accessible.role: Accessible.EditableText
             Accessible.name: root.accessibleName
             Accessible.description: root.errorText
+            // Tab goes on to the next control rather than typing a tab: the
+            // field would hold the keyboard for good.
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             Keys.onReturnPressed: event => event.accepted = root.singleLine
             Keys.onEnterPressed: event => event.accepted = root.singleLine
             onTextChanged: {
