@@ -5,6 +5,7 @@
 #include "screen_bench.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -61,9 +62,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // A first start with nothing stored: no session, no settings, no cache.
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    // Nothing stored: no session, no settings. The caches fill on the first
+    // run (the graphics stack's compiled shaders among them), as on a
+    // machine that has started the program before.
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        const QString path = home.filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        environment.insert(QString::fromLatin1(name), path);
+    }
     // Both on the desktop's session bus and its key ring, where the client
     // looks for a stored session (scripts/bench starts a private one).
     if (!environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
