@@ -31,13 +31,8 @@ void FormModel::begin()
 
 void FormModel::fail(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        m_error = e;
-    } catch (...) {
-        m_error = ApiException(m_fallback);
-    }
+    // An answer without words of its own is worded by the form.
+    m_error = ApiException::fromFailure(error, m_fallback);
 }
 
 void FormModel::finish()

@@ -211,6 +211,10 @@ private slots:
             << 500 << QByteArray(R"({"message":"Сервер занят"})") << true << "Сервер занят" << "";
         QTest::newRow("broken answer") << 200 << QByteArray(R"({"privacy":{"message_privacy":5}})") << true
                                        << "Не удалось сохранить." << "";
+        // A refusal without words of its own is worded by the form, never
+        // left as an empty banner.
+        QTest::newRow("service error without a message")
+            << 500 << QByteArray(R"({"message":""})") << true << "Не удалось сохранить." << "";
     }
 
     void privacySaveFailure()
