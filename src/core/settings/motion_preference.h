@@ -27,6 +27,8 @@ public:
     // What one portal setting says about motion: true for less, false for
     // full, nothing when the setting is not about motion or unreadable.
     static std::optional<bool> reducesMotion(const QString &group, const QString &key, const QVariant &value);
+    // Takes one portal setting as it arrives.
+    void take(const QString &group, const QString &key, const QVariant &value);
 
 signals:
     void reducedChanged();
@@ -35,7 +37,6 @@ private slots:
     void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
-    void take(const QString &group, const QString &key, const QVariant &value);
     void ask(const QString &group, const QString &key);
 
     bool m_reduced = false;

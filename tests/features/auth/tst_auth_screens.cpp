@@ -1,6 +1,7 @@
 // The account screens driven as a user would, against the fake service.
 #include "app/router/app_router.h"
 #include "core/config/env.h"
+#include "core/settings/motion_preference.h"
 #include "features/auth/presentation/auth_forms.h"
 #include "support/screen_fixture.h"
 
@@ -42,6 +43,31 @@ class TestAuthScreens : public QObject {
     Q_OBJECT
 
 private slots:
+    // The splash's rings and runner stand still once the desktop asks for
+    // less motion, and move again when it no longer does.
+    void splashFollowsTheMotionPreference()
+    {
+        ScreenFixture f(std::nullopt);
+        QVERIFY(f.open(QStringLiteral("SplashScreen.qml")));
+        QQmlEngine *engine = qmlEngine(f.screen);
+        auto *motion = engine->singletonInstance<MotionPreference *>(
+            qmlTypeId("Pelm.Core", 1, 0, "MotionPreference"));
+        QVERIFY(motion);
+        const auto phaseMoves = [&] {
+            const qreal before = f.screen->property("phase").toReal();
+            QTest::qWait(120);
+            return !qFuzzyCompare(1 + before, 1 + f.screen->property("phase").toReal());
+        };
+        QVERIFY(!f.screen->property("reduceMotion").toBool());
+        QVERIFY(phaseMoves());
+        const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+        motion->take(gnome, QStringLiteral("enable-animations"), false);
+        QVERIFY(f.screen->property("reduceMotion").toBool());
+        QVERIFY(!phaseMoves());
+        motion->take(gnome, QStringLiteral("enable-animations"), true);
+        QVERIFY(phaseMoves());
+    }
+
     void loginEmptySubmitShowsBothMessagesAndSendsNothing()
     {
         AuthFixture f;

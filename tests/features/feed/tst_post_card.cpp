@@ -607,6 +607,19 @@ private slots:
         QTRY_VERIFY(f.item("imageTile:1"));
         QVERIFY(!f.item("imageTile:2"));
         QCOMPARE(f.item("imageTile:1")->x(), (f.item("imageMosaic")->width() + 3) / 2);
+        // The pair is rounded as one box of radius 12: each picture only on
+        // its outer side.
+        const struct {
+            const char *tile;
+            int corners;
+        } tiles[] = {{"imageTile:0", RoundedImageItem::TopLeft | RoundedImageItem::BottomLeft},
+                     {"imageTile:1", RoundedImageItem::TopRight | RoundedImageItem::BottomRight}};
+        for (const auto &tile : tiles) {
+            RoundedImageItem *picture = f.item(tile.tile)->findChild<RoundedImageItem *>();
+            QVERIFY(picture);
+            QCOMPARE(picture->radius(), 12.0);
+            QCOMPARE(picture->corners(), tile.corners);
+        }
         QCOMPARE(f.prop("postTitle", "text").toString(), QStringLiteral("Борис Новиков"));
         QCOMPARE(f.prop("actionEmojis", "text").toString(), QStringLiteral("👍🔥"));
         QVERIFY(f.item("postLabels"));
