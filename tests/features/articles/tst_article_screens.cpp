@@ -173,6 +173,23 @@ private slots:
         QVERIFY(shownBlocks().isEmpty());
     }
 
+    // A list that loaded empty keeps its empty state when a reload fails:
+    // after a successful load, a failed refresh leaves the list as it was.
+    void aFailedReloadKeepsTheEmptyList()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles", FakeResponse::ok(articlePage({})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticlesScreen.qml", {}));
+        QTRY_VERIFY(f.shown("listEmpty"));
+        f.service.on("GET", "/articles", FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
+        QVERIFY(QMetaObject::invokeMethod(f.find("articleListHolder"), "refresh"));
+        QTRY_COMPARE(f.service.count("GET", "/articles"), 2);
+        QTest::qWait(100);
+        QVERIFY(f.shown("listEmpty"));
+        QVERIFY(!f.shown("listError"));
+    }
+
     void draftsChipSwitchesTheList()
     {
         ScreenFixture f(viewer);
