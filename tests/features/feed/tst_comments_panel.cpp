@@ -411,6 +411,27 @@ private slots:
         QTRY_VERIFY(f.tile(4) && f.tile(1));
     }
 
+    // The old order's comments go when another order fails to load: the
+    // panel says why, and its retry asks for the new order.
+    void anotherOrderThatFailsShowsWhy()
+    {
+        PanelFixture f;
+        QVERIFY(f.openPanel());
+        f.service.on("GET", f.path, FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
+        f.click("sortButton");
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY((menu = f.popup("appMenu")));
+        QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_top"), "triggered"));
+        QTRY_VERIFY(f.shows("panelError"));
+        QCOMPARE(f.prop("panelError", "message").toString(), QStringLiteral("Сервис недоступен."));
+        QVERIFY(!f.tile(1));
+        f.service.on("GET", f.path, FakeResponse::ok(commentPageOf({4, 1}, 1, 1, 2)));
+        f.click("retryButton");
+        QTRY_VERIFY(f.tile(4) && f.tile(1));
+        QVERIFY(!f.shows("panelError"));
+        QCOMPARE(f.service.last("GET", f.path)->queryValue("sort"), QStringLiteral("top"));
+    }
+
     // A tap shows the heart at once; a refusal puts it back and says why, on
     // a root and on a reply (whose tile is drawn anew when its root changes).
     void aRefusedLikeGoesBack_data()
