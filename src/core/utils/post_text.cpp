@@ -1,5 +1,6 @@
 #include "core/utils/post_text.h"
 
+#include "core/navigation/app_routes.h"
 #include "core/navigation/navigator.h"
 #include "core/utils/open_external.h"
 
@@ -154,9 +155,9 @@ QString PostText::inAppPath(const RichSpan &span)
 {
     switch (span.kind) {
     case RichSpanKind::mention:
-        return QStringLiteral("/users/") + span.value;
+        return AppRoutes::userPath(span.value);
     case RichSpanKind::hashtag:
-        return QStringLiteral("/tags/") + QString::fromLatin1(QUrl::toPercentEncoding(span.value));
+        return AppRoutes::tagPath(span.value);
     case RichSpanKind::text:
     case RichSpanKind::link:
         break;
