@@ -47,6 +47,8 @@ private slots:
         QTest::newRow("friend requests") << target("friend_requests") << "/friends";
         QTest::newRow("community") << target("community", {}, "club") << "/communities/club";
         QTest::newRow("article slug") << target("article", {}, "my-first-text") << "/articles/my-first-text";
+        QTest::newRow("article Cyrillic slug, one segment")
+            << target("article", {}, "весна-в-городе") << "/articles/%D0%B2%D0%B5%D1%81%D0%BD%D0%B0-%D0%B2-%D0%B3%D0%BE%D1%80%D0%BE%D0%B4%D0%B5";
         QTest::newRow("article numeric key uses the link")
             << target("article", {}, "42", kSite + "/articles/intro") << "/articles/intro";
         QTest::newRow("article numeric key, no link") << target("article", {}, "42") << "";
