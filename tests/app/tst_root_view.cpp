@@ -150,6 +150,28 @@ private slots:
         QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
     }
 
+    // The article search opens with its field taking the keys.
+    void articleSearchTakesTheKeys()
+    {
+        ScreenFixture f(anna());
+        f.service.on("GET", "/articles", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        router.push(QStringLiteral("/articles"));
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findObject(topOf(rootStack), QStringLiteral("articlesPage"))));
+        QVERIFY(QMetaObject::invokeMethod(page, "toggleSearch"));
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findVisibleItem(topOf(rootStack), QStringLiteral("searchField"))));
+        QTRY_VERIFY(input->property("field").value<QQuickItem *>()->hasActiveFocus());
+        QTest::keyClick(&f.harness->window(), Qt::Key_A);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("a"));
+    }
+
     // The sign-in screens build nothing of the shell; its first showing
     // makes it.
     void shellIsMadeOnItsFirstShowing()
