@@ -315,6 +315,23 @@ private slots:
         QCOMPARE(f.lastToast(), QString());
     }
 
+    // Pulling the hidden posts shows the pull's progress until page 1 is
+    // back.
+    void pullingHiddenPostsShowsProgress()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({90})));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, "hiddenPost:90"));
+        QObject *pull = f.find("listPull");
+        QVERIFY(!pull->property("refreshing").toBool());
+        f.service.on("GET", "/me/hidden-posts", slow(FakeResponse::ok(pageJson({90, 91})), 300));
+        QVERIFY(QMetaObject::invokeMethod(pull, "refresh"));
+        QTRY_VERIFY(pull->property("refreshing").toBool());
+        QTRY_VERIFY(findVisibleItem(f.screen, "hiddenPost:91"));
+        QTRY_VERIFY(!pull->property("refreshing").toBool());
+    }
+
     void hiddenPostsUnhideAll()
     {
         ShutOutFixture f;
