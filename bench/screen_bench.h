@@ -4,6 +4,7 @@
 // process of its own, started by the benchmark program itself with
 // --measure=<side>, and reports its figures on one line.
 
+#include "frame_probe.h"
 #include "ratio_reporter.h"
 
 #include <QAbstractItemModel>
@@ -26,14 +27,7 @@ namespace pelm::bench {
 
 inline double residentKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
+    return double(engine::residentKb());
 }
 
 // What a running event loop does between frames. Outside exec(),
