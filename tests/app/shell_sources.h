@@ -10,6 +10,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
+#include "features/messages/data/messages_repository.h"
 #include "features/home/presentation/home_shell_model.h"
 #include "features/updates/application/update_controller.h"
 #include "features/updates/data/updates_repository.h"
@@ -30,6 +31,7 @@ struct ShellSources {
     std::unique_ptr<ApiClient> client;
     Session session;
     PollScheduler scheduler;
+    std::unique_ptr<MessagesRepository> messages;
     std::unique_ptr<BadgesController> badges;
     std::unique_ptr<UpdatesRepository> repository;
     std::unique_ptr<Preferences> preferences;
@@ -40,7 +42,8 @@ struct ShellSources {
         service.makeCurrent();
         tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         client = std::make_unique<ApiClient>(*tokens, [] {});
-        badges = std::make_unique<BadgesController>(*client, scheduler, session,
+        messages = std::make_unique<MessagesRepository>(*client);
+        badges = std::make_unique<BadgesController>(*client, *messages, scheduler, session,
                                                     ProviderContainer::instance().read(unreadCountsProvider));
         repository = std::make_unique<UpdatesRepository>(*client);
         preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));

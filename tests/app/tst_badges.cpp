@@ -4,6 +4,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
+#include "features/messages/data/messages_repository.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 
@@ -31,6 +32,7 @@ class TestBadges : public QObject {
         Session session;
         PollScheduler scheduler;
         UnreadCounts unread{nullptr};
+        std::unique_ptr<MessagesRepository> messages;
         std::unique_ptr<BadgesController> badges;
 
         explicit Fixture(std::chrono::milliseconds interval = 30s)
@@ -39,7 +41,8 @@ class TestBadges : public QObject {
             tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
             client = std::make_unique<ApiClient>(*tokens, [] {});
             scheduler.setJitter([] { return 1.0; });
-            badges = std::make_unique<BadgesController>(*client, scheduler, session, unread, interval);
+            messages = std::make_unique<MessagesRepository>(*client);
+            badges = std::make_unique<BadgesController>(*client, *messages, scheduler, session, unread, interval);
         }
 
         void setSignedIn(bool signedIn)

@@ -1,10 +1,13 @@
-// A stand-alone fake of the service's account, account settings, posts and
-// comments requests, for clicking through the client by hand:
+// A stand-alone fake of the service's account, account settings, posts,
+// comments, articles and messaging requests, for clicking through the client
+// by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
-// Seeded with a confirmed account, an unconfirmed one, a reset token and a
-// feed of posts.
+// Seeded with a confirmed account, an unconfirmed one, a reset token, a feed
+// of posts and conversations, one of which gets a new message every 20
+// seconds (PELM_FAKE_ARRIVALS=0 stops them).
 #include "support/fake_articles.h"
 #include "support/fake_feed.h"
+#include "support/fake_messages.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
@@ -413,14 +416,12 @@ int main(int argc, char *argv[])
         return FakeResponse::withStatus(204);
     });
 
-    // Fixed unread counts, so the shell's badges have something to show.
-    for (const auto &[path, count] : {std::pair{"/conversations/unread-count", 2}, {"/notifications/unread-count", 5}}) {
-        service.on(QStringLiteral("GET"), QString::fromLatin1(path), [state, count](const LoggedRequest &r) {
-            if (!byToken(*state, r))
-                return FakeResponse::withStatus(401, Json{{"message", "Требуется вход."}});
-            return FakeResponse::ok(Json{{"count", count}});
-        });
-    }
+    // A fixed unread count, so the notifications badge has something to show.
+    service.on(QStringLiteral("GET"), QStringLiteral("/notifications/unread-count"), [state](const LoggedRequest &r) {
+        if (!byToken(*state, r))
+            return FakeResponse::withStatus(401, Json{{"message", "Требуется вход."}});
+        return FakeResponse::ok(Json{{"count", 5}});
+    });
 
     const ViewerOf viewerOf = [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
         const Account *a = byToken(*state, r);
@@ -430,6 +431,9 @@ int main(int argc, char *argv[])
     };
     *shutOut = installFeed(service, viewerOf);
     installArticles(service, viewerOf);
+    if (!qEnvironmentVariableIsSet("PELM_FAKE_ARRIVALS"))
+        qputenv("PELM_FAKE_ARRIVALS", "1");
+    installMessages(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");

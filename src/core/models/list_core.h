@@ -26,8 +26,8 @@ namespace pelm {
 //
 // The loader reads what the cursor names (a page number, or the rows before
 // or after an id) and answers a `Page`: anything with `data` (the records,
-// newest first) and `hasMore()` (more at the old end; for newer rows, more
-// after this answer). Its answers pass through the model's generations, so a
+// newest first) and `hasMore` or `hasMore()` (more at the old end; for newer
+// rows, more after this answer). Its answers pass through the model's generations, so a
 // page for a list that was loaded again meanwhile never lands, and its
 // failures become the model's (worded by the service, else by
 // `failureText`). An answer that lands is shown to `received` first, with
@@ -126,6 +126,14 @@ public:
     // list does not hold it.
     bool put(const T &record) { return m_model.update(key(record), m_options.value(record)); }
     bool remove(qint64 id) { return m_model.remove(id); }
+    // Takes the record out, remembering its place for restore.
+    std::optional<PagedListModel::TakenRow> take(qint64 id) { return m_model.take(id); }
+    void restore(const PagedListModel::TakenRow &taken) { m_model.restore(taken); }
+    // Puts the record just below the row of `newerId` (last when that row
+    // is gone); a record held already stays where it is.
+    void placeBelow(qint64 newerId, const T &record) { m_model.restore({rowOf(record), RowStatus::none, newerId, {}}); }
+    // No rows, and nothing older to page to.
+    void wipe() { m_model.wipe(); }
     // The user's own record on its way, first, under its temporary id.
     void insertLocal(const T &record, RowStatus status = RowStatus::sending)
     {
@@ -138,6 +146,16 @@ public:
     void clear() { m_model.clear(); }
 
 private:
+    // A page tells it by a call (a numbered page) or as a field (a page of
+    // a thread).
+    static bool hasMore(const Page &page)
+    {
+        if constexpr (requires { page.hasMore(); })
+            return page.hasMore();
+        else
+            return bool(page.hasMore);
+    }
+
     qint64 key(const T &record) const { return m_options.key(record); }
     PagedListModel::Row rowOf(const T &record) const { return {key(record), m_options.value(record)}; }
 
@@ -184,7 +202,7 @@ private:
             co_return;
         if (m_options.received)
             m_options.received(*answer, cursor);
-        m_model.applyPage(generation, rowsOf(answer->data), answer->hasMore());
+        m_model.applyPage(generation, rowsOf(answer->data), hasMore(*answer));
     }
 
     Options m_options;

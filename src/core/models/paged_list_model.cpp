@@ -366,6 +366,37 @@ bool PagedListModel::remove(qint64 id)
     return true;
 }
 
+std::optional<PagedListModel::TakenRow> PagedListModel::take(qint64 id)
+{
+    const auto at = rowOf(id);
+    if (!at)
+        return std::nullopt;
+    const Entry &entry = m_rows.at(*at);
+    TakenRow taken{{entry.id, entry.value}, entry.status, std::nullopt, std::nullopt};
+    if (*at > 0)
+        taken.newerId = m_rows.at(*at - 1).id;
+    if (*at + 1 < count())
+        taken.olderId = m_rows.at(*at + 1).id;
+    remove(id);
+    return taken;
+}
+
+void PagedListModel::restore(const TakenRow &taken)
+{
+    if (contains(taken.row.id))
+        return;
+    int at = 0;
+    if (const auto older = taken.olderId ? rowOf(*taken.olderId) : std::nullopt)
+        at = *older;
+    else if (const auto newer = taken.newerId ? rowOf(*taken.newerId) : std::nullopt)
+        at = *newer + 1;
+    else
+        at = taken.newerId ? count() : 0;
+    const State before = state();
+    insertRows(at, {Entry{taken.row.id, 0, taken.row.value, taken.status}});
+    announce(before);
+}
+
 // A list whose rows changed forgets the failures of its loads: they spoke
 // of rows it no longer shows.
 void PagedListModel::forgetFailures()
@@ -445,6 +476,16 @@ void PagedListModel::dropRows()
         return;
     const State before = state();
     takeRows(0, count() - 1);
+    announce(before);
+}
+
+void PagedListModel::wipe()
+{
+    const State before = state();
+    m_atEnd = true;
+    m_loadMoreError.reset();
+    if (!m_rows.isEmpty())
+        takeRows(0, count() - 1);
     announce(before);
 }
 

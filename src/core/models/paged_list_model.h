@@ -92,6 +92,17 @@ public:
         QVariant value;
     };
 
+    // A row taken out of the list, with its neighbours of that moment: what
+    // it takes to put it back where it stood (an optimistic removal that
+    // the service refused).
+    struct TakenRow {
+        Row row;
+        RowStatus status = RowStatus::none;
+        // The rows just above and just below it.
+        std::optional<qint64> newerId;
+        std::optional<qint64> olderId;
+    };
+
     // Reads one role of a row: from its value, or from a cache by its id.
     using RoleReader = std::function<QVariant(qint64 id, const QVariant &value)>;
 
@@ -217,6 +228,13 @@ public:
     void append(const Row &row);
     // Drops the row of `id`; false when the list has none.
     bool remove(qint64 id);
+    // Drops the row of `id` and tells where it stood; none when the list
+    // has none.
+    std::optional<TakenRow> take(qint64 id);
+    // Puts a taken row back: above the row that was below it, else below the
+    // row that was above it, else at the end it stood at. The rest of the
+    // list stays as it is now; a row of that id held meanwhile stays too.
+    void restore(const TakenRow &taken);
     // Replaces the value of the row of `id` and repaints that one row.
     // Empty `roles` means every role but the id. False when the list has none.
     bool update(qint64 id, const QVariant &value, const QList<int> &roles = {});
@@ -241,6 +259,9 @@ public:
     // Takes every row away and keeps where the loading stands: for rows of
     // an old basis that a failed reload leaves without a place.
     void dropRows();
+    // Takes every row away, the user's own on their way too, and nothing
+    // older is left to page to: a history the user cleared.
+    void wipe();
     // Forgets the rows and the loading state and drops every answer on its
     // way: for a list whose basis changed (another sort or filter) or whose
     // session ended. Call refresh to load it again.

@@ -6,6 +6,7 @@
 #include "core/models/json_utils.h"
 #include "core/models/paginated.h"
 #include "core/models/reaction.h"
+#include "core/network/answer_readers.h"
 
 #include <QString>
 
@@ -15,10 +16,8 @@ namespace pelm::feed {
 
 // {"emoji": …} with the emoji, else an empty object (the service toggles).
 Json reactionBody(const std::optional<QString> &emoji);
-// A report of one item: "type", "id" and the reason only when there is one.
-Json reportBody(qint64 id, const QString &reason, const QString &type);
-// The object under "data" of an answer; a FormatError when there is none.
-const Json &dataObject(const Json &body);
+using pelm::reportBody;
+using pelm::dataObject;
 Paginated<Reactor> reactorPage(const Json &body);
 
 } // namespace pelm::feed

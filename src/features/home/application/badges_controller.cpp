@@ -6,13 +6,14 @@
 #include "core/providers/session.h"
 #include "core/providers/unread_counts.h"
 #include "core/utils/poll_scheduler.h"
+#include "features/messages/data/messages_repository.h"
 
 
 namespace pelm {
 
 namespace {
 
-// The service's unread totals ("count", 0 when absent or unreadable).
+// The notifications' unread total ("count", 0 when absent or unreadable).
 Job<int> unreadCount(ApiClient &client, QString path)
 {
     const auto response = co_await client.get(path);
@@ -24,9 +25,10 @@ Job<int> unreadCount(ApiClient &client, QString path)
 
 } // namespace
 
-BadgesController::BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session,
-                                   UnreadCounts &counts, std::chrono::milliseconds interval, QObject *parent)
-    : QObject(parent), m_client(client), m_session(session), m_counts(counts)
+BadgesController::BadgesController(ApiClient &client, MessagesRepository &messages, PollScheduler &scheduler,
+                                   Session &session, UnreadCounts &counts, std::chrono::milliseconds interval,
+                                   QObject *parent)
+    : QObject(parent), m_client(client), m_messages(messages), m_session(session), m_counts(counts)
 {
     connect(&counts, &UnreadCounts::changed, this, &BadgesController::changed);
     connect(&session, &Session::changed, this, &BadgesController::followSession);
@@ -73,7 +75,7 @@ Job<void> BadgesController::refresh()
 Job<void> BadgesController::refreshMessages()
 {
     const auto session = m_sessionTicket.ticket();
-    const int count = co_await unreadCount(m_client, QStringLiteral("/conversations/unread-count"));
+    const int count = co_await m_messages.unreadCount();
     if (m_sessionTicket.isCurrent(session) && m_signedIn)
         m_counts.setMessages(count);
 }
@@ -98,7 +100,7 @@ void BadgesController::setNotifications(int count)
 
 const Provider<BadgesController> badgesProvider{"badges", [](ProviderContainer &c) {
                                                     return std::make_unique<BadgesController>(
-                                                        c.read(apiClientProvider), c.read(pollSchedulerProvider),
+                                                        c.read(apiClientProvider), c.read(messagesRepositoryProvider), c.read(pollSchedulerProvider),
                                                         c.read(sessionProvider), c.read(unreadCountsProvider));
                                                 }};
 

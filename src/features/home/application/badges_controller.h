@@ -15,6 +15,7 @@
 namespace pelm {
 
 class ApiClient;
+class MessagesRepository;
 class Session;
 
 // Unread counts shown by the shell.
@@ -47,7 +48,7 @@ public:
     static inline const QString topicName = QStringLiteral("badges");
     static constexpr std::chrono::milliseconds defaultInterval{30000};
 
-    BadgesController(ApiClient &client, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
+    BadgesController(ApiClient &client, MessagesRepository &messages, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
                      std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
     ~BadgesController() override;
 
@@ -72,6 +73,7 @@ private:
     void followSession();
 
     ApiClient &m_client;
+    MessagesRepository &m_messages;
     Session &m_session;
     UnreadCounts &m_counts;
     QPointer<PollTopic> m_topic;

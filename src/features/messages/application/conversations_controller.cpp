@@ -1,0 +1,198 @@
+#include "features/messages/application/conversations_controller.h"
+
+#include "core/providers/unread_counts.h"
+#include "features/messages/data/messages_repository.h"
+
+#include <algorithm>
+
+namespace pelm {
+
+ConversationsController::ConversationsController(bool archived, MessagesRepository &repository,
+                                                 UnreadCounts &unread, ProviderContainer &container,
+                                                 QObject *parent)
+    : QObject(parent),
+      m_archived(archived),
+      m_repository(repository),
+      m_unread(unread),
+      m_container(container),
+      m_items({
+          .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
+          .failureText = loadFailedText,
+          .received = [this](const Paginated<Conversation> &page, const ListCursor &) { received(page); },
+      })
+{
+}
+
+Job<Paginated<Conversation>> ConversationsController::fetch(int page)
+{
+    auto answer = co_await m_repository.conversations(m_archived, page);
+    // A counter of another kind than a whole number is a broken answer: the
+    // page fails rather than show a wrong badge.
+    if (answer.raw) {
+        const Json &meta = field::at(*answer.raw, "meta");
+        if (meta.is_object()) {
+            field::strictInt(meta, "archived_count");
+            field::strictInt(meta, "total_unread");
+        }
+    }
+    co_return answer;
+}
+
+void ConversationsController::received(const Paginated<Conversation> &page)
+{
+    const Json &meta = page.raw ? field::at(*page.raw, "meta") : field::at(Json(), "meta");
+    const bool object = meta.is_object();
+    if (object) {
+        if (const auto total = field::strictInt(meta, "total_unread"))
+            m_unread.setMessages(int(*total));
+    }
+    const int archivedCount = object ? int(field::strictInt(meta, "archived_count").value_or(0)) : 0;
+    if (archivedCount != m_archivedCount) {
+        m_archivedCount = archivedCount;
+        emit archivedCountChanged();
+    }
+}
+
+void ConversationsController::refresh()
+{
+    m_items.refresh();
+}
+
+void ConversationsController::loadMore()
+{
+    m_items.loadMore();
+}
+
+void ConversationsController::bumpWithMessage(const Message &message)
+{
+    if (!m_items.model()->loaded())
+        return;
+    const auto held = m_items.find(message.conversationId);
+    if (!held) {
+        refresh();
+        return;
+    }
+    m_items.prepend(held->copyWith({.latestMessage = message, .unreadCount = 0}));
+}
+
+void ConversationsController::markReadLocally(qint64 conversationId)
+{
+    const auto held = m_items.find(conversationId);
+    if (!held)
+        return;
+    const qint64 unread = held->unreadCount;
+    if (unread == 0)
+        return;
+    m_items.put(held->copyWith({.unreadCount = 0}));
+    m_unread.setMessages(int(std::max<qint64>(0, m_unread.messages() - unread)));
+}
+
+void ConversationsController::replace(const Conversation &conversation)
+{
+    const auto held = m_items.find(conversation.id);
+    if (!held)
+        return;
+    Conversation next = conversation;
+    if (!next.latestMessage) {
+        next.latestMessage = held->latestMessage;
+        next.lastMessageAt = held->lastMessageAt;
+    }
+    m_items.put(next);
+}
+
+Job<void> ConversationsController::deleteConversation(qint64 conversationId, bool forAll)
+{
+    const auto taken = m_items.take(conversationId);
+    try {
+        co_await m_repository.deleteConversation(conversationId, forAll);
+    } catch (...) {
+        if (taken)
+            m_items.restore(*taken);
+        throw;
+    }
+    // Deleted for the user alone, it may still stand in the other list.
+    if (!forAll)
+        refreshOther();
+}
+
+Job<void> ConversationsController::setArchived(qint64 conversationId, bool archived)
+{
+    const auto taken = m_items.take(conversationId);
+    try {
+        co_await m_repository.archive(conversationId, archived);
+    } catch (...) {
+        if (taken)
+            m_items.restore(*taken);
+        throw;
+    }
+    refreshOther();
+}
+
+Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
+{
+    const auto held = m_items.find(conversationId);
+    const bool before = held ? held->isMuted : !muted;
+    if (held)
+        m_items.put(held->copyWith({.isMuted = muted}));
+    try {
+        co_await m_repository.mute(conversationId, muted);
+    } catch (...) {
+        // Only the flag goes back: a message that came meanwhile stays.
+        if (const auto now = m_items.find(conversationId); held && now)
+            m_items.put(now->copyWith({.isMuted = before}));
+        throw;
+    }
+}
+
+void ConversationsController::refreshOther()
+{
+    if (!m_container.exists(conversationsProvider, !m_archived))
+        return;
+    m_container.acquire(conversationsProvider, !m_archived)->refresh();
+}
+
+const Family<ConversationsController, bool> conversationsProvider{
+    "conversations",
+    [](ProviderContainer &c, const bool &archived) {
+        return std::make_unique<ConversationsController>(archived, c.read(messagesRepositoryProvider),
+                                                         c.read(unreadCountsProvider), c);
+    },
+    false, Lifetime::Account};
+
+ConversationsController *mainConversations(ProviderContainer &container)
+{
+    if (!container.exists(conversationsProvider, false))
+        return nullptr;
+    return container.acquire(conversationsProvider, false).get();
+}
+
+ConversationSearch::ConversationSearch(MessagesRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+Job<void> ConversationSearch::setQuery(QString query)
+{
+    m_query = query;
+    const auto ticket = m_latest.renew();
+    if (query.trimmed().size() < minimumLength) {
+        m_state = {AsyncStatus::data, QList<MessageSearchHit>{}, {}};
+        emit stateChanged();
+        co_return;
+    }
+    m_state = {AsyncStatus::loading, m_state.value, {}};
+    emit stateChanged();
+    try {
+        auto hits = co_await m_repository.searchAll(query);
+        if (!m_latest.isCurrent(ticket))
+            co_return;
+        m_state = {AsyncStatus::data, std::move(hits), {}};
+    } catch (...) {
+        if (!m_latest.isCurrent(ticket))
+            co_return;
+        m_state = {AsyncStatus::error, m_state.value, std::current_exception()};
+    }
+    emit stateChanged();
+}
+
+} // namespace pelm

@@ -1,0 +1,478 @@
+#include "features/messages/application/thread_controller.h"
+
+#include "core/network/error_text.h"
+#include "core/providers/unread_counts.h"
+#include "core/utils/clock.h"
+#include "core/utils/poll_scheduler.h"
+#include "features/messages/application/conversations_controller.h"
+#include "features/messages/data/messages_repository.h"
+#include "features/profile/data/profile_repository.h"
+
+#include <QMap>
+
+namespace pelm {
+
+ThreadController::ThreadController(ThreadKey key, Services services, QObject *parent)
+    : QObject(parent),
+      m_key(std::move(key)),
+      m_services(services),
+      m_messages({
+          .load = [this](const ListCursor &cursor) { return load(cursor); },
+          .failureText = loadFailedText,
+          .received = [this](const Page &page, const ListCursor &cursor) { received(page, cursor); },
+          // A reload keeps the older pages held below the newest one.
+          .mergesOnRefresh = true,
+          .loadsAtOnce = false,
+      })
+{
+    connect(m_messages.model(), &PagedListModel::stateChanged, this, &ThreadController::changed);
+    open();
+}
+
+ThreadController::~ThreadController() = default;
+
+bool ThreadController::loading() const
+{
+    return !m_ready && errorText().isEmpty();
+}
+
+QString ThreadController::errorText() const
+{
+    if (m_ready)
+        return {};
+    if (m_openError)
+        return m_openError->message;
+    return m_messages.model()->errorText();
+}
+
+void ThreadController::retry()
+{
+    m_openError.reset();
+    m_ready = false;
+    emit changed();
+    open();
+}
+
+Job<void> ThreadController::open()
+{
+    const auto ticket = m_opening.renew();
+    if (m_key.conversationId) {
+        m_conversationId = m_key.conversationId;
+        m_messages.refresh();
+        co_return;
+    }
+    try {
+        if (!m_key.username || m_key.username->isEmpty())
+            throw ApiException(loadFailedText);
+        const auto found = co_await m_services.messages.conversationWith(*m_key.username);
+        if (!m_opening.isCurrent(ticket))
+            co_return;
+        if (found) {
+            m_conversationId = found->id;
+            m_conversation = found;
+            m_messages.refresh();
+            co_return;
+        }
+        // No conversation yet: the person alone, and no polling until the
+        // first message makes one.
+        const User person = co_await m_services.profiles.fetchUser(*m_key.username);
+        if (!m_opening.isCurrent(ticket))
+            co_return;
+        m_peer = person;
+        m_sendBlock = blockFor(person);
+        m_ready = true;
+    } catch (...) {
+        if (!m_opening.isCurrent(ticket) || isCancellation(std::current_exception()))
+            co_return;
+        fail(std::current_exception());
+    }
+    emit changed();
+}
+
+void ThreadController::fail(std::exception_ptr failure)
+{
+    ApiException error = ApiException::fromFailure(failure, loadFailedText);
+    error.message = pelm::errorText(error.message, loadFailedText);
+    m_openError = std::move(error);
+}
+
+Job<ThreadController::Page> ThreadController::load(ListCursor cursor)
+{
+    const qint64 id = m_conversationId.value_or(0);
+    if (cursor.kind == ListCursor::Kind::first)
+        co_return co_await loadFirst(id);
+    const bool older = cursor.kind == ListCursor::Kind::older;
+    auto thread = co_await m_services.messages.thread(id, older ? pageSize : pollSize,
+                                                      older ? cursor.beforeId : std::nullopt,
+                                                      older ? std::nullopt : cursor.afterId);
+    co_return Page{std::move(thread.data), thread.hasMore, thread.sendBlock, std::nullopt};
+}
+
+// The conversation and its newest page are asked for at once.
+Job<ThreadController::Page> ThreadController::loadFirst(qint64 id)
+{
+    auto conversation = m_services.messages.show(id);
+    auto thread = m_services.messages.thread(id, pageSize);
+    Conversation record = co_await conversation;
+    MessageThreadPage page = co_await thread;
+    co_return Page{std::move(page.data), page.hasMore, page.sendBlock, std::move(record)};
+}
+
+void ThreadController::received(const Page &page, const ListCursor &cursor)
+{
+    switch (cursor.kind) {
+    case ListCursor::Kind::first: {
+        m_conversation = page.conversation;
+        if (!m_peer && page.conversation)
+            m_peer = page.conversation->peer;
+        m_sendBlock = page.sendBlock ? page.sendBlock
+                                     : (page.conversation ? page.conversation->sendBlock : std::nullopt);
+        m_highlightId.reset();
+        m_ready = true;
+        if (auto *list = mainConversations(m_services.container); list && m_conversationId)
+            list->markReadLocally(*m_conversationId);
+        startPolling();
+        emit changed();
+        break;
+    }
+    case ListCursor::Kind::newer:
+        takeNewer(page);
+        break;
+    case ListCursor::Kind::older:
+        break;
+    }
+}
+
+bool ThreadController::PendingSend::matches(const Message &message) const
+{
+    if (!message.isMine || localId == 0)
+        return false;
+    const QString text = message.body.value_or(QString()).trimmed();
+    return text == body.value_or(QString()) && message.attachments.size() == files
+        && message.forwardedFromId.has_value() == forwards && message.sharedPostId == sharedPostId
+        && (message.replyTo ? std::optional<qint64>(message.replyTo->id) : std::nullopt) == replyToId;
+}
+
+void ThreadController::takeNewer(const Page &page)
+{
+    m_sendBlock = page.sendBlock;
+    QList<Message> fresh;
+    for (const Message &message : page.data) {
+        if (m_messages.contains(message.id))
+            continue;
+        // The service's copy of a message still being sent takes the place
+        // of its pending row, so it never shows twice.
+        for (PendingSend &pending : m_pending) {
+            if (pending.matches(message)) {
+                m_messages.rekey(pending.localId, message);
+                pending.localId = 0;
+                break;
+            }
+        }
+        fresh.append(message);
+    }
+    if (!fresh.isEmpty()) {
+        if (auto *list = mainConversations(m_services.container))
+            list->bumpWithMessage(fresh.first());
+        for (const Message &message : fresh)
+            m_newFromOthers = m_newFromOthers || !message.isMine;
+    }
+    emit changed();
+}
+
+void ThreadController::startPolling()
+{
+    if (m_poll)
+        return;
+    const QString name = QStringLiteral("thread:") + QString::number(m_conversationId.value_or(0));
+    m_poll = m_services.scheduler.add(this, name, pollInterval, [this] { return poll(); },
+                                      PollScheduler::Start::afterInterval);
+}
+
+void ThreadController::reload()
+{
+    if (m_conversationId)
+        m_messages.refresh();
+}
+
+void ThreadController::loadMore()
+{
+    if (m_conversationId)
+        m_messages.loadMore();
+}
+
+Job<void> ThreadController::poll()
+{
+    if (!m_ready || !m_conversationId || m_sends > 0)
+        co_return;
+    m_newFromOthers = false;
+    co_await m_messages.loadNewer();
+    if (!m_newFromOthers)
+        co_return;
+    m_newFromOthers = false;
+    try {
+        const int total = co_await m_services.messages.markRead(*m_conversationId);
+        m_services.unread.setMessages(total);
+    } catch (...) {
+        // The read mark goes again with the next message of someone else's.
+    }
+}
+
+Job<void> ThreadController::send(OutgoingMessage message)
+{
+    if (!m_ready || message.isEmpty())
+        co_return;
+    const QString text = message.body.trimmed();
+    Message pending;
+    pending.id = --m_lastLocalId;
+    pending.conversationId = m_conversationId.value_or(0);
+    if (!text.isEmpty())
+        pending.body = text;
+    if (m_replyTo)
+        pending.replyTo = ReplyPreview{m_replyTo->id, m_replyTo->senderOrEmpty().name, m_replyTo->previewText()};
+    pending.isMine = true;
+    pending.createdAt = currentTime().toUTC();
+    pending.pending = true;
+
+    const std::optional<Message> replyTarget = m_replyTo;
+    if (!message.replyToId && replyTarget)
+        message.replyToId = replyTarget->id;
+    m_pending.append(PendingSend{pending.id, pending.body,
+                                 message.attachments.size() + (message.voice ? 1 : 0), !message.forwardIds.isEmpty(),
+                                 message.sharedPostId, message.replyToId});
+    m_messages.insertLocal(pending);
+    m_replyTo.reset();
+    ++m_sends;
+    emit changed();
+
+    const qint64 localId = pending.id;
+    const auto done = [this, localId] {
+        --m_sends;
+        m_pending.removeIf([localId](const PendingSend &p) { return p.localId == localId || p.localId == 0; });
+    };
+    const bool firstMessage = !m_conversationId;
+    try {
+        SentMessages sent;
+        if (m_conversationId) {
+            sent = co_await m_services.messages.send(*m_conversationId, message);
+        } else {
+            sent = co_await m_services.messages.sendToUser(m_key.username.value_or(QString()), message);
+            if (const auto last = sent.last(); last && last->conversationId != 0)
+                m_conversationId = last->conversationId;
+        }
+        done();
+        placeSent(localId, sent.messages);
+        m_sendBlock.reset();
+        if (const auto last = sent.last()) {
+            if (auto *list = mainConversations(m_services.container))
+                list->bumpWithMessage(*last);
+        }
+        emit changed();
+        if (firstMessage) {
+            if (!m_conversationId)
+                co_await learnConversation(m_key.username.value_or(QString()));
+            // The new conversation and its messages, and polling from now on.
+            reload();
+        } else if (sent.messages.isEmpty() && m_poll) {
+            // Sent, but the answer named nothing: the poll brings it.
+            m_poll->runNow();
+        }
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (isCancellation(failure))
+            throw;
+        done();
+        m_messages.remove(localId);
+        // The target comes back unless the user chose another meanwhile.
+        if (!m_replyTo && replyTarget)
+            m_replyTo = replyTarget;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            if (error.statusCode == 403) {
+                if (const auto block = SendBlock::byCode(error.code))
+                    m_sendBlock = block;
+            }
+        } catch (...) {
+        }
+        emit changed();
+        std::rethrow_exception(failure);
+    }
+}
+
+// The sent messages stand where the pending one stood, the last created
+// first; those a poll brought already stay where they are.
+void ThreadController::placeSent(qint64 localId, const QList<Message> &sent)
+{
+    if (sent.isEmpty()) {
+        m_messages.remove(localId);
+        return;
+    }
+    const Message &last = sent.last();
+    if (!m_messages.rekey(localId, last) && !m_messages.contains(last.id))
+        m_messages.prepend(last);
+    qint64 above = last.id;
+    for (qsizetype i = sent.size() - 2; i >= 0; --i) {
+        const Message &message = sent.at(i);
+        if (!m_messages.contains(message.id))
+            m_messages.placeBelow(above, message);
+        above = message.id;
+    }
+}
+
+Job<void> ThreadController::learnConversation(QString username)
+{
+    if (const auto found = co_await m_services.messages.conversationWith(username))
+        m_conversationId = found->id;
+}
+
+Job<void> ThreadController::edit(qint64 messageId, QString text)
+{
+    const Message edited = co_await m_services.messages.edit(messageId, text);
+    m_messages.put(edited);
+    m_editing.reset();
+    emit changed();
+}
+
+QList<MessageReaction> ThreadController::predictReactions(const QList<MessageReaction> &reactions,
+                                                          const std::optional<QString> &emoji)
+{
+    QList<QString> order;
+    QMap<QString, qint64> counts;
+    for (const MessageReaction &reaction : reactions) {
+        if (!counts.contains(reaction.emoji))
+            order.append(reaction.emoji);
+        counts[reaction.emoji] += reaction.count - (reaction.mine ? 1 : 0);
+    }
+    if (emoji) {
+        if (!counts.contains(*emoji))
+            order.append(*emoji);
+        counts[*emoji] += 1;
+    }
+    QList<MessageReaction> predicted;
+    for (const QString &key : order) {
+        if (counts.value(key) > 0)
+            predicted.append(MessageReaction{key, counts.value(key), emoji && key == *emoji});
+    }
+    return predicted;
+}
+
+Job<void> ThreadController::react(qint64 messageId, QString emoji)
+{
+    const auto before = m_messages.find(messageId);
+    if (!before)
+        co_return;
+    const bool removing = before->myReaction() == emoji;
+    m_messages.put(before->copyWith(predictReactions(before->reactions, removing ? std::nullopt
+                                                                                 : std::optional<QString>(emoji))));
+    try {
+        Message answered;
+        if (removing)
+            answered = co_await m_services.messages.unreact(messageId);
+        else
+            answered = co_await m_services.messages.react(messageId, emoji);
+        m_messages.put(answered);
+    } catch (...) {
+        // Only the reactions go back: an edit that came meanwhile stays.
+        if (const auto now = m_messages.find(messageId))
+            m_messages.put(now->copyWith(before->reactions));
+        throw;
+    }
+}
+
+Job<void> ThreadController::deleteMessage(qint64 messageId, bool forAll)
+{
+    const auto taken = m_messages.take(messageId);
+    try {
+        co_await m_services.messages.deleteMessage(messageId, forAll);
+    } catch (...) {
+        // Only that message comes back, at its place; what a poll or a send
+        // changed meanwhile stays.
+        if (taken)
+            m_messages.restore(*taken);
+        throw;
+    }
+}
+
+Job<void> ThreadController::pin(qint64 messageId)
+{
+    if (!m_conversationId)
+        co_return;
+    applyConversation(co_await m_services.messages.pin(*m_conversationId, messageId));
+}
+
+Job<void> ThreadController::unpin()
+{
+    if (!m_conversationId)
+        co_return;
+    applyConversation(co_await m_services.messages.unpin(*m_conversationId));
+}
+
+void ThreadController::applyConversation(const Conversation &conversation)
+{
+    m_conversation = conversation;
+    m_sendBlock = conversation.sendBlock;
+    if (auto *list = mainConversations(m_services.container))
+        list->replace(conversation);
+    emit changed();
+}
+
+Job<void> ThreadController::clearHistory()
+{
+    if (!m_conversationId)
+        co_return;
+    co_await m_services.messages.clear(*m_conversationId);
+    m_messages.wipe();
+    m_replyTo.reset();
+    m_editing.reset();
+    emit changed();
+    if (auto *list = mainConversations(m_services.container))
+        list->refresh();
+}
+
+void ThreadController::setReplyTo(const std::optional<Message> &message)
+{
+    m_replyTo = message;
+    if (message)
+        m_editing.reset();
+    emit changed();
+}
+
+void ThreadController::setEditing(const std::optional<Message> &message)
+{
+    m_editing = message;
+    if (message)
+        m_replyTo.reset();
+    emit changed();
+}
+
+void ThreadController::highlight(std::optional<qint64> id)
+{
+    m_highlightId = id;
+    emit changed();
+}
+
+std::optional<SendBlock> ThreadController::blockFor(const User &person)
+{
+    if (!person.relationship)
+        return std::nullopt;
+    const Relationship &relationship = *person.relationship;
+    if (relationship.isBlockedByMe)
+        return SendBlock::blockedByMe;
+    if (relationship.hasBlockedMe)
+        return SendBlock::blockedByThem;
+    if (!relationship.canMessage)
+        return SendBlock::messagesRestricted;
+    return std::nullopt;
+}
+
+const Family<ThreadController, ThreadKey> threadProvider{
+    "thread",
+    [](ProviderContainer &c, const ThreadKey &key) {
+        return std::make_unique<ThreadController>(
+            key, ThreadController::Services{c.read(messagesRepositoryProvider), c.read(profileRepositoryProvider),
+                                            c.read(pollSchedulerProvider), c.read(unreadCountsProvider), c});
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm
