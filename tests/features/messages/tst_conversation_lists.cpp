@@ -1,0 +1,275 @@
+// The two conversation lists: paging that merges into the list as it is,
+// the moves an open conversation makes (bump, read marks), the optimistic
+// archive, mute and delete with what they put back, the badge, sign-out,
+// and the search over every message.
+#include "messages_fixture.h"
+
+#include "core/network/api_exception.h"
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+// Pages of conversations by id, page 1 first; `delays` per page number.
+void serveLists(FakeService &service, QList<QList<qint64>> main, QList<QList<qint64>> archive = {},
+                QHash<int, int> delays = {}, Json meta = Json::object())
+{
+    service.on("GET", "/conversations", [=](const LoggedRequest &r) {
+        const bool archived = r.queryValue("archived") == "1";
+        const auto &pages = archived ? archive : main;
+        const int page = r.queryValue("page").toInt();
+        Json data = Json::array();
+        for (qint64 id : pages.value(page - 1))
+            data.push_back(conversationJson(id, {{"unread_count", id == 2 ? 3 : 0}, {"is_archived", archived}}));
+        Json m{{"current_page", page}, {"last_page", qMax(1, int(pages.size()))}, {"per_page", 15}};
+        for (auto it = meta.begin(); it != meta.end(); ++it)
+            m[it.key()] = it.value();
+        FakeResponse answer = FakeResponse::ok(Json{{"data", data}, {"meta", m}});
+        answer.delayMs = delays.value(page);
+        return answer;
+    });
+}
+
+QString ids(const ConversationsController &list)
+{
+    QList<qint64> out;
+    for (const Conversation &c : list.items())
+        out << c.id;
+    return MessagesFixture::ids(out);
+}
+
+bool idle(ConversationsController &list)
+{
+    const PagedListModel *m = list.model();
+    return m->loaded() && !m->loading() && !m->refreshing() && !m->loadingMore();
+}
+
+Message messageIn(qint64 conversationId, qint64 id)
+{
+    return Message::fromJson(messageJson(id, {{"conversation_id", conversationId}}));
+}
+
+} // namespace
+
+class TestConversationLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void pagesMergeIntoTheListAsItIs()
+    {
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2, 3}, {3, 4, 5}}, {}, {{2, 300}});
+        f.service.on("POST", "/conversations/1/mute", FakeResponse::withStatus(204));
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        list->loadMore();
+        // Meanwhile a message moves conversation 3 up and one is muted.
+        list->bumpWithMessage(messageIn(3, 900));
+        await(list->setMuted(1, true));
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(ids(*list), QStringLiteral("3,1,2,4,5"));
+        QCOMPARE(list->find(3)->latestMessage->id, 900);
+        QVERIFY(list->find(1)->isMuted);
+        QVERIFY(list->model()->atEnd());
+    }
+
+    void aPageAskedBeforeARefreshNeverLands()
+    {
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2}, {3, 4}}, {}, {{2, 400}});
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        list->loadMore();
+        list->refresh();
+        QTRY_VERIFY(idle(*list));
+        QTest::qWait(500);
+        QCOMPARE(ids(*list), QStringLiteral("1,2"));
+        QCOMPARE(f.service.count("GET", "/conversations"), 3);
+    }
+
+    void bumpAndReadMarks()
+    {
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2, 3}});
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        f.unread().setMessages(2);
+        // Three unread while the badge shows two: the badge stops at 0.
+        list->markReadLocally(2);
+        QCOMPARE(list->find(2)->unreadCount, 0);
+        QCOMPARE(f.unread().messages(), 0);
+        f.unread().setMessages(5);
+        list->markReadLocally(77);
+        QCOMPARE(f.unread().messages(), 5);
+
+        list->bumpWithMessage(messageIn(3, 500));
+        QCOMPARE(ids(*list), QStringLiteral("3,1,2"));
+        QCOMPARE(list->find(3)->latestMessage->id, 500);
+        // A record without a latest message keeps the preview line.
+        list->replace(Conversation::fromJson(conversationJson(3, {{"title", "Новое имя"}})));
+        QCOMPARE(list->find(3)->title, QStringLiteral("Новое имя"));
+        QCOMPARE(list->find(3)->latestMessage->id, 500);
+
+        // One the list does not hold makes it load again.
+        const int before = f.service.count("GET", "/conversations");
+        list->bumpWithMessage(messageIn(42, 501));
+        QTRY_COMPARE(f.service.count("GET", "/conversations"), before + 1);
+    }
+
+    void optimisticActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("otherReloads");
+        QTest::newRow("archive") << "archive" << false << "1,3" << "1,3" << true;
+        QTest::newRow("archive refused: back at its place") << "archive" << true << "1,3" << "1,2,3" << false;
+        QTest::newRow("delete for me") << "delete" << false << "1,3" << "1,3" << true;
+        QTest::newRow("delete for all: the other list is left alone") << "delete all" << false << "1,3" << "1,3"
+                                                                       << false;
+        QTest::newRow("delete refused") << "delete" << true << "1,3" << "1,2,3" << false;
+        QTest::newRow("mute refused: the flag alone goes back") << "mute" << true << "1,2,3" << "1,2,3" << false;
+    }
+
+    void optimisticActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, fails);
+        QFETCH(QString, during);
+        QFETCH(QString, after);
+        QFETCH(bool, otherReloads);
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2, 3}}, {{7}});
+        FakeResponse answer = fails ? FakeResponse::withStatus(500, Json{{"message", "Сбой."}})
+                                    : FakeResponse::withStatus(204);
+        answer.delayMs = 200;
+        for (const char *method : {"POST", "DELETE"}) {
+            f.service.on(method, "/conversations/2/archive", answer);
+            f.service.on(method, "/conversations/2/mute", answer);
+        }
+        f.service.on("DELETE", "/conversations/2", answer);
+        auto list = f.list();
+        auto archive = f.list(true);
+        QTRY_VERIFY(idle(*list) && idle(*archive));
+        const int archiveLoads = f.service.requestsTo("GET", "/conversations").size();
+
+        Job<void> job = action == "archive" ? list->setArchived(2, true)
+            : action == "mute"              ? list->setMuted(2, true)
+                                            : list->deleteConversation(2, action == "delete all");
+        QCOMPARE(ids(*list), during);
+        if (action == "mute")
+            QVERIFY(list->find(2)->isMuted);
+        // A message that arrives meanwhile stays, whatever is put back.
+        list->bumpWithMessage(messageIn(1, 600));
+        bool failed = false;
+        try {
+            await(std::move(job));
+        } catch (const ApiException &) {
+            failed = true;
+        }
+        QCOMPARE(failed, fails);
+        QCOMPARE(ids(*list), after);
+        QCOMPARE(list->find(1)->latestMessage->id, 600);
+        if (action == "mute")
+            QVERIFY(!list->find(2)->isMuted);
+        QTest::qWait(50);
+        QCOMPARE(f.service.requestsTo("GET", "/conversations").size() > archiveLoads, otherReloads);
+    }
+
+    void countersOfThePage_data()
+    {
+        QTest::addColumn<QByteArray>("meta");
+        QTest::addColumn<int>("badge");
+        QTest::addColumn<int>("archived");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("both") << QByteArray(R"({"total_unread":4,"archived_count":2})") << 4 << 2 << false;
+        QTest::newRow("no total leaves the badge") << QByteArray(R"({"archived_count":1})") << 9 << 1 << false;
+        QTest::newRow("a total of text breaks the page") << QByteArray(R"({"total_unread":"4"})") << 9 << 0 << true;
+    }
+
+    void countersOfThePage()
+    {
+        QFETCH(QByteArray, meta);
+        QFETCH(int, badge);
+        QFETCH(int, archived);
+        QFETCH(bool, fails);
+        MessagesFixture f;
+        serveLists(f.service, {{1}}, {}, {}, Json::parse(meta.toStdString()));
+        f.unread().setMessages(9);
+        auto list = f.list();
+        QTRY_VERIFY(list->model()->loaded() || !list->model()->errorText().isEmpty());
+        QCOMPARE(list->model()->errorText().isEmpty(), !fails);
+        QCOMPARE(f.unread().messages(), badge);
+        QCOMPARE(list->archivedCount(), archived);
+    }
+
+    void signingOutDropsBothLists()
+    {
+        MessagesFixture f;
+        serveLists(f.service, {{1}}, {{7}});
+        {
+            auto list = f.list();
+            auto archive = f.list(true);
+            QTRY_VERIFY(idle(*list) && idle(*archive));
+        }
+        // Nobody holds them, and they stay for the run…
+        QVERIFY(f.container->exists(conversationsProvider, false));
+        QVERIFY(f.container->exists(conversationsProvider, true));
+        QVERIFY(mainConversations(*f.container));
+        // …until the session ends.
+        f.container->dropAccountState();
+        QVERIFY(!f.container->exists(conversationsProvider, false));
+        QVERIFY(!f.container->exists(conversationsProvider, true));
+        QVERIFY(!mainConversations(*f.container));
+    }
+
+    void searchNeedsTwoCharacters_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("one character") << "к" << 0;
+        QTest::newRow("blanks around one") << "  к  " << 0;
+        QTest::newRow("two") << " ко " << 1;
+    }
+
+    void searchNeedsTwoCharacters()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, requests);
+        MessagesFixture f;
+        f.service.on("GET", "/conversations/search",
+                     FakeResponse::ok(Json{{"data", Json::array({{{"message", messageJson(5)},
+                                                                  {"conversation_id", 1},
+                                                                  {"conversation_title", "Мария"}}})}}));
+        ConversationSearch search(f.repo());
+        await(search.setQuery(query));
+        QCOMPARE(f.service.count("GET", "/conversations/search"), requests);
+        QCOMPARE(search.state().value->size(), requests);
+        if (requests)
+            QCOMPARE(f.service.requests().last().queryValue("q"), query.trimmed());
+    }
+
+    void theLaterQueryWins()
+    {
+        MessagesFixture f;
+        f.service.on("GET", "/conversations/search", [](const LoggedRequest &r) {
+            const bool slow = r.queryValue("q") == "медленно";
+            FakeResponse answer = FakeResponse::ok(
+                Json{{"data", Json::array({{{"message", messageJson(slow ? 1 : 2)}, {"conversation_id", 1}}})}});
+            answer.delayMs = slow ? 300 : 0;
+            return answer;
+        });
+        ConversationSearch search(f.repo());
+        auto slow = search.setQuery(QStringLiteral("медленно"));
+        await(search.setQuery(QStringLiteral("быстро")));
+        await(std::move(slow));
+        QCOMPARE(search.state().value->first().message.id, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversationLists)
+#include "tst_conversation_lists.moc"
