@@ -1,0 +1,433 @@
+// One open conversation: opening by id and by person, polling merged on
+// top, paging back beside a poll, optimistic sends (two at once, a poll
+// that is quicker than the send's answer, refusals with their send
+// blocks), reactions and deletions with what they put back.
+#include "messages_fixture.h"
+
+#include "core/network/api_exception.h"
+
+#include <memory>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+// Conversation 1 with the messages 1..n (n newest) as the service holds
+// them: pages by before_id and after_id, newest first, and takes sends.
+struct ScriptedThread {
+    QList<Json> messages; // newest first
+    qint64 nextId = 1000;
+    std::optional<std::string> sendBlock;
+    int sendDelayMs = 0;
+    FakeResponse sendRefusal;
+    bool refuseSends = false;
+    bool answerWithoutMessages = false;
+    int pageDelayMs = 0;
+
+    explicit ScriptedThread(int n)
+    {
+        for (qint64 id = n; id >= 1; --id)
+            messages.append(messageJson(id, {{"is_mine", id % 2 == 0}}));
+    }
+
+    void add(qint64 id, bool mine, const std::string &body = "новое")
+    {
+        messages.prepend(messageJson(id, {{"is_mine", mine}, {"body", body}}));
+    }
+
+    void install(FakeService &service, std::shared_ptr<ScriptedThread> self)
+    {
+        service.on("GET", "/conversations/1", [self](const LoggedRequest &) {
+            return FakeResponse::ok(Json{{"data", conversationJson(1, {{"unread_count", 2}})}});
+        });
+        service.on("GET", "/conversations/1/messages", [self](const LoggedRequest &r) {
+            const int limit = r.queryValue("limit").toInt();
+            const bool before = r.query.hasQueryItem("before_id");
+            const bool after = r.query.hasQueryItem("after_id");
+            const qint64 cursor = (before ? r.queryValue("before_id") : r.queryValue("after_id")).toLongLong();
+            QList<Json> chosen;
+            for (const Json &m : self->messages) {
+                const qint64 id = m["id"].get<qint64>();
+                if ((before && id >= cursor) || (after && id <= cursor))
+                    continue;
+                chosen.append(m);
+            }
+            const bool more = chosen.size() > limit;
+            Json data = Json::array();
+            for (const Json &m : chosen.mid(0, limit))
+                data.push_back(m);
+            Json meta{{"has_more", !after && more}};
+            meta["send_block"] = self->sendBlock ? Json(*self->sendBlock) : Json();
+            FakeResponse answer = FakeResponse::ok(Json{{"data", data}, {"meta", meta}});
+            answer.delayMs = self->pageDelayMs;
+            return answer;
+        });
+        service.on("POST", "/conversations/1/messages", [self](const LoggedRequest &r) {
+            if (self->refuseSends) {
+                FakeResponse refusal = self->sendRefusal;
+                refusal.delayMs = self->sendDelayMs;
+                return refusal;
+            }
+            const qint64 id = self->nextId++;
+            Json created = messageJson(id, {{"is_mine", true}, {"body", r.field("body").toStdString()}});
+            self->messages.prepend(created);
+            FakeResponse answer = FakeResponse::withStatus(
+                201, self->answerWithoutMessages ? Json{{"ok", true}} : Json{{"messages", Json::array({created})}});
+            answer.delayMs = self->sendDelayMs;
+            return answer;
+        });
+        service.on("POST", "/conversations/1/read", FakeResponse::ok(Json{{"total_unread", 4}}));
+    }
+};
+
+struct ThreadFixture : MessagesFixture {
+    std::shared_ptr<ScriptedThread> script;
+    Handle<ThreadController> thread;
+
+    explicit ThreadFixture(int n = 50) : script(std::make_shared<ScriptedThread>(n))
+    {
+        script->install(service, script);
+        thread = MessagesFixture::thread(ThreadKey::conversation(1));
+        QTRY_VERIFY(thread->ready());
+    }
+
+    QString ids() const { return MessagesFixture::ids(thread->model()->ids()); }
+    QString top(int n) const { return MessagesFixture::ids(thread->model()->ids().mid(0, n)); }
+};
+
+} // namespace
+
+class TestThread : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void opensByIdWithItsNewestPage()
+    {
+        MessagesFixture f;
+        serveLists(f);
+        auto list = f.list();
+        QTRY_VERIFY(list->model()->loaded());
+        f.unread().setMessages(3);
+        ThreadFixture t;
+        // (a fixture of its own: the list above is in another container)
+        QCOMPARE(t.thread->model()->count(), 40);
+        QCOMPARE(t.top(2), QStringLiteral("50,49"));
+        QVERIFY(!t.thread->model()->atEnd());
+        QCOMPARE(t.thread->conversation()->id, 1);
+        QCOMPARE(t.thread->peer()->username, std::optional<QString>(QStringLiteral("u1")));
+        QCOMPARE(queryOf(*t.service.last("GET", "/conversations/1/messages")), QStringLiteral("limit=40"));
+        QVERIFY(t.thread->pollTopic());
+        QCOMPARE(t.thread->pollTopic()->interval(), std::chrono::milliseconds(5000));
+        // Opening sends no read mark; the main list is marked read locally.
+        QCOMPARE(t.service.count("POST", "/conversations/1/read"), 0);
+    }
+
+    void openingMarksTheMainListRead()
+    {
+        auto script = std::make_shared<ScriptedThread>(3);
+        MessagesFixture f;
+        script->install(f.service, script);
+        serveLists(f);
+        auto list = f.list();
+        QTRY_VERIFY(list->model()->loaded());
+        f.unread().setMessages(2);
+        auto thread = f.thread(ThreadKey::conversation(1));
+        QTRY_VERIFY(thread->ready());
+        QCOMPARE(list->find(1)->unreadCount, 0);
+        QCOMPARE(f.unread().messages(), 0);
+    }
+
+    void opensByPerson_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("with a conversation") << "maria" << "conversation 1";
+        QTest::newRow("none yet") << "petr" << "person petr, no block";
+        QTest::newRow("has blocked the user, in a conversation") << "igor" << "conversation 6";
+        QTest::newRow("restricts messages") << "sveta" << "person sveta, messages_restricted";
+        QTest::newRow("no name at all") << "" << "error";
+    }
+
+    void opensByPerson()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, outcome);
+        MessagesFixture f(true);
+        auto thread = f.thread(username.isEmpty() ? ThreadKey{} : ThreadKey::user(username));
+        QTRY_VERIFY(thread->ready() || !thread->errorText().isEmpty());
+        QString got;
+        if (!thread->ready())
+            got = QStringLiteral("error");
+        else if (thread->conversation())
+            got = QStringLiteral("conversation ") + QString::number(*thread->conversationId());
+        else
+            got = QStringLiteral("person ") + thread->peer()->username.value_or(QString()) + QStringLiteral(", ")
+                + (thread->sendBlock() ? thread->sendBlock()->code() : QStringLiteral("no block"));
+        QCOMPARE(got, outcome);
+        // Polling only where there is a conversation.
+        QCOMPARE(bool(thread->pollTopic()), got.startsWith(QStringLiteral("conversation")));
+    }
+
+    void blockFromTheRelationship_data()
+    {
+        QTest::addColumn<QByteArray>("relationship");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("none at all") << QByteArray() << "";
+        QTest::newRow("may write") << QByteArray(R"({"can_message":true})") << "";
+        QTest::newRow("blocked both ways: mine counts") << QByteArray(R"({"is_blocked_by_me":true,"has_blocked_me":true})")
+                                                       << "blocked_by_me";
+        QTest::newRow("blocked by them") << QByteArray(R"({"has_blocked_me":true})") << "blocked_by_them";
+        QTest::newRow("not allowed") << QByteArray(R"({"can_message":false})") << "messages_restricted";
+    }
+
+    void blockFromTheRelationship()
+    {
+        QFETCH(QByteArray, relationship);
+        QFETCH(QString, block);
+        Json user{{"id", 9}, {"name", "Игорь"}, {"username", "igor"}};
+        if (!relationship.isEmpty())
+            user["relationship"] = Json::parse(relationship.toStdString());
+        const auto got = ThreadController::blockFor(User::fromJson(user));
+        QCOMPARE(got ? got->code() : QString(), block);
+    }
+
+    void theFirstMessageToAPersonMakesTheConversation()
+    {
+        MessagesFixture f(true);
+        auto thread = f.thread(ThreadKey::user(QStringLiteral("petr")));
+        QTRY_VERIFY(thread->ready());
+        QVERIFY(!thread->conversationId());
+        await(thread->send(OutgoingMessage::text(QStringLiteral("Привет, Пётр"))));
+        QVERIFY(f.service.count("POST", "/users/petr/messages") == 1);
+        QVERIFY(thread->conversationId());
+        QTRY_VERIFY(thread->conversation().has_value());
+        QVERIFY(thread->pollTopic());
+        QCOMPARE(thread->messages().size(), 1);
+        QCOMPARE(thread->messages().first().bodyOrEmpty(), QStringLiteral("Привет, Пётр"));
+        QVERIFY(!thread->messages().first().pending);
+    }
+
+    void pollsMergeOnTop()
+    {
+        ThreadFixture t;
+        t.script->add(51, false);
+        t.script->add(52, true);
+        await(t.thread->poll());
+        QCOMPARE(t.top(3), QStringLiteral("52,51,50"));
+        QCOMPARE(queryOf(*t.service.last("GET", "/conversations/1/messages")), QStringLiteral("after_id=50&limit=100"));
+        // Someone else's message: a read mark, and the badge takes its total.
+        QCOMPARE(t.service.count("POST", "/conversations/1/read"), 1);
+        QCOMPARE(t.unread().messages(), 4);
+        // Only the user's own (another device): no read mark.
+        t.script->add(53, true);
+        await(t.thread->poll());
+        QCOMPARE(t.top(1), QStringLiteral("53"));
+        QCOMPARE(t.service.count("POST", "/conversations/1/read"), 1);
+        // Nothing new: only the send block follows the service.
+        t.script->sendBlock = "blocked_by_me";
+        await(t.thread->poll());
+        QCOMPARE(t.thread->model()->count(), 43);
+        QCOMPARE(t.thread->sendBlockCode(), QStringLiteral("blocked_by_me"));
+    }
+
+    void pagingBackDuringAPoll()
+    {
+        ThreadFixture t;
+        t.script->pageDelayMs = 200;
+        t.thread->loadMore();
+        t.script->add(51, false);
+        await(t.thread->poll());
+        QTRY_VERIFY(!t.thread->model()->loadingMore());
+        QCOMPARE(t.thread->model()->count(), 51);
+        QCOMPARE(t.top(2), QStringLiteral("51,50"));
+        QCOMPARE(t.thread->model()->ids().last(), 1);
+        QVERIFY(t.thread->model()->atEnd());
+        const auto older = t.service.requestsTo("GET", "/conversations/1/messages");
+        QVERIFY(std::any_of(older.begin(), older.end(),
+                            [](const LoggedRequest &r) { return queryOf(r) == "before_id=11&limit=40"; }));
+    }
+
+    void twoQuickSends()
+    {
+        ThreadFixture t(3);
+        t.script->sendDelayMs = 150;
+        auto first = t.thread->send(OutgoingMessage::text(QStringLiteral("раз")));
+        auto second = t.thread->send(OutgoingMessage::text(QStringLiteral("два")));
+        const QList<Message> shown = t.thread->messages();
+        QVERIFY(shown.at(0).pending && shown.at(1).pending);
+        QVERIFY(shown.at(0).id != shown.at(1).id);
+        QCOMPARE(t.thread->model()->status(shown.at(0).id), RowStatus::sending);
+        // A poll tick while a message is sent is skipped.
+        await(t.thread->poll());
+        QCOMPARE(t.service.count("GET", "/conversations/1/messages"), 1);
+        await(std::move(first));
+        // The other send is still on its way.
+        QVERIFY(t.thread->sending());
+        QVERIFY(t.thread->messages().at(0).pending);
+        await(std::move(second));
+        QVERIFY(!t.thread->sending());
+        QCOMPARE(t.ids(), QStringLiteral("1001,1000,3,2,1"));
+        QCOMPARE(t.thread->message(1001)->bodyOrEmpty(), QStringLiteral("два"));
+    }
+
+    void aPollQuickerThanTheSendShowsTheMessageOnce()
+    {
+        ThreadFixture t(3);
+        t.script->sendDelayMs = 400;
+        t.script->pageDelayMs = 150;
+        // The poll goes out first; the service has the message by the time
+        // it answers, the send answers later.
+        auto poll = t.thread->poll();
+        t.script->pageDelayMs = 0;
+        t.script->add(1000, true, "привет");
+        t.script->nextId = 1000;
+        t.script->messages.removeFirst();
+        auto send = t.thread->send(OutgoingMessage::text(QStringLiteral("привет")));
+        t.script->add(1000, true, "привет");
+        await(std::move(poll));
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+        await(std::move(send));
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+        QVERIFY(!t.thread->sending());
+    }
+
+    void refusedSends_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("blocked by them") << 403 << QByteArray("blocked_by_them") << "blocked_by_them";
+        QTest::newRow("restricted") << 403 << QByteArray("messages_restricted") << "messages_restricted";
+        QTest::newRow("403 of another kind keeps no block") << 403 << QByteArray("spam") << "";
+        QTest::newRow("a server failure") << 500 << QByteArray() << "";
+    }
+
+    void refusedSends()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, code);
+        QFETCH(QString, block);
+        ThreadFixture t(3);
+        t.script->refuseSends = true;
+        t.script->sendRefusal =
+            FakeResponse::withStatus(status, Json{{"message", "Нельзя."}, {"code", code.toStdString()}});
+        const Message target = *t.thread->message(2);
+        t.thread->setReplyTo(target);
+        const auto failure = awaitFailure<ApiException>(t.thread->send(OutgoingMessage::text("текст")));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, status);
+        QCOMPARE(t.ids(), QStringLiteral("3,2,1"));
+        QCOMPARE(t.thread->replyTo()->id, 2);
+        QCOMPARE(t.thread->sendBlockCode(), block);
+        QVERIFY(!t.thread->sending());
+        // The reply went with the message.
+        QCOMPARE(t.service.last("POST", "/conversations/1/messages")->field("reply_to_id"), QStringLiteral("2"));
+    }
+
+    void aSendAnsweredWithoutItsMessageIsASuccess()
+    {
+        ThreadFixture t(3);
+        t.script->answerWithoutMessages = true;
+        await(t.thread->send(OutgoingMessage::text(QStringLiteral("текст"))));
+        QVERIFY(!t.thread->sending());
+        // The pending row goes; the next poll brings the message.
+        QCOMPARE(t.ids(), QStringLiteral("3,2,1"));
+        await(t.thread->poll());
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+    }
+
+    void aRefusedDeletePutsBackOnlyThatMessage()
+    {
+        ThreadFixture t(3);
+        FakeResponse refusal = FakeResponse::withStatus(403, Json{{"message", "Нельзя удалить."}});
+        refusal.delayMs = 150;
+        t.service.on("DELETE", "/messages/2", refusal);
+        auto removal = t.thread->deleteMessage(2);
+        QCOMPARE(t.ids(), QStringLiteral("3,1"));
+        // Meanwhile a new message comes.
+        t.script->add(4, false);
+        await(t.thread->poll());
+        QVERIFY(awaitFailure<ApiException>(std::move(removal)));
+        QCOMPARE(t.ids(), QStringLiteral("4,3,2,1"));
+    }
+
+    void predictedReactions_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("after");
+        // "emoji count [*mine]"
+        QTest::newRow("the same emoji again takes it back") << "👍 2*,❤ 1" << "" << "👍 1,❤ 1";
+        QTest::newRow("another emoji moves it") << "👍 1*,❤ 1" << "❤" << "❤ 2*";
+        QTest::newRow("a new emoji goes last") << "👍 1" << "🔥" << "👍 1,🔥 1*";
+    }
+
+    void predictedReactions()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, emoji);
+        QFETCH(QString, after);
+        const auto parse = [](const QString &text) {
+            QList<MessageReaction> out;
+            for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                QStringList parts = item.split(QLatin1Char(' '));
+                out.append({parts[0], parts[1].remove(QLatin1Char('*')).toLongLong(), item.endsWith(QLatin1Char('*'))});
+            }
+            return out;
+        };
+        const QList<MessageReaction> got = ThreadController::predictReactions(
+            parse(before), emoji.isEmpty() ? std::nullopt : std::optional<QString>(emoji));
+        QCOMPARE(got, parse(after));
+    }
+
+    void reactionsAreOptimistic()
+    {
+        ThreadFixture t(3);
+        Json answered = messageJson(3, {{"reactions", Json::array({{{"emoji", "👍"}, {"count", 1}, {"mine", true}}})}});
+        t.service.on("POST", "/messages/3/reactions", FakeResponse::ok(Json{{"data", answered}}));
+        FakeResponse refusal = FakeResponse::withStatus(500, Json{{"message", "Сбой."}});
+        t.service.on("DELETE", "/messages/3/reactions", refusal);
+        auto reacting = t.thread->react(3, QStringLiteral("👍"));
+        QCOMPARE(t.thread->message(3)->myReactionOrEmpty(), QStringLiteral("👍"));
+        await(std::move(reacting));
+        QCOMPARE(t.thread->message(3)->reactions.size(), 1);
+        // Taking it back fails: the reaction shows again.
+        QVERIFY(awaitFailure<ApiException>(t.thread->react(3, QStringLiteral("👍"))));
+        QCOMPARE(t.thread->message(3)->myReactionOrEmpty(), QStringLiteral("👍"));
+    }
+
+    void clearingEmptiesTheThread()
+    {
+        ThreadFixture t(3);
+        t.service.on("POST", "/conversations/1/clear", FakeResponse::withStatus(204));
+        t.thread->setReplyTo(t.thread->message(2));
+        await(t.thread->clearHistory());
+        QCOMPARE(t.thread->model()->count(), 0);
+        QVERIFY(t.thread->model()->atEnd());
+        QVERIFY(!t.thread->replyTo());
+    }
+
+    void closingStopsPolling()
+    {
+        ThreadFixture t(3);
+        QPointer<PollTopic> topic = t.thread->pollTopic();
+        QVERIFY(topic);
+        t.thread.reset();
+        QTRY_VERIFY(!topic);
+        QVERIFY(!t.container->exists(threadProvider, ThreadKey::conversation(1)));
+    }
+
+private:
+    static void serveLists(MessagesFixture &f)
+    {
+        f.service.on("GET", "/conversations",
+                     FakeResponse::ok(Json{{"data", Json::array({conversationJson(1, {{"unread_count", 3}})})},
+                                           {"meta", {{"current_page", 1}, {"last_page", 1}}}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThread)
+#include "tst_thread.moc"
