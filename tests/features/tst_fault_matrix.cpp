@@ -34,6 +34,10 @@
 #include "features/friends/application/blocked_controller.h"
 #include "features/friends/data/friends_repository.h"
 #include "features/home/application/badges_controller.h"
+#include "features/messages/application/conversations_controller.h"
+#include "features/messages/application/thread_controller.h"
+#include "features/messages/data/messages_repository.h"
+#include "features/profile/data/profile_repository.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
 #include "features/settings/data/settings_repository.h"
@@ -286,6 +290,13 @@ const Json onePoll{
     {"data", {{"id", 1}, {"question", "Куда?"}, {"options", Json::array({{{"id", 2}, {"text", "В парк"}, {"votes_count", 3}}})}}}};
 const Json reactionJson{{"my_reaction", "😂"}, {"likes_count", 3}, {"summary", Json::array({"👍", "😂"})}};
 const Json reactorPage{{"data", Json::array({{{"emoji", "👍"}, {"user", author}}})}, {"meta", pageMeta}};
+const Json messageJson{{"id", 9}, {"conversation_id", 5}, {"sender_id", 7}, {"body", "Привет"}, {"is_mine", true}};
+const Json conversationJson{{"id", 5}, {"title", "Мария"}, {"unread_count", 1}, {"peer", author},
+                            {"latest_message", messageJson}};
+const Json oneConversation{{"data", conversationJson}};
+const Json oneMessage{{"data", messageJson}};
+const Json conversationPage{{"data", Json::array({conversationJson})}, {"meta", pageMeta}};
+const Json threadPage{{"data", Json::array({messageJson})}, {"meta", {{"has_more", false}}}};
 const Json bookmarkPage{{"data", Json::array({{{"type", "post"}, {"post", postJson}}})}, {"meta", pageMeta}};
 const Json searchJson{{"q", "кот"}, {"type", "posts"}, {"posts", {{"data", Json::array({postJson})}, {"has_more", true}}}};
 const Json done{{"message", "Готово."}};
@@ -370,6 +381,11 @@ struct World {
     Handle<PostEntry> shownPost;
     // The blocked users' page, for its optimistic unblock.
     Handle<BlockedController> blocked;
+    MessagesRepository &messages() { return container.read(messagesRepositoryProvider); }
+    // The main conversation list and an open conversation, for the actions
+    // that change them ahead of the answer.
+    Handle<ConversationsController> conversations;
+    Handle<ThreadController> conversation;
 
     // A file of the case's own folder, for uploads.
     UploadFile file(const QString &name)
@@ -432,6 +448,15 @@ struct World {
                              .arg(comment.liked)
                              .arg(comment.likesCount)
                              .arg(comment.myReactionOrEmpty());
+        }
+        if (conversations) {
+            for (const Conversation &c : conversations->items())
+                parts << QStringLiteral("conversation%1=%2/%3").arg(c.id).arg(c.isMuted).arg(c.unreadCount);
+        }
+        if (conversation) {
+            for (const Message &m : conversation->messages())
+                parts << QStringLiteral("message%1=%2").arg(m.id).arg(m.myReactionOrEmpty());
+            parts << QStringLiteral("sending=%1").arg(conversation->sending());
         }
         return parts.join(QLatin1Char(' '));
     }
@@ -522,14 +547,15 @@ const QMap<Fault, Outcome> usersUnreadable{{Fault::StringsForNumbers, Outcome::F
 
 // A request whose answer is read leniently, a page or search results: an
 // answer that is no object reads as an empty one.
-Operation lenientRow(const char *name, Route route, Json answer, std::function<QCoro::Task<void>(World &)> call)
+Operation lenientRow(const char *name, Route route, Json answer, std::function<QCoro::Task<void>(World &)> call,
+                     QMap<Fault, Outcome> except = usersUnreadable)
 {
     return {.name = name,
             .routes = {route},
             .answer = std::move(answer),
             .call = std::move(call),
             .onBadAnswer = Outcome::Succeeds,
-            .except = usersUnreadable};
+            .except = std::move(except)};
 }
 
 // A request answered with one post under "data", which every bad answer
@@ -581,6 +607,47 @@ const QMap<Fault, Outcome> pollFieldsLenient{{Fault::StringsForNumbers, Outcome:
 void waitLoaded(const std::function<bool()> &loaded)
 {
     QVERIFY(waitUntil(loaded));
+}
+
+// The main conversation list, loaded, as the messages screen holds it.
+void openConversations(World &w)
+{
+    w.service.on("GET", "/conversations", FakeResponse::ok(conversationPage));
+    w.conversations = w.container.acquire(conversationsProvider, false);
+    waitLoaded([&] { return w.conversations->model()->loaded(); });
+}
+
+// Conversation 5 open, as its screen holds it.
+void openConversation(World &w)
+{
+    w.service.on("GET", "/conversations/5", FakeResponse::ok(oneConversation));
+    w.service.on("GET", "/conversations/5/messages", FakeResponse::ok(threadPage));
+    w.conversation = w.container.acquire(threadProvider, ThreadKey::conversation(5));
+    waitLoaded([&] { return w.conversation->ready(); });
+}
+
+ProfileRepository &profileOf(World &w)
+{
+    return w.container.read(profileRepositoryProvider);
+}
+
+// A message's fields are read leniently: numbers from texts, nulls as absent.
+const QMap<Fault, Outcome> messageFieldsLenient{{Fault::StringsForNumbers, Outcome::Succeeds},
+                                                {Fault::Nulls, Outcome::Succeeds}};
+
+// A request answered with one message under "data": it must be an object,
+// its fields are read leniently.
+Operation messageRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = oneMessage, .call = std::move(call),
+            .except = messageFieldsLenient};
+}
+
+// A messaging request answered with one conversation or one message under
+// "data", which every bad answer fails.
+Operation recordRow(const char *name, Route route, const Json &answer, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = answer, .call = std::move(call)};
 }
 
 const QList<Operation> &operations()
@@ -1031,6 +1098,124 @@ const QList<Operation> &operations()
                  QCOMPARE(listed.size(), 1);
                  QCOMPARE(listed.first().username, std::optional<QString>(QStringLiteral("anna")));
              }},
+        // Messaging. Pages and search results are read leniently; records
+        // under "data" are required; the counters read as 0 when unreadable.
+        lenientRow("messages.conversations", {"GET", "/conversations"}, conversationPage,
+                   [](World &w) { return ignoreResult(w.messages().conversations(false, 1)); }),
+        {.name = "messages.unreadCount",
+         .routes = {{"GET", "/conversations/unread-count"}},
+         .answer = Json{{"count", 4}},
+         .call = [](World &w) { return ignoreResult(w.messages().unreadCount()); },
+         .onBadAnswer = Outcome::Succeeds},
+        recordRow("messages.show", {"GET", "/conversations/5"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().show(5)); }),
+        recordRow("messages.conversationWith", {"GET", "/users/maria/conversation"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().conversationWith("maria")); }),
+        {.name = "messages.thread",
+         .routes = {{"GET", "/conversations/5/messages"}},
+         .answer = threadPage,
+         .call = [](World &w) { return ignoreResult(w.messages().thread(5, 40, 20)); },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::NotJson, Outcome::Fails}, {Fault::ArrayForObject, Outcome::Fails},
+                    {Fault::DeepNesting, Outcome::Fails}}},
+        {.name = "messages.markRead",
+         .routes = {{"POST", "/conversations/5/read"}},
+         .answer = Json{{"total_unread", 2}},
+         .call = [](World &w) { return ignoreResult(w.messages().markRead(5)); },
+         .onBadAnswer = Outcome::Succeeds},
+        recordRow("messages.create", {"POST", "/conversations"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().create("Поход", {3, 5})); }),
+        {.name = "messages.send",
+         .routes = {{"POST", "/conversations/5/messages"}},
+         .answer = Json{{"messages", Json::array({messageJson})}},
+         .call = [](World &w) {
+             return ignoreResult(w.messages().send(5, {.body = "Привет", .attachments = {w.file("фото.jpg")}}));
+         },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::NotJson, Outcome::Fails}, {Fault::ArrayForObject, Outcome::Fails},
+                    {Fault::DeepNesting, Outcome::Fails}}},
+        {.name = "messages.sendToUser",
+         .routes = {{"POST", "/users/maria/messages"}},
+         .answer = Json{{"messages", Json::array({messageJson})}},
+         .call = [](World &w) { return ignoreResult(w.messages().sendToUser("maria", OutgoingMessage::forward(3))); },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::NotJson, Outcome::Fails}, {Fault::ArrayForObject, Outcome::Fails},
+                    {Fault::DeepNesting, Outcome::Fails}}},
+        messageRow("messages.edit", {"PATCH", "/messages/9"},
+                  [](World &w) { return ignoreResult(w.messages().edit(9, "Исправлено")); }),
+        messageRow("messages.react", {"POST", "/messages/9/reactions"},
+                  [](World &w) { return ignoreResult(w.messages().react(9, "👍")); }),
+        messageRow("messages.unreact", {"DELETE", "/messages/9/reactions"},
+                  [](World &w) { return ignoreResult(w.messages().unreact(9)); }),
+        plainRow("messages.report", {"POST", "/reports"},
+                 [](World &w) { return ignoreResult(w.messages().report(9, "спам")); }),
+        plainRow("messages.deleteMessage", {"DELETE", "/messages/9"},
+                 [](World &w) { return ignoreResult(w.messages().deleteMessage(9, true)); }),
+        recordRow("messages.pin", {"POST", "/conversations/5/pin"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().pin(5, 9)); }),
+        recordRow("messages.unpin", {"DELETE", "/conversations/5/pin"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().unpin(5)); }),
+        recordRow("messages.rename", {"PATCH", "/conversations/5"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().rename(5, "Новое")); }),
+        plainRow("messages.clear", {"POST", "/conversations/5/clear"},
+                 [](World &w) { return ignoreResult(w.messages().clear(5)); }),
+        plainRow("messages.delete", {"DELETE", "/conversations/5"},
+                 [](World &w) { return ignoreResult(w.messages().deleteConversation(5, false)); }),
+        plainRow("messages.archive", {"POST", "/conversations/5/archive"},
+                 [](World &w) { return ignoreResult(w.messages().archive(5, true)); }),
+        plainRow("messages.unmute", {"DELETE", "/conversations/5/mute"},
+                 [](World &w) { return ignoreResult(w.messages().mute(5, false)); }),
+        lenientRow("messages.search", {"GET", "/conversations/5/messages/search"},
+                   Json{{"data", Json::array({messageJson})}},
+                   [](World &w) { return ignoreResult(w.messages().search(5, "прив")); }, messageFieldsLenient),
+        lenientRow("messages.searchAll", {"GET", "/conversations/search"},
+                   Json{{"data", Json::array({{{"message", messageJson}, {"conversation_id", 5}}})}},
+                   [](World &w) { return ignoreResult(w.messages().searchAll("прив")); }, messageFieldsLenient),
+        recordRow("messages.addMember", {"POST", "/conversations/5/members"}, oneConversation,
+                  [](World &w) { return ignoreResult(w.messages().addMember(5, 3)); }),
+        lenientRow("messages.removeMember", {"DELETE", "/conversations/5/members/maria"}, oneConversation,
+                   [](World &w) { return ignoreResult(w.messages().removeMember(5, "maria")); }),
+        recordRow("profile.fetchUser", {"GET", "/users/maria"}, Json{{"data", author}},
+                  [](World &w) { return ignoreResult(profileOf(w).fetchUser("maria")); }),
+        // The optimistic actions: a failure puts back what they changed.
+        {.name = "conversations.setMuted",
+         .routes = {{"POST", "/conversations/5/mute"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.conversations->setMuted(5, true)); },
+         .prepare = openConversations,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "conversations.setArchived",
+         .routes = {{"POST", "/conversations/5/archive"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.conversations->setArchived(5, true)); },
+         .prepare = openConversations,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "conversations.delete",
+         .routes = {{"DELETE", "/conversations/5"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.conversations->deleteConversation(5, true)); },
+         .prepare = openConversations,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "thread.send",
+         .routes = {{"POST", "/conversations/5/messages"}},
+         .answer = Json{{"messages", Json::array({messageJson})}},
+         .call = [](World &w) { return ignoreResult(w.conversation->send(OutgoingMessage::text("Ещё"))); },
+         .prepare = openConversation,
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::NotJson, Outcome::Fails}, {Fault::ArrayForObject, Outcome::Fails},
+                    {Fault::DeepNesting, Outcome::Fails}}},
+        {.name = "thread.react",
+         .routes = {{"POST", "/messages/9/reactions"}},
+         .answer = oneMessage,
+         .call = [](World &w) { return ignoreResult(w.conversation->react(9, "👍")); },
+         .prepare = openConversation,
+         .except = messageFieldsLenient},
+        {.name = "thread.deleteMessage",
+         .routes = {{"DELETE", "/messages/9"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.conversation->deleteMessage(9)); },
+         .prepare = openConversation,
+         .onBadAnswer = Outcome::Succeeds},
     };
     return all;
 }
