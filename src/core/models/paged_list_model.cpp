@@ -482,6 +482,10 @@ void PagedListModel::dropRows()
 void PagedListModel::wipe()
 {
     const State before = state();
+    // What was on its way spoke of the rows that went.
+    ++m_generation;
+    m_activity = Activity::none;
+    m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
     if (!m_rows.isEmpty())

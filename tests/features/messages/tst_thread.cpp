@@ -264,9 +264,11 @@ private slots:
         await(t.thread->poll());
         QCOMPARE(t.service.count("GET", "/conversations/1/messages"), 1);
         await(std::move(first));
-        // The other send is still on its way.
+        // The other send is still on its way; the sent one goes on top.
         QVERIFY(t.thread->sending());
-        QVERIFY(t.thread->messages().at(0).pending);
+        QCOMPARE(t.thread->messages().at(0).id, 1000);
+        QVERIFY(t.thread->messages().at(1).pending);
+        QCOMPARE(t.thread->model()->status(t.thread->messages().at(1).id), RowStatus::sending);
         await(std::move(second));
         QVERIFY(!t.thread->sending());
         QCOMPARE(t.ids(), QStringLiteral("1001,1000,3,2,1"));

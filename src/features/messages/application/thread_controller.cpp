@@ -10,6 +10,8 @@
 
 #include <QMap>
 
+#include <utility>
+
 namespace pelm {
 
 ThreadController::ThreadController(ThreadKey key, Services services, QObject *parent)
@@ -160,11 +162,11 @@ void ThreadController::takeNewer(const Page &page)
     for (const Message &message : page.data) {
         if (m_messages.contains(message.id))
             continue;
-        // The service's copy of a message still being sent takes the place
-        // of its pending row, so it never shows twice.
+        // The service's copy of a message still being sent replaces its
+        // pending row (in the page's order), so it never shows twice.
         for (PendingSend &pending : m_pending) {
             if (pending.matches(message)) {
-                m_messages.rekey(pending.localId, message);
+                m_messages.remove(pending.localId);
                 pending.localId = 0;
                 break;
             }
@@ -246,7 +248,10 @@ Job<void> ThreadController::send(OutgoingMessage message)
     emit changed();
 
     const qint64 localId = pending.id;
-    const auto done = [this, localId] {
+    bool ended = false;
+    const auto done = [this, localId, &ended] {
+        if (std::exchange(ended, true))
+            return;
         --m_sends;
         m_pending.removeIf([localId](const PendingSend &p) { return p.localId == localId || p.localId == 0; });
     };
@@ -300,23 +305,14 @@ Job<void> ThreadController::send(OutgoingMessage message)
     }
 }
 
-// The sent messages stand where the pending one stood, the last created
-// first; those a poll brought already stay where they are.
+// The sent messages go first, the last created on top, in place of the
+// pending one; those a poll brought already stay where they are.
 void ThreadController::placeSent(qint64 localId, const QList<Message> &sent)
 {
-    if (sent.isEmpty()) {
-        m_messages.remove(localId);
-        return;
-    }
-    const Message &last = sent.last();
-    if (!m_messages.rekey(localId, last) && !m_messages.contains(last.id))
-        m_messages.prepend(last);
-    qint64 above = last.id;
-    for (qsizetype i = sent.size() - 2; i >= 0; --i) {
-        const Message &message = sent.at(i);
+    m_messages.remove(localId);
+    for (const Message &message : sent) {
         if (!m_messages.contains(message.id))
-            m_messages.placeBelow(above, message);
-        above = message.id;
+            m_messages.prepend(message);
     }
 }
 
