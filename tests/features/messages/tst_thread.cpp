@@ -74,7 +74,8 @@ struct ScriptedThread {
             self->messages.prepend(created);
             FakeResponse answer = FakeResponse::withStatus(
                 201, self->answerWithoutMessages ? Json{{"ok", true}} : Json{{"messages", Json::array({created})}});
-            answer.delayMs = self->sendDelayMs;
+            // The second of two quick sends ("два") is answered well after the first.
+            answer.delayMs = self->sendDelayMs * (r.field("body") == QStringLiteral("два") ? 5 : 1);
             return answer;
         });
         service.on("POST", "/conversations/1/read", FakeResponse::ok(Json{{"total_unread", 4}}));
