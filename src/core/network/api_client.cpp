@@ -1,4 +1,5 @@
 #include "core/network/api_client.h"
+#include "core/network/reply_done.h"
 
 #include "core/utils/job.h"
 
@@ -214,46 +215,6 @@ private:
     qsizetype m_piece = 0;
     qint64 m_offset = 0;
     qint64 m_size = 0;
-};
-
-// Waits until the reply has finished or is gone, and always resumes from the
-// event loop, never from inside the reply's own signal or destructor. (Waiting
-// on the finished signal alone would never end for a reply destroyed with the
-// client.)
-// Waits for a reply to finish. The waiting side resumes from the event loop,
-// clear of the reply's own signal; a reply aborted because nobody wants its
-// answer any more resumes it at once, so that the frames waiting on it end
-// with their owner.
-class ReplyDone {
-public:
-    ReplyDone(QNetworkReply *reply, std::shared_ptr<bool> abandoned) : m_reply(reply), m_abandoned(std::move(abandoned)) {}
-
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        auto woken = std::make_shared<bool>(false);
-        auto wake = [waiting, woken, abandoned = m_abandoned] {
-            if (std::exchange(*woken, true))
-                return;
-            if (*abandoned)
-                waiting.resume();
-            else
-                QTimer::singleShot(0, [waiting] { waiting.resume(); });
-        };
-        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, wake);
-        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, wake);
-    }
-    void await_resume() noexcept
-    {
-        QObject::disconnect(m_finished);
-        QObject::disconnect(m_destroyed);
-    }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-    std::shared_ptr<bool> m_abandoned;
-    QMetaObject::Connection m_finished;
-    QMetaObject::Connection m_destroyed;
 };
 
 } // namespace

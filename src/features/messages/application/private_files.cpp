@@ -1,6 +1,7 @@
 #include "features/messages/application/private_files.h"
 
 #include "core/network/api_client.h"
+#include "core/network/reply_done.h"
 #include "core/providers/root_providers.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
@@ -38,36 +39,6 @@ constexpr QFileDevice::Permissions anyExecuteBit =
 // A download that receives nothing for this long has stalled; without a
 // limit a voice message would keep its spinner for good.
 constexpr int stallLimitMs = 30000;
-
-// Waits until the reply has finished or is gone. The waiting side resumes
-// from the event loop, clear of the reply's own signal.
-class ReplyEnd {
-public:
-    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
-
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        auto woken = std::make_shared<bool>(false);
-        auto wake = [waiting, woken] {
-            if (std::exchange(*woken, true))
-                return;
-            QTimer::singleShot(0, [waiting] { waiting.resume(); });
-        };
-        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, wake);
-        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, wake);
-    }
-    void await_resume() noexcept
-    {
-        QObject::disconnect(m_finished);
-        QObject::disconnect(m_destroyed);
-    }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-    QMetaObject::Connection m_finished;
-    QMetaObject::Connection m_destroyed;
-};
 
 // The answer of a confirmation dialog as something to await. However the
 // dialog ends (answered, closed with its page, or never shown for want of a
@@ -329,11 +300,13 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
             reply->abort();
         }
     });
-    cancel.onCancel([alive] {
+    auto abandoned = std::make_shared<bool>(false);
+    cancel.onCancel([alive, abandoned] {
+        *abandoned = true;
         if (alive && !alive->isFinished())
             alive->abort();
     });
-    co_await ReplyEnd(reply);
+    co_await ReplyDone(reply, abandoned);
     if (!alive)
         throw DownloadFailed("the download was dropped");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
