@@ -253,6 +253,23 @@ private slots:
             QCOMPARE(f.service.requests().last().queryValue("q"), query.trimmed());
     }
 
+    // Each text is a member of its own, asked for once while watched.
+    void aSearchPerQuery()
+    {
+        MessagesFixture f;
+        f.service.on("GET", "/conversations/search", [](const LoggedRequest &r) {
+            const qint64 id = r.queryValue("q") == "кот" ? 1 : 2;
+            return FakeResponse::ok(Json{{"data", Json::array({{{"message", messageJson(id)}, {"conversation_id", 1}}})}});
+        });
+        auto cat = f.container->acquire(conversationSearchProvider, QStringLiteral("кот"));
+        auto dog = f.container->acquire(conversationSearchProvider, QStringLiteral("пёс"));
+        QTRY_VERIFY(!cat->state().isLoading() && !dog->state().isLoading());
+        QCOMPARE(cat->state().value->first().message.id, 1);
+        QCOMPARE(dog->state().value->first().message.id, 2);
+        QCOMPARE(f.container->acquire(conversationSearchProvider, QStringLiteral("кот")).get(), cat.get());
+        QCOMPARE(f.service.count("GET", "/conversations/search"), 2);
+    }
+
     void theLaterQueryWins()
     {
         MessagesFixture f;

@@ -211,6 +211,40 @@ private slots:
         QVERIFY(!thread->messages().first().pending);
     }
 
+    // The conversation the first message made fails to load: polling tries
+    // that load again rather than stop for good.
+    void aFailedFirstLoadAfterTheFirstMessageIsTriedAgain()
+    {
+        MessagesFixture f(true);
+        auto thread = f.thread(ThreadKey::user(QStringLiteral("petr")));
+        QTRY_VERIFY(thread->ready());
+        const Handler seeded = f.service.handlerFor("GET", "/conversations/20");
+        auto failing = std::make_shared<bool>(true);
+        f.service.on("GET", "/conversations/:id", [seeded, failing](const LoggedRequest &r) {
+            if (*failing)
+                return FakeResponse::withStatus(500, Json{{"message", "Сбой."}});
+            return seeded(r);
+        });
+        await(thread->send(OutgoingMessage::text(QStringLiteral("Привет"))));
+        QTRY_VERIFY(!thread->model()->errorText().isEmpty());
+        QVERIFY(!thread->conversation());
+        QVERIFY(thread->pollTopic());
+        *failing = false;
+        await(thread->poll());
+        QTRY_VERIFY(thread->conversation().has_value());
+        QCOMPARE(thread->messages().size(), 1);
+    }
+
+    void theSelectionEndsWithTheSession()
+    {
+        MessagesFixture f;
+        SelectedThread &selected = f.container->read(selectedThreadProvider);
+        selected.select(ThreadKey::conversation(4));
+        QCOMPARE(f.container->read(selectedThreadProvider).key(), std::optional(ThreadKey::conversation(4)));
+        f.container->dropAccountState();
+        QVERIFY(!f.container->read(selectedThreadProvider).key());
+    }
+
     void pollsMergeOnTop()
     {
         ThreadFixture t;

@@ -195,4 +195,13 @@ Job<void> ConversationSearch::setQuery(QString query)
     emit stateChanged();
 }
 
+const Family<ConversationSearch, QString> conversationSearchProvider{
+    "conversationSearch",
+    [](ProviderContainer &c, const QString &query) {
+        auto search = std::make_unique<ConversationSearch>(c.read(messagesRepositoryProvider));
+        search->setQuery(query);
+        return search;
+    },
+    true, Lifetime::Account};
+
 } // namespace pelm

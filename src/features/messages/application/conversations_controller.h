@@ -122,4 +122,9 @@ private:
     Latest m_latest;
 };
 
+// The search for one query text, asked for when first watched and dropped
+// when nobody watches it: each new text of the search field is a member of
+// its own, so no hit of an older text is ever shown for it.
+extern const Family<ConversationSearch, QString> conversationSearchProvider;
+
 } // namespace pelm

@@ -207,6 +207,13 @@ Job<void> ThreadController::poll()
 {
     if (!m_ready || !m_conversationId || m_sends > 0)
         co_return;
+    // A conversation that the first message made and whose first load
+    // failed: each tick tries that load again until it lands.
+    if (PagedListModel *model = m_messages.model(); !model->loaded()) {
+        if (!model->loading() && !model->refreshing())
+            m_messages.refresh();
+        co_return;
+    }
     m_newFromOthers = false;
     co_await m_messages.loadNewer();
     if (!m_newFromOthers)
@@ -276,7 +283,10 @@ Job<void> ThreadController::send(OutgoingMessage message)
         if (firstMessage) {
             if (!m_conversationId)
                 co_await learnConversation(m_key.username.value_or(QString()));
-            // The new conversation and its messages, and polling from now on.
+            // The new conversation and its messages, and polling from now on
+            // (which also loads them again should this load fail).
+            if (m_conversationId)
+                startPolling();
             reload();
         } else if (sent.messages.isEmpty() && m_poll) {
             // Sent, but the answer named nothing: the poll brings it.
@@ -470,5 +480,16 @@ const Family<ThreadController, ThreadKey> threadProvider{
                                             c.read(pollSchedulerProvider), c.read(unreadCountsProvider), c});
     },
     true, Lifetime::Account};
+
+void SelectedThread::select(const std::optional<ThreadKey> &key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    emit changed();
+}
+
+const Provider<SelectedThread> selectedThreadProvider{
+    "selectedThread", [](ProviderContainer &) { return std::make_unique<SelectedThread>(); }, Lifetime::Account};
 
 } // namespace pelm

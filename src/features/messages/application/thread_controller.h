@@ -222,4 +222,26 @@ private:
 // with it.
 extern const Family<ThreadController, ThreadKey> threadProvider;
 
+// The conversation shown in the right pane of the wide messages screen. It
+// outlives the screen, so the selection is there again when the user comes
+// back to messages; it ends with the session, so it never names another
+// account's conversation.
+class SelectedThread : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const std::optional<ThreadKey> &key() const { return m_key; }
+    void select(const std::optional<ThreadKey> &key);
+    void clear() { select(std::nullopt); }
+
+signals:
+    void changed();
+
+private:
+    std::optional<ThreadKey> m_key;
+};
+
+extern const Provider<SelectedThread> selectedThreadProvider;
+
 } // namespace pelm
