@@ -441,8 +441,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     auto abandoned = std::make_shared<bool>(false);
     cancel.onCancel([alive, abandoned] {
         *abandoned = true;
-        if (alive && !alive->isFinished())
-            alive->abort();
+        abandonReply(alive);
     });
     co_await ReplyDone(reply, abandoned);
     if (!alive || !self) {

@@ -12,6 +12,15 @@
 
 namespace pelm {
 
+// Ends a reply nobody waits for any more. A reply that has failed already
+// (a refused connection) is on its way to its end by itself: aborting it
+// then would report a second error, which Qt refuses.
+inline void abandonReply(QNetworkReply *reply)
+{
+    if (reply && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
+}
+
 // Waits until the reply has finished or is gone. The waiting side resumes
 // from the event loop, never from inside the reply's own signal or destructor
 // (waiting on the finished signal alone would never end for a reply destroyed

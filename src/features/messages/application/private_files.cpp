@@ -303,8 +303,7 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
     auto abandoned = std::make_shared<bool>(false);
     cancel.onCancel([alive, abandoned] {
         *abandoned = true;
-        if (alive && !alive->isFinished())
-            alive->abort();
+        abandonReply(alive);
     });
     co_await ReplyDone(reply, abandoned);
     if (!alive)
