@@ -235,6 +235,20 @@ private slots:
         QCOMPARE(thread->messages().size(), 1);
     }
 
+    // The message went; what follows it failing never makes it a failure
+    // (the composer would put the sent text back).
+    void aFirstMessageSentStaysSentWhateverFollows()
+    {
+        MessagesFixture f(true);
+        auto thread = f.thread(ThreadKey::user(QStringLiteral("petr")));
+        QTRY_VERIFY(thread->ready());
+        f.service.on("POST", "/users/petr/messages", FakeResponse::withStatus(201, Json{{"ok", true}}));
+        f.service.on("GET", "/users/petr/conversation", FakeResponse::withStatus(500, Json{{"message", "Сбой."}}));
+        await(thread->send(OutgoingMessage::text(QStringLiteral("Привет"))));
+        QVERIFY(!thread->sending());
+        QCOMPARE(thread->model()->count(), 0);
+    }
+
     void theSelectionEndsWithTheSession()
     {
         MessagesFixture f;

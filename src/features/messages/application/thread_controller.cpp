@@ -10,8 +10,6 @@
 
 #include <QMap>
 
-#include <utility>
-
 namespace pelm {
 
 ThreadController::ThreadController(ThreadKey key, Services services, QObject *parent)
@@ -255,42 +253,19 @@ Job<void> ThreadController::send(OutgoingMessage message)
     emit changed();
 
     const qint64 localId = pending.id;
-    bool ended = false;
-    const auto done = [this, localId, &ended] {
-        if (std::exchange(ended, true))
-            return;
+    const auto done = [this, localId] {
         --m_sends;
         m_pending.removeIf([localId](const PendingSend &p) { return p.localId == localId || p.localId == 0; });
     };
     const bool firstMessage = !m_conversationId;
+    SentMessages sent;
     try {
-        SentMessages sent;
         if (m_conversationId) {
             sent = co_await m_services.messages.send(*m_conversationId, message);
         } else {
             sent = co_await m_services.messages.sendToUser(m_key.username.value_or(QString()), message);
             if (const auto last = sent.last(); last && last->conversationId != 0)
                 m_conversationId = last->conversationId;
-        }
-        done();
-        placeSent(localId, sent.messages);
-        m_sendBlock.reset();
-        if (const auto last = sent.last()) {
-            if (auto *list = mainConversations(m_services.container))
-                list->bumpWithMessage(*last);
-        }
-        emit changed();
-        if (firstMessage) {
-            if (!m_conversationId)
-                co_await learnConversation(m_key.username.value_or(QString()));
-            // The new conversation and its messages, and polling from now on
-            // (which also loads them again should this load fail).
-            if (m_conversationId)
-                startPolling();
-            reload();
-        } else if (sent.messages.isEmpty() && m_poll) {
-            // Sent, but the answer named nothing: the poll brings it.
-            m_poll->runNow();
         }
     } catch (...) {
         const auto failure = std::current_exception();
@@ -313,6 +288,28 @@ Job<void> ThreadController::send(OutgoingMessage message)
         emit changed();
         std::rethrow_exception(failure);
     }
+
+    // Sent: nothing from here on makes the send a failure.
+    done();
+    placeSent(localId, sent.messages);
+    m_sendBlock.reset();
+    if (const auto last = sent.last()) {
+        if (auto *list = mainConversations(m_services.container))
+            list->bumpWithMessage(*last);
+    }
+    emit changed();
+    if (firstMessage) {
+        if (!m_conversationId)
+            co_await learnConversation(m_key.username.value_or(QString()));
+        // The new conversation and its messages, and polling from now on
+        // (which also loads them again should this load fail).
+        if (m_conversationId)
+            startPolling();
+        reload();
+    } else if (sent.messages.isEmpty() && m_poll) {
+        // Sent, but the answer named nothing: the poll brings it.
+        m_poll->runNow();
+    }
 }
 
 // The sent messages go first, the last created on top, in place of the
@@ -326,10 +323,18 @@ void ThreadController::placeSent(qint64 localId, const QList<Message> &sent)
     }
 }
 
+// The answer of a first message named no conversation. When this lookup
+// fails too, the thread stays as it is: the message went, and opening the
+// conversation again finds it.
 Job<void> ThreadController::learnConversation(QString username)
 {
-    if (const auto found = co_await m_services.messages.conversationWith(username))
-        m_conversationId = found->id;
+    try {
+        if (const auto found = co_await m_services.messages.conversationWith(username))
+            m_conversationId = found->id;
+    } catch (...) {
+        if (isCancellation(std::current_exception()))
+            throw;
+    }
 }
 
 Job<void> ThreadController::edit(qint64 messageId, QString text)
