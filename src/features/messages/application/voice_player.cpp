@@ -223,8 +223,12 @@ void VoicePlayer::fail(const QString &error)
     const QByteArray line = (QStringLiteral("Голосовое: не воспроизвелось: ") + error + QLatin1Char('\n')).toUtf8();
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
-    // The next tap starts over with a fresh load.
+    // The next tap starts over with a fresh load: the player forgets the
+    // source, which it would otherwise keep (setting the same one again is
+    // ignored).
     m_loaded = false;
+    if (m_player)
+        m_player->setSource(QUrl());
     m_container.read(snackBarProvider).show(failedText, failedSnackMs);
     emit changed();
 }
