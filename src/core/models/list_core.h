@@ -129,9 +129,6 @@ public:
     // Takes the record out, remembering its place for restore.
     std::optional<PagedListModel::TakenRow> take(qint64 id) { return m_model.take(id); }
     void restore(const PagedListModel::TakenRow &taken) { m_model.restore(taken); }
-    // Puts the record just below the row of `newerId` (last when that row
-    // is gone); a record held already stays where it is.
-    void placeBelow(qint64 newerId, const T &record) { m_model.restore({rowOf(record), RowStatus::none, newerId, {}}); }
     // No rows, and nothing older to page to.
     void wipe() { m_model.wipe(); }
     // The user's own record on its way, first, under its temporary id.

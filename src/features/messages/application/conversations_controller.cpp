@@ -40,7 +40,9 @@ Job<Paginated<Conversation>> ConversationsController::fetch(int page)
 
 void ConversationsController::received(const Paginated<Conversation> &page)
 {
-    const Json &meta = page.raw ? field::at(*page.raw, "meta") : field::at(Json(), "meta");
+    // The counters were checked when the page arrived.
+    static const Json none;
+    const Json &meta = page.raw ? field::at(*page.raw, "meta") : none;
     const bool object = meta.is_object();
     if (object) {
         if (const auto total = field::strictInt(meta, "total_unread"))
