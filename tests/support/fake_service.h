@@ -42,6 +42,12 @@ struct LoggedRequest {
     QString field(const QString &name) const;
 };
 
+// The query as sent, its keys in order: "scope=all&page=1".
+inline QString queryOf(const LoggedRequest &request)
+{
+    return request.query.query(QUrl::FullyEncoded);
+}
+
 // A canned answer.
 struct FakeResponse {
     int status = 200;

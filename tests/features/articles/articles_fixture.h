@@ -43,11 +43,6 @@ inline Json articlePage(const QList<qint64> &ids, int current = 1, int last = 1)
     return Json{{"data", data}, {"meta", {{"current_page", current}, {"last_page", last}, {"per_page", 15}, {"total", 40}}}};
 }
 
-inline QString queryOf(const LoggedRequest &request)
-{
-    return request.query.query(QUrl::FullyEncoded);
-}
-
 struct ArticlesFixture {
     FakeService service;
     std::unique_ptr<ProviderContainer> container;

@@ -52,12 +52,6 @@ inline Json pageJson(const QList<qint64> &ids, int current = 1, int last = 1)
     return Json{{"data", data}, {"meta", {{"current_page", current}, {"last_page", last}, {"per_page", 15}, {"total", 40}}}};
 }
 
-// The query as sent, its keys in order: "scope=all&page=1".
-inline QString queryOf(const LoggedRequest &request)
-{
-    return request.query.query(QUrl::FullyEncoded);
-}
-
 // The multipart body as "name=value" for fields and "name:file name=bytes"
 // for files, in order.
 inline QStringList partsOf(const LoggedRequest &request)

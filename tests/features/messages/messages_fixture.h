@@ -46,11 +46,6 @@ inline Json conversationJson(qint64 id, const Json &extra = Json::object())
     return conversation;
 }
 
-inline QString queryOf(const LoggedRequest &request)
-{
-    return request.query.query(QUrl::FullyEncoded);
-}
-
 struct MessagesFixture {
     FakeService service;
     std::unique_ptr<ProviderContainer> container;
