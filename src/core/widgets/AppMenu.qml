@@ -9,19 +9,30 @@ import Pelm.Core
 // without a choice finishes with nothing (undefined).
 //
 // entries: [{ label, icon, key, tone: MenuTone.normal, enabled: true,
-//             action: function() {}, checked }, { divider: true }, …]
+//             action: function() {}, checked, subtitle }, { divider: true }, …]
 // An entry that says `checked` (true or false) is one of a choice; the
 // chosen one is marked.
+//
+// reactions: [{ emoji, mine }, …] puts a row of quick reactions above the
+// entries; tapping one closes the sheet with "react:" and the emoji.
 Popup {
     id: root
     objectName: "appMenu"
 
     property var entries: []
+    property var reactions: []
 
     property var result: undefined
     property bool done: false
 
     signal finished(var result)
+
+    function react(emoji) {
+        if (done)
+            return
+        result = "react:" + emoji
+        close()
+    }
 
     function choose(entry) {
         if (done || !entry || entry.enabled === false)
@@ -74,6 +85,57 @@ Popup {
             width: parent.width
             spacing: 0
 
+            Row {
+                objectName: "quickReactions"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 10
+                Layout.bottomMargin: 6
+                visible: root.reactions.length > 0
+                spacing: root.reactions.length > 1
+                         ? Math.max(0, (width - root.reactions.length * 44) / (root.reactions.length - 1)) : 0
+
+                Repeater {
+                    model: root.reactions
+                    onItemAdded: function(index, item) { item.picked.connect(root.react) }
+
+                    delegate: KitPressable {
+                        id: quick
+
+                        required property var modelData
+
+                        objectName: "quickReaction:" + quick.modelData.emoji
+                        width: 44
+                        height: 44
+                        focusRadius: 22
+                        label: "Реакция " + quick.modelData.emoji
+                        selected: quick.modelData.mine === true
+                        signal picked(string emoji)
+
+                        onClicked: quick.picked(quick.modelData.emoji)
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 22
+                            color: Theme.primary
+                            opacity: quick.modelData.mine === true ? 0.15 : (quick.hovered ? 0.08 : 0)
+                        }
+
+                        Text {
+                            anchors.centerIn: parent
+                            text: quick.modelData.emoji
+                            font.pixelSize: 26
+                        }
+                    }
+                }
+            }
+
+            AppMenuDivider {
+                Layout.fillWidth: true
+                visible: root.reactions.length > 0
+            }
+
             Repeater {
                 model: root.entries
                 onItemAdded: function(index, item) { item.chosen.connect(root.choose) }
@@ -97,6 +159,7 @@ Popup {
                         Layout.fillWidth: true
                         visible: entry.modelData.divider !== true
                         label: entry.modelData.label || ""
+                        subtitle: entry.modelData.subtitle || ""
                         icon: entry.modelData.icon || ""
                         actionKey: entry.modelData.key || ""
                         tone: Number(entry.modelData.tone) || 0

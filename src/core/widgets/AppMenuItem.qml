@@ -12,6 +12,8 @@ KitPressable {
     // The key the menu closes with when this entry is tapped.
     property string actionKey: ""
     property int tone: MenuTone.normal
+    // A second, muted line under the label (a limit, a hint).
+    property string subtitle: ""
 
     signal triggered()
 
@@ -20,6 +22,7 @@ KitPressable {
 
     objectName: actionKey !== "" ? "menuItem_" + actionKey : ""
     role: Accessible.MenuItem
+    description: subtitle
     focusRadius: 0
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 24
@@ -49,15 +52,31 @@ KitPressable {
             color: root.isDanger ? Theme.colors.danger : Theme.colors.textFaint
         }
 
-        Text {
+        Column {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: root.label
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: root.contentColor
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+
+            Text {
+                width: parent.width
+                text: root.label
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: root.contentColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+
+            Text {
+                objectName: "menuItemSubtitle"
+                width: parent.width
+                visible: root.subtitle !== ""
+                text: root.subtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.colors.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
         }
 
         AppIcon {

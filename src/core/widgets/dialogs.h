@@ -72,8 +72,9 @@ public:
     // options: maxLength, title, action ("Сохранить"), allowEmpty (false),
     // capitalization, danger (false), hint, initial (""), label, maxLines (1).
     static QObject *promptSheet(QQuickItem *context, const QVariantMap &options, const QObject *owner, Callback done);
-    // entries: maps {label, icon, key, tone, enabled, action, checked} or
-    // {divider: true}; `checked` marks the current one of a choice.
+    // entries: maps {label, icon, key, tone, enabled, action, checked,
+    // subtitle} or {divider: true}; `checked` marks the current one of a
+    // choice, `subtitle` is a muted second line.
     static QObject *showAppMenu(QQuickItem *context, const QVariantList &entries, const QObject *owner, Callback done);
 
     Q_INVOKABLE QObject *confirmDialog(QQuickItem *context, const QVariantMap &options, const QJSValue &callback);
