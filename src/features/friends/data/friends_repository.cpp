@@ -12,6 +12,16 @@ Job<QList<FriendList>> FriendsRepository::lists()
     co_return field::list(response.data, "data", &FriendList::fromJson);
 }
 
+Job<QList<User>> FriendsRepository::friends(QString username, QString q)
+{
+    QueryParams query;
+    if (const QString trimmed = q.trimmed(); !trimmed.isEmpty())
+        query.append({QStringLiteral("q"), trimmed});
+    const auto response =
+        co_await m_api.get(QStringLiteral("/users/") + pathSegment(username) + QStringLiteral("/friends"), query);
+    co_return field::list(response.data, "data", [](const Json &user) { return User::fromJson(user); });
+}
+
 Job<QList<User>> FriendsRepository::blocked()
 {
     const auto response = co_await m_api.get(QStringLiteral("/me/blocked"));

@@ -12,15 +12,19 @@ namespace pelm {
 
 class ApiClient;
 
-// The service's friends requests. So far what the composer and the settings
-// need: the viewer's friend lists, the blocked users and unblocking. User
-// names go into paths as one encoded segment each.
+// The service's friends requests. So far what the composers, the settings
+// and the conversation pickers need: the viewer's friend lists, a user's
+// friends, the blocked users and unblocking. User names go into paths as one
+// encoded segment each.
 class FriendsRepository {
 public:
     explicit FriendsRepository(ApiClient &api) : m_api(api) {}
 
     // The viewer's friend lists, in the service's order.
     Job<QList<FriendList>> lists();
+    // The first page of the friends of `username` whose name matches `q`
+    // (all of them for a blank `q`); entries that are no object are skipped.
+    Job<QList<User>> friends(QString username, QString q = {});
     // The users the viewer has blocked; entries that are no object are skipped.
     Job<QList<User>> blocked();
     // The relationship as the service sees it afterwards; an answer without
