@@ -8,7 +8,9 @@
 #include "core/navigation/navigator.h"
 #include "core/push/push_service.h"
 #include "core/widgets/feedback.h"
+#include "shared/application/post_sharing.h"
 #include "features/auth/application/auth_controller.h"
+#include "features/messages/presentation/recipient_picker.h"
 #include "features/notifications/application/notification_navigation.h"
 
 #include <QPointer>
@@ -39,6 +41,8 @@ std::unique_ptr<Navigator> buildRouter(ProviderContainer &c)
     setNavigatorFactory(buildRouter);
     // The theme keeps its mode in the stored setting.
     Theme::setApplicationStore([] { return &ProviderContainer::instance().read(themeModeProvider); });
+    // The post menu sends a post into a conversation through messaging.
+    installPostSharer(sharePostInMessage);
     return true;
 }();
 

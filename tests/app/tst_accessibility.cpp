@@ -7,9 +7,11 @@
 // last field submits it, and Escape closes the top popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
+#include "features/messages/presentation/recipient_picker.h"
 #include "shared/presentation/widgets/attachment_layout.h"
 #include "shared/presentation/widgets/feed_sheets.h"
 #include "support/fake_feed.h"
+#include "support/fake_messages.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>
@@ -162,6 +164,7 @@ void serveScreensData(FakeService &service)
     // The seeded posts, threads and search first; the routes below answer
     // in their place where they say otherwise.
     installFeed(service, [](const LoggedRequest &) { return FeedViewer{1, QStringLiteral("Анна Смирнова"), "anna"}; });
+    installMessages(service, [](const LoggedRequest &) { return FeedViewer{1, QStringLiteral("Анна Смирнова"), "anna"}; });
     const Json maria{{"id", 5}, {"name", "Мария Иванова"}, {"username", "maria"}};
     service.on("GET", "/me/settings",
                FakeResponse::ok(Json{{"notifications", {{"friends", true}}},
@@ -242,6 +245,24 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
         const QVariantList rows{QVariantMap{{"id", -1}, {"label", "Все друзья"}, {"checked", true}},
                                 QVariantMap{{"id", 4}, {"label", "Близкие"}, {"detail", "3 чел."}}};
         return Dialogs::open(screen, QStringLiteral("FriendListSheet.qml"), {{"rows", rows}}, nullptr, ignore);
+    }
+    // Messaging's sheets and full-window layers.
+    if (layer == QLatin1String("members"))
+        return Dialogs::open(screen, QStringLiteral("ConversationMembersScreen.qml"), {{"conversationId", 2}}, nullptr, ignore);
+    if (layer == QLatin1String("conversation search"))
+        return Dialogs::open(screen, QStringLiteral("ConversationSearchScreen.qml"), {{"conversationId", 1}}, nullptr, ignore);
+    if (layer == QLatin1String("friend picker"))
+        return Dialogs::open(screen, QStringLiteral("FriendPickerSheet.qml"), {{"excludedIds", QVariantList{}}}, nullptr,
+                             ignore);
+    if (layer == QLatin1String("recipients"))
+        return showRecipientPicker(screen, QStringLiteral("Переслать в…"), nullptr, ignore);
+    if (layer == QLatin1String("message menu")) {
+        const QVariantList reactions{QVariantMap{{"emoji", "👍"}, {"mine", true}}, QVariantMap{{"emoji", "🔥"}, {"mine", false}}};
+        const QVariantList entries{QVariantMap{{"label", "Ответить"}, {"icon", "reply"}, {"key", "reply"}},
+                                   QVariantMap{{"label", "Файл"}, {"icon", "paperclip"}, {"key", "file"},
+                                               {"subtitle", "До 10 МБ, до 10 штук"}}};
+        return Dialogs::open(screen, QStringLiteral("AppMenu.qml"), {{"entries", entries}, {"reactions", reactions}}, nullptr,
+                             ignore);
     }
     if (layer == QLatin1String("more")) {
         QMetaObject::invokeMethod(screen, "showMore");
@@ -424,6 +445,9 @@ private slots:
             if (!file.endsWith(QLatin1String("Screen.qml")) && file != QLatin1String("HomeShell.qml")
                 && file != QLatin1String("ErrorPage.qml") && file != QLatin1String("Main.qml"))
                 continue;
+            // Full-window layers over a conversation, opened below as such.
+            if (file == QLatin1String("ConversationMembersScreen.qml") || file == QLatin1String("ConversationSearchScreen.qml"))
+                continue;
             const QString rows = file == QLatin1String("PostScreen.qml") ? QStringLiteral("showReplies") : QString();
             for (const int width : {1280, 420})
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file).arg(width))) << file << width << QString() << rows;
@@ -433,6 +457,12 @@ private slots:
             QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer << "";
         for (const char *layer : {"poll", "date", "lists"})
             QTest::newRow(layer) << "ComposerScreen.qml" << 420 << layer << "";
+        for (const char *layer : {"members", "conversation search", "friend picker", "recipients", "message menu"})
+            QTest::newRow(layer) << "SettingsScreen.qml" << 420 << layer << "";
+        for (const int width : {1280, 420})
+            QTest::newRow(qPrintable(QStringLiteral("conversation %1").arg(width)))
+                << "ConversationScreen.qml" << width << "" << "messageList";
+        QTest::newRow("messages with a selection") << "MessagesScreen.qml" << 1280 << "" << "conversationScreen";
         QTest::newRow("report") << "PostScreen.qml" << 420 << "report" << "";
         QTest::newRow("reaction picker") << "PostScreen.qml" << 420 << "reactions" << "";
         QTest::newRow("who reacted") << "PostScreen.qml" << 420 << "reactors" << "reactor:1";
@@ -459,7 +489,11 @@ private slots:
         const QVariantMap errorPage{{"title", "Page Not Found"}, {"message", "page not found"}, {"button", "Home"}};
         const QVariantMap properties = file == QLatin1String("ErrorPage.qml") ? errorPage
                                        : file == QLatin1String("PostScreen.qml") ? QVariantMap{{"postId", seededPost}}
-                                                                                  : QVariantMap{};
+                                       // A conversation with every kind of message.
+                                       : file == QLatin1String("ConversationScreen.qml")
+                                               || (file == QLatin1String("MessagesScreen.qml") && !rows.isEmpty())
+                                           ? QVariantMap{{"conversationId", 1}}
+                                           : QVariantMap{};
         QVERIFY(f.open(file, properties));
         if (!layer.isEmpty()) {
             QObject *popup = openLayer(layer, f.screen);

@@ -89,10 +89,9 @@ private slots:
             "ProfileEditScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen",
             "ReelGridScreen",
             "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
-            "FriendListsScreen", "FriendListMembersScreen", "NewConversationScreen", "ConversationScreen",
+            "FriendListsScreen", "FriendListMembersScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "MessagesScreen",
             "NotificationsScreen", "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);
@@ -175,7 +174,7 @@ private slots:
         const quint64 feedKey = router.branchStack(0).first().key;
 
         router.goBranch(2);
-        QCOMPARE(messages.take(), QStringList{"push RoutePlaceholder"});
+        QCOMPARE(messages.take(), QStringList{"push MessagesScreen"});
         router.goBranch(0);
         router.goBranch(0);
         router.go(QStringLiteral("/feed"));
@@ -187,7 +186,7 @@ private slots:
 
         // A section on another first location starts over.
         router.go(QStringLiteral("/messages?c=4"));
-        QCOMPARE(messages.take(), (QStringList{"pop 0", "push RoutePlaceholder"}));
+        QCOMPARE(messages.take(), (QStringList{"pop 0", "push MessagesScreen"}));
     }
 
     // The next account never sees the pages of this one.

@@ -142,6 +142,8 @@ struct Person {
     bool friends = false;
     bool hasBlockedMe = false;
     bool canMessage = true;
+    // The name of a seeded picture served under "/storage/posts/".
+    QString avatar;
 };
 
 const QList<Person> &people()
@@ -156,6 +158,28 @@ const QList<Person> &people()
         {107, QStringLiteral("Игорь Блоков"), QStringLiteral("igor"), false, true, false},
         // Takes messages from friends only.
         {108, QStringLiteral("Светлана Тихая"), QStringLiteral("sveta"), false, false, false},
+        // Friends met only in the friend pickers.
+        {109, QStringLiteral("Екатерина Волкова"), QStringLiteral("kate"), true, false, true, QStringLiteral("avatar-kate.png")},
+        {110, QStringLiteral("Алексей Морозов"), QStringLiteral("alexey"), true, false, true, QStringLiteral("avatar-alexey.png")},
+        {111, QStringLiteral("Наталья Белова"), QStringLiteral("natasha"), true},
+        // An account that never chose a user name.
+        {112, QStringLiteral("Гость Без Ника"), QString(), true},
+    };
+    return all;
+}
+
+// The viewer's friends, in the order the service lists them, and how long
+// ago each was last seen (0: online now).
+struct FriendSeed {
+    qint64 id;
+    qint64 seenMinutesAgo;
+};
+
+const QList<FriendSeed> &friendSeeds()
+{
+    static const QList<FriendSeed> all{
+        {101, 0}, {102, 35}, {103, 60 * 26}, {106, 0}, {107, 60 * 24 * 9},
+        {109, 0}, {110, 5}, {111, 60 * 3}, {112, 60 * 24 * 40},
     };
     return all;
 }
@@ -365,11 +389,13 @@ QString previewOf(const Message &m)
 
 // ---- JSON
 
-Json userJson(const Person &p)
+Json userJson(const Person &p, const QString &origin = {})
 {
     Json json{{"id", p.id}, {"name", str(p.name)}, {"first_name", str(p.name.section(QLatin1Char(' '), 0, 0))}};
     if (!p.username.isEmpty())
         json["username"] = str(p.username);
+    if (!p.avatar.isEmpty() && !origin.isEmpty())
+        json["avatar_url"] = str(origin + QStringLiteral("/storage/posts/") + p.avatar);
     return json;
 }
 
@@ -430,7 +456,7 @@ Json messageJson(const Scope &s, const Conversation &c, const Message &m)
               {"conversation_id", c.id},
               {"sender_id", m.senderId},
               {"body", m.body.isEmpty() ? Json() : Json(str(m.body))},
-              {"sender", userJson(personOf(s.inbox, m.senderId))},
+              {"sender", userJson(personOf(s.inbox, m.senderId), s.origin)},
               {"reply_to", Json()},
               {"forwarded_from_id", Json()},
               {"forwarded_from", Json()},
@@ -468,7 +494,7 @@ Json conversationJson(const Scope &s, const Conversation &c)
               {"latest_message", c.messages.isEmpty() ? Json() : messageJson(s, c, c.messages.last())}};
     if (!c.group) {
         const Person peer = personOf(s.inbox, c.peerId);
-        json["peer"] = userJson(peer);
+        json["peer"] = userJson(peer, s.origin);
         json["peer"]["relationship"] = relationshipJson(peer, s.blocked);
     }
     json["is_muted"] = c.muted;
@@ -478,7 +504,7 @@ Json conversationJson(const Scope &s, const Conversation &c)
     if (c.group) {
         Json participants = Json::array();
         for (qint64 id : c.members)
-            participants.push_back(userJson(personOf(s.inbox, id)));
+            participants.push_back(userJson(personOf(s.inbox, id), s.origin));
         json["participants"] = participants;
     }
     json["pinned_message_id"] = pinned < 0 ? Json() : Json(c.pinnedId);
@@ -1183,7 +1209,7 @@ void installMessages(FakeService &service, ViewerOf viewerOf)
         const Person *person = personByName(segment(r, 1));
         if (!person)
             return userMissing();
-        Json user = userJson(*person);
+        Json user = userJson(*person, s.origin);
         user["relationship"] = relationshipJson(*person, s.blocked);
         return FakeResponse::ok(Json{{"data", user}});
     });
@@ -1193,6 +1219,32 @@ void installMessages(FakeService &service, ViewerOf viewerOf)
             return userMissing();
         const Conversation *c = directWith(s.inbox, person->id);
         return c ? oneConversation(s, *c) : refusal(404, "Беседы ещё нет.", "no_conversation");
+    });
+
+    // The viewer's friends (nobody else's are seeded): "q" keeps those
+    // whose name or user name holds it, in any case.
+    on("GET", "/users/:username/friends", [](Scope &s, const LoggedRequest &r) {
+        const QString username = segment(r, 1);
+        if (username != s.inbox.viewer.username && !personByName(username))
+            return userMissing();
+        const QString q = r.queryValue(QStringLiteral("q")).trimmed();
+        const qint64 now = nowSecs();
+        Json data = Json::array();
+        for (const FriendSeed &seed : username == s.inbox.viewer.username ? friendSeeds() : QList<FriendSeed>()) {
+            const Person *person = personById(seed.id);
+            if (!person || (!q.isEmpty() && !person->name.contains(q, Qt::CaseInsensitive)
+                            && !person->username.contains(q, Qt::CaseInsensitive)))
+                continue;
+            Json user = userJson(*person, s.origin);
+            user["is_online"] = seed.seenMinutesAgo == 0;
+            if (seed.seenMinutesAgo > 0)
+                user["last_seen_at"] = str(when(now - seed.seenMinutesAgo * 60));
+            user["relationship"] = relationshipJson(*person, s.blocked);
+            data.push_back(user);
+        }
+        const qsizetype total = data.size();
+        return FakeResponse::ok(Json{{"data", data},
+                                     {"meta", {{"tab", "friends"}, {"total", total}, {"current_page", 1}, {"last_page", 1}}}});
     });
 
     // ---- one conversation
@@ -1379,6 +1431,22 @@ void installMessages(FakeService &service, ViewerOf viewerOf)
         answer.raw = file->picture.isEmpty() ? file->data : seededPicture(file->picture);
         return answer;
     });
+}
+
+ViewerOf annaBehind(const QString &token)
+{
+    const QByteArray expected = "Bearer " + token.toUtf8();
+    return [expected](const LoggedRequest &r) -> std::optional<FeedViewer> {
+        if (r.header("authorization") != expected)
+            return std::nullopt;
+        return FeedViewer{1, QStringLiteral("Анна Смирнова"), QStringLiteral("anna")};
+    };
+}
+
+void installSeededInbox(FakeService &service, const QString &token)
+{
+    installFeed(service, annaBehind(token));
+    installMessages(service, annaBehind(token));
 }
 
 } // namespace pelm::testing

@@ -12,8 +12,10 @@
 
 namespace pelm::testing {
 
-// Adds the messaging routes, and "GET /users/{username}" for the people one
-// may write to; a request without a signed-in viewer gets 401.
+// Adds the messaging routes, "GET /users/{username}" for the people one may
+// write to and "GET /users/{username}/friends" for the viewer's friends (some
+// online, some with pictures, one without a user name); a request without a
+// signed-in viewer gets 401.
 //
 // When the environment variable PELM_FAKE_ARRIVALS is "1" at the time of the
 // call, maria writes a new message into her conversation with the viewer
@@ -21,5 +23,11 @@ namespace pelm::testing {
 // request, so nothing piles up while no one asks. The stand-alone service
 // turns it on unless told otherwise; tests leave it off.
 void installMessages(FakeService &service, ViewerOf viewerOf);
+
+// Anna (account 1), the viewer of the seeded feed and inbox, for requests
+// that carry `token`.
+ViewerOf annaBehind(const QString &token);
+// The seeded feed and inbox, for anna behind `token`.
+void installSeededInbox(FakeService &service, const QString &token);
 
 } // namespace pelm::testing

@@ -193,6 +193,8 @@ struct Conversation {
     Q_PROPERTY(bool isMuted MEMBER isMuted CONSTANT)
     Q_PROPERTY(bool isArchived MEMBER isArchived CONSTANT)
     Q_PROPERTY(qint64 participantsCount MEMBER participantsCount CONSTANT)
+    // pelm::User records; empty when the service sent no list.
+    Q_PROPERTY(QVariantList participants READ participantList CONSTANT)
     Q_PROPERTY(qint64 pinnedMessageId READ pinnedMessageIdOrZero CONSTANT)
     Q_PROPERTY(QDateTime lastMessageAt READ lastMessageAtOrNull CONSTANT)
     Q_PROPERTY(QString initial READ initial CONSTANT)
@@ -239,6 +241,7 @@ public:
     User peerOrEmpty() const { return peer.value_or(User()); }
     qint64 pinnedMessageIdOrZero() const { return pinnedMessageId.value_or(0); }
     QDateTime lastMessageAtOrNull() const { return lastMessageAt.value_or(QDateTime()); }
+    QVariantList participantList() const { return participants ? toVariantList(*participants) : QVariantList(); }
 
     bool operator==(const Conversation &) const = default;
 };

@@ -404,12 +404,13 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         const Json own{{"author", viewer}, {"can", {{"edit", true}, {"delete", true}, {"pin", true}}}};
         QTest::newRow("own post in the feed: no report, no mute")
-            << own << true << QStringList{"pin", "edit", "delete", "|", "hide", "|", "copy", "site"};
-        QTest::newRow("own post elsewhere") << own << false << QStringList{"pin", "edit", "delete", "|", "copy", "site"};
+            << own << true << QStringList{"pin", "edit", "delete", "|", "hide", "|", "share", "|", "copy", "site"};
+        QTest::newRow("own post elsewhere")
+            << own << false << QStringList{"pin", "edit", "delete", "|", "share", "|", "copy", "site"};
         Json ownRepost = own;
         ownRepost["original_post_id"] = 3;
         QTest::newRow("own repost: never edited")
-            << ownRepost << false << QStringList{"pin", "delete", "|", "copy", "site"};
+            << ownRepost << false << QStringList{"pin", "delete", "|", "share", "|", "copy", "site"};
         Json ownScheduled = own;
         ownScheduled["is_scheduled"] = true;
         QTest::newRow("own scheduled post: publish, no pin")
@@ -418,20 +419,24 @@ private slots:
                          {"owner", {{"type", "community"}, {"id", 9}, {"name", "Клуб"}, {"slug", "club"}}},
                          {"can", {{"delete", true}, {"pin", true}}}};
         QTest::newRow("community admin in the feed")
-            << admin << true << QStringList{"pin", "delete", "|", "hide", "mute", "|", "report", "|", "copy", "site"};
+            << admin << true
+            << QStringList{"pin", "delete", "|", "hide", "mute", "|", "share", "|", "report", "|", "copy", "site"};
         Json scheduledForAdmin = admin;
         scheduledForAdmin["is_scheduled"] = true;
         QTest::newRow("someone's scheduled post: no publish")
             << scheduledForAdmin << false << QStringList{"delete", "|", "report", "|", "copy", "site"};
         const Json someone{{"author", boris}};
         QTest::newRow("someone else's, in the feed")
-            << someone << true << QStringList{"hide", "mute", "|", "report", "|", "copy", "site"};
-        QTest::newRow("someone else's, elsewhere") << someone << false << QStringList{"report", "|", "copy", "site"};
+            << someone << true << QStringList{"hide", "mute", "|", "share", "|", "report", "|", "copy", "site"};
+        QTest::newRow("someone else's, elsewhere")
+            << someone << false << QStringList{"share", "|", "report", "|", "copy", "site"};
         QTest::newRow("muted source") << Json{{"author", boris}, {"source_muted", true}} << true
-                                      << QStringList{"hide", "unmute", "|", "report", "|", "copy", "site"};
+                                      << QStringList{"hide", "unmute", "|", "share", "|", "report", "|", "copy", "site"};
         QTest::newRow("author without a user name: nothing to mute by")
             << Json{{"author", {{"id", 5}, {"name", "Гость"}}}} << true
-            << QStringList{"hide", "|", "report", "|", "copy", "site"};
+            << QStringList{"hide", "|", "share", "|", "report", "|", "copy", "site"};
+        QTest::newRow("suggested post: not shared in a message")
+            << Json{{"author", boris}, {"is_suggested", true}} << false << QStringList{"report", "|", "copy", "site"};
     }
 
     void menuPerViewer()

@@ -9,6 +9,7 @@
 #include "core/providers/session.h"
 #include "shared/application/post_actions.h"
 #include "shared/application/post_cache.h"
+#include "shared/application/post_sharing.h"
 #include "shared/data/posts_repository.h"
 #include "shared/presentation/widgets/feed_sheets.h"
 
@@ -228,8 +229,12 @@ QVariantList PostCardModel::menuEntries(const Post &post, std::optional<qint64> 
                 out.append(menuEntry(QStringLiteral("Не показывать: ") + name, "bell-off", "mute"));
         }
     }
-    // Sending the post in a conversation waits for the recipient picker of
-    // the messages; until it exists the entry is left out.
+    // A post not yet out (scheduled, or waiting for a community's approval)
+    // has nothing to show in a conversation.
+    if (!post.isScheduled && !post.isSuggested) {
+        group();
+        out.append(menuEntry(QStringLiteral("Поделиться в сообщении"), "messages", "share"));
+    }
     if (!mine) {
         group();
         out.append(menuEntry(QStringLiteral("Пожаловаться"), "flag", "report"));
@@ -369,6 +374,8 @@ void PostCardModel::menuChosen(const QString &key, QPointer<QObject> tile)
                       QStringLiteral("Больше не показываем: ") + sourceName(chosen), removes(chosen.id));
     } else if (key == QLatin1String("unmute")) {
         runUserAction(this, actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
+    } else if (key == QLatin1String("share")) {
+        sharePost(qobject_cast<QQuickItem *>(tile.data()), chosen, this);
     } else if (key == QLatin1String("report")) {
         showReportSheet(qobject_cast<QQuickItem *>(tile.data()), QStringLiteral("запись"), this,
                         [this, tile, chosen](const QVariant &reason) {

@@ -1,0 +1,210 @@
+#include "features/messages/presentation/new_conversation_page.h"
+
+#include "core/navigation/app_routes.h"
+#include "core/providers/root_providers.h"
+#include "core/providers/session.h"
+#include "core/widgets/feedback.h"
+#include "features/friends/data/friends_repository.h"
+#include "features/messages/application/conversations_controller.h"
+#include "features/messages/application/thread_controller.h"
+#include "features/messages/data/messages_repository.h"
+#include "features/messages/presentation/person_rows.h"
+
+namespace pelm {
+
+NewConversationPage::NewConversationPage(QObject *parent)
+    : ScreenModel(parent),
+      m_friends({
+          .load = [this](const ListCursor &) { return fetch(m_username, m_query.trimmed()); },
+          .failureText = loadFailedText,
+          .pagingDistance = 0,
+          // Only once the screen has said whom it leaves out.
+          .loadsAtOnce = false,
+      })
+{
+    PagedListModel *list = m_friends.model();
+    list->addRole("personLine", [](qint64, const QVariant &value) { return personLine(value.value<User>()); });
+    m_selectedRole =
+        list->addRole("ticked", [this](qint64 id, const QVariant &) { return m_selected.contains(id); });
+    connect(list, &PagedListModel::stateChanged, this, &ScreenModel::changed);
+}
+
+NewConversationPage::~NewConversationPage() = default;
+
+void NewConversationPage::onStart()
+{
+    m_started = true;
+    Session &session = container().read(sessionProvider);
+    // The user name comes with the signed-in user, which may be read again.
+    connect(&session, &Session::changed, this, [this] {
+        if (username() != m_username)
+            reload();
+    });
+    reload();
+}
+
+QString NewConversationPage::username() const
+{
+    return container().read(sessionProvider).userOrEmpty().usernameOrEmpty();
+}
+
+void NewConversationPage::reload()
+{
+    if (!m_started)
+        return;
+    m_username = username();
+    m_noUsername = m_username.trimmed().isEmpty();
+    m_friends.model()->clear();
+    if (!m_noUsername)
+        m_friends.refresh();
+    emit changed();
+}
+
+Job<FriendsAnswer> NewConversationPage::fetch(QString username, QString query)
+{
+    QList<User> users = co_await container().read(friendsRepositoryProvider).friends(username, query);
+    users.removeIf([this](const User &user) { return m_excluded.contains(user.id); });
+    co_return FriendsAnswer{users, false};
+}
+
+QVariantList NewConversationPage::excludedIds() const
+{
+    QVariantList ids;
+    for (qint64 id : m_excluded)
+        ids.append(id);
+    return ids;
+}
+
+void NewConversationPage::setExcludedIds(const QVariantList &ids)
+{
+    QSet<qint64> excluded;
+    for (const QVariant &id : ids)
+        excluded.insert(qint64(id.toDouble()));
+    if (excluded == m_excluded)
+        return;
+    m_excluded = excluded;
+    reload();
+    emit changed();
+}
+
+void NewConversationPage::setPickOne(bool pickOne)
+{
+    if (pickOne == m_pickOne)
+        return;
+    m_pickOne = pickOne;
+    emit changed();
+}
+
+QString NewConversationPage::headerTitle() const
+{
+    return m_pickOne ? QStringLiteral("Добавить участника") : QStringLiteral("Новая беседа");
+}
+
+void NewConversationPage::setTitle(const QString &title)
+{
+    const QString kept = title.left(maxTitleLength);
+    if (kept == m_title)
+        return;
+    m_title = kept;
+    emit titleChanged();
+}
+
+void NewConversationPage::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    const bool asksAnew = query.trimmed() != m_query.trimmed();
+    m_query = query;
+    emit queryChanged();
+    if (asksAnew)
+        reload();
+}
+
+NewConversationPage::View NewConversationPage::view() const
+{
+    if (m_noUsername)
+        return Failed;
+    const PagedListModel &list = *m_friends.model();
+    if (list.error())
+        return Failed;
+    if (list.awaitingFirstPage())
+        return Loading;
+    return list.count() > 0 ? Rows : Empty;
+}
+
+QString NewConversationPage::errorMessage() const
+{
+    return m_noUsername ? noUsernameText : m_friends.model()->errorText();
+}
+
+QString NewConversationPage::createLabel() const
+{
+    if (m_selected.isEmpty())
+        return QStringLiteral("Создать беседу");
+    return QStringLiteral("Создать беседу (%1)").arg(m_selected.size());
+}
+
+void NewConversationPage::toggle(double id)
+{
+    const auto key = qint64(id);
+    if (!m_selected.removeOne(key))
+        m_selected.append(key);
+    m_friends.model()->itemChanged(key, {m_selectedRole});
+    emit changed();
+}
+
+void NewConversationPage::pick(double id)
+{
+    if (const auto user = m_friends.find(qint64(id)))
+        emit picked(QVariant::fromValue(*user));
+}
+
+void NewConversationPage::retry()
+{
+    reload();
+}
+
+void NewConversationPage::create()
+{
+    createGroup();
+}
+
+Job<void> NewConversationPage::createGroup()
+{
+    if (m_selected.isEmpty()) {
+        showSnack(this, nobodySelectedText, ToastTone::info);
+        co_return;
+    }
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    emit changed();
+    std::exception_ptr failure;
+    Conversation created;
+    try {
+        created = co_await container().read(messagesRepositoryProvider).create(m_title, m_selected);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_busy = false;
+    emit changed();
+    if (failure) {
+        showError(this, failure);
+        co_return;
+    }
+    openCreated(created.id);
+}
+
+// The new group leads the conversation list and opens as a conversation
+// opens from there: in the right pane of a wide window, else as a page.
+void NewConversationPage::openCreated(qint64 conversationId)
+{
+    container().acquire(conversationsProvider, false)->refresh();
+    navigator().back(QStringLiteral("/messages"));
+    if (isWideWindow())
+        container().read(selectedThreadProvider).select(ThreadKey::conversation(conversationId));
+    else
+        navigator().push(AppRoutes::conversationPath(conversationId));
+}
+
+} // namespace pelm

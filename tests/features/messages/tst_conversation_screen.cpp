@@ -1,0 +1,392 @@
+// The conversation screen: its texts and menus by role, date chips and
+// sender runs, and the screen itself against the seeded fake service —
+// opening by person, the menus, jumping to an older message, sending and a
+// failed send keeping its text, forwarding, and leaving after a deletion.
+#include "core/utils/clock.h"
+#include "features/messages/application/thread_controller.h"
+#include "features/messages/presentation/conversation_page.h"
+#include "support/fake_feed.h"
+#include "support/fake_messages.h"
+#include "support/screen_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const Json anna{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+
+Message messageOf(qint64 id, qint64 sender, const QString &when, bool mine = false)
+{
+    Message m;
+    m.id = id;
+    m.senderId = sender;
+    m.isMine = mine;
+    m.body = QStringLiteral("текст");
+    if (!when.isEmpty())
+        m.createdAt = QDateTime::fromString(when, Qt::ISODate);
+    return m;
+}
+
+QStringList keysOf(const QVariantList &entries)
+{
+    QStringList keys;
+    for (const QVariant &entry : entries)
+        keys << entry.toMap().value(QStringLiteral("key")).toString();
+    return keys;
+}
+
+struct ConversationFixture : ScreenFixture {
+    RecordingNavigator &moves = recordMoves();
+
+    ConversationFixture() : ScreenFixture(anna)
+    {
+        installSeededInbox(service, QStringLiteral("token-1"));
+    }
+
+    ConversationPage *page() const { return qobject_cast<ConversationPage *>(find("conversationPage")); }
+    ThreadController *thread() const { return page() ? page()->thread() : nullptr; }
+    bool openConversation(const QVariantMap &properties)
+    {
+        if (!signIn() || !open(QStringLiteral("ConversationScreen.qml"), properties))
+            return false;
+        return QTest::qWaitFor([this] { return thread() && thread()->ready(); });
+    }
+    // The open menu sheet itself.
+    QObject *appMenu() const
+    {
+        for (QObject *found : findAll(harness->window().contentItem(), QStringLiteral("appMenu"))) {
+            if (found->property("opened").toBool())
+                return found;
+        }
+        return nullptr;
+    }
+    QStringList menuKeys() const
+    {
+        QObject *menu = appMenu();
+        return menu ? keysOf(menu->property("entries").toList()) : QStringList();
+    }
+};
+
+} // namespace
+
+class TestConversationScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { noProxy(); }
+    void cleanup() { setClockForTesting({}); }
+
+    // ---- texts
+
+    void dateChips_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("today") << "2026-12-15T08:00:00" << "Сегодня";
+        QTest::newRow("this year") << "2026-03-08T12:00:00" << "8 марта";
+        QTest::newRow("yesterday") << "2026-12-14T23:59:00" << "14 декабря";
+        QTest::newRow("last year") << "2025-12-31T12:00:00" << "31 декабря 2025";
+        QTest::newRow("no date") << "" << "";
+    }
+    void dateChips()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2026, 12, 15), QTime(18, 0));
+        const QDateTime when = date.isEmpty() ? QDateTime() : QDateTime::fromString(date, Qt::ISODate);
+        QCOMPARE(ConversationPage::dateChipText(when, now), text);
+    }
+
+    // Three messages of one sender on one day carry the name on the newest
+    // only; the next day starts a new run with its own date chip.
+    void senderRunsAndDays()
+    {
+        const QList<Message> rows{
+            messageOf(5, 7, "2026-12-15T10:03:00"), // newest
+            messageOf(4, 7, "2026-12-14T10:02:00"),
+            messageOf(3, 7, "2026-12-14T10:01:00"),
+            messageOf(2, 7, "2026-12-14T10:00:00"),
+            messageOf(1, 1, "2026-12-13T09:00:00", true),
+        };
+        const QList<bool> sender{true, true, false, false, false};
+        const QList<bool> day{true, false, false, true, true};
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(ConversationPage::showsSender(rows, i, true), sender.at(i));
+            QCOMPARE(ConversationPage::opensDay(rows, i), day.at(i));
+            QVERIFY(!ConversationPage::showsSender(rows, i, false));
+        }
+        // A message without a date never opens a day and joins either side.
+        const QList<Message> undated{messageOf(2, 7, QString()), messageOf(1, 7, "2026-12-14T10:00:00")};
+        QVERIFY(!ConversationPage::opensDay(undated, 0));
+        QVERIFY(!ConversationPage::showsSender(undated, 1, true));
+    }
+
+    void presence_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("seenMinutesAgo");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("group of 21") << true << 21 << false << -1 << "21 участник";
+        QTest::newRow("group of 3") << true << 3 << false << -1 << "3 участника";
+        QTest::newRow("group of 11") << true << 11 << false << -1 << "11 участников";
+        QTest::newRow("online") << false << 0 << true << 2 << "онлайн";
+        QTest::newRow("seen") << false << 0 << false << 2 << "был(а) 2 мин назад";
+        QTest::newRow("never said") << false << 0 << false << -1 << "";
+    }
+    void presence()
+    {
+        QFETCH(bool, group);
+        QFETCH(int, members);
+        QFETCH(bool, online);
+        QFETCH(int, seenMinutesAgo);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::currentDateTime();
+        Conversation conversation;
+        conversation.isGroup = group;
+        conversation.participantsCount = members;
+        User peer;
+        peer.id = 5;
+        peer.isOnline = online;
+        if (seenMinutesAgo >= 0)
+            peer.lastSeenAt = now.addSecs(-60 * seenMinutesAgo);
+        QCOMPARE(ConversationPage::presenceText(conversation, group ? std::nullopt : std::optional<User>(peer), now),
+                 text);
+    }
+
+    // ---- menus
+
+    void conversationMenuByRole_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<qint64>("owner");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("one-to-one") << false << qint64(0)
+                                    << QStringList{"search", "mute", "archive", "clear", "delete"};
+        QTest::newRow("group owner") << true << qint64(1)
+                                     << QStringList{"search", "mute", "archive", "members", "rename", "clear",
+                                                    "delete", "delete_all"};
+        QTest::newRow("group member") << true << qint64(9)
+                                      << QStringList{"search", "mute", "archive", "members", "clear", "delete"};
+    }
+    void conversationMenuByRole()
+    {
+        QFETCH(bool, group);
+        QFETCH(qint64, owner);
+        QFETCH(QStringList, keys);
+        Conversation conversation;
+        conversation.isGroup = group;
+        conversation.participantsCount = 4;
+        if (owner)
+            conversation.ownerId = owner;
+        const QVariantList entries = ConversationPage::conversationMenuEntries(conversation, qint64(1));
+        QCOMPARE(keysOf(entries), keys);
+        if (group)
+            QCOMPARE(entries.at(3).toMap().value("label").toString(), QStringLiteral("Участники (4)"));
+        // Signed out, nobody owns anything.
+        QVERIFY(!keysOf(ConversationPage::conversationMenuEntries(conversation, std::nullopt)).contains("rename"));
+    }
+
+    void messageMenu_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("canEdit");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<bool>("hasConversation");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("own, editable") << true << "привет" << true << false << true
+                                       << QStringList{"reply", "copy", "forward", "pin", "edit", "delete"};
+        QTest::newRow("others', no edit right")
+            << false << "привет" << false << false << true
+            << QStringList{"reply", "copy", "forward", "pin", "delete", "report"};
+        QTest::newRow("empty body") << true << "  " << true << false << true
+                                    << QStringList{"reply", "forward", "pin", "delete"};
+        QTest::newRow("pinned") << false << "x" << false << true << true
+                                << QStringList{"reply", "copy", "forward", "unpin", "delete", "report"};
+        QTest::newRow("no conversation yet") << true << "x" << true << false << false
+                                             << QStringList{"reply", "copy", "forward", "edit", "delete"};
+    }
+    void messageMenu()
+    {
+        QFETCH(bool, mine);
+        QFETCH(QString, body);
+        QFETCH(bool, canEdit);
+        QFETCH(bool, pinned);
+        QFETCH(bool, hasConversation);
+        QFETCH(QStringList, keys);
+        Message message = messageOf(10, mine ? 1 : 7, "2026-12-15T10:00:00", mine);
+        message.body = body;
+        message.canEdit = canEdit;
+        QCOMPARE(keysOf(ConversationPage::messageMenuEntries(message, pinned, hasConversation, qint64(1))), keys);
+        message.canDeleteForAll = true;
+        QVERIFY(keysOf(ConversationPage::messageMenuEntries(message, pinned, hasConversation, qint64(1)))
+                    .contains("delete_all"));
+    }
+
+    // The user's own reaction is the marked quick reaction.
+    void quickReactionsMarkTheOwn()
+    {
+        Message message = messageOf(1, 7, "2026-12-15T10:00:00");
+        message.reactions = {{QStringLiteral("🔥"), 2, true}, {QStringLiteral("👍"), 1, false}};
+        const QVariantList reactions = ConversationPage::quickReactions(message);
+        QCOMPARE(reactions.size(), 6);
+        QCOMPARE(reactions.at(1).toMap().value("emoji").toString(), QStringLiteral("❤️"));
+        for (const QVariant &r : reactions)
+            QCOMPARE(r.toMap().value("mine").toBool(), r.toMap().value("emoji").toString() == QStringLiteral("🔥"));
+    }
+
+    // ---- the screen
+
+    // A person without a conversation yet: "@name" until the person is
+    // known, then the name, the invitation to write first, and no menu.
+    void openedByPersonWithoutConversation()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("ConversationScreen.qml"), {{"username", "petr"}}));
+        QCOMPARE(f.page()->title(), QStringLiteral("@petr"));
+        QTRY_VERIFY(f.thread() && f.thread()->ready());
+        QVERIFY(f.page()->title() != QStringLiteral("@petr"));
+        QVERIFY(!f.page()->title().isEmpty());
+        QCOMPARE(f.page()->emptyTitle(), QStringLiteral("Напишите первым"));
+        QCOMPARE(f.page()->emptySubtitle(),
+                 QStringLiteral("Диалог с ") + f.page()->title() + QStringLiteral(" появится после первого сообщения."));
+        QVERIFY(f.shown("conversationEmpty"));
+        QVERIFY(!f.shown("conversationMore"));
+        QVERIFY(!f.shown("pinnedBar"));
+        QCOMPARE(f.page()->draftKey(), QStringLiteral("user:petr"));
+    }
+
+    // A failed opening shows the error with its retry and no menu; the retry
+    // opens the conversation from the start.
+    void failedOpeningRetries()
+    {
+        ConversationFixture f;
+        bool down = true;
+        const Handler seeded = f.service.handlerFor("GET", "/conversations/1");
+        f.service.on("GET", "/conversations/1", [&down, seeded](const LoggedRequest &r) {
+            return down ? FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен"}}) : seeded(r);
+        });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("ConversationScreen.qml"), {{"conversationId", 1}}));
+        QTRY_VERIFY(f.shown("conversationError"));
+        QCOMPARE(f.prop("conversationError", "message").toString(), QStringLiteral("Сервис недоступен"));
+        QVERIFY(!f.shown("conversationMore"));
+        QCOMPARE(f.page()->title(), QStringLiteral("Беседа"));
+        down = false;
+        f.page()->retry();
+        QTRY_VERIFY(f.thread()->ready());
+        QVERIFY(f.shown("conversationMore"));
+        QVERIFY(!f.shown("conversationError"));
+    }
+
+    // The group's menu, the members' count and the pinned bar; anna owns
+    // the seeded hike, so she sees all eight entries.
+    void groupShowsPinnedBarAndMemberMenu()
+    {
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 2}}));
+        QTRY_VERIFY(f.shown("pinnedBar"));
+        QVERIFY(!f.page()->pinnedPreview().isEmpty());
+        QVERIFY(f.page()->presence().endsWith(QStringLiteral("участника"))
+                || f.page()->presence().endsWith(QStringLiteral("участников"))
+                || f.page()->presence().endsWith(QStringLiteral("участник")));
+        f.click("conversationMore");
+        QTRY_VERIFY(!f.menuKeys().isEmpty());
+        QCOMPARE(f.menuKeys(), (QStringList{"search", "mute", "archive", "members", "rename", "clear", "delete",
+                                             "delete_all"}));
+    }
+
+    // A quote or the pinned bar jumps to a message a few pages up: pages
+    // load until its row is built, then it is marked for a moment. One far
+    // beyond ten pages ends with the notice.
+    void jumpsToOlderMessages()
+    {
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 5}}));
+        QTRY_VERIFY(f.thread()->messages().size() >= ThreadController::pageSize);
+        const qint64 oldest = f.thread()->messages().last().id;
+
+        const qint64 near = oldest - 60;
+        f.page()->jumpTo(double(near));
+        QTRY_COMPARE_WITH_TIMEOUT(f.thread()->highlightIdOrZero(), near, 10000);
+        QVERIFY(f.thread()->message(near).has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(f.thread()->highlightIdOrZero(), qint64(0), 4000);
+
+        const int held = f.thread()->messages().size();
+        f.page()->jumpTo(double(oldest - 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(f.lastToast(), ConversationPage::notLoadedText, 20000);
+        // Ten more pages at most.
+        QVERIFY(f.thread()->messages().size() <= held + 10 * ThreadController::pageSize);
+        QCOMPARE(f.thread()->highlightIdOrZero(), qint64(0));
+    }
+
+    // Forwarding into the open conversation itself: the copy shows at once
+    // (a poll follows the send), and the toast names where it went.
+    void forwardsIntoTheOpenConversation()
+    {
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        const Message newest = f.thread()->messages().first();
+        const int held = f.thread()->messages().size();
+        QQuickItem *list = findItem(f.screen, QStringLiteral("messageList"));
+        f.page()->openMessageMenu(double(newest.id), list);
+        QTRY_VERIFY(f.menuKeys().contains("forward"));
+        const QVariant choice = QVariantMap{{"key", "forward"}};
+        QVERIFY(QMetaObject::invokeMethod(f.appMenu(), "choose", Q_ARG(QVariant, choice)));
+        QQuickItem *sheet = f.waitForPopup("recipientSheet");
+        QVERIFY(sheet);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(sheet, QStringLiteral("recipient:1"))) != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
+        QTRY_COMPARE(f.service.count("POST", "/conversations/1/messages"), 1);
+        const QByteArray body = f.service.last("POST", "/conversations/1/messages")->body;
+        QVERIFY(body.contains("forward_message_ids[]"));
+        QVERIFY(body.contains(QByteArray::number(newest.id)));
+        QTRY_COMPARE(f.thread()->messages().size(), held + 1);
+        QVERIFY(f.thread()->messages().first().isForwarded());
+        const QString title = f.thread()->conversation()->title;
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Переслано в «") + title + QStringLiteral("»"));
+    }
+
+    // Deleting the conversation: the stand-alone screen goes back, the
+    // embedded one empties the right pane.
+    void leavesAfterDeletion_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("stand-alone") << false;
+        QTest::newRow("embedded") << true;
+    }
+    void leavesAfterDeletion()
+    {
+        QFETCH(bool, embedded);
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 3}, {"embedded", embedded}}));
+        SelectedThread &selected = f.container().read(selectedThreadProvider);
+        selected.select(ThreadKey::conversation(3));
+        f.click("conversationMore");
+        QTRY_VERIFY(f.menuKeys().contains("delete"));
+        const QVariant choice = QVariantMap{{"key", "delete"}};
+        QVERIFY(QMetaObject::invokeMethod(f.appMenu(), "choose", Q_ARG(QVariant, choice)));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_VERIFY(f.service.count("DELETE", "/conversations/3") == 1);
+        if (embedded) {
+            QTRY_VERIFY(!selected.key().has_value());
+            QVERIFY(f.moves.moves.isEmpty());
+        } else {
+            QTRY_COMPARE(f.moves.last(), QStringLiteral("go /messages"));
+            QCOMPARE(selected.key(), std::optional<ThreadKey>(ThreadKey::conversation(3)));
+        }
+    }
+};
+
+QTEST_MAIN(TestConversationScreen)
+#include "tst_conversation_screen.moc"
