@@ -238,6 +238,10 @@ struct StoredAttachment {
     int duration = 0;
     bool image = false;
     bool audio = false;
+    // A link preview: the address is the page's own, not a stored file.
+    QString link;
+    QString title;
+    QString description;
 };
 
 struct Message {
@@ -410,6 +414,13 @@ Json relationshipJson(const Person &p, const QSet<QString> &blocked)
 
 Json attachmentJson(const Scope &s, const StoredAttachment &a)
 {
+    if (!a.link.isEmpty())
+        return Json{{"id", a.id},
+                    {"type", "link"},
+                    {"url", str(a.link)},
+                    {"title", str(a.title)},
+                    {"description", str(a.description)},
+                    {"host", str(QUrl(a.link).host())}};
     Json json{{"id", a.id},
               {"type", a.image ? "image" : "file"},
               {"url", str(s.origin + QStringLiteral("/files/messages/") + a.file)},
@@ -830,6 +841,15 @@ public:
         return a;
     }
 
+    StoredAttachment link(const QString &address, const QString &title, const QString &description)
+    {
+        StoredAttachment a = next(QStringLiteral("html"), QStringLiteral("text/html"));
+        a.link = address;
+        a.title = title;
+        a.description = description;
+        return a;
+    }
+
     // Numbers every seeded message in time order across all conversations.
     void number()
     {
@@ -915,6 +935,9 @@ void seedInbox(Messaging &all, Inbox &in)
     maria.messages[21].reactions = {{in.viewer.id, kHeart}};
     maria.messages[22].attachments = {seed.picture()};
     maria.messages[28].attachments = {seed.picture()};
+    maria.messages[24].attachments = {seed.link(QStringLiteral("https://example.org/coffee"), QStringLiteral("Кофейня на Садовой"),
+                                                QStringLiteral("Свежая обжарка, завтраки весь день"))};
+    maria.messages[20].edited = true;
 
     Conversation &hike = seed.group(2, QStringLiteral("Поход в горы"), {101, 102, 103}, 0);
     seed.script(hike, {
@@ -1445,6 +1468,8 @@ ViewerOf annaBehind(const QString &token)
 
 void installSeededInbox(FakeService &service, const QString &token)
 {
+    service.on(QStringLiteral("GET"), QStringLiteral("/me"),
+               FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
     installFeed(service, annaBehind(token));
     installMessages(service, annaBehind(token));
 }

@@ -27,7 +27,8 @@ void installMessages(FakeService &service, ViewerOf viewerOf);
 // Anna (account 1), the viewer of the seeded feed and inbox, for requests
 // that carry `token`.
 ViewerOf annaBehind(const QString &token);
-// The seeded feed and inbox, for anna behind `token`.
+// The seeded feed and inbox, for anna behind `token`, who is also the
+// signed-in user ("GET /me").
 void installSeededInbox(FakeService &service, const QString &token);
 
 } // namespace pelm::testing

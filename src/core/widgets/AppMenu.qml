@@ -93,8 +93,9 @@ Popup {
                 Layout.topMargin: 10
                 Layout.bottomMargin: 6
                 visible: root.reactions.length > 0
-                spacing: root.reactions.length > 1
-                         ? Math.max(0, (width - root.reactions.length * 44) / (root.reactions.length - 1)) : 0
+                // As much room before the first, between and after the last.
+                spacing: Math.max(0, (width - root.reactions.length * 44) / (root.reactions.length + 1))
+                leftPadding: spacing
 
                 Repeater {
                     model: root.reactions

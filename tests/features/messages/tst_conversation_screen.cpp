@@ -356,6 +356,49 @@ private slots:
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Переслано в «") + title + QStringLiteral("»"));
     }
 
+    // A deletion the service refuses puts the message back and says why,
+    // although its bubble had gone meanwhile.
+    void refusedMessageDeletionIsShown()
+    {
+        ConversationFixture f;
+        f.service.on("DELETE", "/messages/:id",
+                     FakeResponse::withStatus(500, Json{{"message", "Не получилось удалить"}}));
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        const Message newest = f.thread()->messages().first();
+        f.page()->openMessageMenu(double(newest.id), findItem(f.screen, QStringLiteral("messageList")));
+        QTRY_VERIFY(f.menuKeys().contains("delete"));
+        const QVariant choice = QVariantMap{{"key", "delete"}};
+        QVERIFY(QMetaObject::invokeMethod(f.appMenu(), "choose", Q_ARG(QVariant, choice)));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Не получилось удалить"));
+        QTRY_VERIFY(f.thread()->message(newest.id).has_value());
+    }
+
+    // Unblocking a person the user has never written to reads the person
+    // afresh, so the notice goes and the composer comes.
+    void unblockingWithoutConversationLiftsTheNotice()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        // Blocked by anna until the service hears otherwise.
+        bool blocked = true;
+        const Handler seeded = f.service.handlerFor("GET", "/users/petr");
+        f.service.on("GET", "/users/petr", [&blocked, seeded](const LoggedRequest &r) {
+            FakeResponse answer = seeded(r);
+            if (blocked && answer.json)
+                (*answer.json)["data"]["relationship"]["is_blocked_by_me"] = true;
+            return answer;
+        });
+        f.service.on("DELETE", "/users/petr/block", [&blocked](const LoggedRequest &) {
+            blocked = false;
+            return FakeResponse::ok(Json{{"relationship", {{"friendship", "none"}, {"is_blocked_by_me", false}}}});
+        });
+        QVERIFY(f.openConversation({{"username", "petr"}}));
+        QCOMPARE(f.thread()->sendBlockCode(), QStringLiteral("blocked_by_me"));
+        f.page()->unblock(f.screen);
+        QTRY_COMPARE(f.service.count("DELETE", "/users/petr/block"), 1);
+        QTRY_VERIFY(f.thread()->ready() && f.thread()->sendBlockCode().isEmpty());
+    }
+
     // Deleting the conversation: the stand-alone screen goes back, the
     // embedded one empties the right pane.
     void leavesAfterDeletion_data()

@@ -84,8 +84,6 @@ private slots:
         noProxy();
         FakeService service;
         service.makeCurrent();
-        service.on("GET", "/me",
-                   FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
         installSeededInbox(service, QStringLiteral("token"));
         if (state == QLatin1String("blockedByMe")) {
             const Handler real = service.handlerFor("GET", "/conversations/1/messages");
@@ -150,8 +148,6 @@ private slots:
         noProxy();
         FakeService service;
         service.makeCurrent();
-        service.on("GET", "/me",
-                   FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
         installSeededInbox(service, QStringLiteral("token"));
 
         ShotOptions options;

@@ -45,8 +45,6 @@ private slots:
         noProxy();
         FakeService service;
         service.makeCurrent();
-        service.on("GET", "/me",
-                   FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
         installSeededInbox(service, QStringLiteral("token"));
 
         ShotOptions options;

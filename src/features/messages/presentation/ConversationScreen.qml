@@ -250,9 +250,27 @@ FocusScope {
                     Accessible.role: Accessible.List
                     Accessible.name: "Сообщения"
 
-                    // Puts the row in the middle of the view (a jump's end).
+                    // Brings the row to the middle of the view in 300 ms (a
+                    // jump's end): the place is found at once, then the view
+                    // glides there from where it stood.
                     function centreOn(index) {
+                        const from = contentY
                         positionViewAtIndex(index, ListView.Center)
+                        const to = contentY
+                        glide.stop()
+                        contentY = from
+                        glide.from = from
+                        glide.to = to
+                        glide.start()
+                    }
+
+                    NumberAnimation {
+                        id: glide
+
+                        target: messageList
+                        property: "contentY"
+                        duration: 300
+                        easing.type: Easing.OutCubic
                     }
 
                     // The rows reach the page model and the list by their ids.
@@ -286,6 +304,13 @@ FocusScope {
                             width: parent.width
                             height: row.chip !== "" ? chipPill.height + 8 : 0
                             visible: row.chip !== ""
+
+                            BoxShadows {
+                                anchors.fill: chipPill
+                                anchors.margins: -extent
+                                radius: chipPill.radius
+                                shadows: ChatTones.dateChipShadow()
+                            }
 
                             Rectangle {
                                 id: chipPill

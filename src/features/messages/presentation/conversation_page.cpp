@@ -47,7 +47,12 @@ QString mutedToggleLabel(bool muted)
 Job<void> unblockThen(QObject *, FriendsRepository &friends, QString username, Handle<ThreadController> thread)
 {
     co_await friends.unblock(username);
-    thread->reload();
+    // Without a conversation there is nothing to reload: the person and
+    // what stops writing to them are read afresh.
+    if (thread->conversationId())
+        thread->reload();
+    else
+        thread->retry();
 }
 
 Job<void> toggleMute(QObject *, MessagesRepository &messages, Conversation conversation,
@@ -430,21 +435,20 @@ void ConversationPage::openMessageMenu(double messageId, QQuickItem *context)
         {QStringLiteral("entries"), messageMenuEntries(*message, pinned, m_thread->hasConversation(), viewerId())},
         {QStringLiteral("reactions"), quickReactions(*message)},
     };
-    Dialogs::open(context, QStringLiteral("AppMenu.qml"), properties, this,
-                  [this, id = message->id, context = QPointer<QQuickItem>(context)](const QVariant &code) {
-                      if (code.isValid())
-                          messageChosen(id, code.toString(), context);
-                  });
+    Dialogs::open(context, QStringLiteral("AppMenu.qml"), properties, this, [this, message = *message](const QVariant &code) {
+        if (code.isValid())
+            messageChosen(message, code.toString());
+    });
 }
 
-void ConversationPage::messageChosen(qint64 messageId, const QString &code, QPointer<QQuickItem> context)
+// The outcome shows over the screen, not the bubble: a deletion takes the
+// bubble away before the service answers.
+void ConversationPage::messageChosen(const Message &message, const QString &code)
 {
     if (!m_thread)
         return;
-    const auto found = m_thread->message(messageId);
-    if (!found)
-        return;
-    const Message message = *found;
+    const qint64 messageId = message.id;
+    const QPointer<QQuickItem> context = view();
     if (code.startsWith(QLatin1String("react:"))) {
         runUserAction(this, m_thread->react(messageId, code.mid(6)), context.data());
     } else if (code == QLatin1String("reply")) {
@@ -591,8 +595,7 @@ Job<void> ConversationPage::forwardTo(QVariant recipient, Message message, QPoin
         } else {
             co_return;
         }
-        if (ConversationsController *main = mainConversations(container()))
-            main->refresh();
+        container().acquire(conversationsProvider, false)->refresh();
         showSnack(context.data(), QStringLiteral("Переслано в «") + name + QStringLiteral("»"));
     } catch (...) {
         if (!isCancellation(std::current_exception()))
@@ -638,7 +641,8 @@ Job<void> ConversationPage::jump(qint64 id)
         co_return;
     }
     QMetaObject::invokeMethod(m_list, "centreOn", Q_ARG(QVariant, rowIndex(id)));
-    if (!m_thread)
+    co_await Pause{glideTime};
+    if (!m_thread || ticket != m_jump)
         co_return;
     m_thread->highlight(id);
     co_await Pause{highlightTime};

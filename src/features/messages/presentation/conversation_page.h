@@ -56,6 +56,7 @@ public:
     static constexpr int jumpRounds = 10;
     static constexpr std::chrono::milliseconds jumpPause{50};
     static constexpr std::chrono::milliseconds highlightTime{1600};
+    static constexpr std::chrono::milliseconds glideTime{300};
     static constexpr qreal pagingDistance = 400;
     static inline const QString notLoadedText = QStringLiteral("Сообщение выше в истории.");
 
@@ -81,7 +82,7 @@ public:
     QString avatarUrl() const;
     double avatarSeed() const;
     bool headerOpensProfile() const;
-    bool hasMenu() const { return m_thread && m_thread->hasConversation(); }
+    bool hasMenu() const { return state() == PageState::ready && m_thread->hasConversation(); }
     bool hasPinned() const;
     QString pinnedPreview() const;
     QString emptyTitle() const;
@@ -137,7 +138,7 @@ private:
     void follow();
     std::optional<qint64> viewerId() const;
     qint64 pinnedId() const;
-    void messageChosen(qint64 messageId, const QString &code, QPointer<QQuickItem> context);
+    void messageChosen(const Message &message, const QString &code);
     void conversationChosen(const QString &code, QPointer<QQuickItem> context);
     void forward(const Message &message, QPointer<QQuickItem> context);
     void rename(const Conversation &conversation, QPointer<QQuickItem> context);

@@ -38,6 +38,15 @@ QColor senderNameTone(qint64 senderId)
     return tones[magnitude % 6];
 }
 
+QVariantList ChatTones::dateChipShadow()
+{
+    return {QVariantMap{{QStringLiteral("color"), QColor::fromRgba(0x0D000000u)},
+                        {QStringLiteral("x"), 0.0},
+                        {QStringLiteral("y"), 1.0},
+                        {QStringLiteral("blur"), 2.0},
+                        {QStringLiteral("spread"), 0.0}}};
+}
+
 QString MessageTexts::shortTime(const QDateTime &time)
 {
     return pelm::shortTime(time);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pelm {
@@ -42,6 +43,8 @@ public:
     static QColor online() { return QColor::fromRgba(0xFF16A34Au); }
     Q_INVOKABLE static QColor dateChipFill(bool dark) { return QColor::fromRgba(dark ? 0xD91F2937u : 0xD9FFFFFFu); }
     Q_INVOKABLE static QColor dateChipBorder(bool dark) { return QColor::fromRgba(dark ? 0x1AFFFFFFu : 0x0D000000u); }
+    // As BoxShadows takes them: one faint shadow, 1 down.
+    Q_INVOKABLE static QVariantList dateChipShadow();
 };
 
 } // namespace pelm
