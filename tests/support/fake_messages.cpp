@@ -1468,8 +1468,10 @@ ViewerOf annaBehind(const QString &token)
 
 void installSeededInbox(FakeService &service, const QString &token)
 {
-    service.on(QStringLiteral("GET"), QStringLiteral("/me"),
-               FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
+    // A signed-in user the caller set up stays.
+    if (!service.handlerFor(QStringLiteral("GET"), QStringLiteral("/me")))
+        service.on(QStringLiteral("GET"), QStringLiteral("/me"),
+                   FakeResponse::ok(Json{{"data", {{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}}}}));
     installFeed(service, annaBehind(token));
     installMessages(service, annaBehind(token));
 }

@@ -27,8 +27,8 @@ void installMessages(FakeService &service, ViewerOf viewerOf);
 // Anna (account 1), the viewer of the seeded feed and inbox, for requests
 // that carry `token`.
 ViewerOf annaBehind(const QString &token);
-// The seeded feed and inbox, for anna behind `token`, who is also the
-// signed-in user ("GET /me").
+// The seeded feed and inbox, for anna behind `token`; she is the signed-in
+// user ("GET /me") unless the service answers that already.
 void installSeededInbox(FakeService &service, const QString &token);
 
 } // namespace pelm::testing
