@@ -264,6 +264,18 @@ FocusScope {
                         glide.start()
                     }
 
+                    // Up and Down walk the messages from the keyboard.
+                    function focusRow(index) {
+                        if (index < 0 || index >= count)
+                            return
+                        positionViewAtIndex(index, ListView.Contain)
+                        const next = itemAtIndex(index)
+                        // The rows are this file's delegates, which name their bubble.
+                        const bubble = next ? next["bubbleItem"] : null // qmllint disable type
+                        if (bubble)
+                            bubble.forceActiveFocus(Qt.TabFocusReason)
+                    }
+
                     NumberAnimation {
                         id: glide
 
@@ -297,6 +309,7 @@ FocusScope {
                         required property var item
 
                         readonly property string chip: page.revision >= 0 ? page.dateChipAt(index) : ""
+                        readonly property Item bubbleItem: bubble
 
                         width: messageList.width
 
@@ -348,6 +361,13 @@ FocusScope {
                             onReplyRequested: page.reply(row.item.id)
                             onReactRequested: function(emoji) { page.react(row.item.id, emoji, bubble) }
                             onQuoteTapped: function(messageId) { page.jumpTo(messageId) }
+                            Keys.onUpPressed: messageList.focusRow(row.index + 1)
+                            Keys.onDownPressed: messageList.focusRow(row.index - 1)
+                            // A message reached by Tab comes fully into view.
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    messageList.positionViewAtIndex(row.index, ListView.Contain)
+                            }
                         }
                     // qmllint enable unqualified
                     }

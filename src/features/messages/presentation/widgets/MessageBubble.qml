@@ -159,6 +159,14 @@ Item {
                     }
                 }
 
+                // The keyboard's place, around the bubble itself.
+                FocusRing {
+                    anchors.fill: frame
+                    anchors.margins: -3
+                    radius: 14
+                    visible: root.activeFocus
+                }
+
                 Item {
                     id: frame
 
