@@ -240,7 +240,7 @@ FocusScope {
                     bottomMargin: 12
                     pages: page.thread ? page.thread.model : null
                     visible: page.thread !== null && page.thread.model.count > 0
-                    reuseItems: false
+                    reuseItems: true
                     // Further messages are kept ready around the screen, so a
                     // short jump finds its row built.
                     cacheBuffer: 600
