@@ -384,9 +384,9 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     timer->setSingleShot(true);
     const auto receive = m_timeouts.receive;
     QObject::connect(timer, &QTimer::timeout, reply, [watch, reply] {
-        // A reply that has ended (its end not yet handed over) is left be:
-        // aborting it would report its end a second time.
-        if (reply->isFinished())
+        // A reply that has ended or failed (its end not yet handed over) is
+        // left be: aborting it would report its end a second time.
+        if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
             return;
         watch->timedOut = watch->sent ? TransportFailureKind::ReceiveTimeout : TransportFailureKind::ConnectTimeout;
         reply->abort();

@@ -1,5 +1,7 @@
 #include "core/widgets/rounded_image_item.h"
 
+#include "core/network/reply_done.h"
+
 #include "core/providers/root_providers.h"
 
 #include "core/widgets/picture_node.h"
@@ -193,10 +195,9 @@ void RoundedImageItem::abort()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        // A reply that has finished (its answer not yet handed over) is
-        // only let go: aborting it would report its end a second time.
-        if (!m_reply->isFinished())
-            m_reply->abort();
+        // A reply that has finished or failed (its end not yet handed over)
+        // is only let go: aborting it would report its end a second time.
+        abandonReply(m_reply);
         m_reply->deleteLater();
     }
     m_reply = nullptr;
