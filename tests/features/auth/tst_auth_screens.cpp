@@ -53,17 +53,24 @@ private slots:
         auto *motion = engine->singletonInstance<MotionPreference *>(
             qmlTypeId("Pelm.Core", 1, 0, "MotionPreference"));
         QVERIFY(motion);
+        const auto phase = [&] { return f.screen->property("phase").toReal(); };
+        // A busy machine may draw late: moving is waited for, standing still
+        // is watched for a while.
         const auto phaseMoves = [&] {
-            const qreal before = f.screen->property("phase").toReal();
-            QTest::qWait(120);
-            return !qFuzzyCompare(1 + before, 1 + f.screen->property("phase").toReal());
+            const qreal before = phase();
+            return QTest::qWaitFor([&] { return !qFuzzyCompare(1 + before, 1 + phase()); }, 3000);
+        };
+        const auto phaseStill = [&] {
+            const qreal before = phase();
+            QTest::qWait(300);
+            return qFuzzyCompare(1 + before, 1 + phase());
         };
         QVERIFY(!f.screen->property("reduceMotion").toBool());
         QVERIFY(phaseMoves());
         const QString gnome = QStringLiteral("org.gnome.desktop.interface");
         motion->take(gnome, QStringLiteral("enable-animations"), false);
         QVERIFY(f.screen->property("reduceMotion").toBool());
-        QVERIFY(!phaseMoves());
+        QVERIFY(phaseStill());
         motion->take(gnome, QStringLiteral("enable-animations"), true);
         QVERIFY(phaseMoves());
     }
