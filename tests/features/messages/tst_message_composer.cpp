@@ -496,7 +496,9 @@ private slots:
         if (toast.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(f.sends(), 1, 15000);
             int attached = 0;
-            for (const MultipartPart &part : f.service.last("POST", kSendPath)->parts)
+            const std::optional<LoggedRequest> sent = f.service.last("POST", kSendPath);
+            QVERIFY(sent);
+            for (const MultipartPart &part : sent->parts)
                 attached += part.name == QLatin1String("attachments[]") ? 1 : 0;
             QCOMPARE(attached, sizes.size());
         } else {
