@@ -474,12 +474,25 @@ private slots:
         QCOMPARE(pathSegment(value), encoded);
     }
 
+    void encodedSegmentReachesTheServiceAsOne_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("slash inside") << QStringLiteral("../admin") << QStringLiteral("/friend-lists/7/members/..%2Fadmin");
+        // Qt would decode these back to dots and merge them away: the
+        // request would then name the list itself.
+        QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("/friend-lists/7/members/%252E%252E");
+        QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral("/friend-lists/7/members/%252E");
+    }
+
     void encodedSegmentReachesTheServiceAsOne()
     {
+        QFETCH(QString, value);
         Fixture f;
-        f.service.on("GET", "/users/:name", FakeResponse::ok(Json::object()));
-        await(f.client->get("/users/" + pathSegment(QStringLiteral("../admin"))));
-        QCOMPARE(f.service.requests().last().path, QStringLiteral("/users/..%2Fadmin"));
+        f.service.on("DELETE", "/friend-lists/:id/members/:name", FakeResponse::ok(Json::object()));
+        f.service.on("DELETE", "/friend-lists/:id", FakeResponse::ok(Json::object()));
+        await(f.client->del("/friend-lists/7/members/" + pathSegment(value)));
+        QTEST(f.service.requests().last().path, "path");
     }
 
     void multipartStreamsFilesFromDisk()

@@ -32,6 +32,11 @@
 #include "shared/application/comments_controller.h"
 #include "shared/data/comments_repository.h"
 #include "features/friends/application/blocked_controller.h"
+#include "features/friends/application/onboarding_controller.h"
+#include "features/friends/application/people_controller.h"
+#include "features/friends/application/relationship_actions.h"
+#include "features/friends/application/requests_controller.h"
+#include "features/friends/application/suggestions_controller.h"
 #include "features/friends/data/friends_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/messages/application/conversations_controller.h"
@@ -381,6 +386,8 @@ struct World {
     Handle<PostEntry> shownPost;
     // The blocked users' page, for its optimistic unblock.
     Handle<BlockedController> blocked;
+    // The friends screen's suggestions, for adding one ahead of the answer.
+    Handle<SuggestionsController> suggestions;
     MessagesRepository &messages() { return container.read(messagesRepositoryProvider); }
     // The main conversation list and an open conversation, for the actions
     // that change them ahead of the answer.
@@ -457,6 +464,23 @@ struct World {
             for (const Message &m : conversation->messages())
                 parts << QStringLiteral("message%1=%2").arg(m.id).arg(m.myReactionOrEmpty());
             parts << QStringLiteral("sending=%1").arg(conversation->sending());
+        }
+        if (container.exists(requestsProvider)) {
+            RequestsController &requests = container.read(requestsProvider);
+            QStringList ids;
+            for (const FriendRequestRow &row : requests.rows())
+                ids << QString::number(row.id());
+            parts << QStringLiteral("requests=%1/%2").arg(ids.join(QLatin1Char(','))).arg(requests.incomingCount());
+        }
+        if (suggestions) {
+            QStringList ids;
+            for (const User &u : suggestions->users())
+                ids << QString::number(u.id);
+            parts << QStringLiteral("suggestions=") + ids.join(QLatin1Char(','));
+        }
+        if (container.exists(onboardingProvider)) {
+            const auto &checklist = container.read(onboardingProvider).state().value;
+            parts << QStringLiteral("onboarding=%1").arg(checklist ? checklist->isDismissed : -1);
         }
         return parts.join(QLatin1Char(' '));
     }
@@ -648,6 +672,26 @@ Operation messageRow(const char *name, Route route, std::function<QCoro::Task<vo
 Operation recordRow(const char *name, Route route, const Json &answer, std::function<QCoro::Task<void>(World &)> call)
 {
     return {.name = name, .routes = {route}, .answer = answer, .call = std::move(call)};
+}
+
+// A body whose records are read leniently: an answer of another shape reads
+// as an empty one, but users keep their whole-number ids.
+const QMap<Fault, Outcome> usersReadLeniently{{Fault::ArrayForObject, Outcome::Succeeds},
+                                              {Fault::StringsForNumbers, Outcome::Fails},
+                                              {Fault::Nulls, Outcome::Fails}};
+// A body read leniently through and through; only a missing one fails.
+const QMap<Fault, Outcome> bodyReadLeniently{{Fault::ArrayForObject, Outcome::Succeeds},
+                                             {Fault::StringsForNumbers, Outcome::Succeeds},
+                                             {Fault::Nulls, Outcome::Succeeds}};
+
+// A friend-list change answered with the list under "data".
+Operation friendListRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name,
+            .routes = {route},
+            .answer = Json{{"data", {{"id", 4}, {"name", "Близкие"}, {"members_count", 1}, {"member_ids", {7}}}}},
+            .call = std::move(call),
+            .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}};
 }
 
 const QList<Operation> &operations()
@@ -1089,17 +1133,113 @@ const QList<Operation> &operations()
              [](World &w) {
                  w.service.on("GET", "/me/blocked", FakeResponse::ok(Json{{"data", Json::array({author})}}));
                  w.blocked = w.container.acquire(blockedProvider, std::monostate{});
-                 waitLoaded([&] { return w.blocked->state().value.has_value(); });
+                 waitLoaded([&] { return w.blocked->model()->loaded(); });
              },
          // The page holds its list here, so a 401 reaches it as a failure.
          .onBadAnswer = Outcome::Succeeds,
          .check =
              [](World &w) {
-                 waitUntil([&] { return !w.blocked->state().isLoading(); });
-                 const QList<User> listed = w.blocked->state().value.value_or(QList<User>());
+                 waitUntil([&] { return !w.blocked->model()->refreshing(); });
+                 const QList<User> listed = w.blocked->users();
                  QCOMPARE(listed.size(), 1);
                  QCOMPARE(listed.first().username, std::optional<QString>(QStringLiteral("anna")));
              }},
+        // The people around a user, the requests and the checklist need an
+        // answer; what is in it is read leniently.
+        {.name = "friends.people",
+         .routes = {{"GET", "/users/anna/subscribers"}},
+         .answer = Json{{"data", Json::array({author})}, {"meta", {{"tab", "subscribers"}, {"total", 1}}}},
+         .call = [](World &w) { return ignoreResult(w.friends().people("anna", PeopleTab::subscribers, " ма ", true, 4)); },
+         .except = usersReadLeniently},
+        {.name = "friends.requests",
+         .routes = {{"GET", "/friends/requests"}},
+         .answer = Json{{"incoming", Json::array({author})}, {"outgoing", Json::array()}, {"incoming_count", 1}},
+         .call = [](World &w) { return ignoreResult(w.friends().requests()); },
+         .except = usersReadLeniently},
+        lenientRow("friends.suggestions", {"GET", "/friends/suggestions"}, Json{{"data", Json::array({author})}},
+                   [](World &w) { return ignoreResult(w.friends().suggestions()); }),
+        {.name = "friends.onboarding",
+         .routes = {{"GET", "/me/onboarding"}},
+         .answer = Json{{"steps", Json::array({{{"key", "avatar"}, {"title", "Фото"}, {"done", true}}})}, {"done_count", 1}},
+         .call = [](World &w) { return ignoreResult(w.friends().onboarding()); },
+         .except = bodyReadLeniently},
+        plainRow("friends.dismissOnboarding", {"POST", "/me/onboarding/dismiss"},
+                 [](World &w) { return ignoreResult(w.friends().dismissOnboarding()); }),
+        lenientRow("friends.interests", {"GET", "/interests"}, Json{{"data", Json::array({{{"id", 3}, {"name", "Кино"}}})}},
+                   [](World &w) { return ignoreResult(w.friends().interests()); }, {}),
+        // The relationship afterwards is read leniently, if at all.
+        plainRow("friends.sendRequest", {"POST", "/users/anna/friendship"},
+                 [](World &w) { return ignoreResult(w.friends().sendRequest("anna")); }),
+        plainRow("friends.accept", {"POST", "/users/anna/friendship/accept"},
+                 [](World &w) { return ignoreResult(w.friends().accept("anna")); }),
+        plainRow("friends.decline", {"POST", "/users/anna/friendship/decline"},
+                 [](World &w) { return ignoreResult(w.friends().decline("anna")); }),
+        plainRow("friends.removeFriendship", {"DELETE", "/users/anna/friendship"},
+                 [](World &w) { return ignoreResult(w.friends().removeFriendship("anna")); }),
+        plainRow("friends.subscribe", {"POST", "/users/anna/subscription"},
+                 [](World &w) { return ignoreResult(w.friends().subscribe("anna")); }),
+        plainRow("friends.unsubscribe", {"DELETE", "/users/anna/subscription"},
+                 [](World &w) { return ignoreResult(w.friends().unsubscribe("anna")); }),
+        plainRow("friends.block", {"POST", "/users/anna/block"},
+                 [](World &w) { return ignoreResult(w.friends().block("anna")); }),
+        // A per-account service: the session a 401 ends takes it along.
+        {.name = "relationship.run",
+         .routes = {{"POST", "/users/anna/subscription"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.container.read(relationshipActionsProvider).run(RelationshipAction::subscribe, "anna")); },
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::Unauthorized, Outcome::Cancelled}}},
+        // A list that comes back after a change is what the screens show
+        // next: an answer without it fails.
+        friendListRow("friends.createList", {"POST", "/friend-lists"},
+                      [](World &w) { return ignoreResult(w.friends().createList(" Близкие ", QList<qint64>{7})); }),
+        friendListRow("friends.renameList", {"PATCH", "/friend-lists/4"},
+                      [](World &w) { return ignoreResult(w.friends().renameList(4, "Семья")); }),
+        plainRow("friends.deleteList", {"DELETE", "/friend-lists/4"},
+                 [](World &w) { return ignoreResult(w.friends().deleteList(4)); }),
+        friendListRow("friends.addMember", {"POST", "/friend-lists/4/members/anna"},
+                      [](World &w) { return ignoreResult(w.friends().addMember(4, "anna")); }),
+        friendListRow("friends.removeMember", {"DELETE", "/friend-lists/4/members/anna"},
+                      [](World &w) { return ignoreResult(w.friends().removeMember(4, "anna")); }),
+        friendListRow("friends.syncMembers", {"PUT", "/friend-lists/4/members"},
+                      [](World &w) { return ignoreResult(w.friends().syncMembers(4, {9, 7})); }),
+        // The optimistic changes of the friends lists: a failure puts back
+        // what they took.
+        {.name = "requests.accept",
+         .routes = {{"POST", "/users/anna/friendship/accept"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.container.read(requestsProvider).accept("anna")); },
+         .prepare =
+             [](World &w) {
+                 w.service.on("GET", "/friends/requests",
+                              FakeResponse::ok(Json{{"incoming", Json::array({author})}, {"incoming_count", 3}}));
+                 RequestsController &requests = w.container.read(requestsProvider);
+                 waitLoaded([&] { return requests.model()->loaded(); });
+             },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "suggestions.add",
+         .routes = {{"POST", "/users/anna/friendship"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.suggestions->add(User::fromJson(author))); },
+         .prepare =
+             [](World &w) {
+                 w.service.on("GET", "/friends/suggestions", FakeResponse::ok(Json{{"data", Json::array({author})}}));
+                 w.suggestions = w.container.acquire(suggestionsProvider, std::monostate{});
+                 waitLoaded([&] { return w.suggestions->model()->loaded(); });
+             },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "onboarding.dismiss",
+         .routes = {{"POST", "/me/onboarding/dismiss"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.container.read(onboardingProvider).dismiss()); },
+         .prepare =
+             [](World &w) {
+                 w.service.on("GET", "/me/onboarding",
+                              FakeResponse::ok(Json{{"steps", Json::array({{{"key", "avatar"}, {"title", "Фото"}}})}}));
+                 OnboardingController &onboarding = w.container.read(onboardingProvider);
+                 waitLoaded([&] { return onboarding.state().hasValue(); });
+             },
+         .onBadAnswer = Outcome::Succeeds},
         // Messaging. Pages and search results are read leniently; records
         // under "data" are required; the counters read as 0 when unreadable.
         lenientRow("messages.conversations", {"GET", "/conversations"}, conversationPage,

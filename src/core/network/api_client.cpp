@@ -279,7 +279,17 @@ QUrl ApiClient::urlFor(const QString &path, const QueryParams &query) const
     QString relative = path;
     if (!relative.startsWith(QLatin1Char('/')))
         relative.prepend(QLatin1Char('/'));
-    QUrl url(apiRoot() + relative, QUrl::StrictMode);
+    // QUrl decodes "%2E" back to ".", and a "." or ".." segment is then merged
+    // away on the way out: a member named ".." of "/friend-lists/7/members/.."
+    // would delete the list itself. Such a value goes with its "%" escaped
+    // once more, so it stays one segment that names nothing.
+    QStringList segments = relative.split(QLatin1Char('/'));
+    for (QString &segment : segments) {
+        if (segment.compare(QLatin1String("%2E"), Qt::CaseInsensitive) == 0
+            || segment.compare(QLatin1String("%2E%2E"), Qt::CaseInsensitive) == 0)
+            segment.replace(QLatin1Char('%'), QLatin1String("%25"));
+    }
+    QUrl url(apiRoot() + segments.join(QLatin1Char('/')), QUrl::StrictMode);
     if (!query.isEmpty()) {
         QUrlQuery q(url);
         for (const auto &[key, value] : query)

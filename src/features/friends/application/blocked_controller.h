@@ -1,50 +1,49 @@
 #pragma once
 
-#include "core/models/async_value.h"
+#include "core/models/list_core.h"
 #include "core/models/user.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
+#include "features/friends/application/suggestions_controller.h"
 
-#include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <variant>
 
 namespace pelm {
 
 class FriendsRepository;
+class FriendsSync;
 
-// The users the viewer has blocked, and unblocking them.
+// The users the viewer has blocked (a row's `item` is a pelm::User), and
+// unblocking them.
 class BlockedController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The blocked users come from blockedProvider.")
+    Q_PROPERTY(pelm::PagedListModel *model READ model CONSTANT)
+
 public:
-    explicit BlockedController(FriendsRepository &repository, QObject *parent = nullptr);
+    BlockedController(FriendsRepository &repository, FriendsSync &sync, QObject *parent = nullptr);
 
-    const AsyncValue<QList<User>> &state() const { return m_state; }
-    QString errorMessage() const { return m_state.errorMessage(); }
+    PagedListModel *model() { return m_people.model(); }
+    QList<User> users() const { return m_people.rows(); }
+    std::optional<User> find(qint64 id) const { return m_people.find(id); }
 
-    // The first load; its failure becomes the error state.
-    void build();
-    // Shows loading, then the list or the failure; the newest load wins.
-    // Never fails.
-    Job<void> reload();
-    // Takes the user off the list at once and unblocks them; then reads the
-    // list again. A failure puts the list back as it was and passes to the
-    // caller. A user without a user name cannot be unblocked here.
+    // Fetches again; the rows stay until the answer comes. Never fails.
+    Q_INVOKABLE void reload();
+    // Takes the user off the list at once and unblocks them; then every
+    // friends list, this one too, fetches again. A failure puts back only
+    // this user and passes on. A user without a user name is left alone.
     Job<void> unblock(User user);
 
-signals:
-    void stateChanged();
-
 private:
-    Job<void> load();
-    void setState(AsyncValue<QList<User>> next);
+    Job<UsersPage> fetch();
 
     FriendsRepository &m_repository;
-    AsyncValue<QList<User>> m_state;
-    // Each load renews it: only the latest one's answer lands.
-    Latest m_loads;
+    FriendsSync &m_sync;
+    ListCore<User, UsersPage> m_people;
 };
 
 // Per account, while a page shows it: the next page to open loads afresh.

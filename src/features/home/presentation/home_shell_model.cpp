@@ -8,6 +8,8 @@
 #include "core/providers/root_providers.h"
 #include "core/utils/open_external.h"
 #include "core/providers/session.h"
+#include "core/providers/unread_counts.h"
+#include "features/friends/application/requests_controller.h"
 #include "features/home/application/badges_controller.h"
 #include "features/updates/application/update_controller.h"
 
@@ -94,6 +96,10 @@ void HomeShellModel::watch(BadgesController *badges, UpdateController *updates, 
 
 void HomeShellModel::followSession()
 {
+    // The requests' badge is asked for from the start of a session, not
+    // only once the friends page opens.
+    if (m_container && m_session && m_session->status() == SessionStatus::authenticated)
+        m_container->read(requestsProvider);
     QString name;
     if (m_session && m_session->user())
         name = m_session->user()->usernameOrEmpty();
@@ -106,6 +112,11 @@ void HomeShellModel::followSession()
 int HomeShellModel::unreadMessages() const
 {
     return m_badges ? m_badges->messages() : 0;
+}
+
+int HomeShellModel::incomingRequests() const
+{
+    return m_badges && m_container ? m_container->read(unreadCountsProvider).requests() : 0;
 }
 
 int HomeShellModel::unreadNotifications() const

@@ -57,8 +57,7 @@ public:
 
     int unreadMessages() const;
     int unreadNotifications() const;
-    // Nothing holds the friend requests yet, so the shell shows none.
-    int incomingRequests() const { return 0; }
+    int incomingRequests() const;
     QString username() const { return m_username; }
     QVariantList sidebarEntries() const { return sidebarEntriesFor(m_username); }
     QVariantList moreEntries() const { return moreEntriesFor(m_username); }

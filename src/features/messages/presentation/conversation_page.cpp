@@ -7,7 +7,7 @@
 #include "core/utils/text_format.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "features/friends/data/friends_repository.h"
+#include "features/friends/application/relationship_actions.h"
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "features/messages/presentation/recipient_picker.h"
@@ -44,9 +44,9 @@ QString mutedToggleLabel(bool muted)
     return muted ? QStringLiteral("Включить уведомления") : QStringLiteral("Заглушить");
 }
 
-Job<void> unblockThen(QObject *, FriendsRepository &friends, QString username, Handle<ThreadController> thread)
+Job<void> unblockThen(QObject *, RelationshipActions &actions, QString username, Handle<ThreadController> thread)
 {
-    co_await friends.unblock(username);
+    co_await actions.run(RelationshipAction::unblock, username);
     // Without a conversation there is nothing to reload: the person and
     // what stops writing to them are read afresh.
     if (thread->conversationId())
@@ -420,7 +420,7 @@ void ConversationPage::unblock(QQuickItem *context)
     if (!m_thread || !m_thread->peer() || m_thread->peer()->usernameOrEmpty().isEmpty())
         return;
     const QString username = m_thread->peer()->usernameOrEmpty();
-    runUserAction(this, unblockThen(this, container().read(friendsRepositoryProvider), username, m_thread), context);
+    runUserAction(this, unblockThen(this, container().read(relationshipActionsProvider), username, m_thread), context);
 }
 
 void ConversationPage::openMessageMenu(double messageId, QQuickItem *context)

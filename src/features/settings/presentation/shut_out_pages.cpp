@@ -64,7 +64,12 @@ BlockedPage::BlockedPage(QObject *parent)
 void BlockedPage::onStart()
 {
     m_blocked = container().acquire(blockedProvider, std::monostate{});
-    connect(m_blocked.get(), &BlockedController::stateChanged, this, &ScreenModel::changed);
+    PagedListModel *model = m_blocked->model();
+    connect(model, &PagedListModel::stateChanged, this, &ScreenModel::changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ScreenModel::changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ScreenModel::changed);
+    connect(model, &QAbstractItemModel::modelReset, this, &ScreenModel::changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ScreenModel::changed);
     emit changed();
 }
 
@@ -73,15 +78,15 @@ PageState BlockedPage::state() const
     if (!m_blocked)
         return PageState::loading;
     // A reload (after an unblock) keeps the list on screen.
-    const auto &blocked = m_blocked->state();
-    if (blocked.status == AsyncStatus::loading && blocked.value)
+    const PagedListModel *model = m_blocked->model();
+    if (model->loaded())
         return PageState::ready;
-    return pageStateOf(blocked.status);
+    return model->error() ? PageState::failed : PageState::loading;
 }
 
 QString BlockedPage::errorMessage() const
 {
-    return m_blocked ? m_blocked->errorMessage() : QString();
+    return m_blocked && !m_blocked->model()->loaded() ? m_blocked->model()->errorText() : QString();
 }
 
 QVariantList BlockedPage::users() const
@@ -89,7 +94,7 @@ QVariantList BlockedPage::users() const
     QVariantList list;
     if (!m_blocked)
         return list;
-    for (const User &user : m_blocked->state().value.value_or(QList<User>()))
+    for (const User &user : m_blocked->users())
         list.push_back(userRow(user));
     return list;
 }
@@ -110,12 +115,8 @@ void BlockedPage::unblock(qint64 id)
 {
     if (!m_blocked)
         return;
-    for (const User &user : m_blocked->state().value.value_or(QList<User>())) {
-        if (user.id == id) {
-            runUnblock(user);
-            return;
-        }
-    }
+    if (const auto user = m_blocked->find(id))
+        runUnblock(*user);
 }
 
 Job<void> BlockedPage::runUnblock(User user)
