@@ -1,13 +1,15 @@
 // A stand-alone fake of the service's account, account settings, posts,
-// comments, articles and messaging requests, for clicking through the client
-// by hand:
+// comments, articles, messaging, people, profile and notification requests,
+// for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one, a reset token, a feed
 // of posts and conversations, one of which gets a new message every 20
-// seconds (PELM_FAKE_ARRIVALS=0 stops them).
+// seconds (PELM_FAKE_ARRIVALS=0 stops them), friends, requests, friend lists
+// and two days of notifications.
 #include "support/fake_articles.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
+#include "support/fake_people.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
@@ -279,12 +281,16 @@ int main(int argc, char *argv[])
 
     // ---- account settings of the signed-in account
 
-    // Who and what is shut out lives with the feed; the settings report it.
+    // Who and what is shut out lives with the feed and the people (who know
+    // everyone the viewer blocked); the settings report it.
     auto shutOut = std::make_shared<ShutOutOf>();
-    auto settingsOf = [shutOut](const Account &a) {
+    auto blockedOf = std::make_shared<BlockedOf>();
+    auto settingsOf = [shutOut, blockedOf](const Account &a) {
         Json settings = a.settings;
         if (*shutOut)
             settings.update((*shutOut)());
+        if (*blockedOf)
+            settings["blocked_users"] = (*blockedOf)(FeedViewer{a.id, a.name, a.username});
         return settings;
     };
 
@@ -416,13 +422,6 @@ int main(int argc, char *argv[])
         return FakeResponse::withStatus(204);
     });
 
-    // A fixed unread count, so the notifications badge has something to show.
-    service.on(QStringLiteral("GET"), QStringLiteral("/notifications/unread-count"), [state](const LoggedRequest &r) {
-        if (!byToken(*state, r))
-            return FakeResponse::withStatus(401, Json{{"message", "Требуется вход."}});
-        return FakeResponse::ok(Json{{"count", 5}});
-    });
-
     const ViewerOf viewerOf = [state](const LoggedRequest &r) -> std::optional<FeedViewer> {
         const Account *a = byToken(*state, r);
         if (!a || !a->verified)
@@ -434,6 +433,8 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("PELM_FAKE_ARRIVALS"))
         qputenv("PELM_FAKE_ARRIVALS", "1");
     installMessages(service, viewerOf);
+    // Last: it takes over some people routes of the two above and wraps "/me".
+    *blockedOf = installPeople(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");
