@@ -11,6 +11,7 @@
 #include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
 #include "features/messages/data/messages_repository.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "features/home/presentation/home_shell_model.h"
 #include "features/updates/application/update_controller.h"
 #include "features/updates/data/updates_repository.h"
@@ -32,6 +33,7 @@ struct ShellSources {
     Session session;
     PollScheduler scheduler;
     std::unique_ptr<MessagesRepository> messages;
+    std::unique_ptr<NotificationsRepository> notifications;
     std::unique_ptr<BadgesController> badges;
     std::unique_ptr<UpdatesRepository> repository;
     std::unique_ptr<Preferences> preferences;
@@ -43,7 +45,8 @@ struct ShellSources {
         tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         client = std::make_unique<ApiClient>(*tokens, [] {});
         messages = std::make_unique<MessagesRepository>(*client);
-        badges = std::make_unique<BadgesController>(*client, *messages, scheduler, session,
+        notifications = std::make_unique<NotificationsRepository>(*client);
+        badges = std::make_unique<BadgesController>(*notifications, *messages, scheduler, session,
                                                     ProviderContainer::instance().read(unreadCountsProvider));
         repository = std::make_unique<UpdatesRepository>(*client);
         preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));

@@ -5,6 +5,7 @@
 #include "core/utils/poll_scheduler.h"
 #include "features/home/application/badges_controller.h"
 #include "features/messages/data/messages_repository.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 
@@ -33,6 +34,7 @@ class TestBadges : public QObject {
         PollScheduler scheduler;
         UnreadCounts unread{nullptr};
         std::unique_ptr<MessagesRepository> messages;
+        std::unique_ptr<NotificationsRepository> notifications;
         std::unique_ptr<BadgesController> badges;
 
         explicit Fixture(std::chrono::milliseconds interval = 30s)
@@ -42,7 +44,8 @@ class TestBadges : public QObject {
             client = std::make_unique<ApiClient>(*tokens, [] {});
             scheduler.setJitter([] { return 1.0; });
             messages = std::make_unique<MessagesRepository>(*client);
-            badges = std::make_unique<BadgesController>(*client, *messages, scheduler, session, unread, interval);
+            notifications = std::make_unique<NotificationsRepository>(*client);
+            badges = std::make_unique<BadgesController>(*notifications, *messages, scheduler, session, unread, interval);
         }
 
         void setSignedIn(bool signedIn)

@@ -39,6 +39,8 @@
 #include "features/friends/application/suggestions_controller.h"
 #include "features/friends/data/friends_repository.h"
 #include "features/home/application/badges_controller.h"
+#include "features/notifications/application/notifications_controller.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
@@ -299,6 +301,11 @@ const Json messageJson{{"id", 9}, {"conversation_id", 5}, {"sender_id", 7}, {"bo
 const Json conversationJson{{"id", 5}, {"title", "Мария"}, {"unread_count", 1}, {"peer", author},
                             {"latest_message", messageJson}};
 const Json oneConversation{{"data", conversationJson}};
+const Json notificationPage{
+    {"data", Json::array({{{"id", "n1"}, {"type", "like"}, {"text", "Мария оценила запись"}, {"read", false}},
+                          {{"id", "n2"}, {"type", "comment"}, {"text", "Олег ответил"}, {"read", true}}})},
+    {"meta", {{"current_page", 1}, {"last_page", 1}}},
+    {"unread_count", 1}};
 const Json oneMessage{{"data", messageJson}};
 const Json conversationPage{{"data", Json::array({conversationJson})}, {"meta", pageMeta}};
 const Json threadPage{{"data", Json::array({messageJson})}, {"meta", {{"has_more", false}}}};
@@ -388,6 +395,9 @@ struct World {
     Handle<BlockedController> blocked;
     // The friends screen's suggestions, for adding one ahead of the answer.
     Handle<SuggestionsController> suggestions;
+    // All notifications, as their screen holds them, for the read marks.
+    Handle<NotificationsController> notifications;
+    NotificationsRepository &notificationsRepository() { return container.read(notificationsRepositoryProvider); }
     MessagesRepository &messages() { return container.read(messagesRepositoryProvider); }
     // The main conversation list and an open conversation, for the actions
     // that change them ahead of the answer.
@@ -477,6 +487,10 @@ struct World {
             for (const User &u : suggestions->users())
                 ids << QString::number(u.id);
             parts << QStringLiteral("suggestions=") + ids.join(QLatin1Char(','));
+        }
+        if (notifications) {
+            for (const AppNotification &n : notifications->items())
+                parts << QStringLiteral("notification%1=%2").arg(n.id).arg(n.read);
         }
         if (container.exists(onboardingProvider)) {
             const auto &checklist = container.read(onboardingProvider).state().value;
@@ -683,6 +697,14 @@ const QMap<Fault, Outcome> usersReadLeniently{{Fault::ArrayForObject, Outcome::S
 const QMap<Fault, Outcome> bodyReadLeniently{{Fault::ArrayForObject, Outcome::Succeeds},
                                              {Fault::StringsForNumbers, Outcome::Succeeds},
                                              {Fault::Nulls, Outcome::Succeeds}};
+
+// Every notification, loaded, as their screen holds them.
+void openNotifications(World &w)
+{
+    w.service.on("GET", "/notifications", FakeResponse::ok(notificationPage));
+    w.notifications = w.container.acquire(notificationsProvider, false);
+    waitLoaded([&] { return w.notifications->model()->loaded(); });
+}
 
 // A friend-list change answered with the list under "data".
 Operation friendListRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
@@ -1239,6 +1261,41 @@ const QList<Operation> &operations()
                  OnboardingController &onboarding = w.container.read(onboardingProvider);
                  waitLoaded([&] { return onboarding.state().hasValue(); });
              },
+         .onBadAnswer = Outcome::Succeeds},
+        // Notifications: a page must be an object; its fields and the
+        // counters are read leniently.
+        {.name = "notifications.list",
+         .routes = {{"GET", "/notifications"}},
+         .answer = notificationPage,
+         .call = [](World &w) { return ignoreResult(w.notificationsRepository().list(2, true)); },
+         .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}},
+        {.name = "notifications.unreadCount",
+         .routes = {{"GET", "/notifications/unread-count"}},
+         .answer = Json{{"count", 4}},
+         .call = [](World &w) { return ignoreResult(w.notificationsRepository().unreadCount()); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "notifications.markRead",
+         .routes = {{"POST", "/notifications/n1/read"}},
+         .answer = Json{{"unread_count", 2}},
+         .call = [](World &w) { return ignoreResult(w.notificationsRepository().markRead("n1")); },
+         .onBadAnswer = Outcome::Succeeds},
+        plainRow("notifications.markAllRead", {"POST", "/notifications/read"},
+                 [](World &w) { return ignoreResult(w.notificationsRepository().markAllRead()); }),
+        // The list's read marks: one that fails shows the notification unread
+        // again without a word; marking all passes its failure on.
+        {.name = "notificationList.markRead",
+         .routes = {{"POST", "/notifications/n1/read"}},
+         .answer = Json{{"unread_count", 2}},
+         .call = [](World &w) { return ignoreResult(w.notifications->markRead(*w.notifications->find("n1"))); },
+         .prepare = openNotifications,
+         .onFailure = Outcome::Swallowed,
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::Unauthorized, Outcome::Succeeds}}},
+        {.name = "notificationList.markAllRead",
+         .routes = {{"POST", "/notifications/read"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.notifications->markAllRead()); },
+         .prepare = openNotifications,
          .onBadAnswer = Outcome::Succeeds},
         // Messaging. Pages and search results are read leniently; records
         // under "data" are required; the counters read as 0 when unreadable.

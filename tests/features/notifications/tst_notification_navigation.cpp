@@ -1,8 +1,10 @@
-// Where a notification leads: the location for each kind of target, and the
-// pages a tapped push message leaves behind.
+// Where a notification leads: the location for each kind of target, the
+// move a tapped row makes, and the pages a tapped push message leaves behind.
 #include "app/router/app_router.h"
 #include "core/utils/open_external.h"
+#include "core/widgets/snack_bar_controller.h"
 #include "features/notifications/application/notification_navigation.h"
+#include "support/recording_navigator.h"
 
 #include <QTest>
 
@@ -73,6 +75,49 @@ private slots:
         QFETCH(NotificationTarget, target);
         QFETCH(QString, path);
         QCOMPARE(pathForTarget(target).value_or(QString()), path);
+    }
+
+    // A tapped row: the friends branch in place, anything else on top so
+    // that going back returns to the notifications; without a location the
+    // link goes to the browser, and the snack bar tells when it can't.
+    void tappedRowOpensItsTarget_data()
+    {
+        QTest::addColumn<NotificationTarget>("target");
+        QTest::addColumn<bool>("launches");
+        QTest::addColumn<QString>("move");     // empty: none
+        QTest::addColumn<QString>("launched"); // empty: nothing
+        QTest::addColumn<QString>("snack");    // empty: none
+        QTest::newRow("friend requests: go") << target("friend_requests") << true << "go /friends" << "" << "";
+        QTest::newRow("post: push") << target("post", 5) << true << "push /posts/5" << "" << "";
+        QTest::newRow("site link: push its page")
+            << target("url", {}, {}, kSite + "/@boris") << true << "push /users/boris" << "" << "";
+        QTest::newRow("outside link: the browser")
+            << target("url", {}, {}, "https://example.com/news") << true << "" << "https://example.com/news" << "";
+        QTest::newRow("outside link the browser refuses")
+            << target("url", {}, {}, "https://example.com/news") << false << "" << "https://example.com/news"
+            << "Не удалось открыть https://example.com/news";
+        QTest::newRow("no location, no link: nothing") << target("user", {}, "") << true << "" << "" << "";
+    }
+
+    void tappedRowOpensItsTarget()
+    {
+        QFETCH(NotificationTarget, target);
+        QFETCH(bool, launches);
+        QFETCH(QString, move);
+        QFETCH(QString, launched);
+        QFETCH(QString, snack);
+        ProviderContainer::resetInstance();
+        QStringList opened;
+        setUrlLauncher([&opened, launches](const QUrl &u) {
+            opened << u.toString();
+            return launches;
+        });
+        QObject screen;
+        testing::RecordingNavigator navigator;
+        openNotificationTarget(&screen, navigator, target);
+        QCOMPARE(navigator.moves.join(QLatin1Char('|')), move);
+        QCOMPARE(opened.join(QLatin1Char('|')), launched);
+        QCOMPARE(ProviderContainer::instance().read(snackBarProvider).message(), snack);
     }
 
     // A push tap leaves the target above the branch going back lands on.

@@ -1,34 +1,19 @@
 #include "features/home/application/badges_controller.h"
 
-#include "core/models/json_utils.h"
-#include "core/network/api_client.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/session.h"
 #include "core/providers/unread_counts.h"
 #include "core/utils/poll_scheduler.h"
 #include "features/messages/data/messages_repository.h"
+#include "features/notifications/data/notifications_repository.h"
 
 
 namespace pelm {
 
-namespace {
-
-// The notifications' unread total ("count", 0 when absent or unreadable).
-Job<int> unreadCount(ApiClient &client, QString path)
-{
-    const auto response = co_await client.get(path);
-    const auto count = response.data.is_object() && response.data.contains("count")
-        ? parseInt(response.data["count"])
-        : std::nullopt;
-    co_return int(count.value_or(0));
-}
-
-} // namespace
-
-BadgesController::BadgesController(ApiClient &client, MessagesRepository &messages, PollScheduler &scheduler,
+BadgesController::BadgesController(NotificationsRepository &notifications, MessagesRepository &messages, PollScheduler &scheduler,
                                    Session &session, UnreadCounts &counts, std::chrono::milliseconds interval,
                                    QObject *parent)
-    : QObject(parent), m_client(client), m_messages(messages), m_session(session), m_counts(counts)
+    : QObject(parent), m_notifications(notifications), m_messages(messages), m_session(session), m_counts(counts)
 {
     connect(&counts, &UnreadCounts::changed, this, &BadgesController::changed);
     connect(&session, &Session::changed, this, &BadgesController::followSession);
@@ -83,7 +68,7 @@ Job<void> BadgesController::refreshMessages()
 Job<void> BadgesController::refreshNotifications()
 {
     const auto session = m_sessionTicket.ticket();
-    const int count = co_await unreadCount(m_client, QStringLiteral("/notifications/unread-count"));
+    const int count = co_await m_notifications.unreadCount();
     if (m_sessionTicket.isCurrent(session) && m_signedIn)
         m_counts.setNotifications(count);
 }
@@ -100,7 +85,7 @@ void BadgesController::setNotifications(int count)
 
 const Provider<BadgesController> badgesProvider{"badges", [](ProviderContainer &c) {
                                                     return std::make_unique<BadgesController>(
-                                                        c.read(apiClientProvider), c.read(messagesRepositoryProvider), c.read(pollSchedulerProvider),
+                                                        c.read(notificationsRepositoryProvider), c.read(messagesRepositoryProvider), c.read(pollSchedulerProvider),
                                                         c.read(sessionProvider), c.read(unreadCountsProvider));
                                                 }};
 

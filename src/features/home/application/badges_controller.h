@@ -14,8 +14,8 @@
 
 namespace pelm {
 
-class ApiClient;
 class MessagesRepository;
+class NotificationsRepository;
 class Session;
 
 // Unread counts shown by the shell.
@@ -48,7 +48,7 @@ public:
     static inline const QString topicName = QStringLiteral("badges");
     static constexpr std::chrono::milliseconds defaultInterval{30000};
 
-    BadgesController(ApiClient &client, MessagesRepository &messages, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
+    BadgesController(NotificationsRepository &notifications, MessagesRepository &messages, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
                      std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
     ~BadgesController() override;
 
@@ -72,7 +72,7 @@ private:
     Job<void> refreshNotifications();
     void followSession();
 
-    ApiClient &m_client;
+    NotificationsRepository &m_notifications;
     MessagesRepository &m_messages;
     Session &m_session;
     UnreadCounts &m_counts;

@@ -69,6 +69,20 @@ std::optional<QString> pathForTarget(const NotificationTarget &target)
     return std::nullopt;
 }
 
+void openNotificationTarget(const QObject *context, Navigator &navigator, const NotificationTarget &target)
+{
+    const auto path = pathForTarget(target);
+    if (!path) {
+        if (const auto url = nonEmpty(target.url))
+            openExternal(context, *url);
+        return;
+    }
+    if (*path == QLatin1String("/friends"))
+        navigator.go(*path);
+    else
+        navigator.push(*path);
+}
+
 void openTargetWithRouter(Navigator &router, const NotificationTarget &target)
 {
     const auto path = pathForTarget(target);

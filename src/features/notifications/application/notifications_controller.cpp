@@ -1,0 +1,201 @@
+#include "features/notifications/application/notifications_controller.h"
+
+#include "core/models/json_utils.h"
+#include "core/providers/unread_counts.h"
+#include "features/notifications/data/notifications_repository.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace pelm {
+
+namespace {
+
+int badgeOf(qint64 count)
+{
+    return int(std::clamp<qint64>(count, 0, NotificationsController::maxBadge));
+}
+
+} // namespace
+
+NotificationsController::NotificationsController(bool unreadOnly, NotificationsRepository &repository,
+                                                 UnreadCounts &unread, ProviderContainer &container,
+                                                 QObject *parent)
+    : QObject(parent),
+      m_unreadOnly(unreadOnly),
+      m_repository(repository),
+      m_unread(unread),
+      m_container(container),
+      m_items({
+          .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
+          .key = [](const AppNotification &n) { return rowKey(n.id); },
+          .received = [this](const Paginated<AppNotification> &page, const ListCursor &) { received(page); },
+      })
+{
+}
+
+qint64 NotificationsController::rowKey(const QString &id)
+{
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    // Only the plain decimal form: "07" and "7" are different notifications.
+    if (ok && number >= 0 && QString::number(number) == id)
+        return number;
+    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256);
+    const quint64 bits = qFromBigEndian<quint64>(digest.constData());
+    return qint64(bits | (quint64(1) << 63));
+}
+
+Job<Paginated<AppNotification>> NotificationsController::fetch(int page)
+{
+    const quint64 asked = ++m_tick;
+    m_asking.append(asked);
+    std::optional<Paginated<AppNotification>> answer;
+    try {
+        answer.emplace(co_await m_repository.list(page, m_unreadOnly));
+    } catch (...) {
+        m_asking.removeOne(asked);
+        forgetSettledMarks();
+        throw;
+    }
+    m_asking.removeOne(asked);
+    // The service may have composed the page before it learnt of a read mark
+    // still under way, or confirmed after the page was asked for.
+    for (AppNotification &notification : answer->data) {
+        const auto mark = m_readMarks.constFind(notification.id);
+        if (mark != m_readMarks.constEnd() && (!mark->settled || *mark->settled > asked))
+            notification = notification.copyWith(true);
+    }
+    forgetSettledMarks();
+    co_return std::move(*answer);
+}
+
+void NotificationsController::received(const Paginated<AppNotification> &page)
+{
+    if (!page.raw)
+        return;
+    // Only a JSON integer counts: a number written as text leaves the badge.
+    const Json &count = field::at(*page.raw, "unread_count");
+    if (!count.is_number_integer())
+        return;
+    if (const auto value = parseInt(count))
+        m_unread.setNotifications(badgeOf(*value));
+}
+
+void NotificationsController::refresh()
+{
+    m_items.refresh();
+}
+
+void NotificationsController::loadMore()
+{
+    m_items.loadMore();
+}
+
+Job<void> NotificationsController::markRead(AppNotification notification)
+{
+    if (notification.read)
+        co_return;
+    const QString id = notification.id;
+    if (const auto held = m_items.find(rowKey(id)))
+        m_items.put(held->copyWith(true));
+    // A mark already under way for it (all read) is that call's to undo.
+    const bool ownMark = !m_readMarks.contains(id);
+    if (ownMark)
+        m_readMarks.insert(id, {});
+    m_unread.setNotifications(badgeOf(qint64(m_unread.notifications()) - 1));
+    try {
+        const auto count = co_await m_repository.markRead(id);
+        if (ownMark)
+            settle(id);
+        if (count)
+            m_unread.setNotifications(badgeOf(*count));
+    } catch (...) {
+        // The lowered badge stays until the service next reports a count.
+        if (ownMark)
+            m_readMarks.remove(id);
+        showUnread(id);
+    }
+    refreshOther();
+}
+
+Job<void> NotificationsController::markAllRead()
+{
+    if (!m_items.model()->loaded())
+        co_return;
+    const QList<AppNotification> rows = m_items.rows();
+    QList<QString> changed;
+    QList<QString> marked;
+    for (const AppNotification &notification : rows) {
+        if (notification.read)
+            continue;
+        m_items.put(notification.copyWith(true));
+        changed.append(notification.id);
+        if (!m_readMarks.contains(notification.id)) {
+            m_readMarks.insert(notification.id, {});
+            marked.append(notification.id);
+        }
+    }
+    m_unread.setNotifications(0);
+    try {
+        co_await m_repository.markAllRead();
+    } catch (...) {
+        for (const QString &id : marked)
+            m_readMarks.remove(id);
+        for (const QString &id : changed)
+            showUnread(id);
+        throw;
+    }
+    for (const QString &id : marked)
+        settle(id);
+    refreshOther();
+}
+
+void NotificationsController::showUnread(const QString &id)
+{
+    // Read by another mark still standing: that one decides.
+    if (m_readMarks.contains(id))
+        return;
+    if (const auto held = m_items.find(rowKey(id)); held && held->read)
+        m_items.put(held->copyWith(false));
+}
+
+void NotificationsController::settle(const QString &id)
+{
+    const auto mark = m_readMarks.find(id);
+    if (mark == m_readMarks.end())
+        return;
+    mark->settled = ++m_tick;
+    forgetSettledMarks();
+}
+
+void NotificationsController::forgetSettledMarks()
+{
+    // A page asked for after a mark settled already shows it read.
+    const auto oldest = std::min_element(m_asking.cbegin(), m_asking.cend());
+    for (auto it = m_readMarks.begin(); it != m_readMarks.end();) {
+        if (it->settled && (oldest == m_asking.cend() || *it->settled < *oldest))
+            it = m_readMarks.erase(it);
+        else
+            ++it;
+    }
+}
+
+void NotificationsController::refreshOther()
+{
+    if (!m_container.exists(notificationsProvider, !m_unreadOnly))
+        return;
+    m_container.acquire(notificationsProvider, !m_unreadOnly)->refresh();
+}
+
+const Family<NotificationsController, bool> notificationsProvider{
+    "notifications",
+    [](ProviderContainer &c, const bool &unreadOnly) {
+        return std::make_unique<NotificationsController>(unreadOnly, c.read(notificationsRepositoryProvider),
+                                                         c.read(unreadCountsProvider), c);
+    },
+    false, Lifetime::Account};
+
+} // namespace pelm
