@@ -1,0 +1,148 @@
+#include "features/profile/application/user_profile_controller.h"
+
+#include "features/profile/data/profile_repository.h"
+
+#include <algorithm>
+
+namespace pelm {
+
+namespace {
+
+Relationship shownRelationship(const User &user)
+{
+    return user.relationship.value_or(Relationship{});
+}
+
+} // namespace
+
+std::optional<qint64> friendsCountAfter(std::optional<qint64> count, const Relationship &before,
+                                        const Relationship &after)
+{
+    if (!count || before.isFriend() == after.isFriend())
+        return count;
+    if (after.isFriend())
+        return *count + 1;
+    return std::max<qint64>(0, *count - 1);
+}
+
+UserProfileController::UserProfileController(ProfileRepository &repository, Guarded<RelationshipActions> actions,
+                                             QString username, QObject *parent)
+    : QObject(parent), m_repository(repository), m_actions(std::move(actions)), m_username(std::move(username))
+{
+}
+
+std::optional<ApiException> UserProfileController::error() const
+{
+    if (!m_state.hasError() || !m_state.error)
+        return std::nullopt;
+    return ApiException::fromFailure(m_state.error, AsyncValue<User>::fallbackErrorText);
+}
+
+void UserProfileController::build()
+{
+    load();
+}
+
+Job<void> UserProfileController::reload()
+{
+    co_await load();
+}
+
+Job<void> UserProfileController::load()
+{
+    const Latest::Ticket load = m_loads.renew();
+    setState({AsyncStatus::loading, m_state.value, m_state.error});
+
+    std::optional<User> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_repository.fetchUser(m_username);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!m_loads.isCurrent(load))
+        co_return;
+    if (failure)
+        setState({AsyncStatus::error, m_state.value, failure});
+    else
+        setState({AsyncStatus::data, std::move(answer), {}});
+}
+
+Job<Relationship> UserProfileController::send(RelationshipAction action, const Relationship &before)
+{
+    // The actions belong to the session: once it ended, nothing is sent and
+    // nobody is told.
+    const auto actions = m_actions.lock();
+    if (!actions)
+        throw JobCancelled();
+    return actions->run(action, m_username, before);
+}
+
+Job<Relationship> UserProfileController::act(RelationshipAction action)
+{
+    const std::optional<User> held = m_state.value;
+    // The page shows the refusal of a profile it never had (a blocked user
+    // opened afresh): a change that lifts it brings the profile.
+    const bool firstLoadFailed = !held && m_state.hasError();
+    const Relationship before = held ? shownRelationship(*held) : Relationship{};
+    const Relationship predicted = RelationshipActions::predict(before, action);
+    if (held)
+        setState({AsyncStatus::data, held->copyWith(predicted), {}});
+
+    std::optional<Relationship> answered;
+    std::exception_ptr failure;
+    try {
+        answered = co_await send(action, before);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        // Only this action's own change goes back: when a later action's
+        // expectation or answer shows by now, that one stays.
+        if (held && m_state.value && shownRelationship(*m_state.value) == predicted)
+            replaceProfile(m_state.value->copyWith(held->relationship));
+        std::rethrow_exception(failure);
+    }
+
+    if (action == RelationshipAction::block || firstLoadFailed) {
+        co_await reload();
+    } else if (held && m_state.value) {
+        // Onto the profile as it is now, so that answers of overlapping
+        // actions each keep the other's count change.
+        const User &current = *m_state.value;
+        replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, before, *answered)));
+    }
+    co_return *answered;
+}
+
+void UserProfileController::setMuted(bool muted)
+{
+    if (!m_state.value)
+        return;
+    const User &current = *m_state.value;
+    setState({AsyncStatus::data, current.copyWith(shownRelationship(current).copyWith({.isMuted = muted})), {}});
+}
+
+void UserProfileController::replaceProfile(User next)
+{
+    setState({m_state.status, std::move(next), m_state.error});
+}
+
+void UserProfileController::setState(AsyncValue<User> next)
+{
+    m_state = std::move(next);
+    emit stateChanged();
+}
+
+const Family<UserProfileController, QString> userProfileProvider{
+    "userProfile",
+    [](ProviderContainer &c, const QString &username) {
+        auto controller = std::make_unique<UserProfileController>(c.read(profileRepositoryProvider),
+                                                                  c.guard(relationshipActionsProvider), username);
+        controller->build();
+        return controller;
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm
