@@ -40,6 +40,14 @@ namespace pelm {
 //
 // Every row type documents the roles its list adds beside the model's own
 // ("id", "item", "status") where it declares them.
+// An action on a list whose first load failed fails with that failure
+// before it asks the service anything: the user acts on rows never shown.
+inline void throwIfFailedBeforeLoading(const PagedListModel &model)
+{
+    if (!model.loaded() && model.error())
+        throw *model.error();
+}
+
 template<class T, class Page = Paginated<T>>
 class ListCore {
 public:

@@ -388,6 +388,52 @@ private slots:
         await(reloading);
     }
 
+    void actionsOnAListThatNeverLoadedSendNothing()
+    {
+        Fixture f;
+        f.service.on("GET", "/friends/requests", FakeResponse::withStatus(500));
+        f.service.on("GET", "/friends/suggestions", FakeResponse::withStatus(500));
+        f.service.on("GET", "/me/onboarding", FakeResponse::withStatus(500));
+        RequestsController &requests = f.requests();
+        auto suggestions = f.container->acquire(suggestionsProvider, std::monostate{});
+        OnboardingController &onboarding = f.container->read(onboardingProvider);
+        QTRY_VERIFY(requests.model()->error().has_value());
+        QTRY_VERIFY(suggestions->model()->error().has_value());
+        QTRY_VERIFY(onboarding.state().hasError());
+        f.service.clearLog();
+
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(requests.accept("u1")));
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(suggestions->add(User::fromJson(userJson(1, "u1")))));
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(onboarding.dismiss()));
+        QCOMPARE(f.service.requests().size(), 0);
+    }
+
+    void aFailedPollKeepsTheBadge()
+    {
+        Fixture f;
+        f.service.on("GET", "/friends/requests", FakeResponse::ok(requestsJson({1, 2}, {}, 2)));
+        QTRY_VERIFY(settled(f.requests().model()));
+        f.service.on("GET", "/friends/requests", FakeResponse::withStatus(503));
+        f.requests().reload();
+        QTRY_VERIFY(!f.requests().model()->refreshing());
+        QCOMPARE(f.unread().requests(), 2);
+        QCOMPARE(idsOf(f.requests().incoming()), QStringLiteral("1,2"));
+    }
+
+    void aTotalOfNoneStaysNoneThroughAnUndo()
+    {
+        Fixture f;
+        f.servePeople({1, 2}, 0);
+        auto people = f.people({QStringLiteral("anna")});
+        QTRY_VERIFY(settled(people->model()));
+        const auto taken = people->remove(1);
+        QVERIFY(taken);
+        QCOMPARE(people->total(), 0);
+        people->restore(*taken);
+        QCOMPARE(people->total(), 0);
+        QCOMPARE(idsOf(people->users()), QStringLiteral("1,2"));
+    }
+
     void signOutDropsEveryList()
     {
         Fixture f;

@@ -29,9 +29,12 @@ Job<void> OnboardingController::reload()
 
 Job<void> OnboardingController::dismiss()
 {
+    // A checklist that never came has nothing to hide: the failure stands.
+    if (m_state.hasError() && !m_state.value)
+        std::rethrow_exception(m_state.error);
     const std::optional<Onboarding> kept = m_state.value;
     if (kept)
-        setState({m_state.status, kept->copyWith(true), m_state.error});
+        setState({AsyncStatus::data, kept->copyWith(true), {}});
     try {
         co_await m_repository.dismissOnboarding();
     } catch (...) {

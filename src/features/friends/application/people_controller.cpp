@@ -31,8 +31,10 @@ std::optional<PeopleController::Taken> PeopleController::remove(qint64 id)
     auto row = m_people.take(id);
     if (!row)
         return std::nullopt;
-    setMeta(m_meta.copyWith(std::max<qint64>(0, m_meta.total - 1)));
-    return Taken{*row};
+    const bool lowered = m_meta.total > 0;
+    if (lowered)
+        setMeta(m_meta.copyWith(m_meta.total - 1));
+    return Taken{*row, lowered};
 }
 
 void PeopleController::restore(const Taken &taken)
@@ -40,7 +42,8 @@ void PeopleController::restore(const Taken &taken)
     if (m_people.contains(taken.row.row.id))
         return;
     m_people.restore(taken.row);
-    setMeta(m_meta.copyWith(m_meta.total + 1));
+    if (taken.lowered)
+        setMeta(m_meta.copyWith(m_meta.total + 1));
 }
 
 void PeopleController::setMeta(PeopleMeta meta)

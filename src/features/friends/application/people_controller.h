@@ -75,6 +75,7 @@ public:
     // caller sends fails.
     struct Taken {
         PagedListModel::TakenRow row;
+        bool lowered = false;
     };
     std::optional<Taken> remove(qint64 id);
     // Puts back what `remove` took, and the total with it.

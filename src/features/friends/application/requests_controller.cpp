@@ -41,15 +41,8 @@ RequestsController::RequestsController(FriendsRepository &repository, FriendsSyn
 
 Job<FriendRequestsPage> RequestsController::fetch()
 {
-    FriendRequests answer;
-    try {
-        answer = co_await m_repository.requests();
-    } catch (...) {
-        // A badge that can't be read again shows none rather than an old count.
-        if (!isCancellation(std::current_exception()))
-            setIncomingCount(0);
-        throw;
-    }
+    // A failure keeps the count shown: the badge waits for the next answer.
+    const FriendRequests answer = co_await m_repository.requests();
     FriendRequestsPage page;
     page.incomingCount = answer.incomingCount;
     page.data.reserve(answer.incoming.size() + answer.outgoing.size());
@@ -108,6 +101,7 @@ Job<Relationship> RequestsController::cancel(QString username)
 
 Job<Relationship> RequestsController::mutate(QString username, Call call)
 {
+    throwIfFailedBeforeLoading(*m_requests.model());
     const bool incoming = call != Call::cancel;
     std::optional<PagedListModel::TakenRow> taken;
     for (const FriendRequestRow &row : m_requests.rows()) {

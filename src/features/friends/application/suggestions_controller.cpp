@@ -31,6 +31,7 @@ Job<void> SuggestionsController::add(User user)
 {
     if (!user.username || user.username->isEmpty())
         co_return;
+    throwIfFailedBeforeLoading(*m_people.model());
     const auto taken = m_people.take(user.id);
     try {
         co_await m_repository.sendRequest(*user.username);
