@@ -38,12 +38,15 @@
 #include "features/friends/application/requests_controller.h"
 #include "features/friends/application/suggestions_controller.h"
 #include "features/friends/data/friends_repository.h"
+#include "features/communities/data/communities_repository.h"
 #include "features/home/application/badges_controller.h"
 #include "features/notifications/application/notifications_controller.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
+#include "features/profile/application/profile_edit_controller.h"
+#include "features/profile/application/user_profile_controller.h"
 #include "features/profile/data/profile_repository.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/application/sessions_controller.h"
@@ -395,6 +398,8 @@ struct World {
     Handle<BlockedController> blocked;
     // The friends screen's suggestions, for adding one ahead of the answer.
     Handle<SuggestionsController> suggestions;
+    // Maria's profile as her page holds it, for the relationship actions.
+    Handle<UserProfileController> profile;
     // All notifications, as their screen holds them, for the read marks.
     Handle<NotificationsController> notifications;
     NotificationsRepository &notificationsRepository() { return container.read(notificationsRepositoryProvider); }
@@ -411,6 +416,7 @@ struct World {
     }
     CommentsRepository &comments() { return container.read(commentsRepositoryProvider); }
     FriendsRepository &friends() { return container.read(friendsRepositoryProvider); }
+    CommunitiesRepository &communities() { return container.read(communitiesRepositoryProvider); }
     // A post's open thread, for the operations that change it ahead of the
     // answer.
     Handle<CommentsController> thread;
@@ -487,6 +493,13 @@ struct World {
             for (const User &u : suggestions->users())
                 ids << QString::number(u.id);
             parts << QStringLiteral("suggestions=") + ids.join(QLatin1Char(','));
+        }
+        if (profile && profile->profile()) {
+            const Relationship r = profile->profile()->relationship.value_or(Relationship{});
+            parts << QStringLiteral("profile=%1/%2/%3")
+                         .arg(r.friendship)
+                         .arg(r.isSubscribed)
+                         .arg(profile->profile()->friendsCount.value_or(-1));
         }
         if (notifications) {
             for (const AppNotification &n : notifications->items())
@@ -714,6 +727,39 @@ Operation friendListRow(const char *name, Route route, std::function<QCoro::Task
             .answer = Json{{"data", {{"id", 4}, {"name", "Близкие"}, {"members_count", 1}, {"member_ids", {7}}}}},
             .call = std::move(call),
             .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}};
+}
+
+const Json communityJson{{"id", 4}, {"name", "Клуб"}, {"slug", "club"}, {"privacy", "open"}, {"members_count", 12}};
+const Json discussionJson{{"id", 7}, {"title", "Вопрос"}, {"body", "Текст"}, {"replies_count", 3}, {"is_pinned", true}};
+const Json eventJson{{"id", 7},
+                     {"title", "Встреча"},
+                     {"location", "Парк"},
+                     {"starts_at", "2025-03-05T09:07:03+03:00"},
+                     {"responses", {{"going", 2}, {"maybe", 1}}},
+                     {"my_response", "going"}};
+const Json inviteLinkJson{{"id", 2}, {"token", "Ab_9-x"}, {"url", "https://example.ru/join/Ab_9-x"}, {"uses", 3},
+                          {"max_uses", 10}, {"is_usable", true}};
+const Json memberPage{{"data", Json::array({Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}, {"role", "admin"}}})},
+                      {"meta", pageMeta}};
+
+// A communities request answered with one record under "data": an answer
+// without that object fails; the record's own fields are read leniently.
+Operation communityRecordRow(const char *name, Route route, Json record, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name,
+            .routes = {route},
+            .answer = Json{{"data", std::move(record)}},
+            .call = std::move(call),
+            .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}};
+}
+
+// A join: the community under "data" is required, "result" and "message"
+// may be missing (or null) but never of another kind.
+Operation joinRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    Operation row = communityRecordRow(name, route, communityJson, std::move(call));
+    row.answer = Json{{"result", "joined"}, {"message", "Вы вступили"}, {"data", communityJson}};
+    return row;
 }
 
 const QList<Operation> &operations()
@@ -1225,6 +1271,131 @@ const QList<Operation> &operations()
                       [](World &w) { return ignoreResult(w.friends().removeMember(4, "anna")); }),
         friendListRow("friends.syncMembers", {"PUT", "/friend-lists/4/members"},
                       [](World &w) { return ignoreResult(w.friends().syncMembers(4, {9, 7})); }),
+        // Communities. Pages, friend and link lists and the invitation's
+        // outcome are read leniently (users keep their whole-number ids); a
+        // record the screen goes on with must come under "data"; the
+        // actions that answer nothing take any 2xx.
+        lenientRow("communities.list", {"GET", "/communities"},
+                   Json{{"data", Json::array({communityJson})}, {"meta", pageMeta}},
+                   [](World &w) { return ignoreResult(w.communities().list("all", " клуб ", 2)); }, {}),
+        communityRecordRow("communities.show", {"GET", "/communities/club"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().show("club")); }),
+        communityRecordRow("communities.create", {"POST", "/communities"}, communityJson,
+                           [](World &w) {
+                               CommunityDraft draft{.name = QStringLiteral("Клуб"),
+                                                    .description = QStringLiteral("О нас"),
+                                                    .privacy = QStringLiteral("open"),
+                                                    .postPolicy = QStringLiteral("everyone"),
+                                                    .avatar = w.file("avatar.jpg")};
+                               return ignoreResult(w.communities().create(draft));
+                           }),
+        communityRecordRow("communities.update", {"POST", "/communities/club"}, communityJson,
+                           [](World &w) {
+                               return ignoreResult(w.communities().update("club", {.description = QStringLiteral("Новое")}));
+                           }),
+        plainRow("communities.delete", {"DELETE", "/communities/club"},
+                 [](World &w) { return ignoreResult(w.communities().deleteCommunity("club")); }),
+        communityRecordRow("communities.uploadCover", {"POST", "/communities/club/cover"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().uploadCover("club", w.file("cover.jpg"))); }),
+        communityRecordRow("communities.uploadAvatar", {"POST", "/communities/club/avatar"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().uploadAvatar("club", w.file("avatar.jpg"))); }),
+        communityRecordRow("communities.removeCover", {"DELETE", "/communities/club/cover"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().removeCover("club")); }),
+        communityRecordRow("communities.removeAvatar", {"DELETE", "/communities/club/avatar"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().removeAvatar("club")); }),
+        joinRow("communities.join", {"POST", "/communities/club/join"},
+                [](World &w) { return ignoreResult(w.communities().join("club")); }),
+        communityRecordRow("communities.leave", {"DELETE", "/communities/club/join"}, communityJson,
+                           [](World &w) { return ignoreResult(w.communities().leave("club")); }),
+        joinRow("communities.joinByToken", {"POST", "/join/Ab_9-x"},
+                [](World &w) { return ignoreResult(w.communities().joinByToken("Ab_9-x")); }),
+        // The preview is the whole body: it must be an object, what is in it
+        // is read leniently.
+        {.name = "communities.inviteByToken",
+         .routes = {{"GET", "/join/Ab_9-x"}},
+         .answer = Json{{"data", communityJson}, {"usable", true}, {"expires_at", "2025-03-05T09:07:03+03:00"}},
+         .call = [](World &w) { return ignoreResult(w.communities().inviteByToken("Ab_9-x")); },
+         .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}},
+        plainRow("communities.muteCommunity", {"POST", "/communities/club/mute"},
+                 [](World &w) { return ignoreResult(w.communities().muteCommunity("club")); }),
+        plainRow("communities.unmuteCommunity", {"DELETE", "/communities/club/mute"},
+                 [](World &w) { return ignoreResult(w.communities().unmuteCommunity("club")); }),
+        lenientRow("communities.discussions", {"GET", "/communities/club/discussions"},
+                   Json{{"data", Json::array({discussionJson})}, {"meta", pageMeta}},
+                   [](World &w) { return ignoreResult(w.communities().discussions("club", 2)); }, {}),
+        communityRecordRow("communities.discussion", {"GET", "/communities/club/discussions/7"}, discussionJson,
+                           [](World &w) { return ignoreResult(w.communities().discussion("club", 7)); }),
+        communityRecordRow("communities.createDiscussion", {"POST", "/communities/club/discussions"}, discussionJson,
+                           [](World &w) {
+                               return ignoreResult(w.communities().createDiscussion("club", "Вопрос", QStringLiteral("Текст")));
+                           }),
+        communityRecordRow("communities.updateDiscussion", {"PATCH", "/communities/club/discussions/7"}, discussionJson,
+                           [](World &w) { return ignoreResult(w.communities().updateDiscussion("club", 7, "Вопрос", "")); }),
+        plainRow("communities.deleteDiscussion", {"DELETE", "/communities/club/discussions/7"},
+                 [](World &w) { return ignoreResult(w.communities().deleteDiscussion("club", 7)); }),
+        communityRecordRow("communities.closeDiscussion", {"POST", "/communities/club/discussions/7/close"},
+                           discussionJson,
+                           [](World &w) { return ignoreResult(w.communities().closeDiscussion("club", 7, true)); }),
+        communityRecordRow("communities.pinDiscussion", {"DELETE", "/communities/club/discussions/7/pin"},
+                           discussionJson,
+                           [](World &w) { return ignoreResult(w.communities().pinDiscussion("club", 7, false)); }),
+        lenientRow("communities.events", {"GET", "/communities/club/events"},
+                   Json{{"data", Json::array({eventJson})}, {"meta", pageMeta}},
+                   [](World &w) { return ignoreResult(w.communities().events("club", true)); }, {}),
+        communityRecordRow("communities.event", {"GET", "/communities/club/events/7"}, eventJson,
+                           [](World &w) { return ignoreResult(w.communities().event("club", 7)); }),
+        communityRecordRow("communities.createEvent", {"POST", "/communities/club/events"}, eventJson,
+                           [](World &w) {
+                               EventDraft draft{.title = QStringLiteral("Встреча"),
+                                                .location = QStringLiteral("Парк"),
+                                                .startsAt = QDateTime::currentDateTimeUtc()};
+                               return ignoreResult(w.communities().createEvent("club", draft));
+                           }),
+        communityRecordRow("communities.updateEvent", {"PATCH", "/communities/club/events/7"}, eventJson,
+                           [](World &w) {
+                               EventDraft draft{.title = QStringLiteral("Встреча"), .clearEnd = true};
+                               return ignoreResult(w.communities().updateEvent("club", 7, draft));
+                           }),
+        communityRecordRow("communities.respond", {"POST", "/communities/club/events/7/respond"}, eventJson,
+                           [](World &w) { return ignoreResult(w.communities().respond("club", 7, "going")); }),
+        communityRecordRow("communities.retractResponse", {"DELETE", "/communities/club/events/7/respond"}, eventJson,
+                           [](World &w) { return ignoreResult(w.communities().retractResponse("club", 7)); }),
+        lenientRow("communities.participants", {"GET", "/communities/club/events/7/participants"},
+                   Json{{"data", Json::array({author})}, {"meta", pageMeta}},
+                   [](World &w) { return ignoreResult(w.communities().participants("club", 7, "going")); }),
+        plainRow("communities.deleteEvent", {"DELETE", "/communities/club/events/7"},
+                 [](World &w) { return ignoreResult(w.communities().deleteEvent("club", 7)); }),
+        lenientRow("communities.invite", {"POST", "/communities/club/invite"},
+                   Json{{"invited_ids", {3, 5}}, {"message", "Приглашено: 2"}},
+                   [](World &w) { return ignoreResult(w.communities().invite("club", {3, 5})); }, {}),
+        lenientRow("communities.invitable", {"GET", "/communities/club/invitable"},
+                   Json{{"data", Json::array({Json{{"id", 7}, {"name", "Анна Смирнова"}, {"invited", true}}})}},
+                   [](World &w) { return ignoreResult(w.communities().invitable("club", " ан ")); }),
+        lenientRow("communities.inviteLinks", {"GET", "/communities/club/invite-links"},
+                   Json{{"data", Json::array({inviteLinkJson})}},
+                   [](World &w) { return ignoreResult(w.communities().inviteLinks("club")); }, {}),
+        communityRecordRow("communities.createInviteLink", {"POST", "/communities/club/invite-links"}, inviteLinkJson,
+                           [](World &w) { return ignoreResult(w.communities().createInviteLink("club", 7, 10)); }),
+        plainRow("communities.revokeInviteLink", {"DELETE", "/communities/club/invite-links/2"},
+                 [](World &w) { return ignoreResult(w.communities().revokeInviteLink("club", 2)); }),
+        lenientRow("communities.members", {"GET", "/communities/club/members"}, memberPage,
+                   [](World &w) { return ignoreResult(w.communities().members("club", 2, " ан ", QStringLiteral("admin"))); }),
+        lenientRow("communities.requests", {"GET", "/communities/club/requests"}, memberPage,
+                   [](World &w) { return ignoreResult(w.communities().requests("club")); }),
+        lenientRow("communities.banned", {"GET", "/communities/club/banned"}, memberPage,
+                   [](World &w) { return ignoreResult(w.communities().banned("club")); }),
+        plainRow("communities.setRole", {"POST", "/communities/club/members/anna/role"},
+                 [](World &w) { return ignoreResult(w.communities().setRole("club", "anna", "moderator")); }),
+        plainRow("communities.ban", {"POST", "/communities/club/members/anna/ban"},
+                 [](World &w) { return ignoreResult(w.communities().ban("club", "anna", " спам ")); }),
+        plainRow("communities.unban", {"DELETE", "/communities/club/members/anna/ban"},
+                 [](World &w) { return ignoreResult(w.communities().unban("club", "anna")); }),
+        plainRow("communities.removeMember", {"DELETE", "/communities/club/members/anna"},
+                 [](World &w) { return ignoreResult(w.communities().removeMember("club", "anna")); }),
+        plainRow("communities.acceptRequest", {"POST", "/communities/club/requests/anna/accept"},
+                 [](World &w) { return ignoreResult(w.communities().acceptRequest("club", "anna")); }),
+        plainRow("communities.declineRequest", {"POST", "/communities/club/requests/anna/decline"},
+                 [](World &w) { return ignoreResult(w.communities().declineRequest("club", "anna")); }),
         // The optimistic changes of the friends lists: a failure puts back
         // what they took.
         {.name = "requests.accept",
@@ -1376,6 +1547,43 @@ const QList<Operation> &operations()
                    [](World &w) { return ignoreResult(w.messages().removeMember(5, "maria")); }),
         recordRow("profile.fetchUser", {"GET", "/users/maria"}, Json{{"data", author}},
                   [](World &w) { return ignoreResult(profileOf(w).fetchUser("maria")); }),
+        recordRow("profile.update", {"PATCH", "/me/profile"}, Json{{"data", user}},
+                  [](World &w) { return ignoreResult(profileOf(w).updateProfile(Json{{"status", "Дома"}, {"gender", nullptr}})); }),
+        recordRow("profile.uploadAvatar", {"POST", "/me/avatar"}, Json{{"data", user}},
+                  [](World &w) { return ignoreResult(profileOf(w).uploadAvatar(w.file("me.jpg"))); }),
+        recordRow("profile.uploadCover", {"POST", "/me/cover"}, Json{{"data", user}},
+                  [](World &w) { return ignoreResult(profileOf(w).uploadCover(w.file("cover.jpg"))); }),
+        recordRow("profile.removeAvatar", {"DELETE", "/me/avatar"}, Json{{"data", user}},
+                  [](World &w) { return ignoreResult(profileOf(w).removeAvatar()); }),
+        recordRow("profile.removeCover", {"DELETE", "/me/cover"}, Json{{"data", user}},
+                  [](World &w) { return ignoreResult(profileOf(w).removeCover()); }),
+        // A profile shows the expected relationship at once and puts back
+        // the one it had when the service refuses.
+        {.name = "userProfile.act",
+         .routes = {{"POST", "/users/maria/subscription"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.profile->act(RelationshipAction::subscribe)); },
+         .prepare =
+             [](World &w) {
+                 Json maria = author;
+                 maria["username"] = "maria";
+                 maria["friends_count"] = 3;
+                 maria["relationship"] = {{"friendship", "none"}};
+                 w.service.on("GET", "/users/maria", FakeResponse::ok(Json{{"data", maria}}));
+                 w.profile = w.container.acquire(userProfileProvider, QStringLiteral("maria"));
+                 waitLoaded([&] { return w.profile->profile().has_value(); });
+             },
+         .onBadAnswer = Outcome::Succeeds,
+         // The actions run per account: the session a 401 ends takes them along.
+         .except = {{Fault::Unauthorized, Outcome::Cancelled}}},
+        // The editor never raises: the failure becomes its state, and the
+        // session's user stays as it was.
+        {.name = "profileEdit.save",
+         .routes = {{"PATCH", "/me/profile"}},
+         .answer = Json{{"data", user}},
+         .call = [](World &w) { return ignoreResult(w.container.read(profileEditControllerProvider).save(Json{{"status", "Дома"}})); },
+         .onFailure = Outcome::Swallowed,
+         .onBadAnswer = Outcome::Swallowed},
         // The optimistic actions: a failure puts back what they changed.
         {.name = "conversations.setMuted",
          .routes = {{"POST", "/conversations/5/mute"}},
