@@ -216,6 +216,15 @@ void seed(Threads &t)
     const qint64 first = add(article, 102, QStringLiteral("Сохранила маршрут по набережной, спасибо!"), 240).id;
     add(article, 101, QStringLiteral("Пройдите его утром: людей почти нет."), 200, first);
     add(article, 103, QStringLiteral("А в Коломенском уже цветёт мать-и-мачеха."), 90);
+
+    // Two discussions of the walks club: one answered, with a reply, and one
+    // with a single answer.
+    const QString saturday = QStringLiteral("communities/walks/discussions/2/replies");
+    const qint64 hills = add(saturday, 102, QStringLiteral("Предлагаю Воробьёвы горы — там сейчас красиво."), 45).id;
+    add(saturday, 103, QStringLiteral("Поддерживаю, и кофе по дороге возьмём."), 40, hills);
+    add(saturday, 101, QStringLiteral("Соберу все идеи к пятнице."), 25);
+    add(QStringLiteral("communities/walks/discussions/4/replies"), 101,
+        QStringLiteral("Беру стальной, держит часов шесть."), 65);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/fake_people.h"
 
+#include "support/fake_answers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -16,69 +18,12 @@ namespace pelm::testing {
 
 namespace {
 
+using namespace answers;
+
 constexpr int kNoticesPerPage = 15;
 constexpr int kListNameMax = 40;
 constexpr qint64 kAvatarMax = 4 * 1024 * 1024;
 constexpr qint64 kCoverMax = 8 * 1024 * 1024;
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
-
-qint64 nowSecs()
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-QString when(qint64 secs)
-{
-    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
-}
-
-QString origin(const LoggedRequest &r)
-{
-    const QByteArray host = r.header("host");
-    return QStringLiteral("http://") + QString::fromLatin1(host.isEmpty() ? QByteArray("127.0.0.1") : host);
-}
-
-QString segment(const LoggedRequest &r, int index)
-{
-    return QUrl::fromPercentEncoding(r.path.section(QLatin1Char('/'), index + 1, index + 1).toUtf8());
-}
-
-Json bodyOf(const LoggedRequest &r)
-{
-    return r.json && r.json->is_object() ? *r.json : Json::object();
-}
-
-FakeResponse refusal(int status, const char *message, const char *code = nullptr, const Json &data = Json())
-{
-    Json body{{"message", message}};
-    if (code)
-        body["code"] = code;
-    if (!data.is_null())
-        body["data"] = data;
-    return FakeResponse::withStatus(status, body);
-}
-
-FakeResponse invalid(const QMap<QString, QString> &errors)
-{
-    Json list = Json::object();
-    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it)
-        list[str(it.key())] = Json::array({str(it.value())});
-    return FakeResponse::withStatus(422, Json{{"message", str(errors.first())}, {"errors", list}});
-}
-
-FakeResponse invalid(const char *field, const char *message)
-{
-    return invalid({{QLatin1String(field), QString::fromUtf8(message)}});
-}
-
-FakeResponse noContent()
-{
-    return FakeResponse::withStatus(204);
-}
 
 FakeResponse userMissing()
 {

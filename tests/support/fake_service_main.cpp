@@ -1,12 +1,14 @@
 // A stand-alone fake of the service's account, account settings, posts,
-// comments, articles, messaging, people, profile and notification requests,
-// for clicking through the client by hand:
+// comments, articles, messaging, people, profile, notification and community
+// requests, for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one, a reset token, a feed
 // of posts and conversations, one of which gets a new message every 20
 // seconds (PELM_FAKE_ARRIVALS=0 stops them), friends, requests, friend lists
-// and two days of notifications.
+// and two days of notifications, communities in every relation to the
+// viewer with their discussions, events, members and invite links.
 #include "support/fake_articles.h"
+#include "support/fake_communities.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
 #include "support/fake_people.h"
@@ -433,12 +435,16 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("PELM_FAKE_ARRIVALS"))
         qputenv("PELM_FAKE_ARRIVALS", "1");
     installMessages(service, viewerOf);
-    // Last: it takes over some people routes of the two above and wraps "/me".
+    // It takes over some people routes of the two above and wraps "/me".
     *blockedOf = installPeople(service, viewerOf);
+    // After the feed and the people: it hands muting, walls, friends and
+    // discussion replies on to them.
+    installCommunities(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");
     std::printf("reset link: /reset-password/reset-token-1?email=anna@example.ru\n");
+    std::printf("invite links: /join/alumni-welcome (private community), /join/bookclub-spring (expired)\n");
     std::fflush(stdout);
     return app.exec();
 }
