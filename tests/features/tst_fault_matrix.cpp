@@ -31,6 +31,8 @@
 #include "shared/data/posts_repository.h"
 #include "shared/application/comments_controller.h"
 #include "shared/data/comments_repository.h"
+#include "features/communities/application/community_controller.h"
+#include "features/communities/application/members_controller.h"
 #include "features/friends/application/blocked_controller.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/people_controller.h"
@@ -398,6 +400,11 @@ struct World {
     Handle<BlockedController> blocked;
     // The friends screen's suggestions, for adding one ahead of the answer.
     Handle<SuggestionsController> suggestions;
+    // The community page of a row that mutes it ahead of the answer.
+    Handle<CommunityController> community;
+    // A community's member list, as the members tab holds it, for the
+    // moderation actions that change it ahead of the answer.
+    Handle<MembersController> members;
     // Maria's profile as her page holds it, for the relationship actions.
     Handle<UserProfileController> profile;
     // All notifications, as their screen holds them, for the read marks.
@@ -493,6 +500,19 @@ struct World {
             for (const User &u : suggestions->users())
                 ids << QString::number(u.id);
             parts << QStringLiteral("suggestions=") + ids.join(QLatin1Char(','));
+        }
+        if (community && community->state().value) {
+            const Community &c = *community->state().value;
+            parts << QStringLiteral("community=%1/%2/%3")
+                         .arg(c.membership.status)
+                         .arg(c.membership.isMuted)
+                         .arg(c.membersCountOrZero());
+        }
+        if (members) {
+            QStringList rows;
+            for (const CommunityMember &m : members->members())
+                rows << QStringLiteral("%1:%2").arg(m.user.id).arg(m.roleOrEmpty());
+            parts << QStringLiteral("members=%1/%2").arg(rows.join(QLatin1Char(','))).arg(members->total());
         }
         if (profile && profile->profile()) {
             const Relationship r = profile->profile()->relationship.value_or(Relationship{});
@@ -717,6 +737,47 @@ void openNotifications(World &w)
     w.service.on("GET", "/notifications", FakeResponse::ok(notificationPage));
     w.notifications = w.container.acquire(notificationsProvider, false);
     waitLoaded([&] { return w.notifications->model()->loaded(); });
+}
+
+// The walks club as its page holds it: the viewer a member, `muted` as given.
+Json memberCommunityJson(bool muted)
+{
+    return Json{{"id", 4},
+                {"name", "Прогулки"},
+                {"slug", "walks"},
+                {"privacy", "open"},
+                {"members_count", 12},
+                {"membership", {{"status", "member"}, {"is_muted", muted}}}};
+}
+
+// The community page of the walks club, loaded.
+void openCommunity(World &w, bool muted)
+{
+    w.service.on("GET", "/communities/walks", FakeResponse::ok(Json{{"data", memberCommunityJson(muted)}}));
+    w.community = w.container.acquire(communityProvider, QStringLiteral("walks"));
+    waitLoaded([&] { return w.community->hasCommunity(); });
+}
+
+// Anna as a member list lists her.
+const Json annaMember{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}, {"role", "member"}};
+
+CommunityMember annaAsMember()
+{
+    return CommunityMember::fromJson(annaMember);
+}
+
+// One member list of the community "club", loaded, as the members tab holds
+// it: Anna and one more, of a total of 5.
+std::function<void(World &)> openMembers(MembersQuery query, const char *path)
+{
+    return [query, path](World &w) {
+        const Json other{{"id", 8}, {"name", "Олег"}, {"username", "oleg"}, {"role", "moderator"}};
+        w.service.on("GET", path,
+                     FakeResponse::ok(Json{{"data", Json::array({annaMember, other})},
+                                           {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 5}}}}));
+        w.members = w.container.acquire(membersProvider, query);
+        waitLoaded([&] { return w.members->model()->loaded(); });
+    };
 }
 
 // A friend-list change answered with the list under "data".
@@ -1467,6 +1528,58 @@ const QList<Operation> &operations()
          .answer = done,
          .call = [](World &w) { return ignoreResult(w.notifications->markAllRead()); },
          .prepare = openNotifications,
+         .onBadAnswer = Outcome::Succeeds},
+        // The moderation actions of a community's member lists: each shows
+        // its change at once; a failure puts back what it changed.
+        {.name = "members.setRole",
+         .routes = {{"POST", "/communities/club/members/anna/role"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->setRole(annaAsMember(), "admin")); },
+         .prepare = openMembers(MembersQuery::members(QStringLiteral("club")), "/communities/club/members"),
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "members.ban",
+         .routes = {{"POST", "/communities/club/members/anna/ban"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->ban(annaAsMember(), " спам ")); },
+         .prepare = openMembers(MembersQuery::members(QStringLiteral("club")), "/communities/club/members"),
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "members.remove",
+         .routes = {{"DELETE", "/communities/club/members/anna"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->remove(annaAsMember())); },
+         .prepare = openMembers(MembersQuery::members(QStringLiteral("club")), "/communities/club/members"),
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "members.unban",
+         .routes = {{"DELETE", "/communities/club/members/anna/ban"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->unban(annaAsMember())); },
+         .prepare = openMembers(MembersQuery::banned(QStringLiteral("club")), "/communities/club/banned"),
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "members.accept",
+         .routes = {{"POST", "/communities/club/requests/anna/accept"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->accept(annaAsMember())); },
+         .prepare = openMembers(MembersQuery::requests(QStringLiteral("club")), "/communities/club/requests"),
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "members.decline",
+         .routes = {{"POST", "/communities/club/requests/anna/decline"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.members->decline(annaAsMember())); },
+         .prepare = openMembers(MembersQuery::requests(QStringLiteral("club")), "/communities/club/requests"),
+         .onBadAnswer = Outcome::Succeeds},
+        // The community page's mute: the flag shows at once and goes back
+        // on any failure; the answer is not read.
+        {.name = "community.setMuted",
+         .routes = {{"POST", "/communities/walks/mute"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.community->setMuted(true)); },
+         .prepare = [](World &w) { openCommunity(w, false); },
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "community.unmute",
+         .routes = {{"DELETE", "/communities/walks/mute"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.community->setMuted(false)); },
+         .prepare = [](World &w) { openCommunity(w, true); },
          .onBadAnswer = Outcome::Succeeds},
         // Messaging. Pages and search results are read leniently; records
         // under "data" are required; the counters read as 0 when unreadable.

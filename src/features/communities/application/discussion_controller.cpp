@@ -1,0 +1,136 @@
+#include "features/communities/application/discussion_controller.h"
+
+#include "core/network/error_text.h"
+#include "core/utils/clock.h"
+#include "features/communities/application/discussion_list_controller.h"
+#include "features/communities/data/communities_repository.h"
+#include "shared/application/comment_count_bumps.h"
+#include "shared/data/comments_source.h"
+
+#include <algorithm>
+
+namespace pelm {
+
+DiscussionController::DiscussionController(QString slug, qint64 id, CommunitiesRepository &repository,
+                                           ProviderContainer &container, CommentCountBumps *bumps, QObject *parent)
+    : QObject(parent), m_slug(std::move(slug)), m_id(id), m_repository(repository), m_container(container)
+{
+    connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
+    if (bumps)
+        connect(bumps, &CommentCountBumps::bumped, this, &DiscussionController::followBumps);
+    load();
+}
+
+std::optional<ApiException> DiscussionController::error() const
+{
+    if (!m_state.hasError() || !m_state.error)
+        return std::nullopt;
+    return ApiException::fromFailure(m_state.error, loadFailedText);
+}
+
+QString DiscussionController::errorMessage() const
+{
+    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
+}
+
+int DiscussionController::errorStatus() const
+{
+    const auto failure = error();
+    return failure ? failure->statusCode.value_or(0) : 0;
+}
+
+void DiscussionController::publish(AsyncValue<Discussion> next)
+{
+    m_state = std::move(next);
+    emit stateChanged();
+}
+
+Job<void> DiscussionController::reload()
+{
+    co_await load();
+}
+
+Job<void> DiscussionController::load()
+{
+    const Latest::Ticket ticket = m_basis.renew();
+    publish({AsyncStatus::loading, m_state.value, nullptr});
+
+    std::optional<Discussion> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_repository.discussion(m_slug, m_id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isCancellation(failure) || !m_basis.isCurrent(ticket))
+        co_return;
+    if (failure)
+        publish({AsyncStatus::error, m_state.value, failure});
+    else
+        publish({AsyncStatus::data, std::move(answer), nullptr});
+}
+
+void DiscussionController::set(const Discussion &discussion)
+{
+    m_basis.renew();
+    publish({AsyncStatus::data, discussion, nullptr});
+    if (m_sessionEnded)
+        return;
+    if (const auto list = openDiscussions(m_container, m_slug))
+        list->replace(discussion);
+}
+
+Job<void> DiscussionController::edit(QString title, QString body)
+{
+    const Discussion answer = co_await m_repository.updateDiscussion(m_slug, m_id, std::move(title), std::move(body));
+    set(answer);
+}
+
+Job<void> DiscussionController::setClosed(bool closed)
+{
+    const Discussion answer = co_await m_repository.closeDiscussion(m_slug, m_id, closed);
+    set(answer);
+}
+
+Job<void> DiscussionController::setPinned(bool pinned)
+{
+    const Discussion answer = co_await m_repository.pinDiscussion(m_slug, m_id, pinned);
+    set(answer);
+}
+
+Job<void> DiscussionController::deleteDiscussion()
+{
+    co_await m_repository.deleteDiscussion(m_slug, m_id);
+    if (m_sessionEnded)
+        co_return;
+    if (const auto list = openDiscussions(m_container, m_slug))
+        list->remove(m_id);
+}
+
+void DiscussionController::bumpReplies(qint64 delta)
+{
+    if (!m_state.value)
+        return;
+    const Discussion &held = *m_state.value;
+    const qint64 from = std::clamp<qint64>(held.repliesCount, 0, maxReplies);
+    const qint64 count = std::clamp<qint64>(from + std::clamp<qint64>(delta, -maxReplies, maxReplies), 0, maxReplies);
+    const std::optional<QDateTime> lastReplyAt =
+        delta >= 1 ? std::optional<QDateTime>(currentTime().toUTC()) : std::nullopt;
+    set(held.copyWith(count, lastReplyAt));
+}
+
+void DiscussionController::followBumps(const CommentsSource &source, qint64 delta)
+{
+    if (source.isDiscussion() && source.slug == m_slug && source.discussionId() == m_id)
+        bumpReplies(delta);
+}
+
+const Family<DiscussionController, CommunityRecordKey> discussionProvider{
+    "communityDiscussion",
+    [](ProviderContainer &c, const CommunityRecordKey &key) {
+        return std::make_unique<DiscussionController>(key.first, key.second, c.read(communitiesRepositoryProvider), c,
+                                                      &c.read(commentCountBumpsProvider));
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm
