@@ -618,6 +618,24 @@ private slots:
         QCOMPARE(f.service.count("GET", "/communities/club"), 0);
     }
 
+    void aModerationAnsweredAfterSignOutTouchesNothingOfTheNextSession()
+    {
+        Fixture f;
+        f.serveCommunity(10);
+        f.serve(Kind::requests, {.ids = {{1, {1, 2}}}, .total = 2});
+        FakeResponse slow = FakeResponse::withStatus(204);
+        slow.delayMs = 200;
+        f.service.on("POST", "/communities/club/requests/u1/accept", slow);
+        auto list = f.members(MembersQuery::requests(slug));
+        QTRY_VERIFY(settled(list->model()));
+        auto accepting = list->accept(*list->find(1));
+        f.container->dropAccountState();
+        // The next account opens the same community page.
+        auto next = f.openCommunity();
+        await(accepting);
+        QCOMPARE(next->state().value->membersCount.value_or(-1), qint64(10));
+    }
+
     void aMemberWithoutUserNameChangesNothing()
     {
         Fixture f;
@@ -659,31 +677,14 @@ private slots:
         list->prepend(*list->find(3));
         QCOMPARE(idsText(list->model()->ids()), QStringLiteral("9,1,2,3"));
 
-        // An undo of one flag leaves what changed meanwhile.
-        QVERIFY(list->change(2, [](Discussion &d) { d.isPinned = true; }));
-        Discussion edited = *list->find(2);
-        edited.title = QStringLiteral("Новое имя");
-        list->replace(edited);
-        QVERIFY(list->change(2, [](Discussion &d) { d.isPinned = false; }));
-        QCOMPARE(list->find(2)->title, QStringLiteral("Новое имя"));
-        QVERIFY(list->find(2)->isClosed);
-        QVERIFY(!list->change(77, [](Discussion &) {}));
-
-        // A refused deletion comes back where it stood.
-        const auto taken = list->remove(1);
-        QVERIFY(taken);
+        // A deleted discussion leaves; one the list does not hold changes nothing.
+        QVERIFY(list->remove(1));
         QCOMPARE(idsText(list->model()->ids()), QStringLiteral("9,2,3"));
-        list->restore(*taken);
-        list->restore(*taken);
-        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("9,1,2,3"));
         QVERIFY(!list->remove(77));
-        // Unless the list was loaded again meanwhile, without it.
+        // A reload brings the service's list.
         pages->ids[1] = {1, 2};
-        const auto again = list->remove(3);
         list->load();
         QTRY_COMPARE(idsText(list->model()->ids()), QStringLiteral("1,2"));
-        list->restore(*again);
-        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("1,2"));
 
         QVERIFY(!openDiscussions(*f.container, QStringLiteral("other")));
         QCOMPARE(openDiscussions(*f.container, slug).get(), list.get());

@@ -1,6 +1,5 @@
 #include "features/communities/application/community_controller.h"
 
-#include "core/network/error_text.h"
 #include "features/communities/application/community_list_controller.h"
 
 #include <algorithm>
@@ -9,70 +8,22 @@ namespace pelm {
 
 CommunityController::CommunityController(QString slug, CommunitiesRepository &repository,
                                          Guarded<CommunityListSync> sync, QObject *parent)
-    : QObject(parent), m_slug(std::move(slug)), m_repository(repository), m_sync(std::move(sync))
+    : QObject(parent), m_slug(std::move(slug)), m_repository(repository), m_sync(std::move(sync)),
+      m_community(this, &CommunityController::stateChanged, loadFailedText,
+                  [this] { return m_repository.show(m_slug); })
 {
-    load();
-}
-
-std::optional<ApiException> CommunityController::error() const
-{
-    if (!m_state.hasError() || !m_state.error)
-        return std::nullopt;
-    return ApiException::fromFailure(m_state.error, loadFailedText);
-}
-
-QString CommunityController::errorMessage() const
-{
-    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
-}
-
-int CommunityController::errorStatus() const
-{
-    const auto failure = error();
-    return failure ? failure->statusCode.value_or(0) : 0;
+    m_community.load();
 }
 
 QString CommunityController::errorCode() const
 {
-    const auto failure = error();
+    const auto failure = m_community.error();
     return failure ? failure->code.value_or(QString()) : QString();
-}
-
-void CommunityController::publish(AsyncValue<Community> next)
-{
-    m_state = std::move(next);
-    emit stateChanged();
-}
-
-Job<void> CommunityController::reload()
-{
-    co_await load();
-}
-
-Job<void> CommunityController::load()
-{
-    const Latest::Ticket ticket = m_basis.renew();
-    publish({AsyncStatus::loading, m_state.value, nullptr});
-
-    std::optional<Community> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await m_repository.show(m_slug);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (isCancellation(failure) || !m_basis.isCurrent(ticket))
-        co_return;
-    if (failure)
-        publish({AsyncStatus::error, m_state.value, failure});
-    else
-        publish({AsyncStatus::data, std::move(answer), nullptr});
 }
 
 void CommunityController::set(const Community &community)
 {
-    m_basis.renew();
-    publish({AsyncStatus::data, community, nullptr});
+    m_community.set(community);
     // The lists belong to the session: once it ended there are none to tell.
     if (const auto sync = m_sync.lock())
         sync->invalidateAll();
@@ -137,10 +88,8 @@ Job<void> CommunityController::setMuted(bool muted)
 {
     // Raises a first load's failure before anything is sent.
     const std::optional<Community> held = current();
-    if (held) {
-        m_basis.renew();
-        publish({AsyncStatus::data, held->copyWith({.membership = held->membership.copyWith(muted)}), nullptr});
-    }
+    if (held)
+        m_community.set(held->copyWith({.membership = held->membership.copyWith(muted)}));
     try {
         if (muted)
             co_await m_repository.muteCommunity(m_slug);
@@ -151,10 +100,10 @@ Job<void> CommunityController::setMuted(bool muted)
         // while it still shows this call's value: a later toggle, a join or
         // a new member count shown meanwhile stays.
         const auto failure = std::current_exception();
-        if (held && !isCancellation(failure) && m_state.value && m_state.value->membership.isMuted == muted) {
-            const Community &now = *m_state.value;
+        const std::optional<Community> &now = m_community.value();
+        if (held && !isCancellation(failure) && now && now->membership.isMuted == muted) {
             const bool before = held->membership.isMuted;
-            publish({m_state.status, now.copyWith({.membership = now.membership.copyWith(before)}), m_state.error});
+            m_community.replace(now->copyWith({.membership = now->membership.copyWith(before)}));
         }
         throw;
     }
@@ -162,12 +111,11 @@ Job<void> CommunityController::setMuted(bool muted)
 
 void CommunityController::bumpMembers(qint64 delta)
 {
-    if (!m_state.value || !m_state.value->membersCount)
+    const std::optional<Community> &held = m_community.value();
+    if (!held || !held->membersCount)
         return;
-    const Community &held = *m_state.value;
-    const qint64 count = std::max<qint64>(0, *held.membersCount + delta);
-    m_basis.renew();
-    publish({AsyncStatus::data, held.copyWith({.membersCount = count}), nullptr});
+    const qint64 count = std::clamp<qint64>(*held->membersCount + delta, 0, qint64(1) << 30);
+    m_community.set(held->copyWith({.membersCount = count}));
 }
 
 const Family<CommunityController, QString> communityProvider{

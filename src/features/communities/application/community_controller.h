@@ -2,11 +2,11 @@
 
 #include "core/models/async_value.h"
 #include "core/models/community.h"
+#include "core/models/loaded_record.h"
 #include "core/network/api_exception.h"
 #include "core/network/upload_file.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 #include "features/communities/data/communities_repository.h"
 
 #include <QObject>
@@ -47,27 +47,27 @@ public:
                         QObject *parent = nullptr);
 
     const QString &slug() const { return m_slug; }
-    const AsyncValue<Community> &state() const { return m_state; }
+    const AsyncValue<Community> &state() const { return m_community.state(); }
     // The community the operations work on: the data, or the one kept over a
     // reload or a failed reload. Raises the failure of a first load that
     // failed; none while the first load runs.
-    std::optional<Community> current() const { return m_state.current(); }
+    std::optional<Community> current() const { return m_community.current(); }
 
-    bool loading() const { return m_state.isLoading(); }
-    bool hasCommunity() const { return m_state.hasValue(); }
-    Community communityOrEmpty() const { return m_state.value.value_or(Community()); }
-    bool hasError() const { return m_state.hasError(); }
+    bool loading() const { return state().isLoading(); }
+    bool hasCommunity() const { return state().hasValue(); }
+    Community communityOrEmpty() const { return state().value.value_or(Community()); }
+    bool hasError() const { return state().hasError(); }
     // The failure of the failed state as the service described it (a closed
     // or banning community, one that is gone); none in any other state.
-    std::optional<ApiException> error() const;
-    QString errorMessage() const;
-    int errorStatus() const;
+    std::optional<ApiException> error() const { return m_community.error(); }
+    QString errorMessage() const { return m_community.errorMessage(); }
+    int errorStatus() const { return m_community.errorStatus(); }
     QString errorCode() const;
 
     // Shows loading over the community held, then the new one or the
     // failure. Never fails. A change made meanwhile is newer than its
     // answer, which is then dropped.
-    Job<void> reload();
+    Job<void> reload() { return m_community.load(); }
 
     // Each raises its failure and leaves the state as it was.
     Job<void> save(CommunityDraft draft);
@@ -99,18 +99,13 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> load();
     // The answer of a change: shown, and every list loads again.
     void set(const Community &community);
-    void publish(AsyncValue<Community> next);
 
     QString m_slug;
     CommunitiesRepository &m_repository;
     Guarded<CommunityListSync> m_sync;
-    AsyncValue<Community> m_state;
-    // Every load and every change renews it: an answer to a load asked
-    // before a change brings an older copy.
-    Latest m_basis;
+    LoadedRecord<Community> m_community;
 };
 
 // Per account; lives while something watches the slug.

@@ -1,6 +1,5 @@
 #include "features/communities/application/discussion_controller.h"
 
-#include "core/network/error_text.h"
 #include "core/utils/clock.h"
 #include "features/communities/application/discussion_list_controller.h"
 #include "features/communities/data/communities_repository.h"
@@ -13,67 +12,19 @@ namespace pelm {
 
 DiscussionController::DiscussionController(QString slug, qint64 id, CommunitiesRepository &repository,
                                            ProviderContainer &container, CommentCountBumps *bumps, QObject *parent)
-    : QObject(parent), m_slug(std::move(slug)), m_id(id), m_repository(repository), m_container(container)
+    : QObject(parent), m_slug(std::move(slug)), m_id(id), m_repository(repository), m_container(container),
+      m_discussion(this, &DiscussionController::stateChanged, loadFailedText,
+                   [this] { return m_repository.discussion(m_slug, m_id); })
 {
     connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
     if (bumps)
         connect(bumps, &CommentCountBumps::bumped, this, &DiscussionController::followBumps);
-    load();
-}
-
-std::optional<ApiException> DiscussionController::error() const
-{
-    if (!m_state.hasError() || !m_state.error)
-        return std::nullopt;
-    return ApiException::fromFailure(m_state.error, loadFailedText);
-}
-
-QString DiscussionController::errorMessage() const
-{
-    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
-}
-
-int DiscussionController::errorStatus() const
-{
-    const auto failure = error();
-    return failure ? failure->statusCode.value_or(0) : 0;
-}
-
-void DiscussionController::publish(AsyncValue<Discussion> next)
-{
-    m_state = std::move(next);
-    emit stateChanged();
-}
-
-Job<void> DiscussionController::reload()
-{
-    co_await load();
-}
-
-Job<void> DiscussionController::load()
-{
-    const Latest::Ticket ticket = m_basis.renew();
-    publish({AsyncStatus::loading, m_state.value, nullptr});
-
-    std::optional<Discussion> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await m_repository.discussion(m_slug, m_id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (isCancellation(failure) || !m_basis.isCurrent(ticket))
-        co_return;
-    if (failure)
-        publish({AsyncStatus::error, m_state.value, failure});
-    else
-        publish({AsyncStatus::data, std::move(answer), nullptr});
+    m_discussion.load();
 }
 
 void DiscussionController::set(const Discussion &discussion)
 {
-    m_basis.renew();
-    publish({AsyncStatus::data, discussion, nullptr});
+    m_discussion.set(discussion);
     if (m_sessionEnded)
         return;
     if (const auto list = openDiscussions(m_container, m_slug))
@@ -109,14 +60,14 @@ Job<void> DiscussionController::deleteDiscussion()
 
 void DiscussionController::bumpReplies(qint64 delta)
 {
-    if (!m_state.value)
+    const std::optional<Discussion> &held = m_discussion.value();
+    if (!held)
         return;
-    const Discussion &held = *m_state.value;
-    const qint64 from = std::clamp<qint64>(held.repliesCount, 0, maxReplies);
+    const qint64 from = std::clamp<qint64>(held->repliesCount, 0, maxReplies);
     const qint64 count = std::clamp<qint64>(from + std::clamp<qint64>(delta, -maxReplies, maxReplies), 0, maxReplies);
     const std::optional<QDateTime> lastReplyAt =
         delta >= 1 ? std::optional<QDateTime>(currentTime().toUTC()) : std::nullopt;
-    set(held.copyWith(count, lastReplyAt));
+    set(held->copyWith(count, lastReplyAt));
 }
 
 void DiscussionController::followBumps(const CommentsSource &source, qint64 delta)

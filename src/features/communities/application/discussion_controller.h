@@ -2,10 +2,10 @@
 
 #include "core/models/async_value.h"
 #include "core/models/community.h"
+#include "core/models/loaded_record.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 
 #include <QObject>
 #include <QString>
@@ -51,22 +51,22 @@ public:
 
     const QString &slug() const { return m_slug; }
     qint64 discussionId() const { return m_id; }
-    const AsyncValue<Discussion> &state() const { return m_state; }
+    const AsyncValue<Discussion> &state() const { return m_discussion.state(); }
     // The discussion held: the data, or the one kept over a reload or a
     // failed reload. Raises the failure of a first load that failed.
-    std::optional<Discussion> current() const { return m_state.current(); }
+    std::optional<Discussion> current() const { return m_discussion.current(); }
 
-    bool loading() const { return m_state.isLoading(); }
-    bool hasDiscussion() const { return m_state.hasValue(); }
-    Discussion discussionOrEmpty() const { return m_state.value.value_or(Discussion()); }
-    bool hasError() const { return m_state.hasError(); }
-    std::optional<ApiException> error() const;
-    QString errorMessage() const;
-    int errorStatus() const;
+    bool loading() const { return state().isLoading(); }
+    bool hasDiscussion() const { return state().hasValue(); }
+    Discussion discussionOrEmpty() const { return state().value.value_or(Discussion()); }
+    bool hasError() const { return state().hasError(); }
+    std::optional<ApiException> error() const { return m_discussion.error(); }
+    QString errorMessage() const { return m_discussion.errorMessage(); }
+    int errorStatus() const { return m_discussion.errorStatus(); }
 
     // Shows loading over the discussion held, then the new one or the
     // failure. Never fails; a change made meanwhile wins over its answer.
-    Job<void> reload();
+    Job<void> reload() { return m_discussion.load(); }
     // Each raises its failure and leaves everything as it was.
     Job<void> edit(QString title, QString body);
     Job<void> setClosed(bool closed);
@@ -83,17 +83,14 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> load();
     void set(const Discussion &discussion);
-    void publish(AsyncValue<Discussion> next);
     void followBumps(const CommentsSource &source, qint64 delta);
 
     QString m_slug;
     qint64 m_id;
     CommunitiesRepository &m_repository;
     ProviderContainer &m_container;
-    AsyncValue<Discussion> m_state;
-    Latest m_basis;
+    LoadedRecord<Discussion> m_discussion;
     // Set when the session ends: an answer that comes later belongs to
     // nobody's lists, not even to lists of the same name of the next session.
     bool m_sessionEnded = false;

@@ -11,11 +11,6 @@ DiscussionsController::DiscussionsController(QString slug, CommunitiesRepository
       m_items({
           .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
           .failureText = loadFailedText,
-          .received =
-              [this](const Paginated<Discussion> &, const ListCursor &cursor) {
-                  if (cursor.kind == ListCursor::Kind::first)
-                      ++m_firstPages;
-              },
       })
 {
 }
@@ -47,28 +42,9 @@ void DiscussionsController::replace(const Discussion &discussion)
     m_items.put(discussion);
 }
 
-bool DiscussionsController::change(qint64 id, const std::function<void(Discussion &)> &edit)
+bool DiscussionsController::remove(qint64 id)
 {
-    auto held = m_items.find(id);
-    if (!held)
-        return false;
-    edit(*held);
-    return m_items.put(*held);
-}
-
-std::optional<DiscussionsController::Taken> DiscussionsController::remove(qint64 id)
-{
-    auto row = m_items.take(id);
-    if (!row)
-        return std::nullopt;
-    return Taken{*row, m_firstPages};
-}
-
-void DiscussionsController::restore(const Taken &taken)
-{
-    if (taken.firstPages != m_firstPages || m_items.contains(taken.row.row.id))
-        return;
-    m_items.restore(taken.row);
+    return m_items.remove(id);
 }
 
 const Family<DiscussionsController, QString> discussionsProvider{

@@ -49,29 +49,14 @@ public:
     void prepend(const Discussion &discussion);
     // The new version where the list holds it, in the same place.
     void replace(const Discussion &discussion);
-    // Changes the discussion the list holds now, where it stands; false
-    // when it holds none. What an optimistic change and its undo go
-    // through, so that each touches only its own fields of the record as it
-    // is at that moment.
-    bool change(qint64 id, const std::function<void(Discussion &)> &edit);
-    // What `remove` took, to put back where it stood when the deletion is
-    // refused.
-    struct Taken {
-        PagedListModel::TakenRow row;
-        // The first pages landed by then.
-        quint64 firstPages = 0;
-    };
-    std::optional<Taken> remove(qint64 id);
-    // Puts back what `remove` took, unless the list holds it again or a
-    // first page came meanwhile (the service's word on what is listed).
-    void restore(const Taken &taken);
+    // Drops the discussion; false when the list does not hold it.
+    bool remove(qint64 id);
 
 private:
     Job<Paginated<Discussion>> fetch(int page);
 
     QString m_slug;
     CommunitiesRepository &m_repository;
-    quint64 m_firstPages = 0;
     ListCore<Discussion> m_items;
 };
 

@@ -2,10 +2,10 @@
 
 #include "core/models/async_value.h"
 #include "core/models/community.h"
+#include "core/models/loaded_record.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 #include "features/communities/application/discussion_controller.h"
 #include "features/communities/data/communities_repository.h"
 
@@ -43,22 +43,22 @@ public:
 
     const QString &slug() const { return m_slug; }
     qint64 eventId() const { return m_id; }
-    const AsyncValue<CommunityEvent> &state() const { return m_state; }
+    const AsyncValue<CommunityEvent> &state() const { return m_event.state(); }
     // The event held: the data, or the one kept over a reload or a failed
     // reload. Raises the failure of a first load that failed.
-    std::optional<CommunityEvent> current() const { return m_state.current(); }
+    std::optional<CommunityEvent> current() const { return m_event.current(); }
 
-    bool loading() const { return m_state.isLoading(); }
-    bool hasEvent() const { return m_state.hasValue(); }
-    CommunityEvent eventOrEmpty() const { return m_state.value.value_or(CommunityEvent()); }
-    bool hasError() const { return m_state.hasError(); }
-    std::optional<ApiException> error() const;
-    QString errorMessage() const;
-    int errorStatus() const;
+    bool loading() const { return state().isLoading(); }
+    bool hasEvent() const { return state().hasValue(); }
+    CommunityEvent eventOrEmpty() const { return state().value.value_or(CommunityEvent()); }
+    bool hasError() const { return state().hasError(); }
+    std::optional<ApiException> error() const { return m_event.error(); }
+    QString errorMessage() const { return m_event.errorMessage(); }
+    int errorStatus() const { return m_event.errorStatus(); }
 
     // Shows loading over the event held, then the new one or the failure.
     // Never fails; a change made meanwhile wins over its answer.
-    Job<void> reload();
+    Job<void> reload() { return m_event.load(); }
     // Each raises its failure and leaves everything as it was.
     Job<void> edit(EventDraft draft);
     // The viewer's answer ("going", "maybe", "not_going"); the answer the
@@ -74,16 +74,13 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> load();
     void set(const CommunityEvent &event);
-    void publish(AsyncValue<CommunityEvent> next);
 
     QString m_slug;
     qint64 m_id;
     CommunitiesRepository &m_repository;
     ProviderContainer &m_container;
-    AsyncValue<CommunityEvent> m_state;
-    Latest m_basis;
+    LoadedRecord<CommunityEvent> m_event;
     // Set when the session ends: a later answer reaches no list.
     bool m_sessionEnded = false;
 };

@@ -37,6 +37,7 @@ MembersController::MembersController(MembersQuery query, CommunitiesRepository &
           },
       })
 {
+    connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
 }
 
 Job<Paginated<CommunityMember>> MembersController::fetch(int page)
@@ -175,6 +176,10 @@ Job<void> MembersController::dropAndSend(CommunityMember member, Call call, QStr
         undrop(dropped);
         throw;
     }
+    // An answer after the session ended belongs to nobody: the next
+    // account's pages and lists are not this one's to touch.
+    if (m_sessionEnded)
+        co_return;
     switch (call) {
     case Call::ban:
         if (m_query.tab == QLatin1String("members"))

@@ -138,6 +138,7 @@ private:
     MembersQuery m_query;
     CommunitiesRepository &m_repository;
     ProviderContainer &m_container;
+    bool m_sessionEnded = false;
     PageMeta m_meta;
     // Counts the metas that arrived: a rollback of the total touches only
     // the meta it changed.
