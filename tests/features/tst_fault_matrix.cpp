@@ -33,6 +33,10 @@
 #include "shared/data/comments_repository.h"
 #include "features/communities/application/community_controller.h"
 #include "features/communities/application/members_controller.h"
+#include "features/photos/application/albums_controller.h"
+#include "features/photos/application/photo_controller.h"
+#include "features/photos/application/photo_list_controller.h"
+#include "features/photos/data/photos_repository.h"
 #include "features/friends/application/blocked_controller.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/people_controller.h"
@@ -424,6 +428,14 @@ struct World {
     CommentsRepository &comments() { return container.read(commentsRepositoryProvider); }
     FriendsRepository &friends() { return container.read(friendsRepositoryProvider); }
     CommunitiesRepository &communities() { return container.read(communitiesRepositoryProvider); }
+    PhotosRepository &photos() { return container.read(photosRepositoryProvider); }
+    // The photo open in the viewer, for its toggles and its reload.
+    Handle<PhotoController> photo;
+    // An album's grid as its screen holds it, for its reload and for the
+    // viewer's toggles to reach.
+    Handle<PhotoListController> photoList;
+    // Anna's albums as their screen holds them, for their reload.
+    Handle<AlbumsController> albums;
     // A post's open thread, for the operations that change it ahead of the
     // answer.
     Handle<CommentsController> thread;
@@ -513,6 +525,29 @@ struct World {
             for (const CommunityMember &m : members->members())
                 rows << QStringLiteral("%1:%2").arg(m.user.id).arg(m.roleOrEmpty());
             parts << QStringLiteral("members=%1/%2").arg(rows.join(QLatin1Char(','))).arg(members->total());
+        }
+        if (photo && photo->photo()) {
+            const Photo &p = *photo->photo();
+            parts << QStringLiteral("photo=%1/%2/%3/%4/%5")
+                         .arg(p.myReactionOrEmpty())
+                         .arg(p.likesCount)
+                         .arg(p.reactionSummary.join(QLatin1Char(',')))
+                         .arg(p.isBookmarked)
+                         .arg(p.commentsCount);
+        }
+        if (photoList) {
+            QStringList ids;
+            for (const Photo &p : photoList->photos())
+                ids << QStringLiteral("%1:%2/%3/%4").arg(p.id).arg(p.myReactionOrEmpty()).arg(p.likesCount).arg(p.isBookmarked);
+            parts << QStringLiteral("photoList=%1/%2")
+                         .arg(ids.join(QLatin1Char(',')))
+                         .arg(photoList->album() ? photoList->album()->photosCount : -1);
+        }
+        if (albums && albums->albums()) {
+            QStringList titles;
+            for (const Album &a : *albums->albums())
+                titles << a.title;
+            parts << QStringLiteral("albums=") + titles.join(QLatin1Char(','));
         }
         if (profile && profile->profile()) {
             const Relationship r = profile->profile()->relationship.value_or(Relationship{});
@@ -821,6 +856,54 @@ Operation joinRow(const char *name, Route route, std::function<QCoro::Task<void>
     Operation row = communityRecordRow(name, route, communityJson, std::move(call));
     row.answer = Json{{"result", "joined"}, {"message", "Вы вступили"}, {"data", communityJson}};
     return row;
+}
+
+// Photo 3 of Anna's album 4, as every photo answer carries it: with its
+// author, whose id must be a whole number.
+const Json photoJson{{"id", 3},
+                     {"url", "/storage/photos/3.jpg"},
+                     {"album_id", 4},
+                     {"user", author},
+                     {"owner", {{"type", "user"}, {"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}}},
+                     {"likes_count", 2},
+                     {"comments_count", 1},
+                     {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
+                     {"reaction_summary", Json::array({"👍"})},
+                     {"is_bookmarked", false}};
+const Json onePhoto{{"data", photoJson}};
+const Json photoPage{{"data", Json::array({photoJson})}, {"meta", pageMeta}};
+const Json albumJson{{"id", 4}, {"title", "Море"}, {"photos_count", 12}, {"cover_url", "/storage/photos/3.jpg"}};
+const Json oneAlbum{{"data", albumJson}};
+const Json albumList{{"data", Json::array({albumJson})}};
+// An album with one page of its photos, the page numbers beside them.
+const Json albumWithPhotos{{"data", albumJson}, {"photos", Json::array({photoJson})}, {"meta", pageMeta}};
+
+// An album changed or made, under "data": an answer without that object
+// fails; the album's own fields are read leniently.
+Operation albumRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name,
+            .routes = {route},
+            .answer = oneAlbum,
+            .call = std::move(call),
+            .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}};
+}
+
+// A photo under "data", which every bad answer fails (its author's id
+// included).
+Operation photoRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = onePhoto, .call = std::move(call)};
+}
+
+// Photo 3 open in the viewer, over the grid of its album.
+void openPhoto(World &w)
+{
+    w.service.on("GET", "/albums/4", FakeResponse::ok(albumWithPhotos));
+    w.service.on("GET", "/photos/3", FakeResponse::ok(onePhoto));
+    w.photoList = w.container.acquire(photoListProvider, PhotoSource::album(4));
+    w.photo = w.container.acquire(photoProvider, qint64(3));
+    waitLoaded([&] { return w.photo->photo().has_value() && w.photoList->state().loaded; });
 }
 
 const QList<Operation> &operations()
@@ -1580,6 +1663,108 @@ const QList<Operation> &operations()
          .answer = done,
          .call = [](World &w) { return ignoreResult(w.community->setMuted(false)); },
          .prepare = [](World &w) { openCommunity(w, true); },
+         .onBadAnswer = Outcome::Succeeds},
+        // Photos. Album lists and photo pages are read leniently (a list of
+        // another shape reads as empty; a photo's author keeps a whole-number
+        // id); one album or photo comes under "data", which must be there.
+        lenientRow("photos.albums", {"GET", "/users/anna/albums"}, albumList,
+                   [](World &w) { return ignoreResult(w.photos().albums("anna")); }, {}),
+        albumRow("photos.createAlbum", {"POST", "/albums"},
+                 [](World &w) { return ignoreResult(w.photos().createAlbum("Море")); }),
+        albumRow("photos.renameAlbum", {"PATCH", "/albums/4"},
+                 [](World &w) { return ignoreResult(w.photos().renameAlbum(4, "Лето")); }),
+        plainRow("photos.deleteAlbum", {"DELETE", "/albums/4"},
+                 [](World &w) { return ignoreResult(w.photos().deleteAlbum(4)); }),
+        lenientRow("photos.moveAlbum", {"POST", "/albums/4/move"}, albumList,
+                   [](World &w) { return ignoreResult(w.photos().moveAlbum(4, "up")); }, {}),
+        {.name = "photos.album",
+         .routes = {{"GET", "/albums/4"}},
+         .answer = albumWithPhotos,
+         .call = [](World &w) { return ignoreResult(w.photos().album(4, 2)); }},
+        // Twenty pictures in one streamed body; the created photos are read
+        // leniently.
+        lenientRow("photos.uploadPhotos", {"POST", "/albums/4/photos"}, Json{{"data", Json::array({photoJson})}},
+                   [](World &w) {
+                       QList<UploadFile> files;
+                       for (int i = 0; i < 20; ++i)
+                           files.append(w.file(QStringLiteral("снимок%1.jpg").arg(i)));
+                       return ignoreResult(w.photos().uploadPhotos(4, files, [](qint64, qint64) {}));
+                   }),
+        lenientRow("photos.userPhotos", {"GET", "/users/anna/photos"}, photoPage,
+                   [](World &w) { return ignoreResult(w.photos().userPhotos("anna", 2)); }),
+        lenientRow("photos.communityPhotos", {"GET", "/communities/walks/photos"}, photoPage,
+                   [](World &w) { return ignoreResult(w.photos().communityPhotos("walks", 2)); }),
+        photoRow("photos.photo", {"GET", "/photos/3"}, [](World &w) { return ignoreResult(w.photos().photo(3)); }),
+        photoRow("photos.describe", {"PATCH", "/photos/3"},
+                 [](World &w) { return ignoreResult(w.photos().describe(3, std::nullopt)); }),
+        plainRow("photos.deletePhoto", {"DELETE", "/photos/3"},
+                 [](World &w) { return ignoreResult(w.photos().deletePhoto(3)); }),
+        plainRow("photos.setCover", {"POST", "/photos/3/cover"},
+                 [](World &w) { return ignoreResult(w.photos().setCover(3)); }),
+        photoRow("photos.setAvatar", {"POST", "/photos/3/avatar"},
+                 [](World &w) { return ignoreResult(w.photos().setAvatar(3)); }),
+        // The viewer's toggles show at once; a failure puts back the one
+        // field, in the viewer and in the open grid behind it.
+        {.name = "photo.react",
+         .routes = {{"POST", "/photos/3/reactions"}},
+         .answer = reactionJson,
+         .call = [](World &w) { return ignoreResult(w.photo->react(QStringLiteral("😂"))); },
+         .prepare = openPhoto,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "photo.bookmark",
+         .routes = {{"POST", "/bookmarks"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.photo->toggleBookmark()); },
+         .prepare = openPhoto,
+         .onBadAnswer = Outcome::Succeeds},
+        // A reload keeps its failure in the state and the photo on screen.
+        {.name = "photo.reload",
+         .routes = {{"GET", "/photos/3"}},
+         .answer = onePhoto,
+         .call =
+             [](World &w) {
+                 return [](World &world) -> QCoro::Task<void> {
+                     co_await world.photo->reload();
+                     if (world.photo->state().hasError())
+                         std::rethrow_exception(world.photo->state().error);
+                 }(w);
+             },
+         .prepare = openPhoto},
+        // A reload of a shown album keeps its photos and its album on
+        // failure; an answer it cannot read fails with the list's own text.
+        {.name = "photoList.load",
+         .routes = {{"GET", "/albums/4"}},
+         .answer = albumWithPhotos,
+         .call =
+             [](World &w) {
+                 w.photoList->load();
+                 waitUntil([&] { return !w.photoList->state().isLoading; });
+                 return raiseKept(w.photoList->state().error);
+             },
+         .prepare =
+             [](World &w) {
+                 w.photoList = w.container.acquire(photoListProvider, PhotoSource::album(4));
+                 waitLoaded([&] { return w.photoList->state().loaded; });
+             },
+         .badAnswerText = PhotoListController::loadFailedText},
+        // A reload of the albums keeps its failure and the albums shown; an
+        // answer of another shape reads as no albums.
+        {.name = "albums.reload",
+         .routes = {{"GET", "/users/anna/albums"}},
+         .answer = albumList,
+         .call =
+             [](World &w) {
+                 return [](World &world) -> QCoro::Task<void> {
+                     co_await world.albums->reload();
+                     if (world.albums->state().hasError())
+                         std::rethrow_exception(world.albums->state().error);
+                 }(w);
+             },
+         .prepare =
+             [](World &w) {
+                 w.albums = w.container.acquire(albumsProvider, QStringLiteral("anna"));
+                 waitLoaded([&] { return w.albums->albums().has_value(); });
+             },
          .onBadAnswer = Outcome::Succeeds},
         // Messaging. Pages and search results are read leniently; records
         // under "data" are required; the counters read as 0 when unreadable.

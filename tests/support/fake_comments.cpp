@@ -225,6 +225,13 @@ void seed(Threads &t)
     add(saturday, 101, QStringLiteral("Соберу все идеи к пятнице."), 25);
     add(QStringLiteral("communities/walks/discussions/4/replies"), 101,
         QStringLiteral("Беру стальной, держит часов шесть."), 65);
+
+    // The first account's morning at the ponds, and maria's cherry blossoms.
+    const QString ponds = QStringLiteral("photos/3/comments");
+    const qint64 light = add(ponds, 101, QStringLiteral("Какой свет! Во сколько ты там была?"), 50).id;
+    add(ponds, 1, QStringLiteral("В шесть утра, пока никого нет."), 40, light);
+    add(ponds, 102, QStringLiteral("Надо тоже выбраться пораньше."), 15);
+    add(QStringLiteral("photos/9004/comments"), 103, QStringLiteral("Уже отцвела, или ещё успею?"), 120);
 }
 
 } // namespace

@@ -1,17 +1,19 @@
 // A stand-alone fake of the service's account, account settings, posts,
-// comments, articles, messaging, people, profile, notification and community
-// requests, for clicking through the client by hand:
+// comments, articles, messaging, people, profile, notification, community
+// and photo requests, for clicking through the client by hand:
 //   PELM_API_BASE_URL=http://127.0.0.1:8765 build/pelm
 // Seeded with a confirmed account, an unconfirmed one, a reset token, a feed
 // of posts and conversations, one of which gets a new message every 20
 // seconds (PELM_FAKE_ARRIVALS=0 stops them), friends, requests, friend lists
 // and two days of notifications, communities in every relation to the
-// viewer with their discussions, events, members and invite links.
+// viewer with their discussions, events, members and invite links, and
+// albums and photos of the account, of people and of communities.
 #include "support/fake_articles.h"
 #include "support/fake_communities.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
 #include "support/fake_people.h"
+#include "support/fake_photos.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
@@ -440,6 +442,9 @@ int main(int argc, char *argv[])
     // After the feed and the people: it hands muting, walls, friends and
     // discussion replies on to them.
     installCommunities(service, viewerOf);
+    // Last: whose photos one may see is what the people and the communities
+    // say, and it counts the photos on their profiles.
+    installPhotos(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");

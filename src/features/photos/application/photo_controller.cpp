@@ -1,0 +1,236 @@
+#include "features/photos/application/photo_controller.h"
+
+#include "core/config/env.h"
+#include "core/network/error_text.h"
+#include "features/photos/data/photos_repository.h"
+#include "shared/application/comment_count_bumps.h"
+#include "shared/data/comments_source.h"
+#include "shared/data/engagement_repository.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kPhotoType = QStringLiteral("photo");
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+QList<PhotoSource> photoListSourcesOf(const Photo &photo)
+{
+    QList<PhotoSource> sources;
+    if (photo.albumId)
+        sources.append(PhotoSource::album(*photo.albumId));
+    if (photo.owner && present(photo.owner->username))
+        sources.append(PhotoSource::user(*photo.owner->username));
+    if (photo.owner && present(photo.owner->slug))
+        sources.append(PhotoSource::community(*photo.owner->slug));
+    sources.append(PhotoSource::bookmarks());
+    return sources;
+}
+
+std::optional<QString> photoLink(const Photo &photo)
+{
+    if (photo.albumId)
+        return Env::apiBaseUrl() + QStringLiteral("/albums/") + QString::number(*photo.albumId);
+    if (present(photo.url))
+        return *photo.url;
+    return std::nullopt;
+}
+
+PhotoController::PhotoController(qint64 id, ProviderContainer &container, PhotosRepository &photos,
+                                 EngagementRepository &engagement, CommentCountBumps *bumps, QObject *parent)
+    : QObject(parent), m_id(id), m_container(container), m_photos(photos), m_engagement(engagement)
+{
+    connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
+    if (bumps)
+        connect(bumps, &CommentCountBumps::bumped, this, &PhotoController::followBumps);
+    reload();
+}
+
+std::optional<ApiException> PhotoController::error() const
+{
+    if (!m_state.hasError() || !m_state.error)
+        return std::nullopt;
+    return ApiException::fromFailure(m_state.error, loadFailedText);
+}
+
+QString PhotoController::errorMessage() const
+{
+    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
+}
+
+int PhotoController::errorStatus() const
+{
+    const auto failure = error();
+    return failure ? failure->statusCode.value_or(0) : 0;
+}
+
+void PhotoController::setState(AsyncValue<Photo> next)
+{
+    m_state = std::move(next);
+    emit changed();
+}
+
+Job<void> PhotoController::reload()
+{
+    const Latest::Ticket ticket = m_basis.renew();
+    try {
+        const Photo photo = co_await m_photos.photo(m_id);
+        if (m_basis.isCurrent(ticket))
+            setState({AsyncStatus::data, photo, nullptr});
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (isCancellation(failure) || !m_basis.isCurrent(ticket))
+            co_return;
+        // The photo shown stays on screen; only the failure is added.
+        setState({AsyncStatus::error, m_state.value, failure});
+    }
+}
+
+Job<void> PhotoController::describe(std::optional<QString> caption)
+{
+    if (!m_state.value)
+        co_return;
+    const Photo answer = co_await m_photos.describe(m_id, std::move(caption));
+    merge(answer);
+}
+
+Job<void> PhotoController::react(std::optional<QString> emoji)
+{
+    const std::optional<Photo> held = m_state.value;
+    if (!held)
+        co_return;
+    const Photo before = *held;
+    update([&emoji](const Photo &p) { return p.withReactions(p.reactionSnapshot().toggled(emoji)); });
+    try {
+        const EngagementTarget target = EngagementTarget::photo(m_id);
+        const ReactionState answer = co_await m_engagement.react(target, emoji);
+        // The per-emoji counts stay as predicted: the answer has none.
+        update([&answer](const Photo &p) {
+            return p.copyWith({.clearMyReaction = !answer.myReaction,
+                               .likesCount = answer.likesCount,
+                               .myReaction = answer.myReaction,
+                               .reactionSummary = answer.summary});
+        });
+    } catch (...) {
+        // Only the reaction goes back: a comment counted or a bookmark set
+        // meanwhile stays.
+        update([&before](const Photo &p) {
+            return p.copyWith({.clearMyReaction = !before.myReaction,
+                               .likesCount = before.likesCount,
+                               .myReaction = before.myReaction,
+                               .reactionSummary = before.reactionSummary,
+                               .reactions = before.reactions});
+        });
+        throw;
+    }
+}
+
+Job<void> PhotoController::toggleBookmark()
+{
+    const std::optional<Photo> held = m_state.value;
+    if (!held)
+        co_return;
+    const bool was = held->isBookmarked;
+    update([was](const Photo &p) { return p.copyWith({.isBookmarked = !was}); });
+    try {
+        if (was)
+            co_await m_engagement.unbookmark(kPhotoType, m_id);
+        else
+            co_await m_engagement.bookmark(kPhotoType, m_id);
+    } catch (...) {
+        update([was](const Photo &p) { return p.copyWith({.isBookmarked = was}); });
+        throw;
+    }
+}
+
+Job<void> PhotoController::setCover()
+{
+    if (!m_state.value)
+        co_return;
+    co_await m_photos.setCover(m_id);
+}
+
+Job<void> PhotoController::setAvatar()
+{
+    if (!m_state.value)
+        co_return;
+    const Photo answer = co_await m_photos.setAvatar(m_id);
+    merge(answer);
+}
+
+Job<void> PhotoController::remove()
+{
+    if (!m_state.value)
+        co_return;
+    co_await m_photos.deletePhoto(m_id);
+    for (const Handle<PhotoListController> &list : openLists())
+        list->remove(m_id);
+}
+
+QList<Handle<PhotoListController>> PhotoController::openLists() const
+{
+    QList<Handle<PhotoListController>> open;
+    if (!m_state.value || m_sessionEnded)
+        return open;
+    for (const PhotoSource &source : photoListSourcesOf(*m_state.value)) {
+        if (auto list = openPhotoList(m_container, source))
+            open.append(std::move(list));
+    }
+    return open;
+}
+
+void PhotoController::set(const Photo &photo)
+{
+    m_basis.renew();
+    setState({AsyncStatus::data, photo, nullptr});
+    for (const Handle<PhotoListController> &list : openLists())
+        list->put(photo);
+}
+
+void PhotoController::update(const std::function<Photo(const Photo &)> &change)
+{
+    if (m_state.value)
+        set(change(*m_state.value));
+}
+
+void PhotoController::merge(const Photo &answer)
+{
+    update([&answer](const Photo &p) {
+        return p.copyWith({.clearDescription = !answer.description,
+                           .clearMyReaction = !answer.myReaction,
+                           .commentsCount = answer.commentsCount,
+                           .description = answer.description,
+                           .isAvatar = answer.isAvatar,
+                           .isBookmarked = answer.isBookmarked,
+                           .likesCount = answer.likesCount,
+                           .myReaction = answer.myReaction,
+                           .reactionSummary = answer.reactionSummary,
+                           .reactions = answer.reactions});
+    });
+}
+
+void PhotoController::followBumps(const CommentsSource &source, qint64 delta)
+{
+    if (source.kind != CommentsSource::Kind::photo || source.id != m_id)
+        return;
+    update([delta](const Photo &p) {
+        return p.copyWith({.commentsCount = qBound<qint64>(0, p.commentsCount + delta, maxComments)});
+    });
+}
+
+const Family<PhotoController, qint64> photoProvider{
+    "photo",
+    [](ProviderContainer &c, const qint64 &id) {
+        return std::make_unique<PhotoController>(id, c, c.read(photosRepositoryProvider),
+                                                 c.read(engagementRepositoryProvider),
+                                                 &c.read(commentCountBumpsProvider));
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm
