@@ -4,12 +4,11 @@
 // fake service and a container of their own.
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "features/articles/application/article_controller.h"
 #include "features/articles/application/article_list_controller.h"
 #include "features/articles/data/articles_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <memory>
@@ -52,9 +51,7 @@ struct ArticlesFixture {
         noProxy();
         service.makeCurrent();
         container = std::make_unique<ProviderContainer>();
-        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        container->overrideWith(tokenStorageProvider, std::move(tokens));
+        container->overrideWith(tokenStorageProvider, signedInTokens());
     }
 
     ArticlesRepository &repo() { return container->read(articlesRepositoryProvider); }

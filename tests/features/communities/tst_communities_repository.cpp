@@ -2,11 +2,10 @@
 // how the answers are read and which answers fail; outside values that try
 // to leave their path segment; tokens that never reach the service; event
 // times in the viewer's zone.
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
-#include "core/storage/token_storage.h"
 #include "features/communities/data/communities_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -22,31 +21,10 @@ using namespace pelm::testing;
 
 namespace {
 
-FakeResponse rawAnswer(const QByteArray &body, int status = 200)
-{
-    FakeResponse answer;
-    answer.status = status;
-    answer.raw = body;
-    return answer;
-}
-
 const Json kCommunity{{"id", 4}, {"name", "Клуб"}, {"slug", "club"}, {"members_count", 12}};
 
-struct Fixture {
-    FakeService service;
+struct Fixture : RepositoryFixture<CommunitiesRepository> {
     QTemporaryDir files;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<CommunitiesRepository> repository;
-
-    Fixture()
-    {
-        service.makeCurrent();
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-        repository = std::make_unique<CommunitiesRepository>(*client);
-    }
 
     UploadFile file(const QString &name, const QByteArray &bytes = "picture")
     {

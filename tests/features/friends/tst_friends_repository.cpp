@@ -1,10 +1,9 @@
 // The friends requests against the fake service: what each one sends, how
 // the answers are read, the odd ones included, and which answers fail.
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
-#include "core/storage/token_storage.h"
 #include "features/friends/data/friends_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -16,34 +15,12 @@ using namespace pelm::testing;
 
 namespace {
 
-FakeResponse rawAnswer(const QByteArray &body, int status = 200)
-{
-    FakeResponse answer;
-    answer.status = status;
-    answer.raw = body;
-    return answer;
-}
-
 const Json kRelationship{{"friendship", "friends"}, {"is_subscribed", true},      {"is_subscriber", true},
                          {"can_message", true},     {"mutual_friends_count", 4}, {"is_muted", false}};
 
 const Json kList{{"id", 7}, {"name", "Близкие"}, {"members_count", 2}, {"member_ids", {3, 5}}};
 
-struct Fixture {
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<FriendsRepository> repository;
-
-    Fixture()
-    {
-        service.makeCurrent();
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-        repository = std::make_unique<FriendsRepository>(*client);
-    }
-};
+using Fixture = RepositoryFixture<FriendsRepository>;
 
 // The eight relationship changes, by name, each on the user "anna".
 using RelationshipCall = std::function<Job<std::optional<Relationship>>(FriendsRepository &)>;

@@ -5,14 +5,13 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/unread_counts.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "support/fake_messages.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -56,9 +55,7 @@ struct MessagesFixture {
         noProxy();
         service.makeCurrent();
         container = std::make_unique<ProviderContainer>();
-        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        container->overrideWith(tokenStorageProvider, std::move(tokens));
+        container->overrideWith(tokenStorageProvider, signedInTokens());
         PollScheduler &scheduler = container->read(pollSchedulerProvider);
         scheduler.setJitter([] { return 1.0; });
         if (seeded) {

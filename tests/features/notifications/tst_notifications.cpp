@@ -6,11 +6,10 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/unread_counts.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "features/notifications/application/notifications_controller.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -59,9 +58,7 @@ struct Fixture {
         noProxy();
         service.makeCurrent();
         container = std::make_unique<ProviderContainer>();
-        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        container->overrideWith(tokenStorageProvider, std::move(tokens));
+        container->overrideWith(tokenStorageProvider, signedInTokens());
         auto state = served;
         service.on("GET", "/notifications", [state](const LoggedRequest &r) {
             const int page = r.queryValue("page").toInt();

@@ -2,13 +2,11 @@
 // sends, how the answers are read (an album's page numbers beside its
 // photos, album lists whatever their page says), uploads of many files in
 // one streamed body, and which answers fail.
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/upload_file.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "features/photos/data/photos_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -21,14 +19,6 @@ using namespace pelm;
 using namespace pelm::testing;
 
 namespace {
-
-FakeResponse rawAnswer(const QByteArray &body, int status = 200)
-{
-    FakeResponse answer;
-    answer.status = status;
-    answer.raw = body;
-    return answer;
-}
 
 Json photoJson(qint64 id)
 {
@@ -50,21 +40,7 @@ QByteArray patterned(qsizetype size, int seed)
     return bytes;
 }
 
-struct Fixture {
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<PhotosRepository> repository;
-
-    Fixture()
-    {
-        service.makeCurrent();
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-        repository = std::make_unique<PhotosRepository>(*client);
-    }
-};
+using Fixture = RepositoryFixture<PhotosRepository>;
 
 struct Route {
     QString method;

@@ -1,11 +1,10 @@
 // The profile requests against the fake service: what each one sends, the
 // two picture uploads, and the answers that fail.
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/upload_file.h"
-#include "core/storage/token_storage.h"
 #include "features/profile/data/profile_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -19,31 +18,9 @@ using namespace pelm::testing;
 
 namespace {
 
-FakeResponse rawAnswer(const QByteArray &body, int status = 200)
-{
-    FakeResponse answer;
-    answer.status = status;
-    answer.raw = body;
-    return answer;
-}
-
 const Json kUser{{"id", 5}, {"name", "Анна Смирнова"}, {"username", "anna"}, {"friends_count", 3}};
 
-struct Fixture {
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<ProfileRepository> repository;
-
-    Fixture()
-    {
-        service.makeCurrent();
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-        repository = std::make_unique<ProfileRepository>(*client);
-    }
-};
+using Fixture = RepositoryFixture<ProfileRepository>;
 
 // Every operation but the uploads, each as the table below names it.
 using Call = std::function<Job<User>(ProfileRepository &)>;

@@ -1,9 +1,8 @@
 // The settings requests against the fake service: what each one sends and
 // how it reads the answer.
-#include "core/network/api_client.h"
-#include "core/storage/token_storage.h"
 #include "features/settings/data/settings_repository.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -11,36 +10,10 @@
 using namespace pelm;
 using namespace pelm::testing;
 
-namespace {
-
-FakeResponse rawAnswer(const QByteArray &body, int status = 200)
-{
-    FakeResponse answer;
-    answer.status = status;
-    answer.raw = body;
-    return answer;
-}
-
-} // namespace
-
 class TestSettingsRepository : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        FakeService service;
-        std::unique_ptr<TokenStorage> tokens;
-        std::unique_ptr<ApiClient> client;
-        std::unique_ptr<SettingsRepository> repository;
-
-        Fixture()
-        {
-            service.makeCurrent();
-            tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-            tokens->holdInMemory(QStringLiteral("tk"));
-            client = std::make_unique<ApiClient>(*tokens, [] {});
-            repository = std::make_unique<SettingsRepository>(*client);
-        }
-
+    struct Fixture : RepositoryFixture<SettingsRepository> {
         Json sent(const char *method, const char *path) const
         {
             const auto request = service.last(method, path);
