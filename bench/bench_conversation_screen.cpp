@@ -36,6 +36,8 @@
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::FrameTimes;
+using pelm::bench::frameTimes;
 using pelm::bench::idle;
 using pelm::bench::residentKb;
 
@@ -188,12 +190,9 @@ int measure(const QString &side)
         return 1;
     }
     sample.rssKb = residentKb() - rssBefore;
-    double sum = 0;
-    for (double t : times)
-        sum += t;
-    sample.frameMs = sum / double(times.size());
-    std::sort(times.begin(), times.end());
-    sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+    const FrameTimes frames = frameTimes(times);
+    sample.frameMs = frames.meanMs;
+    sample.frameP95Ms = frames.p95Ms;
     std::printf("%f %f %f %f %f\n", sample.firstFrameMs, sample.rssKb, sample.frameMs, sample.frameP95Ms, sample.rows);
     std::fflush(stdout);
     return 0;
@@ -225,10 +224,7 @@ const std::map<std::string, Sample> &samples()
 
 bool haveBoth(benchmark::State &state)
 {
-    if (samples().size() == 2)
-        return true;
-    state.SkipWithError("a side did not finish; its errors are above");
-    return false;
+    return pelm::bench::haveBothSides(state, samples().size());
 }
 
 void ConversationFirstFrame(benchmark::State &state)

@@ -33,6 +33,8 @@
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::FrameTimes;
+using pelm::bench::frameTimes;
 using pelm::bench::idle;
 using pelm::bench::residentKb;
 
@@ -147,12 +149,9 @@ int measure(const QString &side)
     }
     Sample sample;
     sample.rssKb = residentKb() - rssBefore;
-    double sum = 0;
-    for (double t : times)
-        sum += t;
-    sample.frameMs = sum / double(times.size());
-    std::sort(times.begin(), times.end());
-    sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+    const FrameTimes frames = frameTimes(times);
+    sample.frameMs = frames.meanMs;
+    sample.frameP95Ms = frames.p95Ms;
     std::printf("%f %f %f\n", sample.rssKb, sample.frameMs, sample.frameP95Ms);
     std::fflush(stdout);
     return 0;

@@ -66,6 +66,35 @@ inline std::vector<QByteArray> measuredLines(const char *side, int runs)
     return lines;
 }
 
+// The mean and the 95th percentile of frame times.
+struct FrameTimes {
+    double meanMs = 0;
+    double p95Ms = 0;
+};
+
+inline FrameTimes frameTimes(std::vector<double> times)
+{
+    FrameTimes result;
+    if (times.empty())
+        return result;
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    result.meanMs = sum / double(times.size());
+    std::sort(times.begin(), times.end());
+    result.p95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+    return result;
+}
+
+// A ratio needs both sides' samples; a side that failed has said why.
+inline bool haveBothSides(benchmark::State &state, size_t sides)
+{
+    if (sides == 2)
+        return true;
+    state.SkipWithError("a side did not finish; its errors are above");
+    return false;
+}
+
 // The median of one figure over the samples of several runs.
 template<class Sample>
 double medianOf(const std::vector<Sample> &runs, double Sample::*field)

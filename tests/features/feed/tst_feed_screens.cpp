@@ -444,6 +444,61 @@ private slots:
         QCOMPARE(f.service.count("GET", "/bookmarks"), 2);
     }
 
+    void bookmarkedPhotos_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const Json photo{{"id", 31}, {"url", "https://cdn.example.ru/31.jpg"}};
+        const Json avatar{{"id", 32}, {"url", "https://cdn.example.ru/32.jpg"}, {"is_avatar", true}};
+        // An entry whose photo is gone is skipped; the page still counts.
+        QTest::newRow("photos, one entry without its photo")
+            << FakeResponse::ok(Json{{"data", Json::array({{{"photo", photo}}, {{"post", {{"id", 1}}}}, {{"photo", avatar}}})},
+                                     {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total", 3}}}})
+            << QStringList{"photoTile:31", "photoTile:32"} << QStringList{"photoGridEmpty", "photoGridError"};
+        QTest::newRow("none saved")
+            << FakeResponse::ok(Json{{"data", Json::array()}}) << QStringList{"photoGridEmpty"}
+            << QStringList{"photoGridError", "photoGridSkeleton"};
+        QTest::newRow("failed") << FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}})
+                                << QStringList{"photoGridError"} << QStringList{"photoGridEmpty"};
+    }
+    void bookmarkedPhotos()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        ScreensFixture f;
+        f.service.on("GET", "/bookmarks", [answer](const LoggedRequest &r) {
+            return r.queryValue("type") == QLatin1String("photo") ? answer : FakeResponse::ok(Json{{"data", Json::array()}});
+        });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("BookmarksScreen.qml"));
+        QTRY_COMPARE(f.service.count("GET", "/bookmarks"), 1);
+        // The photos are asked for only once their tab is chosen.
+        f.click("bookmarkTab:1");
+        QTRY_COMPARE(f.service.count("GET", "/bookmarks"), 2);
+        QCOMPARE(queryOf(*f.service.last("GET", "/bookmarks")), QStringLiteral("type=photo&page=1"));
+        for (const QString &name : shown)
+            QTRY_VERIFY2(f.shows(name), qPrintable(name));
+        for (const QString &name : hidden)
+            QVERIFY2(!f.shows(name), qPrintable(name));
+        if (shown.contains(QStringLiteral("photoTile:32"))) {
+            QCOMPARE(f.prop("photoTile:32", "badge").toString(), QStringLiteral("profile"));
+            QCOMPARE(f.prop("photoTile:31", "badge").toString(), QString());
+            f.click("photoTile:31");
+            QCOMPARE(f.moves.last(), QStringLiteral("push /photos/31"));
+        }
+        if (shown.contains(QStringLiteral("photoGridEmpty"))) {
+            QCOMPARE(f.prop("photoGridEmpty", "title").toString(), QStringLiteral("Сохранённых фото нет"));
+            QCOMPARE(f.prop("photoGridEmpty", "subtitle").toString(),
+                     QStringLiteral("Закладка в просмотрщике — и снимок здесь."));
+        }
+        // Back and forth keeps the grid: nothing is asked for again.
+        f.click("bookmarkTab:0");
+        f.click("bookmarkTab:1");
+        QCOMPARE(f.service.count("GET", "/bookmarks"), 2);
+    }
+
     // ---- the post screen
 
     void postScreenLoads_data()

@@ -110,7 +110,8 @@ struct Fixture {
         service.on("GET", "/albums/4",
                    FakeResponse::ok(Json{{"data", album}, {"photos", photosJson(ids)}, {"meta", metaJson(1, 1, count)}}));
         auto opened = list(PhotoSource::album(4));
-        QTest::qWaitFor([&] { return idle(*opened); }, 5000);
+        if (!QTest::qWaitFor([&] { return idle(*opened); }, 5000))
+            QTest::qFail("the album's first page never came", __FILE__, __LINE__);
         return opened;
     }
 

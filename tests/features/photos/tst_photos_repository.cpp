@@ -191,20 +191,43 @@ private slots:
         QCOMPARE(f.service.requests().size(), 2);
     }
 
-    void albumListAnswers_data()
+    // A body that is no page fails rather than reading as no albums or no
+    // photos; a page of an odd shape reads as an empty one.
+    void listAnswers_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not JSON") << QByteArray("<html>");
-        QTest::newRow("data an object") << QByteArray(R"({"data":{"id":1,"title":"А"}})");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("not JSON") << QByteArray("<html>") << true;
+        QTest::newRow("a list at the top") << QByteArray(R"([{"id":1}])") << true;
+        QTest::newRow("data an object") << QByteArray(R"({"data":{"id":1,"title":"А"}})") << false;
     }
 
-    void albumListAnswers()
+    void listAnswers()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(bool, fails);
         Fixture f;
         f.service.on("GET", "/users/anna/albums", rawAnswer(answer));
-        QVERIFY(await(f.repository->albums("anna")).isEmpty());
+        f.service.on("POST", "/albums/4/move", rawAnswer(answer));
+        f.service.on("GET", "/users/anna/photos", rawAnswer(answer));
+        f.service.on("GET", "/communities/walks/photos", rawAnswer(answer));
+        const auto check = [fails](auto job) {
+            try {
+                const auto answered = await(std::move(job));
+                QVERIFY(!fails);
+                if constexpr (requires { answered.data; })
+                    QVERIFY(answered.data.isEmpty());
+                else
+                    QVERIFY(answered.isEmpty());
+            } catch (const FormatError &) {
+                QVERIFY(fails);
+            }
+        };
+        check(f.repository->albums("anna"));
+        check(f.repository->moveAlbum(4, "up"));
+        check(f.repository->userPhotos("anna", 1));
+        check(f.repository->communityPhotos("walks", 1));
     }
 
     // An album's photos are read from "photos", their page numbers from the

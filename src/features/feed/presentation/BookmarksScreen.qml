@@ -5,6 +5,7 @@ import Pelm.Theme
 import Pelm.Core
 import Pelm.Shared
 import Pelm.Articles
+import Pelm.Photos
 
 // What the user saved, by kind: posts, photos, clips and articles, one tab
 // each.
@@ -90,12 +91,25 @@ Item {
             bottomSpace: 0
         }
 
-        // Photos and clips have their tabs here once their sections exist.
+        PhotoGrid {
+            objectName: "bookmarkedPhotos"
+            anchors.fill: parent
+            visible: root.current === 1
+            // Asked for the first time its tab is chosen, then kept.
+            active: visible
+            kind: "bookmarks"
+            sourceId: ""
+            emptyIcon: "bookmark"
+            emptyTitle: "Сохранённых фото нет"
+            emptySubtitle: "Закладка в просмотрщике — и снимок здесь."
+        }
+
+        // Clips have their tab here once their section exists.
         EmptyState {
             objectName: "bookmarksLater"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 480)
-            visible: root.current === 1 || root.current === 2
+            visible: root.current === 2
             icon: "bookmark"
             title: "Этот раздел ещё не готов"
         }

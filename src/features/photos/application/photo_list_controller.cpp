@@ -34,6 +34,7 @@ PhotoListController::PhotoListController(PhotoSource source, PhotosRepository &p
           .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
           .failureText = loadFailedText,
           .received = [this](const PhotoPage &page, const ListCursor &cursor) { received(page, cursor); },
+          .pagingDistance = pagingDistance,
       })
 {
     connect(m_photos.model(), &PagedListModel::stateChanged, this, &PhotoListController::stateChanged);

@@ -100,6 +100,8 @@ public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить фото.");
     // Far above any real album, and still exact as a number in QML.
     static constexpr qint64 maxCount = qint64(1) << 30;
+    // A grid asks for the next page while it stands this near its end.
+    static constexpr qreal pagingDistance = 600;
 
     PhotoListController(PhotoSource source, PhotosRepository &photos, EngagementRepository &engagement,
                         QObject *parent = nullptr);

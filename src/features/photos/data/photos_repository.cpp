@@ -48,10 +48,20 @@ Photo photoOf(const ApiResponse &response)
     return Photo::fromJson(dataObject(response.data));
 }
 
+// A body that is no page at all (empty, an error page of a proxy) would read
+// as "nothing there": an album list with none, or, after a move, every album
+// gone from the screen.
+const Json &pageBody(const ApiResponse &response)
+{
+    if (!response.data.is_object())
+        throw FormatError("the answer is not a page");
+    return response.data;
+}
+
 // An album list comes as a page whose numbers mean nothing here.
 QList<Album> albumsOf(const ApiResponse &response)
 {
-    return Paginated<Album>::fromJson(response.data, &Album::fromJson).data;
+    return Paginated<Album>::fromJson(pageBody(response), &Album::fromJson).data;
 }
 
 } // namespace
@@ -107,7 +117,7 @@ Job<QList<Photo>> PhotosRepository::uploadPhotos(qint64 albumId, QList<UploadFil
 Job<Paginated<Photo>> PhotosRepository::photoPage(QString path, int page)
 {
     const auto response = co_await m_api.get(path, pageQuery(page));
-    co_return Paginated<Photo>::fromJson(response.data, &Photo::fromJson);
+    co_return Paginated<Photo>::fromJson(pageBody(response), &Photo::fromJson);
 }
 
 Job<Paginated<Photo>> PhotosRepository::userPhotos(QString username, int page)

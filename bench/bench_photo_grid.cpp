@@ -1,0 +1,407 @@
+// The shared photo grid showing a user's 1,200 photos, served in pages of 40
+// by an in-process service, against a bare Qt Quick GridView of 1,200 square
+// Image tiles (asynchronous, the same cell size and the same pictures at the
+// same addresses), each drawn in a 1280x800 window in a process of its own
+// (neither inherits the other's memory or caches) in the same run:
+//   first_frame  from making the grid to the first frame that shows tiles;
+//                the grid's first page is part of it. pictures_ms: to the
+//                first frame in which every tile on screen shows its picture
+//   scroll_frame the time of one frame while the grid scrolls from its top to
+//                its end in steps of 300 px (mean and 95th percentile), each
+//                frame drawn at once; the waits for the pages the grid asks
+//                for as it nears its end are not frames and are left out
+//   rss          how much the resident memory grew up to the end of the
+//                scroll, all 1,200 photos listed
+// The pictures are twelve 480x480 JPEGs served over http by the service, one
+// address per photo, so every tile fetches and decodes its own. Each side
+// runs three times; the medians are compared. The views render offscreen with
+// the software scene graph unless the environment says otherwise.
+
+#include "screen_bench.h"
+#include "support/fake_photos.h"
+#include "support/item_finder.h"
+#include "support/qml_harness.h"
+#include "support/screen_fixture.h"
+
+#include <QElapsedTimer>
+#include <QMetaProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pelm;
+using namespace pelm::testing;
+using pelm::bench::FrameTimes;
+using pelm::bench::frameTimes;
+using pelm::bench::idle;
+using pelm::bench::residentKb;
+
+namespace {
+
+constexpr int kPhotos = 1200;
+constexpr int kPerPage = 40;
+constexpr int kPictures = 12;
+constexpr qreal kStep = 300;
+constexpr int kRuns = 3;
+// What the photo grid makes of a 1280 px window: five columns of 248 px
+// tiles 4 px apart. The photo side checks it, so that both sides draw the
+// same cells.
+constexpr int kTile = 248;
+constexpr int kCell = kTile + 4;
+
+const QByteArray photoGrid = R"(
+import QtQuick
+import Pelm.Photos
+
+PhotoGrid {
+    kind: "user"
+    sourceId: "anna"
+}
+)";
+
+const QByteArray bareGrid = R"(
+import QtQuick
+
+GridView {
+    id: grid
+
+    property string base: ""
+
+    model: 1200
+    clip: true
+    leftMargin: 12
+    rightMargin: 8
+    topMargin: 12
+    cellWidth: 252
+    cellHeight: 252
+    delegate: Image {
+        required property int index
+        objectName: "photoTileImage"
+        width: 248
+        height: 248
+        asynchronous: true
+        fillMode: Image.PreserveAspectCrop
+        source: grid.base + "/storage/grid/" + (index + 1) + ".jpg"
+    }
+}
+)";
+
+// The pictures, encoded once per process; photo `id` shows the one at
+// id % kPictures.
+const std::array<QByteArray, kPictures> &pictures()
+{
+    static const std::array<QByteArray, kPictures> encoded = [] {
+        std::array<QByteArray, kPictures> out;
+        for (int i = 0; i < kPictures; ++i)
+            out[size_t(i)] = galleryPicture(QStringLiteral("grid-%1").arg(i), 480, 480, "JPG");
+        return out;
+    }();
+    return encoded;
+}
+
+// Serves "/storage/grid/<id>.jpg" for any photo id.
+void servePictures(FakeService &service)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/storage/grid/:name"), [](const LoggedRequest &r) {
+        const int id = r.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+        FakeResponse answer;
+        answer.raw = pictures()[size_t(id % kPictures)];
+        answer.contentType = "image/jpeg";
+        return answer;
+    });
+}
+
+// The user's photos, page by page, the newest (id 1) first.
+void servePhotos(FakeService &service)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/users/:username/photos"), [](const LoggedRequest &r) {
+        const int last = (kPhotos + kPerPage - 1) / kPerPage;
+        const int page = std::clamp(r.queryValue(QStringLiteral("page")).toInt(), 1, last);
+        Json data = Json::array();
+        for (int id = (page - 1) * kPerPage + 1; id <= std::min(kPhotos, page * kPerPage); ++id) {
+            data.push_back({{"id", id},
+                            {"url", "/storage/grid/" + std::to_string(id) + ".jpg"},
+                            {"width", 480},
+                            {"height", 480},
+                            {"user_id", 7},
+                            {"album_id", 1 + id % 5},
+                            {"likes_count", id % 13},
+                            {"comments_count", id % 4},
+                            {"is_bookmarked", false},
+                            {"created_at", "2026-03-05T14:07:00Z"}});
+        }
+        return FakeResponse::ok(Json{{"data", data},
+                                     {"meta",
+                                      {{"current_page", page},
+                                       {"last_page", last},
+                                       {"per_page", kPerPage},
+                                       {"total", kPhotos}}}});
+    });
+}
+
+struct Sample {
+    double firstFrameMs = 0;
+    double picturesMs = 0;
+    double rssKb = 0;
+    double frameMs = 0;
+    double frameP95Ms = 0;
+    double rows = 0;
+};
+
+qreal endOf(QQuickItem *view)
+{
+    return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
+        + view->property("bottomMargin").toReal();
+}
+
+// Draws one frame at once: grabbing the window polishes, synchronises and
+// renders the scene without waiting for the display.
+double frameAt(QQuickWindow &window, QQuickItem *view, qreal y)
+{
+    QElapsedTimer timer;
+    timer.start();
+    view->setProperty("contentY", y);
+    window.grabWindow();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    idle();
+    return ms;
+}
+
+// The picture of a tile has arrived. The bare side's Image and the grid's
+// own picture item number their states differently, but both name this one
+// "Ready".
+bool ready(QObject *picture)
+{
+    const QMetaObject *meta = picture->metaObject();
+    const int index = meta->indexOfProperty("status");
+    if (index < 0)
+        return false;
+    const QMetaProperty status = meta->property(index);
+    const char *key = status.isEnumType() ? status.enumerator().valueToKey(status.read(picture).toInt()) : nullptr;
+    return key && qstrcmp(key, "Ready") == 0;
+}
+
+// Every tile within the window shows its picture (and there is one).
+bool picturesShown(QQuickItem *view, const QQuickWindow &window)
+{
+    const QRectF shown(QPointF(0, 0), QSizeF(window.size()));
+    int onScreen = 0;
+    for (QObject *found : findAll(view, QStringLiteral("photoTileImage"))) {
+        auto *item = qobject_cast<QQuickItem *>(found);
+        if (!item || !item->isVisible() || !item->mapRectToScene(item->boundingRect()).intersects(shown))
+            continue;
+        if (!ready(item))
+            return false;
+        ++onScreen;
+    }
+    return onScreen > 0;
+}
+
+// One side, in this process; prints its sample on one line.
+int measure(const QString &side)
+{
+    const bool gridSide = side == QLatin1String("grid");
+    std::unique_ptr<ScreenFixture> fixture;
+    std::unique_ptr<FakeService> pictureService;
+    std::unique_ptr<QmlHarness> bare;
+    QmlHarness *harness = nullptr;
+    QString base;
+    if (gridSide) {
+        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}});
+        servePhotos(fixture->service);
+        servePictures(fixture->service);
+        fixture->service.setLogging(false);
+        if (!fixture->signIn()) {
+            std::fprintf(stderr, "the session did not come up\n");
+            return 1;
+        }
+        harness = fixture->harness.get();
+    } else {
+        noProxy();
+        pictureService = std::make_unique<FakeService>();
+        servePictures(*pictureService);
+        pictureService->setLogging(false);
+        base = pictureService->baseUrl();
+        bare = std::make_unique<QmlHarness>();
+        bare->window().resize(1280, 800);
+        bare->window().show();
+        harness = bare.get();
+    }
+    QQuickWindow *window = &harness->window();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window did not show\n");
+        return 1;
+    }
+    // Encoded before the clock starts: the service's pictures are not the
+    // views' work.
+    (void)pictures();
+    idle();
+
+    Sample sample;
+    const double rssBefore = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    QQuickItem *view = gridSide
+        ? qobject_cast<QQuickItem *>(harness->createFromText(photoGrid))
+        : qobject_cast<QQuickItem *>(harness->createFromText(bareGrid, {{QStringLiteral("base"), base}}));
+    if (!view) {
+        std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    view->setSize(window->size());
+    bool tiles = false;
+    bool allPictures = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (!tiles && view->property("count").toInt() > 0
+            && (!gridSide || findVisibleItem(view, QStringLiteral("photoTile:1")) != nullptr)) {
+            tiles = true;
+            sample.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
+        }
+        if (tiles && !allPictures && picturesShown(view, *window)) {
+            allPictures = true;
+            sample.picturesMs = double(timer.nsecsElapsed()) / 1e6;
+        }
+    });
+    if (!QTest::qWaitFor([&] { return allPictures; }, 60000)) {
+        std::fprintf(stderr, tiles ? "the first tiles never showed their pictures\n" : "no frame with tiles\n");
+        return 1;
+    }
+    QObject::disconnect(connection);
+    if (view->property("cellWidth").toInt() != kCell || view->property("cellHeight").toInt() != kCell) {
+        std::fprintf(stderr, "the grid's cells are %dx%d px, the bare grid's %d px\n",
+                     view->property("cellWidth").toInt(), view->property("cellHeight").toInt(), kCell);
+        return 1;
+    }
+
+    std::vector<double> times;
+    QObject *pages = gridSide ? view->property("pages").value<QObject *>() : nullptr;
+    if (gridSide && !pages) {
+        std::fprintf(stderr, "the grid has no list\n");
+        return 1;
+    }
+    for (int guard = 0; guard < 100000; ++guard) {
+        const qreal y = view->property("contentY").toReal();
+        if (y >= endOf(view)) {
+            if (!pages || (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool()))
+                break;
+            // At the end: the next page the grid asked for.
+            const int held = pages->property("count").toInt();
+            if (!QTest::qWaitFor([&] {
+                    return pages->property("count").toInt() > held
+                        || (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool());
+                }, 30000)) {
+                std::fprintf(stderr, "the next page did not come (%d photos)\n", held);
+                return 1;
+            }
+            window->grabWindow();
+            idle();
+            continue;
+        }
+        times.push_back(frameAt(*window, view, std::min(endOf(view), y + kStep)));
+    }
+    sample.rows = view->property("count").toInt();
+    if (times.size() < 100 || sample.rows < kPhotos) {
+        std::fprintf(stderr, "the grid did not scroll through (%d photos)\n", int(sample.rows));
+        return 1;
+    }
+    sample.rssKb = residentKb() - rssBefore;
+    const FrameTimes frames = frameTimes(times);
+    sample.frameMs = frames.meanMs;
+    sample.frameP95Ms = frames.p95Ms;
+    std::printf("%f %f %f %f %f %f\n", sample.firstFrameMs, sample.picturesMs, sample.rssKb, sample.frameMs,
+                sample.frameP95Ms, sample.rows);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The median sample of each side, measured once per run of the program.
+const std::map<std::string, Sample> &samples()
+{
+    static std::map<std::string, Sample> result;
+    if (!result.empty())
+        return result;
+    for (const char *side : {"bare", "grid"}) {
+        std::vector<Sample> runs;
+        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
+            Sample s;
+            if (std::sscanf(line.constData(), "%lf %lf %lf %lf %lf %lf", &s.firstFrameMs, &s.picturesMs, &s.rssKb,
+                            &s.frameMs, &s.frameP95Ms, &s.rows)
+                == 6)
+                runs.push_back(s);
+        }
+        if (runs.empty())
+            continue;
+        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
+        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::picturesMs), median(&Sample::rssKb),
+                              median(&Sample::frameMs), median(&Sample::frameP95Ms), median(&Sample::rows)};
+    }
+    return result;
+}
+
+bool haveBoth(benchmark::State &state)
+{
+    return pelm::bench::haveBothSides(state, samples().size());
+}
+
+void PhotoGridFirstFrame(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &bare = samples().at("bare");
+    const Sample &grid = samples().at("grid");
+    for (auto _ : state)
+        state.SetIterationTime(grid.firstFrameMs / 1000);
+    state.counters["grid_ms"] = grid.firstFrameMs;
+    state.counters["grid_pictures_ms"] = grid.picturesMs;
+    state.counters["bare_ms"] = bare.firstFrameMs;
+    state.counters["bare_pictures_ms"] = bare.picturesMs;
+    state.counters["ratio"] = grid.firstFrameMs / bare.firstFrameMs;
+}
+
+void PhotoGridScrollToEnd(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &bare = samples().at("bare");
+    const Sample &grid = samples().at("grid");
+    for (auto _ : state)
+        state.SetIterationTime(grid.frameMs / 1000);
+    state.counters["grid_ms"] = grid.frameMs;
+    state.counters["grid_p95_ms"] = grid.frameP95Ms;
+    state.counters["bare_ms"] = bare.frameMs;
+    state.counters["bare_p95_ms"] = bare.frameP95Ms;
+    state.counters["ratio"] = grid.frameMs / bare.frameMs;
+}
+
+void PhotoGridMemory(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &bare = samples().at("bare");
+    const Sample &grid = samples().at("grid");
+    for (auto _ : state)
+        state.SetIterationTime(0.001);
+    state.counters["grid_mb"] = grid.rssKb / 1024;
+    state.counters["bare_mb"] = bare.rssKb / 1024;
+    state.counters["photos"] = grid.rows;
+    state.counters["ratio"] = grid.rssKb / std::max(1.0, bare.rssKb);
+}
+
+BENCHMARK(PhotoGridFirstFrame)->Iterations(1)->UseManualTime();
+BENCHMARK(PhotoGridScrollToEnd)->Iterations(1)->UseManualTime();
+BENCHMARK(PhotoGridMemory)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return pelm::bench::runViewBenchmark(argc, argv, measure);
+}

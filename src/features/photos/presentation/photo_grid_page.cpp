@@ -1,0 +1,55 @@
+#include "features/photos/presentation/photo_grid_page.h"
+
+#include "core/navigation/app_routes.h"
+
+namespace pelm {
+
+int PhotoGridPage::columnsFor(qreal windowWidth)
+{
+    if (windowWidth >= 1100)
+        return 5;
+    if (windowWidth >= 700)
+        return 4;
+    return 3;
+}
+
+QString PhotoGridPage::tileLabel(const Photo &photo)
+{
+    const QString caption = photo.descriptionOrEmpty().simplified();
+    QString label = photo.isAvatar ? QStringLiteral("Фото на аватаре") : QStringLiteral("Фото");
+    if (!caption.isEmpty())
+        label += QStringLiteral(": ") + caption;
+    return label;
+}
+
+void PhotoGridPage::open(qint64 photoId)
+{
+    navigator().push(AppRoutes::photoPath(photoId));
+}
+
+void PhotoGridPage::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    if (m_active && m_started)
+        acquire();
+}
+
+void PhotoGridPage::onStart()
+{
+    m_started = true;
+    if (m_active)
+        acquire();
+}
+
+void PhotoGridPage::acquire()
+{
+    if (m_list)
+        return;
+    m_list = container().acquire(photoListProvider, PhotoSource{m_kind, m_sourceId});
+    emit changed();
+}
+
+} // namespace pelm
