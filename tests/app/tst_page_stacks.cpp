@@ -88,11 +88,11 @@ private slots:
         static const QStringList later{
             "ProfileEditScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen",
             "ReelGridScreen",
-            "StoryCreateScreen", "AlbumsScreen", "UserPhotosScreen", "AlbumScreen", "PhotoScreen",
+            "StoryCreateScreen",
             "FriendListsScreen", "FriendListMembersScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "NotificationsScreen", "ProfileScreen"};
+            "ProfileScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);
         for (const QString &screen : screens) {
@@ -113,7 +113,8 @@ private slots:
         for (const char *location :
              {"/posts/7", "/posts/7/edit", "/compose?community=3&name=x", "/tags/x", "/bookmarks", "/search",
               "/scheduled", "/articles", "/articles/new", "/articles/mine", "/articles/s", "/articles/s/edit",
-              "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts"})
+              "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts",
+              "/photos/7", "/albums/3", "/users/u/albums", "/users/u/photos", "/notifications"})
             QTest::newRow(location) << QString::fromLatin1(location);
     }
 

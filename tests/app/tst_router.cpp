@@ -115,15 +115,15 @@ private slots:
         QTest::newRow("story new") << "/stories/new" << "StoryCreateScreen" << none << -1;
         QTest::newRow("albums") << "/users/anna/albums" << "AlbumsScreen" << v({{"username", "anna"}}) << -1;
         QTest::newRow("photos") << "/users/anna/photos" << "UserPhotosScreen" << v({{"username", "anna"}}) << -1;
-        QTest::newRow("album") << "/albums/3" << "AlbumScreen" << v({{"id", 3}}) << -1;
-        QTest::newRow("album bad id") << "/albums/z" << "AlbumScreen" << v({{"id", 0}}) << -1;
-        QTest::newRow("photo") << "/photos/4" << "PhotoScreen" << v({{"id", 4}}) << -1;
-        QTest::newRow("photo bad id") << "/photos/-" << "PhotoScreen" << v({{"id", 0}}) << -1;
+        QTest::newRow("album") << "/albums/3" << "AlbumScreen" << v({{"albumId", 3}}) << -1;
+        QTest::newRow("album bad id") << "/albums/z" << "AlbumScreen" << v({{"albumId", 0}}) << -1;
+        QTest::newRow("photo") << "/photos/4" << "PhotoScreen" << v({{"photoId", 4}}) << -1;
+        QTest::newRow("photo bad id") << "/photos/-" << "PhotoScreen" << v({{"photoId", 0}}) << -1;
         QTest::newRow("friend lists") << "/friends/lists" << "FriendListsScreen" << none << -1;
-        QTest::newRow("list members") << "/friends/lists/9/members" << "FriendListMembersScreen" << v({{"id", 9}})
+        QTest::newRow("list members") << "/friends/lists/9/members" << "FriendListMembersScreen" << v({{"listId", 9}})
                                       << -1;
         QTest::newRow("list members bad id") << "/friends/lists/q/members" << "FriendListMembersScreen"
-                                             << v({{"id", 0}}) << -1;
+                                             << v({{"listId", 0}}) << -1;
         QTest::newRow("new conversation") << "/messages/new" << "NewConversationScreen"
                                           << v({{"excludedIds", QVariantList{}}, {"addMember", false}}) << -1;
         QTest::newRow("conversation") << "/messages/c/12" << "ConversationScreen"
@@ -593,10 +593,10 @@ private slots:
         QTest::newRow("article edit") << AppRoutes::articleEditPath(slug) << "ArticleEditorScreen"
                                       << QVariantMap{{"slug", slug}};
         QTest::newRow("reel") << AppRoutes::reelPath(7) << "ReelsScreen" << QVariantMap{{"sourceKey", "7"}};
-        QTest::newRow("album") << AppRoutes::albumPath(3) << "AlbumScreen" << QVariantMap{{"id", 3}};
-        QTest::newRow("photo") << AppRoutes::photoPath(4) << "PhotoScreen" << QVariantMap{{"id", 4}};
+        QTest::newRow("album") << AppRoutes::albumPath(3) << "AlbumScreen" << QVariantMap{{"albumId", 3}};
+        QTest::newRow("photo") << AppRoutes::photoPath(4) << "PhotoScreen" << QVariantMap{{"photoId", 4}};
         QTest::newRow("list members") << AppRoutes::friendListMembersPath(9) << "FriendListMembersScreen"
-                                      << QVariantMap{{"id", 9}};
+                                      << QVariantMap{{"listId", 9}};
         QTest::newRow("messages with") << AppRoutes::messagesWith(odd) << "ConversationScreen"
                                        << QVariantMap{{"username", odd}};
         QTest::newRow("conversation") << AppRoutes::conversationPath(12) << "ConversationScreen"

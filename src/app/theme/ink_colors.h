@@ -48,6 +48,10 @@ private:
     PELM_INK(teal, 0x0D9488)
     PELM_INK(mint, 0x34D399)
     PELM_INK(sky, 0x38BDF8)
+    // The kinds of notifications: moderation, likes, mentions.
+    PELM_INK(amber, 0xF59E0B)
+    PELM_INK(roseDeep, 0xF43F5E)
+    PELM_INK(skyDeep, 0x0EA5E9)
     // The greys of the kit.
     PELM_INK(gray100, 0xF3F4F6)
     PELM_INK(gray200, 0xE5E7EB)

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 namespace pelm {
 
@@ -33,20 +34,23 @@ qint64 floorMod(qint64 n, qint64 m)
     return r < 0 ? r + m : r;
 }
 
-} // namespace
-
-QString humanTime(const QDateTime &t)
+// Both times are on one calendar already (local or a given zone).
+QString futureText(const QDateTime &t, const QDateTime &now)
 {
-    return humanTime(t, currentTime());
+    if (t.date() == now.date())
+        return QStringLiteral("сегодня в ") + hoursMinutes(t);
+    if (t.date() == now.addSecs(kDaySecs).date())
+        return QStringLiteral("завтра в ") + hoursMinutes(t);
+    if (t.date().year() == now.date().year())
+        return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
+    return russian().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
 }
 
-QString humanTime(const QDateTime &when, const QDateTime &reference)
+QString ageText(const QDateTime &t, const QDateTime &now)
 {
-    const QDateTime t = when.toLocalTime();
-    const QDateTime now = reference.toLocalTime();
     const qint64 secs = t.secsTo(now);
     if (secs < 0)
-        return humanFuture(t, now);
+        return futureText(t, now);
     if (secs < 60)
         return QStringLiteral("только что");
     if (secs < 60 * 60)
@@ -60,6 +64,23 @@ QString humanTime(const QDateTime &when, const QDateTime &reference)
     return russian().toString(t, QStringLiteral("d MMM yyyy"));
 }
 
+} // namespace
+
+QString humanTime(const QDateTime &t)
+{
+    return humanTime(t, currentTime());
+}
+
+QString humanTime(const QDateTime &when, const QDateTime &reference)
+{
+    return ageText(when.toLocalTime(), reference.toLocalTime());
+}
+
+QString humanTime(const QDateTime &when, const QDateTime &reference, const QTimeZone &zone)
+{
+    return ageText(when.toTimeZone(zone), reference.toTimeZone(zone));
+}
+
 QString humanFuture(const QDateTime &t)
 {
     return humanFuture(t, currentTime());
@@ -67,15 +88,7 @@ QString humanFuture(const QDateTime &t)
 
 QString humanFuture(const QDateTime &when, const QDateTime &reference)
 {
-    const QDateTime t = when.toLocalTime();
-    const QDateTime now = reference.toLocalTime();
-    if (t.date() == now.date())
-        return QStringLiteral("сегодня в ") + hoursMinutes(t);
-    if (t.date() == now.addSecs(kDaySecs).date())
-        return QStringLiteral("завтра в ") + hoursMinutes(t);
-    if (t.date().year() == now.date().year())
-        return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
-    return russian().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
+    return futureText(when.toLocalTime(), reference.toLocalTime());
 }
 
 QString dayMonthTime(const QDateTime &when)

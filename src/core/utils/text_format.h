@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QTimeZone;
+
 namespace pelm {
 
 // Russian labels for times and counts. All of them work in local time and
@@ -12,6 +14,9 @@ namespace pelm {
 // A moment in the future reads as humanFuture.
 QString humanTime(const QDateTime &t);
 QString humanTime(const QDateTime &t, const QDateTime &now);
+// The same on the calendar of `zone` instead of the system's (a day that
+// daylight saving time lengthens or shortens, whatever the machine's zone).
+QString humanTime(const QDateTime &t, const QDateTime &now, const QTimeZone &zone);
 
 // A scheduled or closing time: "сегодня в 09:05", "завтра в 09:05", …
 QString humanFuture(const QDateTime &t);

@@ -1,5 +1,4 @@
 import QtQuick
-import Pelm.Theme
 import Pelm.Core
 import Pelm.Photos
 
@@ -69,6 +68,9 @@ GridView {
             pages.scrolled(pagingDistance())
     }
 
+    // The view's header, footer and delegates reach this file's ids: on
+    // this Qt a bound component (pragma ComponentBehavior) cannot be made by
+    // the view, so the linter's check of unbound access is off here.
     // qmllint disable unqualified
     header: Column {
         width: grid.width - 24
@@ -158,7 +160,6 @@ GridView {
             height: 80
         }
     }
-    // qmllint enable unqualified
 
     delegate: PhotoTile {
         required property var item
@@ -173,6 +174,7 @@ GridView {
         label: page.tileLabel(item)
         onClicked: page.open(item.id)
     }
+    // qmllint enable unqualified
 
     PullToRefresh {
         objectName: "photoGridPull"

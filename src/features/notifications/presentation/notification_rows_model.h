@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QMetaObject>
+#include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace pelm {
+
+// A notification list as its view reads it: the list's rows, one to one and
+// in its order, with two roles beside the list's own:
+//   day  the heading of the row's day ("Сегодня", "Вчера", …), which the
+//        view's sections compare with the row before
+//   row  the NotificationRow the row draws
+// Both follow every change of a row, a read mark included.
+class NotificationRowsModel : public QIdentityProxyModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The rows come from a NotificationsPage.")
+
+public:
+    enum Role {
+        DayRole = Qt::UserRole + 200,
+        RowRole,
+    };
+
+    explicit NotificationRowsModel(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *source) override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Days and times on the calendar of `zone`; none: the system's.
+    void setZone(std::optional<QTimeZone> zone) { m_zone = std::move(zone); }
+
+private:
+    void sourceChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+
+    std::optional<QTimeZone> m_zone;
+    QMetaObject::Connection m_sourceChanged;
+};
+
+} // namespace pelm
