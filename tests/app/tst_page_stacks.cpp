@@ -86,10 +86,9 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "ProfileEditScreen", "UserProfileScreen", "FriendsScreen", "ReelsScreen", "ReelUploadScreen",
+            "UserProfileScreen", "ReelsScreen", "ReelUploadScreen",
             "ReelGridScreen",
             "StoryCreateScreen",
-            "FriendListsScreen", "FriendListMembersScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
             "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
             "ProfileScreen"};
@@ -114,7 +113,8 @@ private slots:
              {"/posts/7", "/posts/7/edit", "/compose?community=3&name=x", "/tags/x", "/bookmarks", "/search",
               "/scheduled", "/articles", "/articles/new", "/articles/mine", "/articles/s", "/articles/s/edit",
               "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts",
-              "/photos/7", "/albums/3", "/users/u/albums", "/users/u/photos", "/notifications"})
+              "/photos/7", "/albums/3", "/users/u/albums", "/users/u/photos", "/notifications", "/friends", "/users/u/friends",
+              "/friends/lists", "/friends/lists/9/members", "/profile/edit"})
             QTest::newRow(location) << QString::fromLatin1(location);
     }
 

@@ -1675,8 +1675,13 @@ const QList<Operation> &operations()
                  [](World &w) { return ignoreResult(w.photos().renameAlbum(4, "Лето")); }),
         plainRow("photos.deleteAlbum", {"DELETE", "/albums/4"},
                  [](World &w) { return ignoreResult(w.photos().deleteAlbum(4)); }),
-        lenientRow("photos.moveAlbum", {"POST", "/albums/4/move"}, albumList,
-                   [](World &w) { return ignoreResult(w.photos().moveAlbum(4, "up")); }, {}),
+        // The order after a move replaces every album shown: an answer that is
+        // no page fails; one of another shape still reads as empty.
+        {.name = "photos.moveAlbum",
+         .routes = {{"POST", "/albums/4/move"}},
+         .answer = albumList,
+         .call = [](World &w) { return ignoreResult(w.photos().moveAlbum(4, "up")); },
+         .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}},
         {.name = "photos.album",
          .routes = {{"GET", "/albums/4"}},
          .answer = albumWithPhotos,

@@ -19,6 +19,8 @@ Popup {
     property string firstDay: ""
     property string lastDay: ""
     property string action: "Готово"
+    // Off for a day alone (a birthday): the time fields are not shown.
+    property bool withTime: true
 
     property var result: undefined
     property bool done: false
@@ -205,6 +207,7 @@ Popup {
                 RowLayout {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 8
+                    visible: root.withTime
                     spacing: 8
 
                     Text {

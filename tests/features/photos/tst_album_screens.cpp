@@ -475,9 +475,17 @@ private slots:
                      FakeResponse::ok(Json{{"data", album},
                                            {"photos", Json::array()},
                                            {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total", 0}}}}));
+        f.harness->window().resize(1280, 720);
         QVERIFY(f.openAlbum(77));
         QTRY_VERIFY(f.shown("photoGridEmpty"));
         QCOMPARE(f.prop("photoGridEmpty", "title").toString(), QStringLiteral("В альбоме пусто"));
+        // The album's card stands in the grid, under the header and above
+        // the empty state.
+        auto *info = qobject_cast<QQuickItem *>(f.find("albumInfo"));
+        auto *empty = qobject_cast<QQuickItem *>(f.find("photoGridEmpty"));
+        QTRY_VERIFY2(info->mapToItem(f.screen, QPointF(0, 0)).y() >= 56,
+                     qPrintable(QString::number(info->mapToItem(f.screen, QPointF(0, 0)).y())));
+        QVERIFY(empty->mapToItem(f.screen, QPointF(0, 0)).y() >= info->mapToItem(f.screen, QPointF(0, info->height())).y());
         QCOMPARE(f.prop("photoGridEmpty", "subtitle").toString(), subtitle);
         QCOMPARE(f.shown("uploadButton"), canUpdate);
         // Neither renaming nor deleting is allowed: no menu.

@@ -115,10 +115,6 @@ private slots:
         QTest::newRow("service's words")
             << FakeResponse::withStatus(500, Json{{"message", "Сервис недоступен"}}) << "photoGridError"
             << "Сервис недоступен";
-        FakeResponse unreadable;
-        unreadable.raw = "<html>снимки</html>";
-        unreadable.contentType = "text/html";
-        QTest::newRow("unreadable") << unreadable << "photoGridError" << "Не удалось загрузить фото.";
     }
     void statesInPlaceOfTiles()
     {
@@ -154,6 +150,64 @@ private slots:
         QCOMPARE(f.prop("photoTile:1", "badge").toString(), QString());
         f.click("photoTile:2");
         QCOMPARE(f.moves.last(), QStringLiteral("push /photos/2"));
+    }
+
+    // The caller's views stand in the grid, above the tiles or the empty
+    // state, and scroll with them; a view set once the list loaded too.
+    void viewsAboveStandInTheGrid_data()
+    {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::newRow("above tiles") << 3 << false;
+        QTest::newRow("above the empty state") << 0 << false;
+        QTest::newRow("given when made, above tiles") << 3 << true;
+        QTest::newRow("given when made, above the empty state") << 0 << true;
+    }
+    void viewsAboveStandInTheGrid()
+    {
+        QFETCH(int, photos);
+        QFETCH(bool, fromTheStart);
+        GridFixture f;
+        f.service.on("GET", "/users/maria/photos", FakeResponse::ok(photosPage(1, 1, photos)));
+        auto *card = new QQuickItem(f.harness->window().contentItem());
+        card->setHeight(64);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("PhotoGrid.qml"),
+                       {{"kind", "user"}, {"sourceId", "maria"}, {"emptyTitle", "Фотографий пока нет"},
+                        {"above", fromTheStart ? QVariant::fromValue(card) : QVariant()}}));
+        QTRY_VERIFY(f.shows(photos ? "photoTile:1" : "photoGridEmpty"));
+        if (!fromTheStart)
+            f.screen->setProperty("above", QVariant::fromValue(card));
+        auto *content = f.screen->property("contentItem").value<QQuickItem *>();
+        QTRY_VERIFY(content->isAncestorOf(card));
+        QCOMPARE(card->width(), f.screen->width() - 24);
+        QTRY_COMPARE(card->mapToItem(f.screen, QPointF(0, 0)), QPointF(12, 12));
+        if (photos) {
+            QQuickItem *tile = findItem(f.screen, QStringLiteral("photoTile:1"));
+            QTRY_VERIFY(tile->mapToItem(f.screen, QPointF(0, 0)).y() >= 12 + 64 + 12);
+        } else {
+            QQuickItem *empty = findItem(f.screen, QStringLiteral("photoGridEmpty"));
+            QTRY_VERIFY2(empty->mapToItem(f.screen, QPointF(0, 0)).y() >= 12 + 64 + 12,
+                         qPrintable(QString::number(empty->mapToItem(f.screen, QPointF(0, 0)).y())));
+        }
+    }
+
+    // A first page too short to fill the window does not end the grid: the
+    // next pages come, by a pull at the latest.
+    void shortGridPages()
+    {
+        GridFixture f;
+        f.service.on("GET", "/users/maria/photos", [](const LoggedRequest &r) {
+            return FakeResponse::ok(photosPage(r.queryValue("page").toInt(), 3, 5));
+        });
+        QVERIFY(f.openGrid());
+        QTRY_VERIFY(f.shows("photoTile:5"));
+        for (int pull = 0; pull < 3 && !f.shows("photoTile:15"); ++pull) {
+            f.screen->setProperty("contentY", f.screen->property("contentY").toReal() - 20);
+            QTest::qWait(200);
+        }
+        QTRY_VERIFY(f.shows("photoTile:15"));
+        QCOMPARE(f.service.count("GET", "/users/maria/photos"), 3);
     }
 
     // Scrolling near the end asks for the next page once; the last page

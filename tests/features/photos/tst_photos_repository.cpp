@@ -191,12 +191,13 @@ private slots:
         QCOMPARE(f.service.requests().size(), 2);
     }
 
-    // A body that is no page fails rather than reading as no albums or no
-    // photos; a page of an odd shape reads as an empty one.
+    // Lists are read leniently: an answer that is no page reads as an empty
+    // one. Only the order after a move, which replaces every album shown,
+    // refuses it.
     void listAnswers_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("moveFails");
         QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("not JSON") << QByteArray("<html>") << true;
         QTest::newRow("a list at the top") << QByteArray(R"([{"id":1}])") << true;
@@ -206,28 +207,19 @@ private slots:
     void listAnswers()
     {
         QFETCH(QByteArray, answer);
-        QFETCH(bool, fails);
+        QFETCH(bool, moveFails);
         Fixture f;
         f.service.on("GET", "/users/anna/albums", rawAnswer(answer));
         f.service.on("POST", "/albums/4/move", rawAnswer(answer));
         f.service.on("GET", "/users/anna/photos", rawAnswer(answer));
         f.service.on("GET", "/communities/walks/photos", rawAnswer(answer));
-        const auto check = [fails](auto job) {
-            try {
-                const auto answered = await(std::move(job));
-                QVERIFY(!fails);
-                if constexpr (requires { answered.data; })
-                    QVERIFY(answered.data.isEmpty());
-                else
-                    QVERIFY(answered.isEmpty());
-            } catch (const FormatError &) {
-                QVERIFY(fails);
-            }
-        };
-        check(f.repository->albums("anna"));
-        check(f.repository->moveAlbum(4, "up"));
-        check(f.repository->userPhotos("anna", 1));
-        check(f.repository->communityPhotos("walks", 1));
+        QVERIFY(await(f.repository->albums("anna")).isEmpty());
+        QVERIFY(await(f.repository->userPhotos("anna", 1)).data.isEmpty());
+        QVERIFY(await(f.repository->communityPhotos("walks", 1)).data.isEmpty());
+        if (moveFails)
+            QVERIFY(awaitFailure<FormatError>(f.repository->moveAlbum(4, "up")));
+        else
+            QVERIFY(await(f.repository->moveAlbum(4, "up")).isEmpty());
     }
 
     // An album's photos are read from "photos", their page numbers from the

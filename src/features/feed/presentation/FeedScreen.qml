@@ -5,6 +5,7 @@ import Pelm.Theme
 import Pelm.Core
 import Pelm.Shared
 import Pelm.Feed
+import Pelm.Friends
 
 // The news feed, the first section: the composer card and the scope chips
 // above the posts of the chosen scope, and the pill that brings newer posts.
@@ -77,6 +78,8 @@ Item {
             emptyIcon: "news"
             emptyTitle: feedPage.emptyTitle
             emptySubtitle: feedPage.emptySubtitle
+            interstitial: SuggestionsInterstitial {}
+            onRefreshRequested: feedPage.refreshFriends()
             emptyAction: Grid {
                 objectName: "feedEmptyActions"
                 // One line when both fit, else one under the other, each
@@ -107,8 +110,19 @@ Item {
             header: Column {
                 width: parent ? parent.width : 0
 
-                // The story tray and the onboarding card stand here once
-                // their sections exist.
+                // The story tray stands here once its section exists.
+                OnboardingCard {
+                    id: onboarding
+
+                    width: parent.width
+                }
+
+                Item {
+                    width: 1
+                    height: 16
+                    visible: onboarding.visible
+                }
+
                 FeedComposerCard {
                     width: parent.width
                     hasUser: feedPage.hasUser

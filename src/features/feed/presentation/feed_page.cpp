@@ -4,6 +4,8 @@
 #include "core/providers/session.h"
 #include "features/feed/application/feed_new_count_controller.h"
 #include "features/feed/application/feed_scope.h"
+#include "features/friends/application/onboarding_controller.h"
+#include "features/friends/application/suggestions_controller.h"
 #include "shared/application/post_list_controller.h"
 
 #include <QVariantMap>
@@ -119,6 +121,14 @@ void FeedPage::showNew()
         return;
     m_counter->reset();
     container().acquire(postListProvider, PostSource::feed(scope()))->load();
+}
+
+void FeedPage::refreshFriends()
+{
+    if (container().exists(onboardingProvider))
+        container().read(onboardingProvider).reload();
+    container().forEach(suggestionsProvider,
+                        [](const std::monostate &, SuggestionsController &suggestions) { suggestions.reload(); });
 }
 
 void FeedPage::compose()

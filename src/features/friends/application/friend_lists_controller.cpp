@@ -1,37 +1,234 @@
 #include "features/friends/application/friend_lists_controller.h"
 
+#include "core/network/error_text.h"
+#include "features/friends/application/people_controller.h"
 #include "features/friends/data/friends_repository.h"
 
 namespace pelm {
 
-FriendListsController::FriendListsController(FriendsRepository &repository, QObject *parent)
-    : QObject(parent), m_repository(repository)
+namespace {
+
+qsizetype indexOf(const QList<FriendList> &lists, qint64 id)
+{
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        if (lists.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// A deleted list and where it stood, to put it back there.
+struct TakenList {
+    FriendList list;
+    qsizetype index = 0;
+    std::optional<qint64> previousId;
+    std::optional<qint64> nextId;
+};
+
+// The list back where it stood among the lists as they are now: after the
+// list that preceded it, else before the one that followed it, else at its
+// old index.
+QList<FriendList> withRestored(QList<FriendList> lists, const TakenList &taken)
+{
+    if (indexOf(lists, taken.list.id) >= 0)
+        return lists;
+    qsizetype at = -1;
+    if (taken.previousId) {
+        const qsizetype previous = indexOf(lists, *taken.previousId);
+        if (previous >= 0)
+            at = previous + 1;
+    }
+    if (at < 0 && taken.nextId)
+        at = indexOf(lists, *taken.nextId);
+    if (at < 0)
+        at = std::min(taken.index, lists.size());
+    lists.insert(at, taken.list);
+    return lists;
+}
+
+} // namespace
+
+FriendListsController::FriendListsController(FriendsRepository &repository, std::function<void()> peopleTouched,
+                                             QObject *parent)
+    : QObject(parent), m_repository(repository), m_peopleTouched(std::move(peopleTouched))
 {
     reload();
 }
 
+const QList<FriendList> &FriendListsController::lists() const
+{
+    static const QList<FriendList> none;
+    return m_state.value ? *m_state.value : none;
+}
+
 std::optional<FriendList> FriendListsController::find(qint64 id) const
 {
-    for (const FriendList &list : m_lists) {
+    for (const FriendList &list : lists()) {
         if (list.id == id)
             return list;
     }
     return std::nullopt;
 }
 
+QString FriendListsController::errorMessage() const
+{
+    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
+}
+
 Job<void> FriendListsController::reload()
 {
+    const Latest::Ticket load = m_basis.renew();
+    setState({AsyncStatus::loading, m_state.value, {}});
+    std::optional<QList<FriendList>> answer;
+    std::exception_ptr failure;
     try {
-        m_lists = co_await m_repository.lists();
-        m_loaded = true;
-        emit changed();
+        answer = co_await m_repository.lists();
     } catch (...) {
+        failure = std::current_exception();
     }
+    if (!m_basis.isCurrent(load) || isCancellation(failure))
+        co_return;
+    if (failure)
+        setState({AsyncStatus::error, m_state.value, failure});
+    else
+        setState({AsyncStatus::data, std::move(answer), {}});
+}
+
+Job<FriendList> FriendListsController::create(QString name, std::optional<QList<qint64>> userIds)
+{
+    const FriendList created = co_await m_repository.createList(name, userIds);
+    put(created);
+    touchPeople();
+    co_return created;
+}
+
+Job<FriendList> FriendListsController::rename(qint64 id, QString name)
+{
+    const FriendList renamed = co_await m_repository.renameList(id, name);
+    put(renamed);
+    touchPeople();
+    co_return renamed;
+}
+
+Job<void> FriendListsController::deleteList(qint64 id)
+{
+    // Lists that never came cannot lose one: their failure stands.
+    const std::optional<QList<FriendList>> kept = m_state.current();
+    std::optional<TakenList> taken;
+    if (kept) {
+        const qsizetype at = indexOf(*kept, id);
+        if (at >= 0) {
+            taken = TakenList{kept->at(at), at, std::nullopt, std::nullopt};
+            if (at > 0)
+                taken->previousId = kept->at(at - 1).id;
+            if (at + 1 < kept->size())
+                taken->nextId = kept->at(at + 1).id;
+            QList<FriendList> without = *kept;
+            without.removeAt(at);
+            setLists(std::move(without));
+        }
+    }
+    try {
+        co_await m_repository.deleteList(id);
+    } catch (...) {
+        if (taken)
+            setLists(withRestored(lists(), *taken));
+        throw;
+    }
+    touchPeople();
+}
+
+Job<void> FriendListsController::setMember(qint64 listId, User user, bool add)
+{
+    if (!user.username || user.username->isEmpty())
+        co_return;
+    const std::optional<QList<FriendList>> kept = m_state.current();
+    std::optional<FriendList> before;
+    if (kept) {
+        const qsizetype at = indexOf(*kept, listId);
+        if (at >= 0)
+            before = kept->at(at);
+    }
+    if (before) {
+        QList<qint64> ids = before->memberIds;
+        if (!add)
+            ids.removeAll(user.id);
+        else if (!ids.contains(user.id))
+            ids.append(user.id);
+        put(before->copyWith(ids, ids.size()));
+    }
+    FriendList answer;
+    try {
+        if (add)
+            answer = co_await m_repository.addMember(listId, *user.username);
+        else
+            answer = co_await m_repository.removeMember(listId, *user.username);
+    } catch (...) {
+        // Only this list's members go back: whatever else changed
+        // meanwhile stays.
+        if (before) {
+            if (const auto now = find(listId))
+                put(now->copyWith(before->memberIds, before->membersCount));
+        }
+        throw;
+    }
+    put(answer);
+    touchPeople();
+}
+
+Job<FriendList> FriendListsController::syncMembers(qint64 listId, QList<qint64> userIds)
+{
+    const FriendList synced = co_await m_repository.syncMembers(listId, userIds);
+    put(synced);
+    touchPeople();
+    co_return synced;
+}
+
+void FriendListsController::setState(AsyncValue<QList<FriendList>> next)
+{
+    m_state = std::move(next);
+    emit changed();
+}
+
+void FriendListsController::setLists(QList<FriendList> lists)
+{
+    m_basis.renew();
+    setState({AsyncStatus::data, std::move(lists), {}});
+}
+
+void FriendListsController::put(const FriendList &list)
+{
+    QList<FriendList> next = lists();
+    const qsizetype at = indexOf(next, list.id);
+    if (at >= 0)
+        next[at] = list;
+    else
+        next.append(list);
+    setLists(std::move(next));
+}
+
+void FriendListsController::touchPeople()
+{
+    if (m_peopleTouched)
+        m_peopleTouched();
 }
 
 const Provider<FriendListsController> friendListsProvider{
     "friendLists",
-    [](ProviderContainer &c) { return std::make_unique<FriendListsController>(c.read(friendsRepositoryProvider)); },
+    [](ProviderContainer &c) {
+        // People pages carry the lists in their meta and filter by them.
+        auto touch = [&c] {
+            c.forEach(peopleProvider, [](const PeopleQuery &, PeopleController &people) { people.reload(); });
+        };
+        return std::make_unique<FriendListsController>(c.read(friendsRepositoryProvider), touch);
+    },
     Lifetime::Account};
+
+FriendListsController::Shown FriendListsController::shown() const
+{
+    if (!m_state.hasValue())
+        return m_state.hasError() ? Shown::failed : Shown::loading;
+    return m_state.value->isEmpty() ? Shown::empty : Shown::rows;
+}
 
 } // namespace pelm

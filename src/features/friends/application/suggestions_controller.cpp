@@ -11,7 +11,7 @@ SuggestionsController::SuggestionsController(FriendsRepository &repository, Frie
       m_sync(sync),
       m_people({
           .load = [this](const ListCursor &) { return fetch(); },
-          .failureText = QStringLiteral("Не удалось загрузить список."),
+          .failureText = QStringLiteral("Не удалось загрузить рекомендации."),
       })
 {
 }

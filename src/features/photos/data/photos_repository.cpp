@@ -48,20 +48,20 @@ Photo photoOf(const ApiResponse &response)
     return Photo::fromJson(dataObject(response.data));
 }
 
-// A body that is no page at all (empty, an error page of a proxy) would read
-// as "nothing there": an album list with none, or, after a move, every album
-// gone from the screen.
-const Json &pageBody(const ApiResponse &response)
-{
-    if (!response.data.is_object())
-        throw FormatError("the answer is not a page");
-    return response.data;
-}
-
 // An album list comes as a page whose numbers mean nothing here.
 QList<Album> albumsOf(const ApiResponse &response)
 {
-    return Paginated<Album>::fromJson(pageBody(response), &Album::fromJson).data;
+    return Paginated<Album>::fromJson(response.data, &Album::fromJson).data;
+}
+
+// The order after a move replaces the whole list shown, so an answer that is
+// no page at all (empty, an error page of a proxy) is an error rather than
+// an owner without albums.
+QList<Album> movedAlbumsOf(const ApiResponse &response)
+{
+    if (!response.data.is_object())
+        throw FormatError("the answer is not a page");
+    return albumsOf(response);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ Job<void> PhotosRepository::deleteAlbum(qint64 id)
 Job<QList<Album>> PhotosRepository::moveAlbum(qint64 id, QString direction)
 {
     const Json body{{"direction", direction.toStdString()}};
-    co_return albumsOf(co_await m_api.post(albumPath(id, QLatin1String("/move")), body));
+    co_return movedAlbumsOf(co_await m_api.post(albumPath(id, QLatin1String("/move")), body));
 }
 
 Job<AlbumPage> PhotosRepository::album(qint64 id, int page)
@@ -117,7 +117,7 @@ Job<QList<Photo>> PhotosRepository::uploadPhotos(qint64 albumId, QList<UploadFil
 Job<Paginated<Photo>> PhotosRepository::photoPage(QString path, int page)
 {
     const auto response = co_await m_api.get(path, pageQuery(page));
-    co_return Paginated<Photo>::fromJson(pageBody(response), &Photo::fromJson);
+    co_return Paginated<Photo>::fromJson(response.data, &Photo::fromJson);
 }
 
 Job<Paginated<Photo>> PhotosRepository::userPhotos(QString username, int page)

@@ -36,6 +36,11 @@ GridView {
     // empty state.
     readonly property real restHeight: Math.max(280, height - topMargin - (above ? above.height + 12 : 0))
 
+    function toTop() {
+        if (count === 0 && !moving)
+            contentY = originY - topMargin
+    }
+
     function pagingDistance() {
         return contentHeight + bottomMargin - height - (contentY - originY)
     }
@@ -63,8 +68,10 @@ GridView {
     Accessible.role: Accessible.List
     Accessible.name: "Фотографии"
 
+    // Every move pages when near the end, a grid too short to scroll
+    // included: pulling it is the one way its next page comes.
     onContentYChanged: {
-        if (pages !== null && pages.count > 0 && contentHeight + topMargin + bottomMargin > height)
+        if (pages !== null && pages.count > 0)
             pages.scrolled(pagingDistance())
     }
 
@@ -72,11 +79,23 @@ GridView {
     // this Qt a bound component (pragma ComponentBehavior) cannot be made by
     // the view, so the linter's check of unbound access is off here.
     // qmllint disable unqualified
-    header: Column {
+    // Laid out by hand rather than by a Column: a positioner in a grid's
+    // header is not laid out again when the caller's views and the empty
+    // state come at once, and they then stand over each other.
+    header: Item {
         width: grid.width - 24
-        spacing: 0
+        height: aboveSlot.height + Math.max(replacementSlot.height, skeleton.height, failure.height, emptyState.height)
+
+        // Without tiles the view does not follow its header's growth and
+        // would stand scrolled into it.
+        onHeightChanged: {
+            if (grid.count === 0)
+                Qt.callLater(grid.toTop)
+        }
 
         Item {
+            id: aboveSlot
+
             objectName: "photoGridAbove"
             width: parent.width
             height: grid.above ? grid.above.height + 12 : 0
@@ -92,6 +111,9 @@ GridView {
         }
 
         Item {
+            id: replacementSlot
+
+            y: aboveSlot.height
             width: parent.width
             height: grid.replacement ? Math.max(grid.replacement.implicitHeight, grid.restHeight) : 0
             visible: grid.replacement !== null
@@ -106,7 +128,10 @@ GridView {
         }
 
         Flow {
+            id: skeleton
+
             objectName: "photoGridSkeleton"
+            y: aboveSlot.height
             width: parent.width
             spacing: 4
             visible: grid.replacement === null && grid.firstLoading
@@ -124,7 +149,10 @@ GridView {
         }
 
         ErrorState {
+            id: failure
+
             objectName: "photoGridError"
+            y: aboveSlot.height
             width: parent.width
             height: visible ? Math.max(implicitHeight, grid.restHeight) : 0
             visible: grid.replacement === null && grid.failed
@@ -134,7 +162,10 @@ GridView {
         }
 
         EmptyState {
+            id: emptyState
+
             objectName: "photoGridEmpty"
+            y: aboveSlot.height
             width: parent.width
             height: visible ? Math.max(implicitHeight, grid.restHeight) : 0
             visible: grid.replacement === null && grid.empty
