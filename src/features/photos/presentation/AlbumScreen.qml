@@ -197,6 +197,7 @@ Item {
         title: "Загрузить фото"
         fileMode: FileDialog.OpenFiles
         nameFilters: page.imageFilters
+        currentFolder: page.picturesFolder
         onAccepted: page.upload(selectedFiles)
     }
 

@@ -9,8 +9,10 @@
 #include "features/photos/presentation/albums_page.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <exception>
@@ -105,6 +107,14 @@ QString AlbumPhotosPage::ownerUsername() const
 QString AlbumPhotosPage::emptySubtitle() const
 {
     return canUpload() ? QStringLiteral("Загрузите первые снимки кнопкой ниже.") : QString();
+}
+
+QUrl AlbumPhotosPage::picturesFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return QUrl::fromLocalFile(folder);
 }
 
 QStringList AlbumPhotosPage::imageFilters()

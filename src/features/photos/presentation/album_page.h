@@ -41,6 +41,8 @@ class AlbumPhotosPage : public pelm::ScreenModel {
     // From 0 to 1; 0 until the first report (the bar runs without a value).
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
+    // Where the picker opens: the user's pictures, not the program's folder.
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
 
 public:
     static constexpr int maxUpload = 20;
@@ -68,6 +70,7 @@ public:
     bool uploading() const { return m_progress.has_value(); }
     double progress() const { return m_progress.value_or(0); }
     static QStringList imageFilters();
+    static QUrl picturesFolder();
 
     // By the album's permissions.
     QVariantList menuEntries() const;

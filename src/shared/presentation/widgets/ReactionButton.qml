@@ -61,6 +61,9 @@ Item {
             visible: !root.heartShown
             text: root.summary.join("")
             textFormat: Text.PlainText
+            // Emoji drawn from a plain font take the text colour: without
+            // one they are black and vanish on a dark page.
+            color: root.onDark ? Theme.ink.white : Theme.colors.textPrimary
             font.pixelSize: 16
         }
 
