@@ -339,7 +339,7 @@ private slots:
         QFETCH(int, limit);
         EditorFixture f;
         QVERIFY(f.openEditor());
-        f.type(qPrintable(field), QString(2500, QLatin1Char('я')));
+        f.type(qPrintable(field), QString(2500, QChar(u'я')));
         QCOMPARE(f.prop(qPrintable(field), "text").toString().size(), limit);
         QCOMPARE(f.page()->draft()->text(key).size(), limit);
     }
