@@ -86,12 +86,11 @@ private slots:
     void everyRouteHasItsScreen()
     {
         static const QStringList later{
-            "UserProfileScreen", "ReelsScreen", "ReelUploadScreen",
+            "ReelsScreen", "ReelUploadScreen",
             "ReelGridScreen",
             "StoryCreateScreen",
             "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
-            "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen",
-            "ProfileScreen"};
+            "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);
         for (const QString &screen : screens) {
@@ -114,7 +113,8 @@ private slots:
               "/scheduled", "/articles", "/articles/new", "/articles/mine", "/articles/s", "/articles/s/edit",
               "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts",
               "/photos/7", "/albums/3", "/users/u/albums", "/users/u/photos", "/notifications", "/friends", "/users/u/friends",
-              "/friends/lists", "/friends/lists/9/members", "/profile/edit"})
+              "/friends/lists", "/friends/lists/9/members", "/profile/edit",
+              "/profile", "/users/u"})
             QTest::newRow(location) << QString::fromLatin1(location);
     }
 

@@ -17,6 +17,8 @@ private slots:
     void avatarGradient();
     void groupGradient_data();
     void groupGradient();
+    void coverGradient_data();
+    void coverGradient();
     void groupInitial_data();
     void groupInitial();
     void squareInitials_data();
@@ -71,6 +73,27 @@ void TestWidgetsKitLogic::groupGradient()
     QFETCH(qint64, seed);
     QFETCH(QRgb, start);
     QCOMPARE(KitLogic::groupGradientFor(seed)[0], start);
+}
+
+void TestWidgetsKitLogic::coverGradient_data()
+{
+    QTest::addColumn<qint64>("seed");
+    QTest::addColumn<QRgb>("middle");
+    QTest::newRow("0") << qint64(0) << QRgb(0xFF8B5CF6);
+    QTest::newRow("7 is row 1") << qint64(7) << QRgb(0xFF6366F1);
+    QTest::newRow("-7 is row 1 too") << qint64(-7) << QRgb(0xFF6366F1);
+    QTest::newRow("5") << qint64(5) << QRgb(0xFF06B6D4);
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << QRgb(0xFF14B8A6);
+}
+
+void TestWidgetsKitLogic::coverGradient()
+{
+    QFETCH(qint64, seed);
+    QFETCH(QRgb, middle);
+    QCOMPARE(KitLogic::coverGradientFor(seed)[1], middle);
+    const QVariantList forQml = KitLogic().coverGradient(seed);
+    QCOMPARE(forQml.size(), 3);
+    QCOMPARE(forQml[1].value<QColor>().rgba(), middle);
 }
 
 void TestWidgetsKitLogic::groupInitial_data()

@@ -45,6 +45,7 @@ private:
     PELM_INK(rose, 0xFB7185)
     // Online marks, group pictures and the toasts' tones.
     PELM_INK(emerald, 0x10B981)
+    PELM_INK(green, 0x22C55E)
     PELM_INK(teal, 0x0D9488)
     PELM_INK(mint, 0x34D399)
     PELM_INK(sky, 0x38BDF8)

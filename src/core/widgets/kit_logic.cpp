@@ -31,6 +31,15 @@ constexpr std::array<KitLogic::Gradient, 6> groupGradients{{
     {0xFF2DD4BF, 0xFF0891B2},
 }};
 
+constexpr std::array<KitLogic::CoverGradient, 6> coverGradients{{
+    {0xFF6366F1, 0xFF8B5CF6, 0xFFD946EF},
+    {0xFF0EA5E9, 0xFF6366F1, 0xFF8B5CF6},
+    {0xFF10B981, 0xFF14B8A6, 0xFF0EA5E9},
+    {0xFFFBBF24, 0xFFF97316, 0xFFF43F5E},
+    {0xFFF43F5E, 0xFFD946EF, 0xFF7C3AED},
+    {0xFF2DD4BF, 0xFF06B6D4, 0xFF6366F1},
+}};
+
 // |seed| mod n without overflowing on the most negative seed.
 size_t indexFor(qint64 seed, size_t n)
 {
@@ -55,7 +64,17 @@ QVariantList toVariant(const KitLogic::Gradient &pair)
     return {QColor::fromRgba(pair[0]), QColor::fromRgba(pair[1])};
 }
 
+QVariantList toVariant(const KitLogic::CoverGradient &colours)
+{
+    return {QColor::fromRgba(colours[0]), QColor::fromRgba(colours[1]), QColor::fromRgba(colours[2])};
+}
+
 } // namespace
+
+KitLogic::CoverGradient KitLogic::coverGradientFor(qint64 seed)
+{
+    return coverGradients[indexFor(seed, coverGradients.size())];
+}
 
 KitLogic::Gradient KitLogic::avatarGradientFor(qint64 seed)
 {
@@ -133,6 +152,11 @@ QVariantList KitLogic::avatarGradient(qint64 seed) const
 QVariantList KitLogic::groupGradient(qint64 seed) const
 {
     return toVariant(groupGradientFor(seed));
+}
+
+QVariantList KitLogic::coverGradient(qint64 seed) const
+{
+    return toVariant(coverGradientFor(seed));
 }
 
 void KitLogic::returnFocusAfter(QObject *popup)

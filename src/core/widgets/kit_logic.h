@@ -18,6 +18,7 @@ class KitLogic : public QObject {
     QML_SINGLETON
 public:
     using Gradient = std::array<QRgb, 2>;
+    using CoverGradient = std::array<QRgb, 3>;
 
     explicit KitLogic(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -25,6 +26,9 @@ public:
     static Gradient avatarGradientFor(qint64 seed);
     // The group avatar's pair: one of six, by |seed| mod 6.
     static Gradient groupGradientFor(qint64 seed);
+    // A cover's placeholder (profiles, communities): one of six diagonal
+    // three-colour gradients, by |seed| mod 6.
+    static CoverGradient coverGradientFor(qint64 seed);
     // A group's letter: the first grapheme cluster of the trimmed title,
     // upper-cased; empty for a blank title (the group icon shows instead).
     static QString groupInitialFor(const QString &title);
@@ -54,6 +58,7 @@ public:
     }
     Q_INVOKABLE QVariantList avatarGradient(qint64 seed) const;
     Q_INVOKABLE QVariantList groupGradient(qint64 seed) const;
+    Q_INVOKABLE QVariantList coverGradient(qint64 seed) const;
     Q_INVOKABLE QString groupInitial(const QString &title) const { return groupInitialFor(title); }
     Q_INVOKABLE QString squareInitials(const QString &name) const { return squareInitialsFor(name); }
     Q_INVOKABLE QString countText(int count, int max) const { return countTextFor(count, max); }
