@@ -1379,6 +1379,28 @@ BlockedOf installPeople(FakeService &service, ViewerOf viewerOf)
         return answer;
     });
 
+    // Signing in answers with the same user as "GET /me" then does, so the
+    // profile shows its details from the first moment.
+    const Handler signIn = service.handlerFor(QStringLiteral("POST"), QStringLiteral("/login"));
+    if (signIn) {
+        service.on(QStringLiteral("POST"), QStringLiteral("/login"), [store, viewerOf, signIn](const LoggedRequest &r) {
+            FakeResponse answer = signIn(r);
+            if (answer.status != 200 || !answer.json || !answer.json->contains("token") || !answer.json->contains("user"))
+                return answer;
+            LoggedRequest asUser = r;
+            asUser.headers.insert("authorization",
+                                  "Bearer " + QByteArray::fromStdString((*answer.json)["token"].get<std::string>()));
+            const auto viewer = viewerOf(asUser);
+            Json &user = (*answer.json)["user"];
+            if (!viewer || !user.is_object() || user.value("id", qint64(0)) != viewer->id)
+                return answer;
+            const Json own = ownJson(circleOf(*store, *viewer));
+            for (auto it = own.begin(); it != own.end(); ++it)
+                user[it.key()] = it.value();
+            return answer;
+        });
+    }
+
     return [store](const FeedViewer &viewer) {
         const Circle &c = circleOf(*store, viewer);
         Json blocked = Json::array();

@@ -3,6 +3,7 @@
 #include "core/widgets/feedback.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace pelm {
 
@@ -21,6 +22,22 @@ bool launch(const QUrl &url)
 }
 
 } // namespace
+
+QString webAddress(const QString &url)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return url;
+    if (trimmed.startsWith(QLatin1String("//")))
+        return QStringLiteral("https:") + trimmed;
+    if (trimmed.startsWith(QLatin1Char('/')))
+        return url;
+    // A scheme, unless the colon begins a port ("example.ru:8080").
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:(?![0-9])"));
+    if (scheme.match(trimmed).hasMatch())
+        return url;
+    return QStringLiteral("https://") + trimmed;
+}
 
 void setUrlLauncher(UrlLauncher launcher)
 {

@@ -23,6 +23,12 @@ void setUrlLauncher(UrlLauncher launcher);
 // gives an invalid QUrl.
 QUrl externalUrl(const QString &text);
 
+// A web address as people type it, ready for the browser: a site named
+// without a scheme ("example.ru/rules", "//example.ru") is taken as https.
+// Anything with a scheme stays as it is, for openExternal to allow or
+// refuse; a path of the service's own site ("/photos/3") stays too.
+QString webAddress(const QString &url);
+
 // Opens a link outside the application. When it cannot be parsed, is of a
 // scheme that is not allowed, or the platform fails to open it, the screen's
 // snack bar tells "Не удалось открыть " followed by the text, provided the

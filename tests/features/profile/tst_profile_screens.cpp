@@ -5,6 +5,7 @@
 // page's header and menu by window width.
 #include "features/profile/presentation/profile_blocks.h"
 #include "features/profile/presentation/profile_pages.h"
+#include "core/utils/open_external.h"
 #include "support/screen_fixture.h"
 
 #include <QClipboard>
@@ -89,6 +90,7 @@ private slots:
 
     void userPage_data();
     void userPage();
+    void titleKeptOverRetry();
     void ownPageByUsername();
     void sendAndCancelRequest();
     void confirmationCancelledSendsNothing();
@@ -98,6 +100,7 @@ private slots:
     void menuActions();
     void messageButton();
     void countersAndMediaOpen();
+    void websiteOpensWithScheme();
     void ownProfile_data();
     void ownProfile();
     void ownProfileWithoutUsername();
@@ -302,6 +305,9 @@ void TestProfileScreens::userPage_data()
     QTest::newRow("deleted account") << refusal(404, Json{{"message", "Пользователь не найден"}})
                                      << int(UserProfilePage::Failed) << "@maria" << "" << false << ""
                                      << "Пользователь не найден" << false << false;
+    QTest::newRow("an answer that is no profile") << FakeResponse::ok(Json{{"user", "?"}})
+                                                  << int(UserProfilePage::Failed) << "@maria" << "" << false << ""
+                                                  << "Не удалось загрузить профиль." << false << false;
     QTest::newRow("not the service's answer") << FakeResponse::withStatus(502) << int(UserProfilePage::Failed)
                                               << "@maria" << "" << false << "" << "" << false << false;
 }
@@ -351,6 +357,24 @@ void TestProfileScreens::userPage()
         QVERIFY(QMetaObject::invokeMethod(f.find("userProfileError"), "retry"));
         QTRY_COMPARE(f.service.count("GET", "/users/maria"), before + 1);
     }
+}
+
+void TestProfileScreens::titleKeptOverRetry()
+{
+    ProfileFixture f;
+    const Json partial{{"id", 5}, {"name", "Мария Иванова"}, {"username", "maria"}};
+    FakeResponse hidden = refusal(403, Json{{"message", "Скрыт"}, {"code", "profile_hidden"}, {"data", partial}});
+    f.service.on("GET", "/users/maria", hidden);
+    QVERIFY(f.signIn());
+    QVERIFY(f.open("UserProfileScreen.qml", {{"username", "maria"}}));
+    auto *page = qobject_cast<UserProfilePage *>(f.find("userProfilePage"));
+    QTRY_COMPARE(page->body(), UserProfilePage::Refused);
+    hidden.delayMs = 400;
+    f.service.on("GET", "/users/maria", hidden);
+    page->retry();
+    QTRY_COMPARE(page->body(), UserProfilePage::Loading);
+    QCOMPARE(page->title(), QStringLiteral("Мария Иванова"));
+    QTRY_COMPARE(page->body(), UserProfilePage::Refused);
 }
 
 void TestProfileScreens::ownPageByUsername()
@@ -532,6 +556,27 @@ void TestProfileScreens::countersAndMediaOpen()
     QCOMPARE(moves.last(), QStringLiteral("push /users/maria/reels"));
     f.click("profileMedia:images");
     QCOMPARE(moves.last(), QStringLiteral("push /users/maria/albums"));
+}
+
+void TestProfileScreens::websiteOpensWithScheme()
+{
+    ProfileFixture f;
+    f.service.on("GET", "/users/maria", profileAnswer(maria({{"website", "example.ru/maria"}})));
+    QList<QUrl> opened;
+    setUrlLauncher([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    QVERIFY(f.signIn());
+    QVERIFY(f.open("UserProfileScreen.qml", {{"username", "maria"}}));
+    QTRY_VERIFY(f.shown("profileAbout:link"));
+    QCOMPARE(f.prop("profileAbout:link", "value").toString(), QStringLiteral("example.ru/maria"));
+    QVERIFY(QMetaObject::invokeMethod(f.find("profileAbout:link"), "tapped"));
+    setUrlLauncher({});
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.ru/maria"))});
+    // A long press copies the link as stored.
+    QVERIFY(QMetaObject::invokeMethod(f.find("profileAbout:link"), "held"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("example.ru/maria"));
 }
 
 void TestProfileScreens::ownProfile_data()

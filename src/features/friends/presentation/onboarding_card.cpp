@@ -75,14 +75,6 @@ QVariantList OnboardingCardModel::steps() const
     return out;
 }
 
-QString OnboardingCardModel::withScheme(const QString &url)
-{
-    const QString trimmed = url.trimmed();
-    if (trimmed.contains(QLatin1String("://")) || trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-        return trimmed;
-    return QStringLiteral("https://") + trimmed;
-}
-
 void OnboardingCardModel::openStep(int index)
 {
     const auto held = checklist();
@@ -100,7 +92,7 @@ void OnboardingCardModel::openStep(int index)
     else if (!step.url || step.url->trimmed().isEmpty())
         showSnack(this, onSiteText, ToastTone::info);
     else
-        openExternal(this, withScheme(*step.url));
+        openExternal(this, webAddress(*step.url));
 }
 
 void OnboardingCardModel::dismiss()

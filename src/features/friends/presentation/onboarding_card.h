@@ -46,9 +46,6 @@ public:
 
     static QString summaryOf(const Onboarding &onboarding);
     static double progressOf(const Onboarding &onboarding);
-    // An outside address as it is opened: a site without a scheme is taken
-    // as "https://".
-    static QString withScheme(const QString &url);
 
     // Opens the step of that place in the list.
     Q_INVOKABLE void openStep(int index);

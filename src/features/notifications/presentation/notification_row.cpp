@@ -1,5 +1,7 @@
 #include "features/notifications/presentation/notification_row.h"
 
+#include "core/utils/open_external.h"
+
 #include "core/utils/text_format.h"
 
 #include <QRegularExpression>
@@ -112,23 +114,6 @@ NotificationRow NotificationRow::of(const AppNotification &notification, const Q
     spoken.removeAll(QString());
     row.accessibleName = spoken.join(QStringLiteral(", "));
     return row;
-}
-
-QString webAddress(const QString &url)
-{
-    const QString trimmed = url.trimmed();
-    if (trimmed.isEmpty())
-        return url;
-    if (trimmed.startsWith(QLatin1String("//")))
-        return QStringLiteral("https:") + trimmed;
-    // A path of the service's own site is mapped to a screen, not opened.
-    if (trimmed.startsWith(QLatin1Char('/')))
-        return url;
-    // A scheme, unless the colon begins a port ("example.ru:8080").
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:(?![0-9])"));
-    if (scheme.match(trimmed).hasMatch())
-        return url;
-    return QStringLiteral("https://") + trimmed;
 }
 
 NotificationTarget withWebAddress(NotificationTarget target)

@@ -85,12 +85,6 @@ public:
     bool operator==(const NotificationRow &) const = default;
 };
 
-// A web address as a notification carries it, ready for the browser: a site
-// named without a scheme ("example.ru/rules", "//example.ru") is taken as
-// https. Anything with a scheme stays as it is, for openExternal to allow or
-// refuse; a path of the service's own site ("/photos/3") stays too.
-QString webAddress(const QString &url);
-
 // The target with its address made ready as webAddress says.
 NotificationTarget withWebAddress(NotificationTarget target);
 

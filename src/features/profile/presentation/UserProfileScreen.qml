@@ -163,7 +163,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: profile.refusal.handle || ""
                 textFormat: Text.PlainText
-                color: Theme.colors.textMuted
+                color: Theme.colors.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }

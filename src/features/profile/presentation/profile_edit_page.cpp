@@ -246,11 +246,6 @@ User ProfileEditPage::shownUser() const
     return m_draft ? m_draft->initial() : User{};
 }
 
-QVariantList ProfileEditPage::coverColors()
-{
-    return {QColor::fromRgb(0x6366F1), QColor::fromRgb(0x8B5CF6), QColor::fromRgb(0xD946EF)};
-}
-
 QStringList ProfileEditPage::pictureFilters()
 {
     return {QStringLiteral("Изображения (*.jpg *.jpeg *.png *.webp *.gif *.bmp)")};

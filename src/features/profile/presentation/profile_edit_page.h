@@ -53,8 +53,6 @@ class ProfileEditPage : public pelm::FormModel {
     Q_PROPERTY(double userId READ userId NOTIFY userChanged)
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY userChanged)
     Q_PROPERTY(QString coverUrl READ coverUrl NOTIFY userChanged)
-    // The cover's placeholder: three colours, top left to bottom right.
-    Q_PROPERTY(QVariantList coverColors READ coverColors CONSTANT)
     Q_PROPERTY(QStringList pictureFilters READ pictureFilters CONSTANT)
     // {value, label} of the select fields.
     Q_PROPERTY(QVariantList genderOptions READ genderOptions CONSTANT)
@@ -103,7 +101,6 @@ public:
     double userId() const { return double(shownUser().id); }
     QString avatarUrl() const { return shownUser().avatarUrlOrEmpty(); }
     QString coverUrl() const { return shownUser().coverUrlOrEmpty(); }
-    static QVariantList coverColors();
     static QStringList pictureFilters();
     static QVariantList genderOptions();
     static QVariantList relationshipOptions();

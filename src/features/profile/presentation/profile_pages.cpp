@@ -153,7 +153,7 @@ void ProfileBlocksPage::tapAboutRow(int index)
         return;
     const ProfileInfoRow &row = rows[index];
     if (row.link)
-        openExternal(this, *row.link);
+        openExternal(this, webAddress(*row.link));
     else
         copy(row.value);
 }
@@ -278,17 +278,29 @@ UserProfilePage::Body UserProfilePage::body() const
     if (state.isLoading())
         return Loading;
     if (state.hasError()) {
-        const std::optional<ApiException> error = m_profile->error();
+        const std::optional<ApiException> error = serviceFailure();
         return error && error->statusCode == 403 ? Refused : Failed;
     }
     return state.hasValue() ? Profile : Loading;
 }
 
+std::optional<ApiException> UserProfilePage::serviceFailure() const
+{
+    // Kept over the retry that follows a failure, too.
+    if (!m_profile || !m_profile->state().error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(m_profile->state().error);
+    } catch (const ApiException &error) {
+        return error;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::optional<User> UserProfilePage::refusedUser() const
 {
-    if (!m_profile || !m_profile->state().hasError())
-        return std::nullopt;
-    const std::optional<ApiException> error = m_profile->error();
+    const std::optional<ApiException> error = serviceFailure();
     if (!error || error->statusCode != 403)
         return std::nullopt;
     const std::optional<Json> data = error->data();
@@ -351,17 +363,17 @@ QString UserProfilePage::wallEmptySubtitle() const
 
 QString UserProfilePage::errorMessage() const
 {
-    if (!m_profile)
-        return loadFailedText;
-    const std::optional<ApiException> error = m_profile->error();
-    return error ? error->message : loadFailedText;
+    // Only the service's own words are shown; a broken answer or a dead
+    // network reads as the page's failure.
+    const std::optional<ApiException> error = serviceFailure();
+    return error && !error->message.isEmpty() ? error->message : loadFailedText;
 }
 
 QVariantMap UserProfilePage::refusal() const
 {
     if (body() != Refused)
         return {};
-    const ApiException error = *m_profile->error();
+    const ApiException error = *serviceFailure();
     QVariantMap view;
     if (error.isBlockedByMe()) {
         view = {{QStringLiteral("icon"), QStringLiteral("ban")},
@@ -468,7 +480,7 @@ void UserProfilePage::choose(const QString &value, QQuickItem *control)
 
 void UserProfilePage::unblock(QQuickItem *control)
 {
-    if (body() != Refused || !m_profile->error()->isBlockedByMe())
+    if (body() != Refused || !serviceFailure()->isBlockedByMe())
         return;
     const auto refused = refusedUser();
     const QString name = refused && !refused->name.isEmpty() ? refused->name : QStringLiteral("@") + m_username;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/user.h"
+#include "core/network/api_exception.h"
 #include "core/presentation/screen_model.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -159,6 +160,8 @@ protected:
 
 private:
     QString shownName() const;
+    // The failure the profile's state holds, when the service answered it.
+    std::optional<ApiException> serviceFailure() const;
     std::optional<User> refusedUser() const;
     void act(RelationshipAction action, const QString &name, QQuickItem *control);
     // Asks first; runs `action` only on a yes while the page is there.

@@ -52,7 +52,7 @@ Column {
                 width: parent.width - 52
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.dayText
-                color: root.hasDay ? Theme.colors.textPrimary : Theme.colors.textMuted
+                color: root.hasDay ? Theme.colors.textPrimary : Theme.colors.textSecondary
                 font: Theme.text.bodyMedium
                 elide: Text.ElideRight
             }

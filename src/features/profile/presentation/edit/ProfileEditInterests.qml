@@ -48,7 +48,7 @@ Column {
             width: parent.width
             text: root.page ? root.page.interestsFailure : ""
             textFormat: Text.PlainText
-            color: Theme.colors.textMuted
+            color: Theme.colors.textSecondary
             font: Theme.text.bodyMedium
             wrapMode: Text.Wrap
         }

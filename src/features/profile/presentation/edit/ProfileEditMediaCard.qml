@@ -26,12 +26,12 @@ AppCard {
         width: root.width
         height: root.implicitHeight
 
-        ProfileEditCover {
+        CoverImage {
             objectName: "coverArea"
             width: parent.width
             height: root.coverHeight
             url: root.page ? root.page.coverUrl : ""
-            colors: root.page ? root.page.coverColors : []
+            seed: 0
 
             KitPressable {
                 objectName: "coverButton"
@@ -150,7 +150,7 @@ AppCard {
             y: root.coverHeight + 10
             width: parent.width - x - 16
             text: "Аватар до 4 МБ, обложка до 8 МБ. Нажмите, чтобы изменить."
-            color: Theme.colors.textMuted
+            color: Theme.colors.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: 12
             wrapMode: Text.Wrap

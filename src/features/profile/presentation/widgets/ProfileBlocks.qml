@@ -94,7 +94,7 @@ Column {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.modelData.label
-                            color: Theme.colors.textMuted
+                            color: Theme.colors.textSecondary
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
@@ -124,7 +124,7 @@ Column {
                 padding: 8
                 text: "Анкета пока пустая — расскажите о себе в редакторе."
                 wrapMode: Text.Wrap
-                color: Theme.colors.textMuted
+                color: Theme.colors.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
@@ -218,7 +218,7 @@ Column {
 
                     Text {
                         text: parent.modelData.label
-                        color: Theme.colors.textMuted
+                        color: Theme.colors.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                     }

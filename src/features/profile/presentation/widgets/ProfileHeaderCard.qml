@@ -83,7 +83,7 @@ AppCard {
                         bottomPadding: 2
                         text: root.blocks.handle || ""
                         textFormat: Text.PlainText
-                        color: Theme.colors.textMuted
+                        color: Theme.colors.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                     }
@@ -106,7 +106,7 @@ AppCard {
                     Text {
                         text: root.blocks.presence || ""
                         textFormat: Text.PlainText
-                        color: Theme.colors.textMuted
+                        color: Theme.colors.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
@@ -161,7 +161,7 @@ AppCard {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.6
-            color: Theme.colors.textMuted
+            color: Theme.colors.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: 14
         }
@@ -229,7 +229,7 @@ AppCard {
                             text: counter.modelData.label
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
-                            color: Theme.colors.textMuted
+                            color: Theme.colors.textSecondary
                         }
                     }
                 }

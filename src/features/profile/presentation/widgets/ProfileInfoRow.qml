@@ -48,7 +48,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         name: root.icon
         size: 22
-        color: Theme.colors.textMuted
+        color: Theme.colors.textSecondary
     }
 
     Column {
@@ -63,7 +63,7 @@ Item {
             width: parent.width
             text: root.label
             textFormat: Text.PlainText
-            color: Theme.colors.textMuted
+            color: Theme.colors.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: 12
         }
@@ -101,7 +101,7 @@ Item {
                     anchors.centerIn: parent
                     text: root.note
                     textFormat: Text.PlainText
-                    color: Theme.colors.textMuted
+                    color: Theme.colors.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                 }
@@ -118,7 +118,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         name: "lock"
         size: 16
-        color: Theme.colors.textMuted
+        color: Theme.colors.textSecondary
     }
 
     FocusRing {
