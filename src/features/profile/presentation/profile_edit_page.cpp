@@ -4,6 +4,7 @@
 #include "core/models/profile_options.h"
 #include "core/network/error_text.h"
 #include "core/providers/session.h"
+#include "core/utils/picture_fit.h"
 #include "core/utils/clock.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
@@ -344,43 +345,8 @@ QDate ProfileEditPage::birthdayPickerStart(const std::optional<QDate> &stored, c
 
 std::optional<UploadFile> ProfileEditPage::preparePicture(const QString &path, const QString &folder, int maxWidth)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || !info.isReadable())
-        return std::nullopt;
-    const UploadFile original{path, info.fileName()};
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return original;
-    const QSize size = reader.size();
-    if (reader.format() == "jpeg" && size.isValid() && size.width() <= maxWidth)
-        return original;
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return original;
-    if (image.width() > maxWidth)
-        image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
-    // JPEG has no transparency: what shows through is drawn on white, not
-    // on the black a plain conversion would give.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-    }
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("picture-XXXXXX.jpg")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return original;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(pictureQuality);
-    if (!writer.write(flat)) {
-        file.remove();
-        return original;
-    }
     // Without a name of its own the part goes as "avatar.jpg" or "cover.jpg".
-    const QString base = info.completeBaseName();
-    return UploadFile{file.fileName(), base.isEmpty() ? QString() : base + QStringLiteral(".jpg")};
+    return fitPicture(path, folder, maxWidth, pictureQuality);
 }
 
 void ProfileEditPage::setText(const QString &key, const QString &text)

@@ -1,0 +1,489 @@
+#include "features/communities/presentation/community_form_page.h"
+
+#include "core/config/env.h"
+#include "core/models/profile_options.h"
+#include "core/navigation/app_routes.h"
+#include "core/network/error_text.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/feedback.h"
+#include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
+#include "features/communities/presentation/forms/community_form_picture.h"
+
+#include <QCoroFuture>
+
+namespace pelm {
+
+namespace {
+
+const QString kAvatar = QStringLiteral("avatar");
+const QString kCover = QStringLiteral("cover");
+const QString kOpen = QStringLiteral("open");
+const QString kEveryone = QStringLiteral("everyone");
+
+QVariantList optionList(const QList<ProfileOption> &options)
+{
+    QVariantList list;
+    for (const ProfileOption &option : options)
+        list.push_back(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+    return list;
+}
+
+QString chosenOr(const QVariant &value, const QString &fallback)
+{
+    const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+// The value goes only when it differs from what the community has.
+std::optional<QString> unlessSame(const QString &value, const QString &stored)
+{
+    return value == stored ? std::nullopt : std::optional<QString>(value);
+}
+
+// Runs for the account, not for the form: a community the service made
+// reaches every list even when the form was closed while it was being made.
+Job<Community> createCommunity(CommunitiesRepository *repository, ProviderContainer *container, CommunityDraft draft)
+{
+    const Community created = co_await repository->create(std::move(draft));
+    container->read(communityListSyncProvider).invalidateAll();
+    co_return created;
+}
+
+} // namespace
+
+CommunityFormPage::CommunityFormPage(QObject *parent)
+    : CommunityFormBase({QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("description"),
+                         QStringLiteral("privacy"), QStringLiteral("post_policy")},
+                        saveFailedText, parent)
+{
+}
+
+CommunityFormPage::~CommunityFormPage() = default;
+
+void CommunityFormPage::setSlug(const QString &slug)
+{
+    if (m_slug == slug)
+        return;
+    m_slug = slug;
+    emit routeChanged();
+    emit changed();
+}
+
+void CommunityFormPage::onStart()
+{
+    if (!isEdit())
+        return;
+    m_controller = container().acquire(communityProvider, m_slug);
+    connect(m_controller.get(), &CommunityController::stateChanged, this, &CommunityFormPage::follow);
+    follow();
+}
+
+void CommunityFormPage::follow()
+{
+    if (!m_community && m_controller && m_controller->hasCommunity())
+        fill(m_controller->communityOrEmpty());
+    emit changed();
+    emit avatarNameChanged();
+}
+
+void CommunityFormPage::fill(const Community &community)
+{
+    m_community = community;
+    m_name = community.name;
+    m_slugText = community.slug;
+    m_description = community.descriptionOrEmpty();
+    m_privacy = community.privacy.value_or(kOpen);
+    m_postPolicy = community.postPolicy.value_or(kEveryone);
+    emit fieldsChanged();
+}
+
+QStringList CommunityFormPage::shownKeys() const
+{
+    QStringList keys = fieldKeys();
+    // A new community gets its address from the service: no field for it.
+    if (!isEdit())
+        keys.removeAll(QStringLiteral("slug"));
+    return keys;
+}
+
+int CommunityFormPage::state() const
+{
+    if (!isEdit() || m_community)
+        return PageState::ready;
+    if (m_controller && m_controller->hasError() && !m_controller->hasCommunity())
+        return PageState::failed;
+    return PageState::loading;
+}
+
+QString CommunityFormPage::loadError() const
+{
+    if (state() != PageState::failed)
+        return {};
+    return errorText(m_controller->state().error, loadFailedText);
+}
+
+QString CommunityFormPage::headerTitle() const
+{
+    if (!isEdit())
+        return QStringLiteral("Новое сообщество");
+    return state() == PageState::ready ? QStringLiteral("Настройки сообщества") : QStringLiteral("Настройки");
+}
+
+void CommunityFormPage::setName(const QString &name)
+{
+    const QString kept = name.left(maxNameLength);
+    if (m_name == kept)
+        return;
+    m_name = kept;
+    emit fieldsChanged();
+    emit avatarNameChanged();
+}
+
+void CommunityFormPage::setSlugText(const QString &slug)
+{
+    const QString kept = slug.left(maxSlugLength);
+    if (m_slugText == kept)
+        return;
+    m_slugText = kept;
+    emit fieldsChanged();
+}
+
+void CommunityFormPage::setDescription(const QString &description)
+{
+    const QString kept = description.left(maxDescriptionLength);
+    if (m_description == kept)
+        return;
+    m_description = kept;
+    emit fieldsChanged();
+}
+
+void CommunityFormPage::setPrivacy(const QVariant &value)
+{
+    m_privacy = chosenOr(value, kOpen);
+    emit fieldsChanged();
+}
+
+void CommunityFormPage::setPostPolicy(const QVariant &value)
+{
+    m_postPolicy = chosenOr(value, kEveryone);
+    emit fieldsChanged();
+}
+
+QString CommunityFormPage::privacyHint() const
+{
+    if (m_privacy == QLatin1String("closed"))
+        return QStringLiteral("Читают все, вступают по заявке");
+    if (m_privacy == QLatin1String("private"))
+        return QStringLiteral("Видно только участникам, вход по приглашению");
+    return QStringLiteral("Вступают и читают все");
+}
+
+QString CommunityFormPage::postPolicyHint() const
+{
+    return m_postPolicy == QLatin1String("staff") ? QStringLiteral("Записи участников уходят на рассмотрение руководству")
+                                                  : QStringLiteral("Записи участников встают на стену сразу");
+}
+
+QVariantList CommunityFormPage::privacyOptions()
+{
+    return optionList(ProfileOptions::communityPrivacy());
+}
+
+QVariantList CommunityFormPage::postPolicyOptions()
+{
+    return optionList(ProfileOptions::postPolicy());
+}
+
+QString CommunityFormPage::slugPrefix()
+{
+    return QUrl(Env::apiBaseUrl()).host() + QStringLiteral("/c/");
+}
+
+std::optional<Community> CommunityFormPage::shownCommunity() const
+{
+    if (m_controller && m_controller->hasCommunity())
+        return m_controller->communityOrEmpty();
+    return m_community;
+}
+
+QUrl CommunityFormPage::pickedAvatar() const
+{
+    return !isEdit() && m_avatar ? QUrl::fromLocalFile(m_avatar->path) : QUrl();
+}
+
+QString CommunityFormPage::avatarUrl() const
+{
+    const auto community = shownCommunity();
+    return community ? community->avatarUrlOrEmpty() : QString();
+}
+
+QString CommunityFormPage::coverUrl() const
+{
+    const auto community = shownCommunity();
+    return community ? community->coverUrlOrEmpty() : QString();
+}
+
+QString CommunityFormPage::avatarName() const
+{
+    if (isEdit()) {
+        const auto community = shownCommunity();
+        return community ? community->name : QString();
+    }
+    return m_name.isEmpty() ? QStringLiteral("?") : m_name;
+}
+
+QString CommunityFormPage::photoSubtitle() const
+{
+    return isEdit() ? QStringLiteral("Меняются сразу по тапу") : QStringLiteral("Аватар — до 4 МБ");
+}
+
+bool CommunityFormPage::canDelete() const
+{
+    const auto community = shownCommunity();
+    return isEdit() && community && community->can.delete_;
+}
+
+QStringList CommunityFormPage::pictureFilters()
+{
+    return {QStringLiteral("Изображения (*.jpg *.jpeg *.png *.webp *.gif *.bmp)")};
+}
+
+CommunityDraft CommunityFormPage::draft() const
+{
+    CommunityDraft out;
+    if (!isEdit()) {
+        out.name = m_name.trimmed();
+        out.description = m_description.trimmed();
+        out.privacy = m_privacy;
+        out.postPolicy = m_postPolicy;
+        out.avatar = m_avatar;
+        return out;
+    }
+    if (!m_community)
+        return out;
+    const Community &stored = *m_community;
+    out.name = unlessSame(m_name.trimmed(), stored.name.trimmed());
+    out.slug = unlessSame(m_slugText.trimmed(), stored.slug.trimmed());
+    // Emptied, it goes as empty text: that is how a description is removed.
+    out.description = unlessSame(m_description.trimmed(), stored.descriptionOrEmpty().trimmed());
+    out.privacy = unlessSame(m_privacy, stored.privacy.value_or(kOpen));
+    out.postPolicy = unlessSame(m_postPolicy, stored.postPolicy.value_or(kEveryone));
+    return out;
+}
+
+void CommunityFormPage::save()
+{
+    // A new community's avatar still being fitted would be left behind.
+    if (m_saving || (isEdit() && !m_community) || (!isEdit() && m_preparing))
+        return;
+    emit releaseFocus();
+    CommunityDraft next = draft();
+    if (isEdit() && next.isEmpty()) {
+        navigator().back(AppRoutes::communityPath(m_slug));
+        return;
+    }
+    runSave(std::move(next));
+}
+
+Job<void> CommunityFormPage::runSave(CommunityDraft draft)
+{
+    m_saving = true;
+    m_error.reset();
+    emit changed();
+    try {
+        if (!isEdit()) {
+            Job<Community> creating =
+                createCommunity(&container().read(communitiesRepositoryProvider), &container(), std::move(draft));
+            const Community created = co_await creating;
+            m_saving = false;
+            emit changed();
+            showSnack(this, QStringLiteral("Сообщество создано"));
+            replaceWith(AppRoutes::communityPath(created.slug));
+            co_return;
+        }
+        const Handle<CommunityController> controller = m_controller;
+        Job<void> saving = controller->save(std::move(draft));
+        co_await saving;
+        const std::optional<Community> saved = controller->current();
+        m_saving = false;
+        emit changed();
+        showSnack(this, QStringLiteral("Настройки сохранены"));
+        // The old address leads nowhere now: the page under the form goes too.
+        if (saved && saved->slug != m_slug)
+            navigator().go(AppRoutes::communityPath(saved->slug));
+        else
+            navigator().back(AppRoutes::communityPath(m_slug));
+        co_return;
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    m_saving = false;
+    emit changed();
+}
+
+QVariantList CommunityFormPage::mediaEntries(const QString &kind) const
+{
+    const bool avatar = kind == kAvatar;
+    QVariantList entries{menuEntry(QStringLiteral("Выбрать из галереи"), "images", "gallery")};
+    if (communityFormHasCamera())
+        entries << menuEntry(QStringLiteral("Снять на камеру"), "camera", "camera");
+    bool removable = false;
+    if (!isEdit())
+        removable = avatar && m_avatar.has_value();
+    else
+        removable = !(avatar ? avatarUrl() : coverUrl()).isEmpty();
+    if (removable) {
+        entries << menuEntry(avatar ? QStringLiteral("Удалить аватар") : QStringLiteral("Удалить обложку"), "trash",
+                             "remove", MenuTone::danger);
+    }
+    return entries;
+}
+
+void CommunityFormPage::openMediaSheet(const QString &kind)
+{
+    if (mediaBusy() || (kind != kAvatar && kind != kCover))
+        return;
+    // A community that does not exist yet has no cover to set.
+    if ((!isEdit() && kind == kCover) || (isEdit() && !m_community))
+        return;
+    Dialogs::showAppMenu(view(), mediaEntries(kind), this,
+                         [this, kind](const QVariant &chosen) { chooseMedia(kind, chosen.toString()); });
+}
+
+void CommunityFormPage::chooseMedia(const QString &kind, const QString &choice)
+{
+    if (mediaBusy() || (kind != kAvatar && kind != kCover))
+        return;
+    if (choice == QLatin1String("gallery")) {
+        emit pickRequested(kind);
+    } else if (choice == QLatin1String("camera")) {
+        if (!communityFormHasCamera()) {
+            showSnack(this, pickerFailedText);
+            return;
+        }
+        const QVariantMap options{{QStringLiteral("title"), kind == kAvatar ? QStringLiteral("Аватар")
+                                                                             : QStringLiteral("Обложка")},
+                                  {QStringLiteral("folder"), pictureFolder()}};
+        Dialogs::open(view(), QStringLiteral("CommunityFormCameraSheet.qml"), options, this,
+                      [this, kind](const QVariant &result) {
+                          // A path, a failure, or nothing when dismissed.
+                          if (result.toMap().value(QStringLiteral("failed")).toBool())
+                              showSnack(this, pickerFailedText);
+                          else if (const QString path = result.toString(); !path.isEmpty())
+                              takePicture(kind, QUrl::fromLocalFile(path));
+                      });
+    } else if (choice == QLatin1String("remove")) {
+        if (!isEdit()) {
+            m_avatar.reset();
+            emit changed();
+        } else {
+            runRemove(kind);
+        }
+    }
+}
+
+QString CommunityFormPage::pictureFolder()
+{
+    if (!m_pictures)
+        m_pictures = std::make_unique<QTemporaryDir>();
+    return m_pictures->path();
+}
+
+void CommunityFormPage::takePicture(const QString &kind, const QUrl &file)
+{
+    if (mediaBusy() || (kind != kAvatar && kind != kCover) || file.isEmpty())
+        return;
+    if ((!isEdit() && kind == kCover) || (isEdit() && !m_community))
+        return;
+    if (!file.isLocalFile()) {
+        showSnack(this, pickerFailedText);
+        return;
+    }
+    runPicture(kind, file.toLocalFile());
+}
+
+Job<void> CommunityFormPage::runPicture(QString kind, QString path)
+{
+    const bool avatar = kind == kAvatar;
+    m_preparing = true;
+    emit changed();
+    QFuture<std::optional<UploadFile>> fitting =
+        fitCommunityPictureOffThread(path, pictureFolder(), avatar ? avatarWidth : coverWidth,
+                                     avatar ? QStringLiteral("avatar.jpg") : QStringLiteral("cover.jpg"));
+    const std::optional<UploadFile> picked = co_await fitting;
+    m_preparing = false;
+    emit changed();
+    if (!picked) {
+        showSnack(this, pickerFailedText);
+        co_return;
+    }
+    if (!isEdit()) {
+        // Nothing goes up yet: the avatar travels with the new community.
+        m_avatar = picked;
+        emit changed();
+        co_return;
+    }
+    m_mediaBusy = true;
+    emit changed();
+    try {
+        const Handle<CommunityController> controller = m_controller;
+        std::optional<Job<void>> upload;
+        if (avatar)
+            upload.emplace(controller->setAvatar(*picked));
+        else
+            upload.emplace(controller->setCover(*picked));
+        co_await *upload;
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+    m_mediaBusy = false;
+    emit changed();
+}
+
+Job<void> CommunityFormPage::runRemove(QString kind)
+{
+    m_mediaBusy = true;
+    emit changed();
+    try {
+        const Handle<CommunityController> controller = m_controller;
+        std::optional<Job<void>> removing;
+        if (kind == kAvatar)
+            removing.emplace(controller->removeAvatar());
+        else
+            removing.emplace(controller->removeCover());
+        co_await *removing;
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+    m_mediaBusy = false;
+    emit changed();
+}
+
+void CommunityFormPage::deleteCommunity()
+{
+    const auto community = shownCommunity();
+    if (!canDelete() || !community)
+        return;
+    const QVariantMap options{
+        {QStringLiteral("title"), QStringLiteral("Распустить «") + community->name + QStringLiteral("»?")},
+        {QStringLiteral("message"), QStringLiteral("Удалятся записи, галерея и само сообщество. Отменить нельзя.")},
+        {QStringLiteral("action"), QStringLiteral("Распустить")},
+        {QStringLiteral("danger"), true}};
+    confirmThen(options, [this] { runDelete(); });
+}
+
+Job<void> CommunityFormPage::runDelete()
+{
+    try {
+        const Handle<CommunityController> controller = m_controller;
+        Job<void> removing = controller->deleteCommunity();
+        co_await removing;
+        showSnack(this, QStringLiteral("Сообщество распущено"));
+        navigator().go(QStringLiteral("/communities"));
+    } catch (...) {
+        showError(this, std::current_exception());
+    }
+}
+
+} // namespace pelm

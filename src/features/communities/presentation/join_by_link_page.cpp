@@ -1,0 +1,217 @@
+#include "features/communities/presentation/join_by_link_page.h"
+
+#include "core/navigation/app_routes.h"
+#include "core/utils/text_format.h"
+#include "core/widgets/feedback.h"
+#include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
+#include "features/communities/data/communities_repository.h"
+#include "features/communities/presentation/community_views.h"
+
+namespace pelm {
+
+InviteTokenPreview::InviteTokenPreview(QString token, CommunitiesRepository &repository, QObject *parent)
+    : QObject(parent), m_token(std::move(token)), m_repository(repository),
+      m_preview(this, &InviteTokenPreview::changed, loadFailedText, [this] { return fetch(); })
+{
+    m_preview.load();
+}
+
+// The community is read here, so that one the service described badly is
+// the preview's failure rather than a blank card.
+Job<JoinPreview> InviteTokenPreview::fetch()
+{
+    const InvitePreview answer = co_await m_repository.inviteByToken(m_token);
+    JoinPreview preview{Community::fromJson(answer.data), answer.usable, answer.expiresAt};
+    co_return preview;
+}
+
+const Family<InviteTokenPreview, QString> inviteTokenPreviewProvider{
+    "inviteTokenPreview",
+    [](ProviderContainer &c, const QString &token) {
+        return std::make_unique<InviteTokenPreview>(token, c.read(communitiesRepositoryProvider));
+    },
+    true, Lifetime::Account};
+
+JoinByLinkPage::JoinByLinkPage(QObject *parent) : ScreenModel(parent) {}
+
+JoinByLinkPage::~JoinByLinkPage() = default;
+
+void JoinByLinkPage::onStart()
+{
+    watch();
+}
+
+void JoinByLinkPage::watch()
+{
+    if (m_preview)
+        disconnect(m_preview.get(), nullptr, this, nullptr);
+    m_preview = container().acquire(inviteTokenPreviewProvider, m_token);
+    connect(m_preview.get(), &InviteTokenPreview::changed, this, &ScreenModel::changed);
+    emit changed();
+}
+
+const JoinPreview *JoinByLinkPage::preview() const
+{
+    if (!m_preview || m_preview->state().isLoading() || m_preview->state().hasError() || !m_preview->state().value)
+        return nullptr;
+    return &*m_preview->state().value;
+}
+
+int JoinByLinkPage::state() const
+{
+    if (!m_preview || m_preview->state().isLoading())
+        return PageState::loading;
+    return m_preview->state().hasError() ? PageState::failed : PageState::ready;
+}
+
+bool JoinByLinkPage::notFound() const
+{
+    return state() == PageState::failed && m_preview->errorStatus() == 404;
+}
+
+QString JoinByLinkPage::errorText() const
+{
+    return state() == PageState::failed ? m_preview->errorMessage() : QString();
+}
+
+QVariant JoinByLinkPage::community() const
+{
+    const JoinPreview *p = preview();
+    return p ? QVariant::fromValue(p->community) : QVariant();
+}
+
+QString JoinByLinkPage::handleLine() const
+{
+    const JoinPreview *p = preview();
+    if (!p)
+        return {};
+    QString line = QStringLiteral("@") + p->community.slug;
+    const QString meta = communityMeta(p->community);
+    if (!meta.isEmpty())
+        line += QStringLiteral(" · ") + meta;
+    return line;
+}
+
+QString JoinByLinkPage::description() const
+{
+    const JoinPreview *p = preview();
+    return p ? p->community.descriptionOrEmpty().trimmed() : QString();
+}
+
+QString JoinByLinkPage::noteFor(const std::optional<QDateTime> &expiresAt)
+{
+    const QString lead = QStringLiteral("Вас приглашают в это сообщество. ");
+    if (!expiresAt || !expiresAt->isValid())
+        return lead + QStringLiteral("Ссылка бессрочная.");
+    return lead + QStringLiteral("Ссылка действует до ") + fullDateTime(*expiresAt) + QLatin1Char('.');
+}
+
+QString JoinByLinkPage::note() const
+{
+    const JoinPreview *p = preview();
+    return p ? noteFor(p->expiresAt) : QString();
+}
+
+QString JoinByLinkPage::warning() const
+{
+    const JoinPreview *p = preview();
+    if (!p)
+        return {};
+    if (m_joinError)
+        return pelm::errorText(m_joinError->message, joinFailedText);
+    return p->usable ? QString() : unusableText;
+}
+
+bool JoinByLinkPage::isMember() const
+{
+    const JoinPreview *p = preview();
+    return p && p->community.membership.isMember();
+}
+
+// A link past its term or a ban will not let the viewer in however often
+// they press; any other refusal may pass on another try.
+bool JoinByLinkPage::canJoin() const
+{
+    const JoinPreview *p = preview();
+    if (!p || !p->usable || m_joining)
+        return false;
+    return !(m_joinError && (m_joinError->isInviteLinkExpired() || m_joinError->isCommunityBanned()));
+}
+
+bool JoinByLinkPage::canLookFirst() const
+{
+    const JoinPreview *p = preview();
+    return p && !p->community.isPrivate() && !p->community.slug.isEmpty();
+}
+
+void JoinByLinkPage::join()
+{
+    const JoinPreview *p = preview();
+    if (!p || !canJoin())
+        return;
+    runJoin(*p);
+}
+
+Job<void> JoinByLinkPage::runJoin(JoinPreview preview)
+{
+    m_joining = true;
+    m_joinError.reset();
+    emit changed();
+    try {
+        const JoinResult result = co_await container().read(communitiesRepositoryProvider).joinByToken(m_token);
+        if (const auto sync = container().guard(communityListSyncProvider).lock())
+            sync->invalidateAll();
+        const QString previewed = preview.community.slug;
+        if (!previewed.isEmpty() && container().exists(communityProvider, previewed))
+            container().acquire(communityProvider, previewed)->apply(result.community);
+        showSnack(this, result.result == QLatin1String("already")
+                            ? QStringLiteral("Вы уже участник")
+                            : QStringLiteral("Вы вступили в «") + preview.community.name + QStringLiteral("»"));
+        m_joining = false;
+        emit changed();
+        replaceWith(result.community.slug.isEmpty() ? previewed : result.community.slug);
+        co_return;
+    } catch (const ApiException &failure) {
+        m_joinError = failure;
+    } catch (const JobCancelled &) {
+        throw;
+    } catch (...) {
+        m_joinError = ApiException(joinFailedText);
+    }
+    m_joining = false;
+    emit changed();
+}
+
+void JoinByLinkPage::replaceWith(const QString &slug)
+{
+    if (slug.isEmpty())
+        return;
+    const QString path = AppRoutes::communityPath(slug);
+    Navigator &moves = navigator();
+    if (moves.pop())
+        moves.push(path);
+    else
+        moves.go(path);
+}
+
+void JoinByLinkPage::openCommunity()
+{
+    const JoinPreview *p = preview();
+    if (p)
+        replaceWith(p->community.slug);
+}
+
+void JoinByLinkPage::lookFirst()
+{
+    if (canLookFirst())
+        navigator().push(AppRoutes::communityPath(preview()->community.slug));
+}
+
+void JoinByLinkPage::retry()
+{
+    container().invalidate(inviteTokenPreviewProvider, m_token);
+    watch();
+}
+
+} // namespace pelm
