@@ -37,6 +37,10 @@
 #include "features/photos/application/photo_controller.h"
 #include "features/photos/application/photo_list_controller.h"
 #include "features/photos/data/photos_repository.h"
+#include "features/reels/application/reel_list_controller.h"
+#include "features/reels/data/reels_repository.h"
+#include "features/stories/application/stories_controller.h"
+#include "features/stories/data/stories_repository.h"
 #include "features/friends/application/blocked_controller.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/people_controller.h"
@@ -429,11 +433,14 @@ struct World {
     FriendsRepository &friends() { return container.read(friendsRepositoryProvider); }
     CommunitiesRepository &communities() { return container.read(communitiesRepositoryProvider); }
     PhotosRepository &photos() { return container.read(photosRepositoryProvider); }
+    ReelsRepository &reels() { return container.read(reelsRepositoryProvider); }
     // The photo open in the viewer, for its toggles and its reload.
     Handle<PhotoController> photo;
     // An album's grid as its screen holds it, for its reload and for the
     // viewer's toggles to reach.
     Handle<PhotoListController> photoList;
+    // The reel feed as the player holds it, for its toggles and its reload.
+    Handle<ReelListController> reelList;
     // Anna's albums as their screen holds them, for their reload.
     Handle<AlbumsController> albums;
     // A post's open thread, for the operations that change it ahead of the
@@ -534,6 +541,13 @@ struct World {
                          .arg(p.reactionSummary.join(QLatin1Char(',')))
                          .arg(p.isBookmarked)
                          .arg(p.commentsCount);
+        }
+        if (reelList) {
+            QStringList ids;
+            for (const Reel &r : reelList->reels())
+                ids << QStringLiteral("%1:%2/%3/%4/%5")
+                           .arg(r.id).arg(r.myReactionOrEmpty()).arg(r.likesCount).arg(r.isBookmarked).arg(r.viewsCount);
+            parts << QStringLiteral("reelList=") + ids.join(QLatin1Char(','));
         }
         if (photoList) {
             QStringList ids;
@@ -904,6 +918,80 @@ void openPhoto(World &w)
     w.photoList = w.container.acquire(photoListProvider, PhotoSource::album(4));
     w.photo = w.container.acquire(photoProvider, qint64(3));
     waitLoaded([&] { return w.photo->photo().has_value() && w.photoList->state().loaded; });
+}
+
+// Reel 3 of Anna's, as every reel answer carries it: with its author, whose
+// id must be a whole number.
+const Json reelJson{{"id", 3},
+                    {"video_url", "/storage/reels/3.mp4"},
+                    {"poster_url", "/storage/reels/3.jpg"},
+                    {"caption", "Закат"},
+                    {"user", author},
+                    {"likes_count", 2},
+                    {"comments_count", 1},
+                    {"views_count", 10},
+                    {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
+                    {"reaction_summary", Json::array({"👍"})},
+                    {"is_bookmarked", false}};
+const Json oneReel{{"data", reelJson}};
+const Json reelPage{{"data", Json::array({reelJson})}, {"meta", pageMeta}};
+
+// The reel feed open in the player.
+void openReels(World &w)
+{
+    w.service.on("GET", "/reels", FakeResponse::ok(reelPage));
+    w.reelList = w.container.acquire(reelListProvider, ReelSource::feed());
+    waitLoaded([&] { return w.reelList->state().loaded; });
+}
+
+// Story 9 of Мария (12), as every story answer carries it: with its author,
+// whose id must be a whole number.
+const Json storyAuthor{{"id", 12}, {"name", "Мария Иванова"}, {"username", "maria"}};
+const Json storyJson{{"id", 9},
+                     {"type", "image"},
+                     {"url", "/storage/stories/9.jpg"},
+                     {"user", storyAuthor},
+                     {"is_viewed", false},
+                     {"poll",
+                      {{"question", "Кофе или чай?"},
+                       {"options", Json::array({"Кофе", "Чай"})},
+                       {"total", 3},
+                       {"counts", Json::array({2, 1})}}}};
+const Json oneStory{{"data", storyJson}};
+const Json storyGroups{
+    {"data", Json::array({{{"user", storyAuthor}, {"has_unseen", true}, {"stories", Json::array({storyJson})}}})}};
+const Json storyViewers{{"data", Json::array({{{"user", storyAuthor}, {"viewed_at", "2024-05-01T10:00:00Z"}}})},
+                        {"meta", pageMeta}};
+
+StoriesRepository &storiesRepository(World &w)
+{
+    return w.container.read(storiesRepositoryProvider);
+}
+
+// The story groups as the tray holds them, loaded.
+void openStories(World &w)
+{
+    w.service.on("GET", "/stories", FakeResponse::ok(storyGroups));
+    StoriesController &stories = w.container.read(storiesProvider);
+    waitLoaded([&] { return stories.state().hasValue(); });
+}
+
+// The groups as one line: "12:9" with a star for a viewed story.
+QString storyLine(World &w)
+{
+    QStringList out;
+    for (const StoryGroup &group : w.container.read(storiesProvider).groupsOrEmpty()) {
+        for (const Story &story : group.stories)
+            out << QStringLiteral("%1:%2%3").arg(group.user.id).arg(story.id).arg(story.isViewed ? "*" : "");
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// A story answered under "data": every bad answer fails (its author's id
+// included).
+Operation storyRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
+{
+    return {.name = name, .routes = {route}, .answer = oneStory, .call = std::move(call)};
 }
 
 const QList<Operation> &operations()
@@ -1664,6 +1752,154 @@ const QList<Operation> &operations()
          .call = [](World &w) { return ignoreResult(w.community->setMuted(false)); },
          .prepare = [](World &w) { openCommunity(w, true); },
          .onBadAnswer = Outcome::Succeeds},
+
+        // Stories. The groups must come as a page, read leniently within (a
+        // person's id must be a whole number); the viewers are read
+        // leniently; a story comes under "data", which must be there.
+        {.name = "stories.feed",
+         .routes = {{"GET", "/stories"}},
+         .answer = storyGroups,
+         .call = [](World &w) { return ignoreResult(storiesRepository(w).feed()); }},
+        storyRow("stories.publish", {"POST", "/stories"},
+                 [](World &w) {
+                     StoryDraft draft;
+                     draft.text = QStringLiteral("Вечер");
+                     draft.image = w.file(QStringLiteral("закат.jpg"));
+                     return ignoreResult(storiesRepository(w).publish(draft, [](qint64, qint64) {}));
+                 }),
+        plainRow("stories.markViewed", {"POST", "/stories/9/view"},
+                 [](World &w) { return ignoreResult(storiesRepository(w).markViewed(9)); }),
+        plainRow("stories.reply", {"POST", "/stories/9/reply"},
+                 [](World &w) { return ignoreResult(storiesRepository(w).reply(9, QStringLiteral("Красиво!"))); }),
+        plainRow("stories.react", {"POST", "/stories/9/react"},
+                 [](World &w) { return ignoreResult(storiesRepository(w).react(9, QStringLiteral("🔥"))); }),
+        lenientRow("stories.viewers", {"GET", "/stories/9/viewers"}, storyViewers,
+                   [](World &w) { return ignoreResult(storiesRepository(w).viewers(9, 2)); }),
+        storyRow("stories.vote", {"POST", "/stories/9/poll/vote"},
+                 [](World &w) { return ignoreResult(storiesRepository(w).vote(9, 1)); }),
+        plainRow("stories.deleteStory", {"DELETE", "/stories/9"},
+                 [](World &w) { return ignoreResult(storiesRepository(w).deleteStory(9)); }),
+        // The groups the tray shows: a reload keeps its failure in the state
+        // and the groups on screen.
+        {.name = "storyGroups.reload",
+         .routes = {{"GET", "/stories"}},
+         .answer = storyGroups,
+         .call =
+             [](World &w) {
+                 return [](World &world) -> QCoro::Task<void> {
+                     StoriesController &stories = world.container.read(storiesProvider);
+                     co_await stories.reload();
+                     if (stories.state().hasError())
+                         std::rethrow_exception(stories.state().error);
+                 }(w);
+             },
+         .prepare = openStories,
+         .check = [](World &w) { QCOMPARE(storyLine(w), QStringLiteral("12:9")); }},
+        // A story shown is marked viewed at once; a failed view request is
+        // dropped without a word and the mark stays.
+        {.name = "storyGroups.markViewed",
+         .routes = {{"POST", "/stories/9/view"}},
+         .answer = done,
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.container.read(storiesProvider).markViewed(Story::fromJson(storyJson)));
+             },
+         .prepare = openStories,
+         .onFailure = Outcome::Swallowed,
+         .onBadAnswer = Outcome::Succeeds,
+         .except = {{Fault::Unauthorized, Outcome::Succeeds}},
+         .check = [](World &w) { QCOMPARE(storyLine(w), QStringLiteral("12:9*")); }},
+        // A vote and a deletion change the groups only once the service
+        // agreed: a failure leaves story 9 as it was.
+        {.name = "storyGroups.vote",
+         .routes = {{"POST", "/stories/9/poll/vote"}},
+         .answer = oneStory,
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.container.read(storiesProvider).vote(Story::fromJson(storyJson), 1));
+             },
+         .prepare = openStories,
+         .check =
+             [](World &w) { QCOMPARE(storyLine(w), QStringLiteral("12:9")); }},
+        {.name = "storyGroups.deleteStory",
+         .routes = {{"DELETE", "/stories/9"}},
+         .answer = done,
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.container.read(storiesProvider).deleteStory(Story::fromJson(storyJson)));
+             },
+         .prepare = openStories,
+         .onBadAnswer = Outcome::Succeeds},
+
+        // Reels. Pages are read leniently (a list of another shape reads as
+        // empty; a reel's author keeps a whole-number id); one reel comes
+        // under "data", which must be there.
+        lenientRow("reels.feed", {"GET", "/reels"}, reelPage, [](World &w) { return ignoreResult(w.reels().feed(2)); }),
+        lenientRow("reels.userReels", {"GET", "/users/anna/reels"}, reelPage,
+                   [](World &w) { return ignoreResult(w.reels().userReels("anna", 2)); }),
+        {.name = "reels.show",
+         .routes = {{"GET", "/reels/3"}},
+         .answer = oneReel,
+         .call = [](World &w) { return ignoreResult(w.reels().show(3)); }},
+        // The video streamed from disk in one multipart body; the new reel
+        // under "data".
+        {.name = "reels.publish",
+         .routes = {{"POST", "/reels"}},
+         .answer = oneReel,
+         .call =
+             [](World &w) {
+                 return ignoreResult(w.reels().publish(w.file(QStringLiteral("прогулка.mp4")), QStringLiteral("Закат"),
+                                                       [](qint64, qint64) {}));
+             }},
+        // A view's answer without a number names no count: that is no
+        // failure, and the count shown stays.
+        plainRow("reels.view", {"POST", "/reels/3/view"}, [](World &w) { return ignoreResult(w.reels().view(3)); }),
+        plainRow("reels.delete", {"DELETE", "/reels/3"}, [](World &w) { return ignoreResult(w.reels().deleteReel(3)); }),
+        // The player's toggles show at once; a failure puts back the one
+        // field in every open list.
+        {.name = "reel.react",
+         .routes = {{"POST", "/reels/3/reactions"}},
+         .answer = reactionJson,
+         .call = [](World &w) { return ignoreResult(w.reelList->react(*w.reelList->find(3), QStringLiteral("😂"))); },
+         .prepare = openReels,
+         .onBadAnswer = Outcome::Succeeds},
+        {.name = "reel.bookmark",
+         .routes = {{"POST", "/bookmarks"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.reelList->toggleBookmark(*w.reelList->find(3))); },
+         .prepare = openReels,
+         .onBadAnswer = Outcome::Succeeds},
+        // A deletion removes the reel only once the service agreed.
+        {.name = "reel.delete",
+         .routes = {{"DELETE", "/reels/3"}},
+         .answer = done,
+         .call = [](World &w) { return ignoreResult(w.reelList->deleteReel(*w.reelList->find(3))); },
+         .prepare = openReels,
+         .onBadAnswer = Outcome::Succeeds},
+        // A counted view swallows every failure: the count shown stays.
+        {.name = "reel.view",
+         .routes = {{"POST", "/reels/3/view"}},
+         .answer = Json{{"views_count", 11}},
+         .call = [](World &w) { return ignoreResult(w.reelList->view(*w.reelList->find(3))); },
+         .prepare = openReels,
+         .onFailure = Outcome::Succeeds,
+         .onBadAnswer = Outcome::Succeeds},
+        // A reload of the feed keeps its reels on failure. The page is read
+        // leniently (an answer that is no object reads as no reels); a reel
+        // it cannot read fails with the list's own text.
+        {.name = "reelList.load",
+         .routes = {{"GET", "/reels"}},
+         .answer = reelPage,
+         .call =
+             [](World &w) {
+                 w.reelList->load();
+                 waitUntil([&] { return !w.reelList->state().isLoading; });
+                 return raiseKept(w.reelList->state().error);
+             },
+         .prepare = openReels,
+         .onBadAnswer = Outcome::Succeeds,
+         .except = usersUnreadable,
+         .badAnswerText = ReelListController::loadFailedText},
         // Photos. Album lists and photo pages are read leniently (a list of
         // another shape reads as empty; a photo's author keeps a whole-number
         // id); one album or photo comes under "data", which must be there.
@@ -2032,6 +2268,7 @@ private slots:
             QVERIFY(!w.container.exists(sessionsProvider));
             QVERIFY(!w.container.exists(postCacheProvider));
             QVERIFY(!w.container.exists(postActionsProvider));
+            QVERIFY(!w.container.exists(storiesProvider));
             QVERIFY(!w.container.exists(postListProvider, PostSource::feed(QStringLiteral("all"))));
             if (w.container.exists(badgesProvider))
                 QCOMPARE(w.badges().state(), Badges{});

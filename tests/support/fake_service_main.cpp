@@ -14,7 +14,9 @@
 #include "support/fake_messages.h"
 #include "support/fake_people.h"
 #include "support/fake_photos.h"
+#include "support/fake_reels.h"
 #include "support/fake_service.h"
+#include "support/fake_stories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -445,6 +447,8 @@ int main(int argc, char *argv[])
     // Last: whose photos one may see is what the people and the communities
     // say, and it counts the photos on their profiles.
     installPhotos(service, viewerOf);
+    installStories(service, viewerOf);
+    installReels(service, viewerOf);
 
     std::printf("http://127.0.0.1:%u\n", unsigned(port));
     std::printf("accounts: anna@example.ru / password1 (confirmed), boris@example.ru / password1 (unconfirmed), vera@example.ru / password1 (confirmed)\n");

@@ -6,6 +6,7 @@ import Pelm.Core
 import Pelm.Shared
 import Pelm.Articles
 import Pelm.Photos
+import Pelm.Reels
 
 // What the user saved, by kind: posts, photos, clips and articles, one tab
 // each.
@@ -104,14 +105,18 @@ Item {
             emptySubtitle: "Закладка в просмотрщике — и снимок здесь."
         }
 
-        // Clips have their tab here once their section exists.
-        EmptyState {
-            objectName: "bookmarksLater"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 480)
+        ReelGridScreen {
+            objectName: "bookmarkedReels"
+            anchors.fill: parent
             visible: root.current === 2
-            icon: "bookmark"
-            title: "Этот раздел ещё не готов"
+            // Asked for the first time its tab is chosen, then kept.
+            active: visible
+            sourceKind: "bookmarks"
+            sourceKey: ""
+            title: "Клипы"
+            ownPage: false
+            emptyTitle: "Сохранённых клипов нет"
+            emptySubtitle: "Закладка на рельсе клипа — и он здесь."
         }
     }
 }

@@ -6,6 +6,7 @@ import Pelm.Core
 import Pelm.Shared
 import Pelm.Feed
 import Pelm.Friends
+import Pelm.Stories
 
 // The news feed, the first section: the composer card and the scope chips
 // above the posts of the chosen scope, and the pill that brings newer posts.
@@ -110,7 +111,23 @@ Item {
             header: Column {
                 width: parent ? parent.width : 0
 
-                // The story tray stands here once its section exists.
+                AppCard {
+                    objectName: "storyTrayCard"
+                    width: parent.width
+                    padding: 8
+                    clipsContent: false
+                    Accessible.name: "Истории"
+
+                    StoryTray {
+                        width: parent.width
+                    }
+                }
+
+                Item {
+                    width: 1
+                    height: 16
+                }
+
                 OnboardingCard {
                     id: onboarding
 

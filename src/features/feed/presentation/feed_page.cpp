@@ -6,6 +6,7 @@
 #include "features/feed/application/feed_scope.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/suggestions_controller.h"
+#include "features/stories/application/stories_controller.h"
 #include "shared/application/post_list_controller.h"
 
 #include <QVariantMap>
@@ -127,6 +128,8 @@ void FeedPage::refreshFriends()
 {
     if (container().exists(onboardingProvider))
         container().read(onboardingProvider).reload();
+    if (container().exists(storiesProvider))
+        container().read(storiesProvider).reload();
     container().forEach(suggestionsProvider,
                         [](const std::monostate &, SuggestionsController &suggestions) { suggestions.reload(); });
 }

@@ -55,8 +55,8 @@ public:
     // After the list was scrolled to its top: the pill goes and page 1
     // loads again.
     Q_INVOKABLE void showNew();
-    // The feed was pulled: the checklist and the suggestions among the posts
-    // come again too.
+    // The feed was pulled: the story groups, the checklist and the
+    // suggestions among the posts come again too.
     Q_INVOKABLE void refreshFriends();
     Q_INVOKABLE void compose();
     Q_INVOKABLE void findFriends();

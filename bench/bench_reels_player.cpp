@@ -1,0 +1,356 @@
+// The reel player paging through 20 reels of a feed of 24, served in pages
+// of 10 by an in-process service, against a bare Qt Quick pager of 24 pages
+// (a poster and, for the current page and the next, a video player of the
+// same clips at the same addresses), each in a 1280x800 window in a process
+// of its own in the same run:
+//   page_ms  from a key press to the frame in which the new page's video
+//            plays (mean over the 20 steps)
+//   rss      how much the resident memory grew up to the 20th reel
+// The clips are two-second Motion-JPEG AVI files drawn by the service, six
+// of them, one address per reel. Each side runs three times; the medians
+// are compared. The views render offscreen with the software scene graph
+// unless the environment says otherwise.
+
+#include "screen_bench.h"
+#include "support/fake_reels.h"
+#include "support/item_finder.h"
+#include "support/qml_harness.h"
+#include "support/screen_fixture.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pelm;
+using namespace pelm::testing;
+using pelm::bench::idle;
+using pelm::bench::residentKb;
+
+namespace {
+
+constexpr int kReels = 24;
+constexpr int kPerPage = 10;
+constexpr int kSteps = 20;
+constexpr int kClips = 6;
+constexpr int kRuns = 3;
+
+const QByteArray reelsScreen = R"(
+import QtQuick
+import Pelm.Reels
+
+ReelsScreen {
+    sourceKind: "feed"
+    sourceKey: ""
+}
+)";
+
+const QByteArray barePager = R"(
+import QtQuick
+import QtMultimedia
+
+ListView {
+    id: pager
+
+    property string base: ""
+
+    focus: true
+    model: 24
+    orientation: ListView.Vertical
+    snapMode: ListView.SnapOneItem
+    highlightRangeMode: ListView.StrictlyEnforceRange
+    highlightMoveDuration: 250
+    cacheBuffer: Math.max(1, height)
+    Keys.onDownPressed: incrementCurrentIndex()
+    delegate: Item {
+        id: slide
+
+        required property int index
+
+        width: pager.width
+        height: pager.height
+
+        Image {
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            source: pager.base + "/storage/bench/" + (slide.index % 6 + 1) + ".jpg"
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: slide.index === pager.currentIndex || slide.index === pager.currentIndex + 1
+            sourceComponent: Item {
+                MediaPlayer {
+                    id: media
+
+                    objectName: "reelPlayer"
+                    source: pager.base + "/storage/bench/" + (slide.index % 6 + 1) + ".avi"
+                    loops: MediaPlayer.Infinite
+                    videoOutput: output
+                    audioOutput: AudioOutput { volume: 0 }
+                    onMediaStatusChanged: {
+                        if (mediaStatus === MediaPlayer.LoadedMedia && slide.index === pager.currentIndex)
+                            play()
+                    }
+                }
+
+                VideoOutput {
+                    id: output
+
+                    anchors.fill: parent
+                }
+
+                Connections {
+                    target: pager
+
+                    function onCurrentIndexChanged() {
+                        if (slide.index === pager.currentIndex)
+                            media.play()
+                        else
+                            media.pause()
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+// The clips and their posters, drawn once per process, before any clock.
+const std::array<QByteArray, kClips * 2> &files()
+{
+    static const std::array<QByteArray, kClips * 2> drawn = [] {
+        std::array<QByteArray, kClips * 2> out;
+        for (int i = 0; i < kClips; ++i) {
+            out[size_t(i)] = seededClip(QStringLiteral("bench-%1").arg(i + 1));
+            out[size_t(kClips + i)] = seededPoster(QStringLiteral("bench-%1").arg(i + 1));
+        }
+        return out;
+    }();
+    return drawn;
+}
+
+// Serves "/storage/bench/<n>.avi" and "<n>.jpg" for n from 1 to 6, ranges
+// and all, as a player asks for them.
+void serveFiles(FakeService &service)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/storage/bench/:name"), [](const LoggedRequest &r) {
+        const QString name = r.path.section(QLatin1Char('/'), -1);
+        const int n = std::clamp(name.section(QLatin1Char('.'), 0, 0).toInt(), 1, kClips) - 1;
+        const bool clip = name.endsWith(QLatin1String(".avi"));
+        const QByteArray &bytes = files()[size_t(clip ? n : kClips + n)];
+        FakeResponse answer;
+        answer.contentType = clip ? "video/x-msvideo" : "image/jpeg";
+        answer.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+        const QByteArray range = r.header("Range");
+        if (range.startsWith("bytes=")) {
+            const qint64 first = std::clamp<qint64>(range.mid(6).split('-').first().toLongLong(), 0, bytes.size() - 1);
+            answer.status = 206;
+            answer.raw = bytes.mid(first);
+            answer.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-'
+                                                        + QByteArray::number(bytes.size() - 1) + '/'
+                                                        + QByteArray::number(bytes.size())));
+        } else {
+            answer.raw = bytes;
+        }
+        return answer;
+    });
+}
+
+// The feed, page by page, reel 1 first.
+void serveReels(FakeService &service)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/reels"), [](const LoggedRequest &r) {
+        const int last = (kReels + kPerPage - 1) / kPerPage;
+        const int page = std::clamp(r.queryValue(QStringLiteral("page")).toInt(), 1, last);
+        Json data = Json::array();
+        for (int id = (page - 1) * kPerPage + 1; id <= std::min(kReels, page * kPerPage); ++id) {
+            const std::string clip = "/storage/bench/" + std::to_string((id - 1) % kClips + 1);
+            data.push_back({{"id", id},
+                            {"video_url", clip + ".avi"},
+                            {"poster_url", clip + ".jpg"},
+                            {"caption", "Клип " + std::to_string(id)},
+                            {"status", "ready"},
+                            {"user", {{"id", 101}, {"name", "Мария Иванова"}, {"username", "maria"}}},
+                            {"likes_count", id % 13},
+                            {"comments_count", id % 4},
+                            {"views_count", id * 17},
+                            {"created_at", "2026-03-05T14:07:00Z"}});
+        }
+        return FakeResponse::ok(Json{{"data", data},
+                                     {"meta", {{"current_page", page}, {"last_page", last}, {"per_page", kPerPage},
+                                               {"total", kReels}}}});
+    });
+    service.on(QStringLiteral("POST"), QStringLiteral("/reels/:id/view"),
+               [](const LoggedRequest &) { return FakeResponse::ok(Json{{"views_count", 1}}); });
+}
+
+struct Sample {
+    double pageMs = 0;
+    double rssKb = 0;
+};
+
+// The address of the video that plays now; empty while none does.
+QUrl playingSource(QQuickItem *view)
+{
+    for (QObject *player : findAll(view, QStringLiteral("reelPlayer"))) {
+        if (player->property("playbackState").toInt() == 1)
+            return player->property("source").toUrl();
+    }
+    return {};
+}
+
+int measure(const QString &side)
+{
+    const bool reelsSide = side == QLatin1String("reels");
+    std::unique_ptr<ScreenFixture> fixture;
+    std::unique_ptr<FakeService> fileService;
+    std::unique_ptr<QmlHarness> bare;
+    QmlHarness *harness = nullptr;
+    QString base;
+    if (reelsSide) {
+        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}});
+        serveReels(fixture->service);
+        serveFiles(fixture->service);
+        fixture->service.setLogging(false);
+        if (!fixture->signIn()) {
+            std::fprintf(stderr, "the session did not come up\n");
+            return 1;
+        }
+        harness = fixture->harness.get();
+    } else {
+        noProxy();
+        fileService = std::make_unique<FakeService>();
+        serveFiles(*fileService);
+        fileService->setLogging(false);
+        base = fileService->baseUrl();
+        bare = std::make_unique<QmlHarness>();
+        bare->window().resize(1280, 800);
+        bare->window().show();
+        harness = bare.get();
+    }
+    QQuickWindow *window = &harness->window();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window did not show\n");
+        return 1;
+    }
+    (void)files();
+    idle();
+
+    const double rssBefore = residentKb();
+    QQuickItem *view = reelsSide
+        ? qobject_cast<QQuickItem *>(harness->createFromText(reelsScreen))
+        : qobject_cast<QQuickItem *>(harness->createFromText(barePager, {{QStringLiteral("base"), base}}));
+    if (!view) {
+        std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    view->setSize(window->size());
+    view->forceActiveFocus();
+    if (!QTest::qWaitFor([&] { return !playingSource(view).isEmpty(); }, 30000)) {
+        std::fprintf(stderr, "the first reel never played\n");
+        return 1;
+    }
+
+    double total = 0;
+    for (int step = 1; step < kSteps; ++step) {
+        // The next reel's player waits loaded; it plays once it is current.
+        QTest::qWait(200);
+        const QUrl before = playingSource(view);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(window, Qt::Key_Down);
+        if (!QTest::qWaitFor([&] {
+                const QUrl now = playingSource(view);
+                return !now.isEmpty() && now != before;
+            }, 30000)) {
+            std::fprintf(stderr, "reel %d never played\n", step + 1);
+            return 1;
+        }
+        window->grabWindow();
+        total += double(timer.nsecsElapsed()) / 1e6;
+        idle();
+    }
+    const int players = int(findAll(view, QStringLiteral("reelPlayer")).size());
+    if (players > 2) {
+        std::fprintf(stderr, "%d players after paging (the current and the next only)\n", players);
+        return 1;
+    }
+    Sample sample;
+    sample.pageMs = total / (kSteps - 1);
+    sample.rssKb = residentKb() - rssBefore;
+    std::printf("%f %f\n", sample.pageMs, sample.rssKb);
+    std::fflush(stdout);
+    return 0;
+}
+
+const std::map<std::string, Sample> &samples()
+{
+    static std::map<std::string, Sample> result;
+    if (!result.empty())
+        return result;
+    for (const char *side : {"bare", "reels"}) {
+        std::vector<Sample> runs;
+        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
+            Sample s;
+            if (std::sscanf(line.constData(), "%lf %lf", &s.pageMs, &s.rssKb) == 2)
+                runs.push_back(s);
+        }
+        if (runs.empty())
+            continue;
+        result[side] = Sample{pelm::bench::medianOf(runs, &Sample::pageMs), pelm::bench::medianOf(runs, &Sample::rssKb)};
+    }
+    return result;
+}
+
+bool haveBoth(benchmark::State &state)
+{
+    return pelm::bench::haveBothSides(state, samples().size());
+}
+
+void ReelsPlayerPage(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &bare = samples().at("bare");
+    const Sample &reels = samples().at("reels");
+    for (auto _ : state)
+        state.SetIterationTime(reels.pageMs / 1000);
+    state.counters["reels_ms"] = reels.pageMs;
+    state.counters["bare_ms"] = bare.pageMs;
+    state.counters["ratio"] = reels.pageMs / bare.pageMs;
+}
+
+void ReelsPlayerMemory(benchmark::State &state)
+{
+    if (!haveBoth(state))
+        return;
+    const Sample &bare = samples().at("bare");
+    const Sample &reels = samples().at("reels");
+    for (auto _ : state)
+        state.SetIterationTime(0.001);
+    state.counters["reels_mb"] = reels.rssKb / 1024;
+    state.counters["bare_mb"] = bare.rssKb / 1024;
+    state.counters["reels_paged"] = kSteps;
+    state.counters["ratio"] = reels.rssKb / std::max(1.0, bare.rssKb);
+}
+
+BENCHMARK(ReelsPlayerPage)->Iterations(1)->UseManualTime();
+BENCHMARK(ReelsPlayerMemory)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return pelm::bench::runViewBenchmark(argc, argv, measure);
+}

@@ -1,0 +1,255 @@
+#include "features/reels/application/reel_list_controller.h"
+
+#include "core/models/bookmark.h"
+#include "features/reels/data/reels_repository.h"
+#include "shared/application/comment_count_bumps.h"
+#include "shared/data/comments_source.h"
+#include "shared/data/engagement_repository.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kReelType = QStringLiteral("reel");
+
+} // namespace
+
+std::optional<qint64> ReelSource::startId() const
+{
+    if (kind != QLatin1String("feed") || username.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = username.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+ReelListController::ReelListController(ReelSource source, ProviderContainer &container, ReelsRepository &reels,
+                                       EngagementRepository &engagement, CommentCountBumps *bumps, QObject *parent)
+    : QObject(parent),
+      m_source(std::move(source)),
+      m_container(container),
+      m_repository(reels),
+      m_engagement(engagement),
+      m_reels({
+          .load = [this](const ListCursor &cursor) { return fetch(cursor); },
+          .failureText = loadFailedText,
+          .received = [this](const Paginated<Reel> &page, const ListCursor &) { received(page); },
+          .pagingDistance = pagingDistance,
+      })
+{
+    connect(m_reels.model(), &PagedListModel::stateChanged, this, &ReelListController::stateChanged);
+    connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
+    if (bumps)
+        connect(bumps, &CommentCountBumps::bumped, this, &ReelListController::followBumps);
+}
+
+Job<Paginated<Reel>> ReelListController::fetchPage(int page)
+{
+    const QString &kind = m_source.kind;
+    if (kind == QLatin1String("feed"))
+        co_return co_await m_repository.feed(page);
+    if (kind == QLatin1String("user"))
+        co_return co_await m_repository.userReels(m_source.username, page);
+    if (kind == QLatin1String("bookmarks")) {
+        const Paginated<Bookmark> bookmarks = co_await m_engagement.bookmarks(kReelType, page);
+        co_return bookmarkedOf(bookmarks, &Bookmark::reel);
+    }
+    throw ApiException(QStringLiteral("Неизвестный источник ") + kind);
+}
+
+// The start reel, when the source names one, comes first and only once; a
+// start reel that is gone fails the whole load.
+Job<Paginated<Reel>> ReelListController::fetch(ListCursor cursor)
+{
+    const std::optional<qint64> startId = m_source.startId();
+    if (cursor.kind != ListCursor::Kind::first || !startId)
+        co_return co_await fetchPage(cursor.page);
+    const Reel start = co_await m_repository.show(*startId);
+    Paginated<Reel> page = co_await fetchPage(1);
+    page.data.removeIf([&startId](const Reel &reel) { return reel.id == *startId; });
+    page.data.prepend(start);
+    co_return page;
+}
+
+// Only pages of the list as it stands land here: a page asked for before a
+// reload never does.
+void ReelListController::received(const Paginated<Reel> &page)
+{
+    setMeta(page.meta);
+}
+
+void ReelListController::setMeta(PageMeta meta)
+{
+    if (meta == m_meta)
+        return;
+    m_meta = meta;
+    emit metaChanged();
+    emit stateChanged();
+}
+
+ReelListState ReelListController::state() const
+{
+    const PagedListModel &model = *m_reels.model();
+    ReelListState state;
+    state.reels = m_reels.rows();
+    state.meta = m_meta;
+    state.loaded = model.loaded();
+    state.isLoading = model.awaitingFirstPage();
+    state.isLoadingMore = model.loadingMore();
+    state.error = model.error();
+    return state;
+}
+
+void ReelListController::load()
+{
+    m_reels.refresh();
+}
+
+void ReelListController::loadMore()
+{
+    m_reels.loadMore();
+}
+
+void ReelListController::replaceLocally(qint64 id, const std::function<Reel(const Reel &)> &change)
+{
+    if (const std::optional<Reel> held = m_reels.find(id))
+        m_reels.put(change(*held));
+}
+
+void ReelListController::removeLocally(qint64 id)
+{
+    m_reels.remove(id);
+}
+
+void ReelListController::acrossOpenLists(const std::function<void(ReelListController &)> &apply)
+{
+    apply(*this);
+    if (m_sessionEnded)
+        return;
+    m_container.forEach(reelListProvider, [this, &apply](const ReelSource &, ReelListController &list) {
+        if (&list != this)
+            apply(list);
+    });
+}
+
+Job<void> ReelListController::view(Reel reel)
+{
+    try {
+        const std::optional<qint64> count = co_await m_repository.view(reel.id);
+        // An answer without a count leaves the one shown.
+        if (count)
+            replaceLocally(reel.id, [count](const Reel &r) { return r.copyWith({.viewsCount = *count}); });
+    } catch (...) {
+        // A view that did not count is nothing the user has to know of.
+    }
+}
+
+void ReelListController::prepend(const Reel &reel)
+{
+    m_reels.prepend(reel);
+}
+
+Job<void> ReelListController::deleteReel(Reel reel)
+{
+    const qint64 id = reel.id;
+    co_await m_repository.deleteReel(id);
+    acrossOpenLists([id](ReelListController &list) { list.removeLocally(id); });
+}
+
+Job<void> ReelListController::toggleBookmark(Reel reel)
+{
+    const qint64 id = reel.id;
+    const bool was = m_reels.find(id).value_or(reel).isBookmarked;
+    const QList<Held> held = changeAcrossOpenLists(
+        id, [was](const Reel &r) { return r.copyWith({.isBookmarked = !was}); });
+    try {
+        if (was)
+            co_await m_engagement.unbookmark(kReelType, id);
+        else
+            co_await m_engagement.bookmark(kReelType, id);
+    } catch (...) {
+        // Each list gets its own flag back; a comment counted meanwhile stays.
+        for (const Held &list : held) {
+            if (list.list)
+                list.list->replaceLocally(id, [&list](const Reel &r) {
+                    return r.copyWith({.isBookmarked = list.before.isBookmarked});
+                });
+        }
+        throw;
+    }
+}
+
+Job<void> ReelListController::react(Reel reel, std::optional<QString> emoji)
+{
+    const qint64 id = reel.id;
+    const QList<Held> held = changeAcrossOpenLists(
+        id, [&emoji](const Reel &r) { return r.withReactions(r.reactionSnapshot().toggled(emoji)); });
+    try {
+        const EngagementTarget target = EngagementTarget::reel(id);
+        const ReactionState answer = co_await m_engagement.react(target, emoji);
+        // The per-emoji counts stay as predicted: the answer has none.
+        replaceLocally(id, [&answer](const Reel &r) {
+            return r.copyWith({.clearMyReaction = !answer.myReaction,
+                               .likesCount = answer.likesCount,
+                               .myReaction = answer.myReaction,
+                               .reactionSummary = answer.summary});
+        });
+    } catch (...) {
+        // Each list gets its own reaction back; a bookmark set meanwhile
+        // stays.
+        for (const Held &list : held) {
+            if (!list.list)
+                continue;
+            const Reel &before = list.before;
+            list.list->replaceLocally(id, [&before](const Reel &r) {
+                return r.copyWith({.clearMyReaction = !before.myReaction,
+                                   .likesCount = before.likesCount,
+                                   .myReaction = before.myReaction,
+                                   .reactionSummary = before.reactionSummary,
+                                   .reactions = before.reactions});
+            });
+        }
+        throw;
+    }
+}
+
+QList<ReelListController::Held> ReelListController::changeAcrossOpenLists(
+    qint64 id, const std::function<Reel(const Reel &)> &change)
+{
+    QList<Held> held;
+    acrossOpenLists([id, &change, &held](ReelListController &list) {
+        if (const std::optional<Reel> before = list.find(id)) {
+            held.append({QPointer<ReelListController>(&list), *before});
+            list.replaceLocally(id, change);
+        }
+    });
+    return held;
+}
+
+void ReelListController::followBumps(const CommentsSource &source, qint64 delta)
+{
+    if (source.kind != CommentsSource::Kind::reel || !source.id || delta == 0)
+        return;
+    replaceLocally(*source.id, [delta](const Reel &r) {
+        const qint64 from = qBound<qint64>(0, r.commentsCount, maxCount);
+        return r.copyWith({.commentsCount = qBound<qint64>(0, from + qBound(-maxCount, delta, maxCount), maxCount)});
+    });
+}
+
+const Family<ReelListController, ReelSource> reelListProvider{
+    "reelList",
+    [](ProviderContainer &c, const ReelSource &source) {
+        return std::make_unique<ReelListController>(source, c, c.read(reelsRepositoryProvider),
+                                                    c.read(engagementRepositoryProvider),
+                                                    &c.read(commentCountBumpsProvider));
+    },
+    true, Lifetime::Account};
+
+Handle<ReelListController> openReelList(ProviderContainer &container, const ReelSource &source)
+{
+    if (!container.exists(reelListProvider, source))
+        return {};
+    return container.acquire(reelListProvider, source);
+}
+
+} // namespace pelm

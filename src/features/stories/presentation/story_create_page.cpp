@@ -1,0 +1,305 @@
+#include "features/stories/presentation/story_create_page.h"
+
+#include "core/models/media.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/feedback.h"
+#include "features/stories/application/stories_controller.h"
+#include "features/stories/data/stories_repository.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QVariantMap>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace pelm {
+
+namespace {
+
+struct PickedFile {
+    std::optional<UploadFile> file;
+    qint64 size = 0;
+};
+
+// Whether the picked file is there and how large it is asks the file
+// system, which may be slow on a network folder: off the UI thread.
+QFuture<PickedFile> inspectOffThread(const QUrl &url, const QString &fallbackName)
+{
+    auto promise = std::make_shared<QPromise<PickedFile>>();
+    QFuture<PickedFile> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, url, fallbackName] {
+        PickedFile picked;
+        try {
+            picked.file = UploadFile::fromPath(url.isLocalFile() ? url.toLocalFile() : QString(), fallbackName);
+            picked.size = QFileInfo(picked.file->path).size();
+        } catch (...) {
+            picked.file.reset();
+        }
+        promise->addResult(std::move(picked));
+        promise->finish();
+    });
+    return future;
+}
+
+QVariantList colorList(const QList<QColor> &colors)
+{
+    QVariantList out;
+    for (const QColor &color : colors)
+        out.append(color);
+    return out;
+}
+
+QUrl folderOr(QStandardPaths::StandardLocation location)
+{
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return QUrl::fromLocalFile(folder);
+}
+
+} // namespace
+
+StoryCreatePage::StoryCreatePage(QObject *parent)
+    : FormModel({QStringLiteral("text"), QStringLiteral("image"), QStringLiteral("video")}, failedText, parent)
+{
+}
+
+StoryCreatePage::~StoryCreatePage() = default;
+
+void StoryCreatePage::onStart()
+{
+    m_stories = container().guard(storiesProvider);
+}
+
+void StoryCreatePage::setText(const QString &text)
+{
+    FormModel::setText(m_text, text.left(maxTextLength));
+}
+
+void StoryCreatePage::setBackground(const QString &key)
+{
+    // Only a preset can be sent.
+    if (StoryBackground::byKey(key))
+        FormModel::setText(m_background, key);
+}
+
+QVariantList StoryCreatePage::backgrounds()
+{
+    QVariantList out;
+    for (const StoryBackground &preset : StoryBackground::presets())
+        out.append(QVariantMap{{QStringLiteral("key"), preset.key},
+                               {QStringLiteral("label"), preset.label},
+                               {QStringLiteral("colors"), colorList(preset.colors)}});
+    return out;
+}
+
+QVariantList StoryCreatePage::previewColors() const
+{
+    const auto preset = StoryBackground::byKey(m_background);
+    return colorList(preset ? preset->colors : StoryBackground::presets().first().colors);
+}
+
+QString StoryCreatePage::mediaLine() const
+{
+    if (m_video)
+        return QStringLiteral("Видео: ") + m_video->filename;
+    if (m_image)
+        return QStringLiteral("Фото: ") + m_image->filename;
+    return {};
+}
+
+QString StoryCreatePage::mediaActionIcon() const
+{
+    return hasMedia() ? QStringLiteral("layers") : QStringLiteral("image-plus");
+}
+
+QString StoryCreatePage::mediaActionTooltip() const
+{
+    return hasMedia() ? QStringLiteral("Заменить медиа") : QStringLiteral("Фото или видео");
+}
+
+QString StoryCreatePage::textHint() const
+{
+    return hasMedia() ? QStringLiteral("Подпись (необязательно)") : QStringLiteral("Что расскажете?");
+}
+
+QString StoryCreatePage::textError() const
+{
+    for (const QString &key : fieldKeys()) {
+        const QString message = fieldError(QString(), key);
+        if (!message.isEmpty())
+            return message;
+    }
+    return {};
+}
+
+QStringList StoryCreatePage::imageFilters()
+{
+    return {QStringLiteral("Изображения (*.jpg *.jpeg *.png *.gif *.webp)")};
+}
+
+QStringList StoryCreatePage::videoFilters()
+{
+    return {QStringLiteral("Видео (*.mp4 *.mov *.webm *.mkv *.avi *.m4v)")};
+}
+
+QUrl StoryCreatePage::picturesFolder()
+{
+    return folderOr(QStandardPaths::PicturesLocation);
+}
+
+QUrl StoryCreatePage::videosFolder()
+{
+    return folderOr(QStandardPaths::MoviesLocation);
+}
+
+QString StoryCreatePage::sizeLabel(qint64 bytes)
+{
+    constexpr qint64 mebibyte = 1048576;
+    if (bytes < mebibyte)
+        return QString::number(qRound64(double(bytes) / 1024.0)) + QStringLiteral(" КБ");
+    // One decimal, halves away from zero, with the Russian decimal comma.
+    const double tenths = std::round(double(bytes) * 10.0 / double(mebibyte));
+    return QString::number(tenths / 10.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" МБ");
+}
+
+QVariantList StoryCreatePage::mediaEntries() const
+{
+    QVariantList entries{menuEntry(QStringLiteral("Фото из галереи"), "images", "image:gallery"),
+                         menuEntry(QStringLiteral("Снять фото"), "camera", "image:camera"),
+                         menuEntry(QStringLiteral("Видео из галереи"), "film", "video:gallery"),
+                         menuEntry(QStringLiteral("Снять видео"), "video", "video:camera")};
+    if (hasMedia())
+        entries.append(menuEntry(QStringLiteral("Убрать медиа"), "x", "clear"));
+    return entries;
+}
+
+void StoryCreatePage::chooseMedia()
+{
+    if (busy())
+        return;
+    Dialogs::showAppMenu(view(), mediaEntries(), this, [this](const QVariant &answer) {
+        if (answer.isValid())
+            mediaChosen(answer.toString());
+    });
+}
+
+void StoryCreatePage::mediaChosen(const QString &answer)
+{
+    if (busy() || answer.isEmpty())
+        return;
+    if (answer == QLatin1String("clear")) {
+        m_image.reset();
+        m_video.reset();
+        m_mediaBytes = 0;
+        emit changed();
+        return;
+    }
+    const QStringList parts = answer.split(QLatin1Char(':'));
+    const bool video = parts.value(0) == QLatin1String("video");
+    if (parts.value(1) == QLatin1String("camera")) {
+        // No camera is reachable from here: the pick fails as the platform's
+        // picker would.
+        showSnack(this, cameraFailedText, ToastTone::error);
+        return;
+    }
+    emit pickRequested(video);
+}
+
+void StoryCreatePage::picked(const QUrl &file, bool video)
+{
+    if (busy() || file.isEmpty())
+        return;
+    inspect(file, video);
+}
+
+void StoryCreatePage::pickFailed()
+{
+    showSnack(this, galleryFailedText, ToastTone::error);
+}
+
+Job<void> StoryCreatePage::inspect(QUrl url, bool video)
+{
+    const PickedFile picked = co_await inspectOffThread(url, video ? videoFallbackName : imageFallbackName);
+    if (!picked.file) {
+        showSnack(this, galleryFailedText, ToastTone::error);
+        co_return;
+    }
+    // One medium at a time: the new pick replaces the other kind too.
+    if (video) {
+        m_video = picked.file;
+        m_image.reset();
+    } else {
+        m_image = picked.file;
+        m_video.reset();
+    }
+    m_mediaBytes = picked.size;
+    m_error.reset();
+    emit changed();
+}
+
+void StoryCreatePage::publish()
+{
+    if (busy())
+        return;
+    const QString text = m_text.trimmed();
+    if (!hasMedia() && text.isEmpty()) {
+        m_error = ApiException(nothingText);
+        emit changed();
+        return;
+    }
+    StoryDraft draft;
+    draft.image = m_image;
+    draft.video = m_video;
+    if (!text.isEmpty())
+        draft.text = text;
+    // A caption goes without the background it is not shown on.
+    if (!hasMedia())
+        draft.background = m_background;
+    send(std::move(draft));
+}
+
+Job<void> StoryCreatePage::send(StoryDraft draft)
+{
+    begin();
+    const bool withFile = draft.image || draft.video;
+    setProgress(withFile ? std::optional<double>(0) : std::nullopt);
+    QPointer<StoryCreatePage> self(this);
+    const ProgressCallback onProgress = [self](qint64 sent, qint64 total) {
+        if (self && total > 0)
+            self->setProgress(double(sent) / double(total));
+    };
+    std::exception_ptr failure;
+    try {
+        const Story story = co_await container().read(storiesRepositoryProvider).publish(draft, onProgress);
+        if (const auto stories = m_stories.lock())
+            stories->addMine(story);
+        showSnack(this, doneText);
+        setProgress(std::nullopt);
+        finish();
+        navigator().back(QStringLiteral("/feed"));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    fail(failure);
+    setProgress(std::nullopt);
+    finish();
+}
+
+void StoryCreatePage::setProgress(std::optional<double> progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
+} // namespace pelm

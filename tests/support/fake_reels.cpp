@@ -1,0 +1,866 @@
+#include "support/fake_reels.h"
+
+#include "support/fake_answers.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMap>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QUrl>
+#include <QtMath>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace pelm::testing {
+
+namespace {
+
+using namespace answers;
+
+constexpr int kPerPage = 10;
+constexpr int kReactorsPerPage = 20;
+constexpr int kCaptionMax = 500;
+constexpr qint64 kMaxBytes = qint64(200) * 1024 * 1024;
+// An uploaded clip is in processing this long.
+constexpr qint64 kProcessingSecs = 10;
+constexpr int kClips = 6;
+
+const QString kHeart = QStringLiteral("\u2764\uFE0F");
+
+// ---- the clips: Motion-JPEG in an AVI container, written by hand
+
+void put32(QByteArray &out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+void put16(QByteArray &out, quint16 value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char((value >> 8) & 0xFF));
+}
+
+// A chunk: its four-letter code, its size and its data, padded to an even
+// length.
+QByteArray chunk(const char *code, const QByteArray &data)
+{
+    QByteArray out(code, 4);
+    put32(out, quint32(data.size()));
+    out += data;
+    if (data.size() % 2)
+        out.append('\0');
+    return out;
+}
+
+QByteArray list(const char *type, const QByteArray &data)
+{
+    return chunk("LIST", QByteArray(type, 4) + data);
+}
+
+QImage frameOf(const QString &name, int index, int frames, int width, int height)
+{
+    std::mt19937 random(quint32(qHash(name)));
+    const int hue = int(random() % 360);
+    const int hue2 = (hue + 50 + int(random() % 120)) % 360;
+    const qreal t = frames > 1 ? qreal(index) / frames : 0;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int drift = int(t * 40);
+    QLinearGradient sky(0, 0, width * 0.3, height);
+    sky.setColorAt(0, QColor::fromHsv((hue + drift) % 360, 170, 230));
+    sky.setColorAt(1, QColor::fromHsv((hue2 + drift) % 360, 200, 120));
+    painter.fillRect(image.rect(), sky);
+    // A sun that circles once a clip, and a ring that breathes.
+    const QPointF centre(width / 2.0 + qCos(2 * M_PI * t) * width * 0.25, height * 0.42 + qSin(2 * M_PI * t) * height * 0.14);
+    QRadialGradient sun(centre, width * 0.2);
+    sun.setColorAt(0, QColor(255, 250, 225, 240));
+    sun.setColorAt(1, QColor(255, 230, 160, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sun);
+    painter.drawEllipse(centre, width * 0.2, width * 0.2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 150), 3));
+    const qreal ring = width * (0.3 + 0.06 * qSin(4 * M_PI * t));
+    painter.drawEllipse(QPointF(width / 2.0, height * 0.7), ring, ring * 0.4);
+    // The clip's time as a bar along the bottom.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRect(QRectF(0, height - 6, width * index / qreal(qMax(1, frames)), 6));
+    painter.end();
+    return image;
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 75);
+    return bytes;
+}
+
+// The clips and their posters, drawn once per process.
+struct Drawn {
+    QMap<QString, QByteArray> files;
+};
+
+Drawn &drawn()
+{
+    static Drawn all;
+    return all;
+}
+
+QString clipName(int index)
+{
+    return QStringLiteral("clip-%1.avi").arg(index);
+}
+
+QString posterName(int index)
+{
+    return QStringLiteral("clip-%1.jpg").arg(index);
+}
+
+void drawClips()
+{
+    Drawn &all = drawn();
+    if (!all.files.isEmpty())
+        return;
+    for (int i = 1; i <= kClips; ++i) {
+        const QString name = QStringLiteral("clip-%1").arg(i);
+        all.files.insert(clipName(i), seededClip(name));
+        all.files.insert(posterName(i), jpeg(frameOf(name, 0, 24, 270, 480)));
+    }
+}
+
+// ---- who makes the clips: people of the people fake
+
+struct Someone {
+    qint64 id;
+    const char *name;
+    const char *username;
+    const char *avatar; // a seeded picture under "/storage/posts/", or ""
+};
+
+const QList<Someone> &people()
+{
+    static const QList<Someone> all{
+        {101, "Мария Иванова", "maria", ""},      {102, "Дмитрий Ковалёв", "dima", ""},
+        {103, "Ольга Петрова", "olga", ""},       {109, "Екатерина Волкова", "kate", "avatar-kate.png"},
+        {115, "Сергей Лебедев", "sergey", "avatar-sergey.png"}, {116, "Ирина Зайцева", "irina", "avatar-irina.png"},
+    };
+    return all;
+}
+
+const Someone *personById(qint64 id)
+{
+    for (const Someone &p : people()) {
+        if (p.id == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+const Someone *personByName(const QString &username)
+{
+    for (const Someone &p : people()) {
+        if (QLatin1String(p.username) == username)
+            return &p;
+    }
+    return nullptr;
+}
+
+// ---- the store
+
+struct StoredReel {
+    qint64 id = 0;
+    qint64 ownerId = 0;
+    QString caption;
+    // File names under "/storage/reels/"; empty: none.
+    QString video;
+    QString poster;
+    qint64 duration = 2;
+    qint64 views = 0;
+    // Who reacted with what, newest first.
+    QList<QPair<qint64, QString>> reactions;
+    qint64 createdSecs = 0;
+    // Seeded clips that never finish processing; uploads until this moment.
+    bool stuck = false;
+    qint64 processingUntil = 0;
+};
+
+struct Account {
+    qint64 id = 0;
+    QString name;
+    QString username;
+};
+
+struct Store {
+    QMap<qint64, StoredReel> reels;
+    // Uploaded files under "/storage/reels/", by name.
+    QMap<QString, QByteArray> files;
+    QMap<qint64, Account> accounts;
+    // Bookmarked reels per viewer, newest first.
+    QMap<qint64, QList<qint64>> bookmarks;
+    QList<qint64> markedBySeed;
+    qint64 nextId = 1000;
+};
+
+struct Outside {
+    Handler profile; // "GET /users/{username}" of the people
+    Handler thread;  // "GET /reels/{id}/comments" of the comments
+};
+
+struct Scope {
+    Store &all;
+    const Outside &outside;
+    const LoggedRequest &r;
+    FeedViewer viewer;
+    // Owners asked about during this request: id -> the refusal, if any.
+    QMap<qint64, std::optional<FakeResponse>> shut;
+
+    qint64 me() const { return viewer.id; }
+};
+
+LoggedRequest asGet(const LoggedRequest &r, const QString &path, const QString &query = {})
+{
+    LoggedRequest probe = r;
+    probe.method = QStringLiteral("GET");
+    probe.path = path;
+    probe.fullPath = path;
+    probe.query = QUrlQuery(query);
+    probe.body.clear();
+    probe.json.reset();
+    probe.parts.clear();
+    return probe;
+}
+
+int pageAsked(const LoggedRequest &r)
+{
+    return qMax(1, r.queryValue(QStringLiteral("page")).toInt());
+}
+
+FakeResponse reelMissing()
+{
+    return refusal(404, "Клип не найден.");
+}
+
+bool processing(const StoredReel &reel)
+{
+    return reel.stuck || reel.processingUntil > nowSecs();
+}
+
+QString usernameOf(const Store &all, qint64 id)
+{
+    if (const auto account = all.accounts.constFind(id); account != all.accounts.cend())
+        return account->username;
+    if (const Someone *p = personById(id))
+        return QString::fromUtf8(p->username);
+    return {};
+}
+
+Json userJson(const Store &all, qint64 id)
+{
+    if (const auto account = all.accounts.constFind(id); account != all.accounts.cend()) {
+        Json json{{"id", id}, {"name", str(account->name)}, {"avatar_url", nullptr}};
+        if (!account->username.isEmpty())
+            json["username"] = str(account->username);
+        return json;
+    }
+    if (const Someone *p = personById(id)) {
+        return Json{{"id", id},
+                    {"name", p->name},
+                    {"username", p->username},
+                    {"avatar_url", *p->avatar ? Json(std::string("/storage/posts/") + p->avatar) : Json()}};
+    }
+    return Json{{"id", id}, {"name", "Удалённый аккаунт"}};
+}
+
+// Refused when the people fake would not show the owner's page to the viewer.
+std::optional<FakeResponse> shutFrom(Scope &s, qint64 ownerId)
+{
+    if (ownerId == s.me() || !s.outside.profile)
+        return std::nullopt;
+    if (const auto seen = s.shut.constFind(ownerId); seen != s.shut.cend())
+        return *seen;
+    std::optional<FakeResponse> refused;
+    const QString username = usernameOf(s.all, ownerId);
+    if (!username.isEmpty()) {
+        const FakeResponse answer = s.outside.profile(
+            asGet(s.r, QStringLiteral("/users/") + QString::fromLatin1(QUrl::toPercentEncoding(username))));
+        if (answer.status >= 400)
+            refused = answer;
+    }
+    s.shut.insert(ownerId, refused);
+    return refused;
+}
+
+QList<QPair<QString, qint64>> countsOf(const StoredReel &reel)
+{
+    QList<QPair<QString, qint64>> counts;
+    for (auto it = reel.reactions.crbegin(); it != reel.reactions.crend(); ++it) {
+        auto found = std::find_if(counts.begin(), counts.end(), [&it](const auto &c) { return c.first == it->second; });
+        if (found != counts.end())
+            found->second += 1;
+        else
+            counts.append({it->second, 1});
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return counts;
+}
+
+std::optional<QString> reactionOf(const StoredReel &reel, qint64 who)
+{
+    for (const auto &[id, emoji] : reel.reactions) {
+        if (id == who)
+            return emoji;
+    }
+    return std::nullopt;
+}
+
+Json summaryOf(const StoredReel &reel)
+{
+    Json summary = Json::array();
+    for (const auto &[emoji, count] : countsOf(reel)) {
+        if (summary.size() < 3)
+            summary.push_back(str(emoji));
+    }
+    return summary;
+}
+
+Json reactionState(const StoredReel &reel, qint64 viewerId)
+{
+    const auto mine = reactionOf(reel, viewerId);
+    return Json{{"my_reaction", mine ? Json(str(*mine)) : Json()},
+                {"likes_count", reel.reactions.size()},
+                {"summary", summaryOf(reel)}};
+}
+
+// Comments and replies of the reel's thread, however many pages it takes.
+qint64 commentsOf(Scope &s, qint64 reelId)
+{
+    if (!s.outside.thread)
+        return 0;
+    const QString path = QStringLiteral("/reels/%1/comments").arg(reelId);
+    qint64 total = 0;
+    for (int page = 1, last = 1; page <= last && page <= 100; ++page) {
+        const FakeResponse answer = s.outside.thread(asGet(s.r, path, QStringLiteral("page=%1").arg(page)));
+        if (answer.status != 200 || !answer.json)
+            break;
+        for (const Json &comment : answer.json->value("data", Json::array())) {
+            const Json replies = comment.value("replies", Json::array());
+            total += 1 + qint64(replies.is_array() ? replies.size() : 0);
+        }
+        last = answer.json->value("meta", Json::object()).value("last_page", 1);
+    }
+    return total;
+}
+
+Json reelJson(Scope &s, const StoredReel &reel)
+{
+    Json reactions = Json::array();
+    for (const auto &[emoji, count] : countsOf(reel))
+        reactions.push_back({{"emoji", str(emoji)}, {"count", count}});
+    const auto mine = reactionOf(reel, s.me());
+    const bool inProcessing = processing(reel);
+    return Json{{"id", reel.id},
+                {"video_url", reel.video.isEmpty() ? Json() : Json(str(QStringLiteral("/storage/reels/") + reel.video))},
+                {"poster_url",
+                 reel.poster.isEmpty() || inProcessing ? Json() : Json(str(QStringLiteral("/storage/reels/") + reel.poster))},
+                {"caption", reel.caption.isEmpty() ? Json() : Json(str(reel.caption))},
+                {"duration", reel.duration},
+                {"status", inProcessing ? "processing" : "ready"},
+                {"user", userJson(s.all, reel.ownerId)},
+                {"likes_count", reel.reactions.size()},
+                {"comments_count", commentsOf(s, reel.id)},
+                {"views_count", reel.views},
+                {"my_reaction", mine ? Json(str(*mine)) : Json()},
+                {"reaction_summary", summaryOf(reel)},
+                {"reactions", reactions},
+                {"is_bookmarked", s.all.bookmarks.value(s.me()).contains(reel.id)},
+                {"created_at", str(when(reel.createdSecs))},
+                {"can", {{"delete", reel.ownerId == s.me()}}}};
+}
+
+Json metaOf(int page, qsizetype total)
+{
+    const int last = qMax(1, int((total + kPerPage - 1) / kPerPage));
+    return Json{{"current_page", page}, {"last_page", last}, {"per_page", kPerPage}, {"total", total}};
+}
+
+Json reelPage(Scope &s, const QList<qint64> &ids, int page)
+{
+    Json data = Json::array();
+    for (qint64 id : ids.mid(qsizetype(page - 1) * kPerPage, kPerPage))
+        data.push_back(reelJson(s, s.all.reels.value(id)));
+    return Json{{"data", data}, {"meta", metaOf(page, ids.size())}};
+}
+
+QList<qint64> newestFirst(Scope &s, const std::function<bool(const StoredReel &)> &keep)
+{
+    QList<const StoredReel *> found;
+    for (const StoredReel &reel : std::as_const(s.all.reels)) {
+        if (keep(reel))
+            found.append(&reel);
+    }
+    std::sort(found.begin(), found.end(), [](const StoredReel *a, const StoredReel *b) {
+        return a->createdSecs != b->createdSecs ? a->createdSecs > b->createdSecs : a->id > b->id;
+    });
+    QList<qint64> ids;
+    for (const StoredReel *reel : found)
+        ids.append(reel->id);
+    return ids;
+}
+
+// ---- seeding
+
+struct Seed {
+    qint64 ownerId;
+    const char *caption;
+    qint64 views;
+    qint64 minutesAgo;
+    bool stuck = false;
+};
+
+StoredReel &add(Store &all, qint64 id, qint64 ownerId, const QString &caption, qint64 views, qint64 minutesAgo)
+{
+    StoredReel reel;
+    reel.id = id;
+    reel.ownerId = ownerId;
+    reel.caption = caption;
+    const int clip = int(id % kClips) + 1;
+    reel.video = clipName(clip);
+    reel.poster = posterName(clip);
+    reel.views = views;
+    reel.createdSecs = nowSecs() - minutesAgo * 60;
+    return all.reels[id] = reel;
+}
+
+void seedAround(Store &all)
+{
+    static const QList<Seed> seeds{
+        {101, "Утро на Патриарших: туман, кофе и ни души", 1843, 12},
+        {102, "Пробежка по набережной — 5 км за 24 минуты", 512, 45},
+        {109, "Кот встречает меня с работы. Каждый. День.", 12880, 70},
+        {103, "", 97, 130},
+        {115, "Закат с крыши, пока не прогнали", 3410, 200},
+        {101, "Рецепт сырников, который не подводит", 7021, 340},
+        {116, "Новый скейт-трюк (почти получился)", 640, 380},
+        {102, "Гроза над Москвой-рекой", 2205, 600},
+        {109, "Монтаж ещё идёт", 0, 610, true},
+        {103, "Репетиция перед концертом: третий час, полёт нормальный", 388, 900},
+        {115, "Проверка новой камеры", 154, 1500},
+        {116, "Только для друзей: как я учусь играть на укулеле", 91, 1600},
+        {101, "Голуби на Чистых прудах устроили концерт", 1200, 2000},
+        {102, "Первый снег во дворе", 4300, 2900},
+    };
+    qint64 id = 1;
+    for (const Seed &seed : seeds) {
+        StoredReel &reel = add(all, id++, seed.ownerId, QString::fromUtf8(seed.caption), seed.views, seed.minutesAgo);
+        reel.stuck = seed.stuck;
+    }
+    // Reactions of the people on some clips.
+    const QStringList emojis{kHeart, QStringLiteral("🔥"), QStringLiteral("😂"), QStringLiteral("👍")};
+    for (auto it = all.reels.begin(); it != all.reels.end(); ++it) {
+        int i = 0;
+        for (const Someone &p : people()) {
+            if (p.id != it->ownerId && (it->id + p.id) % 3 != 0)
+                it->reactions.append({p.id, emojis.at(int((it->id + p.id + i) % emojis.size()))});
+            ++i;
+        }
+    }
+    // Two of them start in every viewer's bookmarks.
+    all.markedBySeed = {3, 6};
+}
+
+void seedOwn(Store &all, const Account &account)
+{
+    const qint64 first = all.nextId;
+    all.nextId += 3;
+    add(all, first, account.id, QStringLiteral("Мой первый клип: прогулка по парку"), 42, 1440);
+    add(all, first + 1, account.id, QStringLiteral("Вечерний город из окна трамвая"), 17, 300);
+    StoredReel &fresh = add(all, first + 2, account.id, QStringLiteral("Ещё монтируется"), 0, 700);
+    fresh.stuck = true;
+}
+
+void meet(Store &all, const FeedViewer &viewer)
+{
+    const bool known = all.accounts.contains(viewer.id);
+    all.accounts[viewer.id] = Account{viewer.id, viewer.name, viewer.username};
+    if (known)
+        return;
+    seedOwn(all, all.accounts[viewer.id]);
+    all.bookmarks[viewer.id] = all.markedBySeed;
+}
+
+// Whose clips a user name names, as the people fake sees it.
+struct Owner {
+    qint64 id = 0;
+    std::optional<FakeResponse> refused;
+};
+
+Owner ownerNamed(Scope &s, const QString &username)
+{
+    if (!username.isEmpty() && username == s.viewer.username)
+        return {s.me(), std::nullopt};
+    if (s.outside.profile) {
+        const FakeResponse answer = s.outside.profile(
+            asGet(s.r, QStringLiteral("/users/") + QString::fromLatin1(QUrl::toPercentEncoding(username))));
+        if (answer.status >= 400)
+            return {0, answer};
+        const Json data = answer.json ? answer.json->value("data", Json::object()) : Json::object();
+        if (answer.status == 200 && data.is_object() && data.contains("id") && data["id"].is_number_integer())
+            return {data["id"].get<qint64>(), std::nullopt};
+    }
+    if (const Someone *p = personByName(username))
+        return {p->id, std::nullopt};
+    for (const Account &account : std::as_const(s.all.accounts)) {
+        if (!username.isEmpty() && account.username == username)
+            return {account.id, std::nullopt};
+    }
+    return {0, refusal(404, "Пользователь не найден.")};
+}
+
+QString suffixOfName(const QString &fileName)
+{
+    const QString suffix = fileName.section(QLatin1Char('.'), -1).toLower();
+    return fileName.contains(QLatin1Char('.')) ? suffix : QString();
+}
+
+QByteArray contentTypeOf(const QString &fileName)
+{
+    const QString suffix = suffixOfName(fileName);
+    if (suffix == QLatin1String("avi"))
+        return "video/x-msvideo";
+    if (suffix == QLatin1String("mp4"))
+        return "video/mp4";
+    if (suffix == QLatin1String("webm"))
+        return "video/webm";
+    if (suffix == QLatin1String("mov"))
+        return "video/quicktime";
+    if (suffix == QLatin1String("jpg"))
+        return "image/jpeg";
+    return "application/octet-stream";
+}
+
+// A file, or the part of it a "Range: bytes=a-b" header asks for, so that
+// a player may seek (and loop) by asking again.
+FakeResponse fileAnswer(const QByteArray &bytes, const QString &name, const LoggedRequest &r)
+{
+    FakeResponse answer;
+    answer.contentType = contentTypeOf(name);
+    answer.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    const QByteArray range = r.header("Range");
+    if (!range.startsWith("bytes=")) {
+        answer.raw = bytes;
+        return answer;
+    }
+    const QByteArray wanted = range.mid(6);
+    const qsizetype dash = wanted.indexOf('-');
+    bool okFirst = false;
+    bool okLast = true;
+    const qint64 first = wanted.left(dash).toLongLong(&okFirst);
+    qint64 last = bytes.size() - 1;
+    if (dash >= 0 && dash + 1 < wanted.size())
+        last = qMin(last, wanted.mid(dash + 1).toLongLong(&okLast));
+    if (!okFirst || !okLast || first < 0 || first >= bytes.size() || last < first) {
+        answer.status = 416;
+        answer.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(bytes.size())));
+        return answer;
+    }
+    answer.status = 206;
+    answer.raw = bytes.mid(first, last - first + 1);
+    answer.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                                + QByteArray::number(bytes.size())));
+    return answer;
+}
+
+} // namespace
+
+QByteArray seededClip(const QString &name, int frames, int fps, int width, int height)
+{
+    QList<QByteArray> pictures;
+    quint32 largest = 0;
+    for (int i = 0; i < frames; ++i) {
+        pictures.append(jpeg(frameOf(name, i, frames, width, height)));
+        largest = qMax(largest, quint32(pictures.last().size()));
+    }
+
+    QByteArray movi("movi", 4);
+    QByteArray index;
+    for (const QByteArray &picture : pictures) {
+        // Offsets count from the "movi" code.
+        put32(index, 0x63643030); // "00dc"
+        put32(index, 0x10);       // a key frame
+        put32(index, quint32(movi.size()));
+        put32(index, quint32(picture.size()));
+        movi += chunk("00dc", picture);
+    }
+
+    QByteArray avih;
+    put32(avih, quint32(1000000 / fps)); // microseconds a frame
+    put32(avih, largest * quint32(fps));
+    put32(avih, 0);
+    put32(avih, 0x10); // has an index
+    put32(avih, quint32(frames));
+    put32(avih, 0);
+    put32(avih, 1); // streams
+    put32(avih, largest);
+    put32(avih, quint32(width));
+    put32(avih, quint32(height));
+    for (int i = 0; i < 4; ++i)
+        put32(avih, 0);
+
+    QByteArray strh("vidsMJPG", 8);
+    put32(strh, 0);
+    put16(strh, 0);
+    put16(strh, 0);
+    put32(strh, 0);
+    put32(strh, 1);            // scale
+    put32(strh, quint32(fps)); // rate
+    put32(strh, 0);
+    put32(strh, quint32(frames));
+    put32(strh, largest);
+    put32(strh, 0xFFFFFFFF); // quality: the default
+    put32(strh, 0);
+    put16(strh, 0);
+    put16(strh, 0);
+    put16(strh, quint16(width));
+    put16(strh, quint16(height));
+
+    QByteArray strf;
+    put32(strf, 40);
+    put32(strf, quint32(width));
+    put32(strf, quint32(height));
+    put16(strf, 1);
+    put16(strf, 24);
+    strf += QByteArray("MJPG", 4);
+    put32(strf, quint32(width * height * 3));
+    for (int i = 0; i < 4; ++i)
+        put32(strf, 0);
+
+    const QByteArray header = list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
+    const QByteArray body = QByteArray("AVI ", 4) + header + list("movi", movi.mid(4)) + chunk("idx1", index);
+    QByteArray out("RIFF", 4);
+    put32(out, quint32(body.size()));
+    return out + body;
+}
+
+QByteArray seededPoster(const QString &name, int width, int height)
+{
+    return jpeg(frameOf(name, 0, 24, width, height));
+}
+
+void installReels(FakeService &service, ViewerOf viewerOf)
+{
+    drawClips();
+    auto store = std::make_shared<Store>();
+    seedAround(*store);
+
+    auto outside = std::make_shared<Outside>();
+    outside->profile = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/users/x"));
+    outside->thread = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/reels/1/comments"));
+    const Handler addComment = service.handlerFor(QStringLiteral("POST"), QStringLiteral("/reels/1/comments"));
+
+    using Route = std::function<FakeResponse(Scope &)>;
+    FakeService *host = &service;
+    auto on = [host, store, outside, viewerOf](const char *method, const char *pattern, Route handler) {
+        host->on(QLatin1String(method), QLatin1String(pattern), [store, outside, viewerOf, handler](const LoggedRequest &r) {
+            const auto viewer = viewerOf(r);
+            if (!viewer)
+                return refusal(401, "Требуется вход.");
+            meet(*store, *viewer);
+            Scope scope{*store, *outside, r, *viewer, {}};
+            return handler(scope);
+        });
+    };
+    // Routes on one reel the viewer may see, named by the second segment.
+    using ReelRoute = std::function<FakeResponse(Scope &, StoredReel &)>;
+    auto onReel = [on](const char *method, const char *pattern, ReelRoute handler) {
+        on(method, pattern, [handler](Scope &s) {
+            const auto found = s.all.reels.find(segment(s.r, 1).toLongLong());
+            if (found == s.all.reels.end())
+                return reelMissing();
+            if (auto shut = shutFrom(s, found->ownerId))
+                return *shut;
+            return handler(s, *found);
+        });
+    };
+
+    // ---- lists
+
+    on("GET", "/reels", [](Scope &s) {
+        const QList<qint64> ids = newestFirst(s, [&s](const StoredReel &reel) { return !shutFrom(s, reel.ownerId); });
+        return FakeResponse::ok(reelPage(s, ids, pageAsked(s.r)));
+    });
+    on("GET", "/users/:username/reels", [](Scope &s) {
+        const Owner owner = ownerNamed(s, segment(s.r, 1));
+        if (owner.refused)
+            return *owner.refused;
+        const QList<qint64> ids = newestFirst(s, [&owner](const StoredReel &reel) { return reel.ownerId == owner.id; });
+        return FakeResponse::ok(reelPage(s, ids, pageAsked(s.r)));
+    });
+
+    // ---- one reel
+
+    onReel("GET", "/reels/:id", [](Scope &s, StoredReel &reel) {
+        return FakeResponse::ok(Json{{"data", reelJson(s, reel)}});
+    });
+    onReel("POST", "/reels/:id/view", [](Scope &, StoredReel &reel) {
+        reel.views += 1;
+        return FakeResponse::ok(Json{{"views_count", reel.views}});
+    });
+    onReel("DELETE", "/reels/:id", [](Scope &s, StoredReel &reel) {
+        if (reel.ownerId != s.me())
+            return noRights();
+        const qint64 id = reel.id;
+        s.all.reels.remove(id);
+        for (QList<qint64> &marks : s.all.bookmarks)
+            marks.removeAll(id);
+        return noContent();
+    });
+
+    on("POST", "/reels", [](Scope &s) {
+        const MultipartPart *video = nullptr;
+        for (const MultipartPart &part : s.r.parts) {
+            if (part.name == QLatin1String("video") && !part.fileName.isEmpty())
+                video = &part;
+        }
+        QMap<QString, QString> errors;
+        if (!video || video->data.isEmpty())
+            errors.insert(QStringLiteral("video"), QStringLiteral("Выберите видео."));
+        else if (video->data.size() > kMaxBytes)
+            errors.insert(QStringLiteral("video"), QStringLiteral("Видео больше 200 МБ."));
+        else if (!QStringList{"mp4", "webm", "mov", "avi"}.contains(suffixOfName(video->fileName)))
+            errors.insert(QStringLiteral("video"), QStringLiteral("Нужен файл mp4, webm или mov."));
+        const QString caption = s.r.field(QStringLiteral("caption")).trimmed();
+        if (caption.size() > kCaptionMax)
+            errors.insert(QStringLiteral("caption"), QStringLiteral("Подпись не длиннее 500 знаков."));
+        if (!errors.isEmpty())
+            return invalid(errors);
+        StoredReel reel;
+        reel.id = s.all.nextId++;
+        reel.ownerId = s.me();
+        reel.caption = caption;
+        reel.video = QStringLiteral("upload-%1.%2").arg(reel.id).arg(suffixOfName(video->fileName));
+        s.all.files.insert(reel.video, video->data);
+        // The poster comes once the service has looked at the video: a
+        // frame of a clip of the same seed.
+        const QString posterFile = QStringLiteral("upload-%1.jpg").arg(reel.id);
+        s.all.files.insert(posterFile, jpeg(frameOf(reel.video, 0, 24, 270, 480)));
+        reel.poster = posterFile;
+        reel.createdSecs = nowSecs();
+        reel.processingUntil = nowSecs() + kProcessingSecs;
+        s.all.reels.insert(reel.id, reel);
+        return FakeResponse::withStatus(201, Json{{"data", reelJson(s, reel)}});
+    });
+
+    // ---- reactions; they take over the feed's, which knew no reels
+
+    onReel("POST", "/reels/:id/reactions", [](Scope &s, StoredReel &reel) {
+        const Json body = bodyOf(s.r);
+        std::optional<QString> emoji;
+        if (body.contains("emoji") && body["emoji"].is_string())
+            emoji = QString::fromStdString(body["emoji"].get<std::string>());
+        const std::optional<QString> mine = reactionOf(reel, s.me());
+        // The service's toggle: no emoji flips the heart, the own emoji
+        // takes the reaction back, another replaces it.
+        const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(kHeart))
+                                                   : (emoji == mine ? std::nullopt : emoji);
+        reel.reactions.removeIf([&s](const auto &reaction) { return reaction.first == s.me(); });
+        if (next)
+            reel.reactions.prepend({s.me(), *next});
+        return FakeResponse::ok(reactionState(reel, s.me()));
+    });
+    onReel("GET", "/reels/:id/reactions", [](Scope &s, StoredReel &reel) {
+        const int page = pageAsked(s.r);
+        Json data = Json::array();
+        for (const auto &[who, emoji] : reel.reactions.mid(qsizetype(page - 1) * kReactorsPerPage, kReactorsPerPage))
+            data.push_back({{"emoji", str(emoji)}, {"user", userJson(s.all, who)}});
+        const qsizetype total = reel.reactions.size();
+        return FakeResponse::ok(Json{{"data", data},
+                                     {"meta",
+                                      {{"current_page", page},
+                                       {"last_page", qMax<qsizetype>(1, (total + kReactorsPerPage - 1) / kReactorsPerPage)},
+                                       {"per_page", kReactorsPerPage},
+                                       {"total", total}}}});
+    });
+
+    // ---- comment threads: only of reels that are there and open to the
+    // viewer; the threads themselves are the comments'
+
+    for (const char *method : {"GET", "POST"}) {
+        const Handler earlier = QLatin1String(method) == QLatin1String("GET") ? outside->thread : addComment;
+        onReel(method, "/reels/:id/comments", [earlier](Scope &s, StoredReel &) {
+            return earlier ? earlier(s.r) : refusal(404, "Комментарии недоступны.");
+        });
+    }
+
+    // ---- bookmarks of reels; every other kind goes on to the routes
+    // installed before
+
+    for (const char *method : {"POST", "DELETE"}) {
+        const bool mark = QLatin1String(method) == QLatin1String("POST");
+        const Handler earlier = service.handlerFor(QLatin1String(method), QStringLiteral("/bookmarks"));
+        service.on(QLatin1String(method), QStringLiteral("/bookmarks"),
+                   [store, outside, viewerOf, earlier, mark](const LoggedRequest &r) {
+                       const Json body = bodyOf(r);
+                       const auto viewer = viewerOf(r);
+                       if (body.value("type", Json()) != Json("reel") || !viewer)
+                           return earlier ? earlier(r) : refusal(404, "Не найдено.");
+                       meet(*store, *viewer);
+                       Scope s{*store, *outside, r, *viewer, {}};
+                       const Json id = body.value("id", Json());
+                       const auto reel = s.all.reels.constFind(id.is_number_integer() ? id.get<qint64>() : 0);
+                       if (reel == s.all.reels.cend())
+                           return reelMissing();
+                       if (auto shut = shutFrom(s, reel->ownerId))
+                           return *shut;
+                       QList<qint64> &marks = s.all.bookmarks[s.me()];
+                       marks.removeAll(reel->id);
+                       if (mark)
+                           marks.prepend(reel->id);
+                       return noContent();
+                   });
+    }
+    const Handler earlierList = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/bookmarks"));
+    service.on(QStringLiteral("GET"), QStringLiteral("/bookmarks"), [store, outside, viewerOf, earlierList](const LoggedRequest &r) {
+        const auto viewer = viewerOf(r);
+        if (r.queryValue(QStringLiteral("type")) != QLatin1String("reel") || !viewer)
+            return earlierList ? earlierList(r) : refusal(404, "Не найдено.");
+        meet(*store, *viewer);
+        Scope s{*store, *outside, r, *viewer, {}};
+        QList<qint64> marks = s.all.bookmarks.value(s.me());
+        marks.removeIf([&s](qint64 id) { return !s.all.reels.contains(id); });
+        const int page = pageAsked(r);
+        Json data = Json::array();
+        for (qint64 id : marks.mid(qsizetype(page - 1) * kPerPage, kPerPage)) {
+            data.push_back({{"id", id},
+                            {"type", "reel"},
+                            {"created_at", str(when(nowSecs()))},
+                            {"reel", reelJson(s, s.all.reels.value(id))}});
+        }
+        return FakeResponse::ok(Json{{"data", data}, {"meta", metaOf(page, marks.size())}});
+    });
+
+    // ---- the clips and posters (outside /api/v1, open to anyone)
+
+    service.on(QStringLiteral("GET"), QStringLiteral("/storage/reels/:name"), [store](const LoggedRequest &r) {
+        const QString name = r.path.section(QLatin1Char('/'), -1);
+        auto found = drawn().files.constFind(name);
+        if (found == drawn().files.cend()) {
+            found = store->files.constFind(name);
+            if (found == store->files.cend())
+                return FakeResponse::withStatus(404);
+        }
+        return fileAnswer(*found, name, r);
+    });
+}
+
+} // namespace pelm::testing
