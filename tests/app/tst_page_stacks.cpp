@@ -80,26 +80,15 @@ private slots:
         QCOMPARE(PageStackModel::screenUrlFor(routeName).fileName(), file);
     }
 
-    // Every route's screen is a file of the module, or one of the screens
-    // that come with later features (and only while none of them has a
-    // file, so the list shrinks as they land).
+    // Every route's screen is a file of one of the modules.
     void everyRouteHasItsScreen()
     {
-        static const QStringList later{
-            "ReelsScreen", "ReelUploadScreen",
-            "ReelGridScreen",
-            "StoryCreateScreen",
-            "CommunitiesScreen", "CommunityFormScreen", "CommunityScreen", "InviteScreen", "SuggestedPostsScreen",
-            "EventFormScreen", "EventScreen", "DiscussionFormScreen", "DiscussionScreen", "JoinByLinkScreen"};
         const QStringList screens = AppRouter::screenNames();
         QCOMPARE(screens.size(), 56);
         for (const QString &screen : screens) {
-            const bool built = PageStackModel::screenUrlFor(screen).fileName() == screen + ".qml";
-            QVERIFY2(built != later.contains(screen),
-                     qPrintable(screen + (built ? " has a file: take it off the list" : " has no file")));
+            QVERIFY2(PageStackModel::screenUrlFor(screen).fileName() == screen + ".qml",
+                     qPrintable(screen + " has no file"));
         }
-        for (const QString &screen : later)
-            QVERIFY2(screens.contains(screen), qPrintable(screen + " is no route's screen"));
     }
 
     // What a route hands its screen must land on a property the screen
@@ -114,7 +103,11 @@ private slots:
               "/users/u/articles", "/reset-password/t?email=e", "/settings/blocked", "/settings/hidden/posts",
               "/photos/7", "/albums/3", "/users/u/albums", "/users/u/photos", "/notifications", "/friends", "/users/u/friends",
               "/friends/lists", "/friends/lists/9/members", "/profile/edit",
-              "/profile", "/users/u"})
+              "/profile", "/users/u", "/communities", "/communities/new", "/communities/c", "/communities/c?tab=2",
+              "/communities/c/edit", "/communities/c/invite", "/communities/c/suggested", "/communities/c/events/new",
+              "/communities/c/events/5", "/communities/c/events/5/edit", "/communities/c/discussions/new",
+              "/communities/c/discussions/3", "/communities/c/discussions/3/edit", "/join/abc", "/stories/new",
+              "/reels", "/reels/new", "/reels/4", "/users/u/reels"})
             QTest::newRow(location) << QString::fromLatin1(location);
     }
 

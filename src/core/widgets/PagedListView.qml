@@ -69,10 +69,33 @@ ListView {
             pages.scrolled(pagingDistance())
     }
 
+    // Until the user first moves the list, views above the rows that grow
+    // once their own data arrives (a card, a strip, a tray) push the rows
+    // down instead of scrolling the top out of sight.
+    property bool keepsTop: true
+
+    function holdTop() {
+        if (keepsTop && !moving)
+            contentY = originY - topMargin
+    }
+
     model: pages
     clip: true
     activeFocusOnTab: false
     onContentYChanged: followPaging()
+    onMovementStarted: keepsTop = false
+    onOriginYChanged: {
+        if (keepsTop)
+            topHold.restart()
+    }
+
+    // After the layout that moved the top has settled.
+    Timer {
+        id: topHold
+
+        interval: 0
+        onTriggered: list.holdTop()
+    }
 
     ContentAlign {
         id: align
@@ -100,6 +123,10 @@ ListView {
             height: list.above ? list.above.height : 0
             visible: list.above !== null
             children: list.above ? [list.above] : []
+            onHeightChanged: {
+                if (list.keepsTop)
+                    topHold.restart()
+            }
 
             Binding {
                 target: list.above
