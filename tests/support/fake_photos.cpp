@@ -1,5 +1,7 @@
 #include "support/fake_photos.h"
 
+#include "support/fake_media_kit.h"
+
 #include "support/fake_answers.h"
 
 #include <QBuffer>
@@ -34,43 +36,6 @@ constexpr qint64 kBlockedAccounts = 90;
 constexpr qint64 kBlock = 100;
 
 const QString kHeart = QStringLiteral("\u2764\uFE0F");
-
-// ---- who takes and likes the photos: people of the people fake
-
-struct Someone {
-    qint64 id;
-    const char *name;
-    const char *username;
-    const char *avatar; // a seeded picture under "/storage/posts/", or ""
-};
-
-const QList<Someone> &people()
-{
-    static const QList<Someone> all{
-        {101, "Мария Иванова", "maria", ""},      {102, "Дмитрий Ковалёв", "dima", ""},
-        {103, "Ольга Петрова", "olga", ""},       {109, "Екатерина Волкова", "kate", "avatar-kate.png"},
-        {115, "Сергей Лебедев", "sergey", "avatar-sergey.png"}, {116, "Ирина Зайцева", "irina", "avatar-irina.png"},
-    };
-    return all;
-}
-
-const Someone *personById(qint64 id)
-{
-    for (const Someone &p : people()) {
-        if (p.id == id)
-            return &p;
-    }
-    return nullptr;
-}
-
-const Someone *personByName(const QString &username)
-{
-    for (const Someone &p : people()) {
-        if (QLatin1String(p.username) == username)
-            return &p;
-    }
-    return nullptr;
-}
 
 // The communities whose pages carry photos, as the communities fake names them.
 struct Club {
@@ -164,24 +129,6 @@ struct Scope {
 };
 
 // The request, turned into a plain "GET" of `path`: the viewer stays.
-LoggedRequest asGet(const LoggedRequest &r, const QString &path, const QString &query = {})
-{
-    LoggedRequest probe = r;
-    probe.method = QStringLiteral("GET");
-    probe.path = path;
-    probe.fullPath = path;
-    probe.query = QUrlQuery(query);
-    probe.body.clear();
-    probe.json.reset();
-    probe.parts.clear();
-    return probe;
-}
-
-int pageAsked(const LoggedRequest &r)
-{
-    return qMax(1, r.queryValue(QStringLiteral("page")).toInt());
-}
-
 qint64 idAt(const LoggedRequest &r, int index)
 {
     return segment(r, index).toLongLong();
@@ -336,7 +283,7 @@ QString usernameOf(const Store &all, qint64 id)
 {
     if (const auto account = all.accounts.constFind(id); account != all.accounts.cend())
         return account->username;
-    if (const Someone *p = personById(id))
+    if (const SeededPerson *p = seededPersonById(id))
         return QString::fromUtf8(p->username);
     return {};
 }
@@ -350,7 +297,7 @@ Json userJson(const Store &all, qint64 id)
             json["username"] = str(account->username);
         const auto avatar = all.photos.constFind(all.avatars.value(id));
         json["avatar_url"] = avatar != all.photos.cend() ? Json(str(avatar->url)) : Json();
-    } else if (const Someone *p = personById(id)) {
+    } else if (const SeededPerson *p = seededPersonById(id)) {
         json = Json{{"id", id}, {"name", p->name}, {"username", p->username}};
         json["avatar_url"] = *p->avatar ? Json(std::string("/storage/posts/") + p->avatar) : Json();
     } else {
@@ -794,7 +741,7 @@ Owner ownerNamed(Scope &s, const QString &username)
         if (answer.status == 200 && data.is_object() && data.contains("id") && data["id"].is_number_integer())
             return {data["id"].get<qint64>(), std::nullopt};
     }
-    if (const Someone *p = personByName(username))
+    if (const SeededPerson *p = seededPersonByName(username))
         return {p->id, std::nullopt};
     for (const Account &account : std::as_const(s.all.accounts)) {
         if (!username.isEmpty() && account.username == username)

@@ -1,5 +1,7 @@
 #include "support/fake_reels.h"
 
+#include "support/fake_media_kit.h"
+
 #include "support/fake_answers.h"
 
 #include <QBuffer>
@@ -139,43 +141,6 @@ void drawClips()
     }
 }
 
-// ---- who makes the clips: people of the people fake
-
-struct Someone {
-    qint64 id;
-    const char *name;
-    const char *username;
-    const char *avatar; // a seeded picture under "/storage/posts/", or ""
-};
-
-const QList<Someone> &people()
-{
-    static const QList<Someone> all{
-        {101, "Мария Иванова", "maria", ""},      {102, "Дмитрий Ковалёв", "dima", ""},
-        {103, "Ольга Петрова", "olga", ""},       {109, "Екатерина Волкова", "kate", "avatar-kate.png"},
-        {115, "Сергей Лебедев", "sergey", "avatar-sergey.png"}, {116, "Ирина Зайцева", "irina", "avatar-irina.png"},
-    };
-    return all;
-}
-
-const Someone *personById(qint64 id)
-{
-    for (const Someone &p : people()) {
-        if (p.id == id)
-            return &p;
-    }
-    return nullptr;
-}
-
-const Someone *personByName(const QString &username)
-{
-    for (const Someone &p : people()) {
-        if (QLatin1String(p.username) == username)
-            return &p;
-    }
-    return nullptr;
-}
-
 // ---- the store
 
 struct StoredReel {
@@ -228,24 +193,6 @@ struct Scope {
     qint64 me() const { return viewer.id; }
 };
 
-LoggedRequest asGet(const LoggedRequest &r, const QString &path, const QString &query = {})
-{
-    LoggedRequest probe = r;
-    probe.method = QStringLiteral("GET");
-    probe.path = path;
-    probe.fullPath = path;
-    probe.query = QUrlQuery(query);
-    probe.body.clear();
-    probe.json.reset();
-    probe.parts.clear();
-    return probe;
-}
-
-int pageAsked(const LoggedRequest &r)
-{
-    return qMax(1, r.queryValue(QStringLiteral("page")).toInt());
-}
-
 FakeResponse reelMissing()
 {
     return refusal(404, "Клип не найден.");
@@ -260,7 +207,7 @@ QString usernameOf(const Store &all, qint64 id)
 {
     if (const auto account = all.accounts.constFind(id); account != all.accounts.cend())
         return account->username;
-    if (const Someone *p = personById(id))
+    if (const SeededPerson *p = seededPersonById(id))
         return QString::fromUtf8(p->username);
     return {};
 }
@@ -273,7 +220,7 @@ Json userJson(const Store &all, qint64 id)
             json["username"] = str(account->username);
         return json;
     }
-    if (const Someone *p = personById(id)) {
+    if (const SeededPerson *p = seededPersonById(id)) {
         return Json{{"id", id},
                     {"name", p->name},
                     {"username", p->username},
@@ -469,7 +416,7 @@ void seedAround(Store &all)
     const QStringList emojis{kHeart, QStringLiteral("🔥"), QStringLiteral("😂"), QStringLiteral("👍")};
     for (auto it = all.reels.begin(); it != all.reels.end(); ++it) {
         int i = 0;
-        for (const Someone &p : people()) {
+        for (const SeededPerson &p : seededPeople()) {
             if (p.id != it->ownerId && (it->id + p.id) % 3 != 0)
                 it->reactions.append({p.id, emojis.at(int((it->id + p.id + i) % emojis.size()))});
             ++i;
@@ -518,7 +465,7 @@ Owner ownerNamed(Scope &s, const QString &username)
         if (answer.status == 200 && data.is_object() && data.contains("id") && data["id"].is_number_integer())
             return {data["id"].get<qint64>(), std::nullopt};
     }
-    if (const Someone *p = personByName(username))
+    if (const SeededPerson *p = seededPersonByName(username))
         return {p->id, std::nullopt};
     for (const Account &account : std::as_const(s.all.accounts)) {
         if (!username.isEmpty() && account.username == username)

@@ -1,5 +1,7 @@
 #include "support/fake_stories.h"
 
+#include "support/fake_media_kit.h"
+
 #include "support/fake_answers.h"
 #include "support/fake_photos.h"
 
@@ -36,12 +38,7 @@ const QStringList &presetKeys()
 
 // ---- the people: those of the people fake, and a few more who only watch
 
-struct Someone {
-    qint64 id;
-    const char *name;
-    const char *username;
-    const char *avatar; // a seeded picture under "/storage/posts/", or ""
-};
+using Someone = SeededPerson;
 
 const QList<Someone> &authors()
 {
