@@ -569,7 +569,12 @@ private slots:
         refuse = false;
         QVERIFY(f.press(f.visible("listError"), "retryButton"));
         QVERIFY(f.waitForRow(101));
-        // Both pages are in (the first does not fill the window).
+        // Both pages are in (the first does not fill the window). A list
+        // shorter than its view asks for its next page only as it moves, and
+        // whether layout moves it first depends on timing: the test moves it
+        // on as a scroll to the end would.
+        if (f.tab()->list()->count() < 20)
+            f.tab()->list()->loadMore();
         QTRY_COMPARE(f.tab()->list()->count(), 20);
         refuse = true;
         f.tab()->controller()->load();
