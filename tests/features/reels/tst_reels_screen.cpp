@@ -67,6 +67,16 @@ struct PlayerFixture : ScreenFixture {
     void key(Qt::Key key) { QTest::keyClick(&harness->window(), key); }
     QQuickItem *slide(qint64 id) { return findItem(screen, QStringLiteral("reelSlide:%1").arg(id)); }
     QQuickItem *inSlide(qint64 id, const char *name) { return findItem(slide(id), QLatin1String(name)); }
+    // The player over the fake service's real clips, as Анна.
+    ReelsPage *openOverClips()
+    {
+        installReels(service, [](const LoggedRequest &) {
+            return std::optional<FeedViewer>(FeedViewer{7, QStringLiteral("Анна Смирнова"), QStringLiteral("anna")});
+        });
+        return openPlayer();
+    }
+    // The video player of one page, if it has one now.
+    QObject *playerIn(qint64 id) { return findObject(slide(id), QStringLiteral("reelPlayer")); }
     // The video players made now, over every page.
     int players() const { return int(findAll(screen, QStringLiteral("reelPlayer")).size()); }
 };
@@ -266,7 +276,11 @@ private slots:
         QWheelEvent again(centre, centre, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(&f.harness->window(), &again);
         QCOMPARE(playback->currentIndex(), 1);
-        QTest::qWait(350);
+        // The next turn, once the pause after this one is over (on a loaded
+        // machine its timer may fire late).
+        QObject *pause = f.find("reelWheelPause");
+        QVERIFY(pause && pause->property("running").toBool());
+        QTRY_VERIFY(!pause->property("running").toBool());
         QWheelEvent up(centre, centre, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(&f.harness->window(), &up);
         QCOMPARE(playback->currentIndex(), 0);
@@ -492,10 +506,7 @@ private slots:
     void onlyTheCurrentAndTheNextHoldPlayers()
     {
         PlayerFixture f;
-        installReels(f.service, [](const LoggedRequest &) {
-            return std::optional<FeedViewer>(FeedViewer{7, QStringLiteral("Анна Смирнова"), QStringLiteral("anna")});
-        });
-        ReelsPage *page = f.openPlayer();
+        ReelsPage *page = f.openOverClips();
         QVERIFY(page);
         page->playback()->setViewDelay(300);
         QTRY_VERIFY(page->pages() && page->pages()->count() >= 3);
@@ -523,6 +534,35 @@ private slots:
         QCOMPARE(f.service.count("POST", QStringLiteral("/reels/%1/view").arg(second)), 0);
         // The count shown is the service's.
         QTRY_COMPARE(page->list()->find(fourth)->viewsCount, seen + 1);
+    }
+
+    // A player is kept a moment after its page lets it go; taken back in that
+    // moment, it is the page's again and plays, and only after the moment
+    // does a page let go hold none.
+    void aPlayerTakenBackAtOncePlaysAgain()
+    {
+        PlayerFixture f;
+        ReelsPage *page = f.openOverClips();
+        QVERIFY(page);
+        QTRY_VERIFY(page->pages() && page->pages()->count() >= 3);
+        const qint64 first = page->list()->reels().at(0).id;
+        QTRY_VERIFY_WITH_TIMEOUT(page->playback()->pageOf(double(first))->playing(), 15000);
+        QObject *player = f.playerIn(first);
+        QVERIFY(player);
+
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Down);
+        QVERIFY(!page->playback()->pageOf(double(first))->holdsPlayer());
+        QCOMPARE(f.playerIn(first), player);
+        f.key(Qt::Key_Up);
+        f.key(Qt::Key_Up);
+        QTRY_VERIFY(page->playback()->pageOf(double(first))->playing());
+        QCOMPARE(f.playerIn(first), player);
+
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Down);
+        QTRY_VERIFY(!f.playerIn(first));
+        QTRY_COMPARE(f.players(), 2);
     }
 };
 

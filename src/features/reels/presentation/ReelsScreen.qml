@@ -177,6 +177,7 @@ FocusScope {
         Timer {
             id: wheelPause
 
+            objectName: "reelWheelPause"
             interval: 300
         }
     }

@@ -202,7 +202,8 @@ void ReelPlayback::playerReady(double reelId)
 void ReelPlayback::playerFailed(double reelId)
 {
     ReelPageState *page = existingPage(qint64(reelId));
-    if (!page || page->m_failed)
+    // A player kept a moment after its page let it go says nothing of the page.
+    if (!page || !page->holdsPlayer())
         return;
     page->m_failed = true;
     page->m_ready = false;

@@ -25,6 +25,23 @@ Item {
     readonly property bool processing: pageState !== null && pageState.processing
     readonly property bool ready: pageState !== null && pageState.ready
     readonly property bool paused: pageState !== null && pageState.paused
+    readonly property bool holdsPlayer: pageState !== null && pageState.holdsPlayer
+
+    // A player the page lets go is paused and kept a moment before it goes:
+    // a pipeline taken down while a seek or its stream is still in flight
+    // can hang the media backend for good, and paging fast does just that.
+    onHoldsPlayerChanged: {
+        if (holdsPlayer)
+            playerGrace.stop()
+        else if (player.item !== null)
+            playerGrace.restart()
+    }
+
+    Timer {
+        id: playerGrace
+
+        interval: 1000
+    }
 
     objectName: "reelSlide:" + reelId
     clip: true
@@ -51,7 +68,7 @@ Item {
 
         objectName: "reelPlayerSlot"
         anchors.fill: parent
-        active: root.pageState !== null && root.pageState.holdsPlayer
+        active: root.holdsPlayer || playerGrace.running
         sourceComponent: videoComponent
     }
 
@@ -115,10 +132,31 @@ Item {
             Connections {
                 target: root.pageState
 
-                // Leaving a reel takes it back to its start.
+                // Leaving a reel takes it back to its start. A player about
+                // to go is not sought: taken down with its seek still
+                // flushing, the media backend can hang for good.
                 function onRewind() {
                     media.pause()
+                    if (root.pageState.holdsPlayer)
+                        media.setPosition(0)
+                }
+            }
+
+            // Taken back within its grace, the player is the page's again:
+            // from the start, and ready as soon as it was.
+            Connections {
+                target: root
+
+                function onHoldsPlayerChanged() {
+                    if (!root.holdsPlayer)
+                        return
                     media.setPosition(0)
+                    if (media.mediaStatus === MediaPlayer.LoadedMedia || media.mediaStatus === MediaPlayer.BufferedMedia
+                            || media.mediaStatus === MediaPlayer.BufferingMedia || media.mediaStatus === MediaPlayer.EndOfMedia)
+                        root.playback.playerReady(root.reelId)
+                    else if (media.mediaStatus === MediaPlayer.InvalidMedia)
+                        root.playback.playerFailed(root.reelId)
+                    stage.follow()
                 }
             }
         }
