@@ -240,7 +240,10 @@ private slots:
         QVERIFY(!page->avatarFile());
         page->save();
         QTRY_VERIFY(!page->saving());
-        for (const MultipartPart &part : f.service.last("POST", "/communities")->parts)
+        // Held here: a loop over a member of the returned copy would outlive it.
+        const std::optional<LoggedRequest> sent = f.service.last("POST", "/communities");
+        QVERIFY(sent);
+        for (const MultipartPart &part : sent->parts)
             QVERIFY2(part.fileName.isEmpty(), qPrintable(part.name));
     }
 
