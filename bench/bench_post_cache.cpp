@@ -7,8 +7,8 @@
 
 #include "core/models/paged_list_model.h"
 #include "core/models/post.h"
-#include "shared/application/post_cache.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_cache.h"
+#include "posts/application/post_list_controller.h"
 #include "screen_bench.h"
 
 #include <QHash>

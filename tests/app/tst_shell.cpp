@@ -4,7 +4,7 @@
 
 #include "app/page_stacks.h"
 #include "app/router/app_router.h"
-#include "app/theme/theme.h"
+#include "theme/theme.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/snack_bar_controller.h"

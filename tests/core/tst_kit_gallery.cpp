@@ -1,7 +1,7 @@
 // Renders the widget gallery offscreen in both brightnesses. With
 // PELM_GALLERY_OUT set, the two pictures are saved there for review.
 
-#include "app/theme/theme.h"
+#include "theme/theme.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QDir>

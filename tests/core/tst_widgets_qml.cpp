@@ -1,7 +1,7 @@
 // Behaviour of the kit's views: states, counts, layout rules.
 
-#include "app/theme/app_colors.h"
-#include "app/theme/theme.h"
+#include "theme/app_colors.h"
+#include "theme/theme.h"
 #include "core/widgets/box_shadow_item.h"
 #include "core/widgets/icon_image_provider.h"
 

@@ -3,8 +3,8 @@
 #include "core/providers/root_providers.h"
 // The colour sets, their blending and the theme's mode switching.
 
-#include "app/theme/app_colors.h"
-#include "app/theme/theme.h"
+#include "theme/app_colors.h"
+#include "theme/theme.h"
 
 #include <QSignalSpy>
 #include <QtTest>

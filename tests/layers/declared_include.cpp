@@ -1,3 +1,3 @@
 // Compiled as the settings module would be: the shared views are declared,
 // so their headers are found.
-#include "shared/application/post_cache.h"
+#include "posts/application/post_cache.h"

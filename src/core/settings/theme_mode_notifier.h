@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/theme_mode_store.h"
+#include "theme/theme_mode_store.h"
 #include "core/settings/app_settings_storage.h"
 #include "core/utils/job.h"
 

@@ -3,8 +3,8 @@
 // article's own toggles with their undo.
 #include "articles_fixture.h"
 
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
 
 #include <QTemporaryDir>
 #include <QTest>

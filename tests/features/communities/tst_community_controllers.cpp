@@ -16,8 +16,8 @@
 #include "features/communities/application/discussion_list_controller.h"
 #include "features/communities/application/event_controller.h"
 #include "features/communities/application/events_list_controller.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 

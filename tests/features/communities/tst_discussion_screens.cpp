@@ -12,7 +12,7 @@
 #include "features/communities/application/discussion_list_controller.h"
 #include "features/communities/presentation/discussion_page.h"
 #include "features/communities/presentation/discussions_tab_model.h"
-#include "shared/presentation/comments_panel_model.h"
+#include "posts/presentation/comments_panel_model.h"
 #include "support/fake_answers.h"
 
 #include <QQuickItem>

@@ -10,8 +10,8 @@
 #include "features/communities/application/community_controller.h"
 #include "features/communities/presentation/suggested_posts_page.h"
 #include "features/feed/feed_fixture.h"
-#include "shared/application/post_cache.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_cache.h"
+#include "posts/application/post_list_controller.h"
 #include "support/fake_answers.h"
 
 #include <QQuickItem>

@@ -3,9 +3,9 @@
 // Comment threads over the real client and the fake service, beside the
 // post cache whose counts they move.
 #include "feed_fixture.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/application/comments_controller.h"
-#include "shared/data/comments_repository.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/application/comments_controller.h"
+#include "posts/data/comments_repository.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // failures, the read-only note, the empty and failed threads, the menu's
 // delete and report, the order, and the comments sheet.
 #include "comments_fixture.h"
-#include "shared/presentation/comments_panel_model.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/presentation/comments_panel_model.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>

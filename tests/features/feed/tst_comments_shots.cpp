@@ -3,8 +3,8 @@
 // and a failed thread), the comments sheet and the report sheet, in both
 // themes, wide and narrow, to PNG files under $PELM_SHOT_DIR.
 #include "comments_fixture.h"
-#include "shared/presentation/comments_panel_model.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/presentation/comments_panel_model.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 #include "support/qml_harness.h"
 #include "support/shots.h"
 

@@ -5,9 +5,9 @@
 // post screen's load with and without a cached post.
 #include "feed_fixture.h"
 #include "features/feed/application/feed_new_count_controller.h"
-#include "shared/application/post_cache.h"
+#include "posts/application/post_cache.h"
 #include "features/feed/presentation/feed_page.h"
-#include "shared/presentation/post_list_page.h"
+#include "posts/presentation/post_list_page.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>

@@ -1,8 +1,8 @@
 // The feed's shared sheets as their callers open them: the report sheet and
 // what it hands back, the reaction picker, and the pages of the reactors
 // sheet with its empty, failed and paged states.
-#include "shared/data/comments_repository.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/data/comments_repository.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 // Post actions against the fake service: optimistic reactions and bookmarks
 // with their undo, taps that overtake each other, and the actions that wait
 // for the service.
-#include "shared/application/comment_count_bumps.h"
+#include "posts/application/comment_count_bumps.h"
 #include "feed_fixture.h"
 
 #include <QSignalSpy>

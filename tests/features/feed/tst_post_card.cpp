@@ -2,12 +2,12 @@
 // menu for each kind of viewer, the labels, the poll's voting in both modes,
 // and the card on screen with its menu's actions against the fake service.
 #include "feed_fixture.h"
-#include "shared/application/post_cache.h"
-#include "shared/presentation/widgets/attachment_layout.h"
-#include "shared/presentation/widgets/poll_view_model.h"
+#include "posts/application/post_cache.h"
+#include "posts/presentation/widgets/attachment_layout.h"
+#include "posts/presentation/widgets/poll_view_model.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/rounded_image_item.h"
-#include "shared/presentation/widgets/post_card_model.h"
+#include "posts/presentation/widgets/post_card_model.h"
 #include "support/screen_fixture.h"
 
 #include <QBuffer>

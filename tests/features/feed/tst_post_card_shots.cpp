@@ -3,9 +3,9 @@
 // preview, a repost, a poll before and after voting) and the skeleton, in
 // both themes, wide and narrow, to PNG files under $PELM_SHOT_DIR.
 #include "feed_fixture.h"
-#include "shared/application/post_cache.h"
-#include "shared/presentation/widgets/attachment_layout.h"
-#include "shared/presentation/widgets/post_card_model.h"
+#include "posts/application/post_cache.h"
+#include "posts/presentation/widgets/attachment_layout.h"
+#include "posts/presentation/widgets/post_card_model.h"
 #include "support/qml_harness.h"
 #include "support/shots.h"
 

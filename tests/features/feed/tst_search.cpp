@@ -4,7 +4,7 @@
 #include "features/feed/feed_fixture.h"
 #include "support/screen_fixture.h"
 
-#include "shared/application/post_cache.h"
+#include "posts/application/post_cache.h"
 #include "core/models/paged_list_model.h"
 #include "features/feed/presentation/search_page.h"
 

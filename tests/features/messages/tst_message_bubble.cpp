@@ -10,7 +10,7 @@
 #include "features/messages/presentation/widgets/message_bubble_model.h"
 #include "features/messages/presentation/widgets/shared_post_card.h"
 #include "features/messages/presentation/widgets/swipe_to_reply.h"
-#include "shared/application/post_cache.h"
+#include "posts/application/post_cache.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>

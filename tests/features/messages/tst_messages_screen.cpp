@@ -12,7 +12,7 @@
 #include "features/messages/presentation/message_texts.h"
 #include "features/messages/presentation/messages_page.h"
 #include "features/messages/presentation/recipient_picker.h"
-#include "shared/application/post_cache.h"
+#include "posts/application/post_cache.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>

@@ -14,8 +14,8 @@
 #include "features/photos/application/photo_controller.h"
 #include "features/photos/application/photo_list_controller.h"
 #include "features/photos/data/photos_repository.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
 #include "support/fake_service.h"
 #include "support/test_support.h"
 

@@ -2,9 +2,9 @@
 
 #include "features/articles/application/article_list_controller.h"
 #include "features/articles/data/articles_repository.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
-#include "shared/data/engagement_repository.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
+#include "posts/data/engagement_repository.h"
 
 namespace pelm {
 

@@ -2,7 +2,7 @@
 
 #include "core/utils/named_values.h"
 #include "features/articles/data/articles_repository.h"
-#include "shared/data/engagement_repository.h"
+#include "posts/data/engagement_repository.h"
 
 #include <stdexcept>
 

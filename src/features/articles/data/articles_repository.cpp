@@ -2,7 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/providers/root_providers.h"
-#include "shared/data/feed_requests.h"
+#include "posts/data/feed_requests.h"
 
 namespace pelm {
 

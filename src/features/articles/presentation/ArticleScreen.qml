@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Articles
 
 // One article: beside its comments on wide windows, above them on narrow

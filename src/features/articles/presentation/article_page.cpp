@@ -8,8 +8,8 @@
 #include "core/widgets/feedback.h"
 #include "features/articles/application/article_controller.h"
 #include "core/providers/session.h"
-#include "shared/data/engagement_repository.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/data/engagement_repository.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

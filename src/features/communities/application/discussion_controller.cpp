@@ -3,8 +3,8 @@
 #include "core/utils/clock.h"
 #include "features/communities/application/discussion_list_controller.h"
 #include "features/communities/data/communities_repository.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Communities
 
 // One discussion of a community with its replies. Wide windows: the

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Communities
 
 // One community event: when, where, what and who leads it, the viewer's

@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Communities
 
 // A community's queue of suggested posts, for those who run it: each post

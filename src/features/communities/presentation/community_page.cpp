@@ -6,7 +6,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/communities/application/community_controller.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_list_controller.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

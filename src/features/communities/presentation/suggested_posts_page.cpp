@@ -4,9 +4,9 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/communities/application/community_controller.h"
-#include "shared/application/post_actions.h"
-#include "shared/application/post_cache.h"
-#include "shared/data/posts_repository.h"
+#include "posts/application/post_actions.h"
+#include "posts/application/post_cache.h"
+#include "posts/data/posts_repository.h"
 
 #include <QQuickItem>
 

@@ -3,7 +3,7 @@
 #include "core/presentation/screen_model.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_list_controller.h"
 
 #include <QPointer>
 #include <QSet>

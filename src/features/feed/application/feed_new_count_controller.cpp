@@ -1,8 +1,8 @@
 #include "features/feed/application/feed_new_count_controller.h"
 
 #include "core/utils/poll_scheduler.h"
-#include "shared/application/post_list_controller.h"
-#include "shared/data/posts_repository.h"
+#include "posts/application/post_list_controller.h"
+#include "posts/data/posts_repository.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Feed
 
 // One post with its comments. Wide windows: the post on the left, the

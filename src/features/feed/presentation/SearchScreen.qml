@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Feed
 
 // The global search: the field in the header, the kind chips under it,

@@ -8,11 +8,11 @@
 #include "core/widgets/feedback.h"
 #include "core/providers/session.h"
 #include "features/feed/application/feed_scope.h"
-#include "shared/application/post_actions.h"
-#include "shared/application/post_cache.h"
-#include "shared/application/post_list_controller.h"
-#include "shared/data/posts_repository.h"
-#include "shared/presentation/widgets/poll_background.h"
+#include "posts/application/post_actions.h"
+#include "posts/application/post_cache.h"
+#include "posts/application/post_list_controller.h"
+#include "posts/data/posts_repository.h"
+#include "posts/presentation/widgets/poll_background.h"
 #include "features/friends/application/friend_lists_controller.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/suggestions_controller.h"
 #include "features/stories/application/stories_controller.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_list_controller.h"
 
 #include <QVariantMap>
 

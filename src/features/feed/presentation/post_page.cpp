@@ -1,8 +1,8 @@
 #include "features/feed/presentation/post_page.h"
 
 #include "core/network/api_exception.h"
-#include "shared/application/post_actions.h"
-#include "shared/application/post_cache.h"
+#include "posts/application/post_actions.h"
+#include "posts/application/post_cache.h"
 
 namespace pelm {
 

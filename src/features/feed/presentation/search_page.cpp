@@ -5,8 +5,8 @@
 #include "core/utils/named_values.h"
 #include "core/utils/text_format.h"
 #include "core/widgets/feedback.h"
-#include "shared/application/post_cache.h"
-#include "shared/data/posts_repository.h"
+#include "posts/application/post_cache.h"
+#include "posts/data/posts_repository.h"
 
 #include <QSet>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "features/feed/presentation/tag_page.h"
 
 #include "core/models/json_utils.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_list_controller.h"
 
 namespace pelm {
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Friends
 
 // The people around one user: the segment pills, the search with the online

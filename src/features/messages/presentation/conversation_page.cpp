@@ -11,7 +11,7 @@
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "features/messages/presentation/recipient_picker.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

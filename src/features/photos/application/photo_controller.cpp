@@ -3,9 +3,9 @@
 #include "core/config/env.h"
 #include "core/network/error_text.h"
 #include "features/photos/data/photos_repository.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
-#include "shared/data/engagement_repository.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
+#include "posts/data/engagement_repository.h"
 
 namespace pelm {
 

@@ -2,7 +2,7 @@
 
 #include "core/models/bookmark.h"
 #include "features/photos/data/photos_repository.h"
-#include "shared/data/engagement_repository.h"
+#include "posts/data/engagement_repository.h"
 
 #include <stdexcept>
 

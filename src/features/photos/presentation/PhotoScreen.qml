@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Window
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Photos
 
 // One photo full-screen on black: pinch, the wheel with Ctrl, a double

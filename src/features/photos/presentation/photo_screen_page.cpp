@@ -7,10 +7,10 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/photos/application/photo_controller.h"
-#include "shared/data/comments_source.h"
-#include "shared/data/engagement_repository.h"
-#include "shared/presentation/widgets/attachment_layout.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/data/comments_source.h"
+#include "posts/data/engagement_repository.h"
+#include "posts/presentation/widgets/attachment_layout.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

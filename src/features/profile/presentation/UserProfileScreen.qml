@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Profile
 
 // Another user's page by user name: the profile blocks above the wall with

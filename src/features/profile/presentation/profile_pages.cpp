@@ -10,8 +10,8 @@
 #include "core/widgets/feedback.h"
 #include "features/profile/application/user_profile_controller.h"
 #include "features/profile/presentation/profile_blocks.h"
-#include "shared/data/posts_repository.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/data/posts_repository.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "core/models/bookmark.h"
 #include "features/reels/data/reels_repository.h"
-#include "shared/application/comment_count_bumps.h"
-#include "shared/data/comments_source.h"
-#include "shared/data/engagement_repository.h"
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_source.h"
+#include "posts/data/engagement_repository.h"
 
 namespace pelm {
 

@@ -8,9 +8,9 @@
 #include "core/utils/text_format.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "shared/data/comments_source.h"
-#include "shared/data/engagement_repository.h"
-#include "shared/presentation/widgets/feed_sheets.h"
+#include "posts/data/comments_source.h"
+#include "posts/data/engagement_repository.h"
+#include "posts/presentation/widgets/feed_sheets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "core/navigation/app_routes.h"
 #include "core/widgets/feedback.h"
-#include "shared/application/post_actions.h"
-#include "shared/application/post_cache.h"
-#include "shared/data/posts_repository.h"
+#include "posts/application/post_actions.h"
+#include "posts/application/post_cache.h"
+#include "posts/data/posts_repository.h"
 
 #include <QUrl>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "core/models/paged_list_model.h"
 #include "core/presentation/screen_model.h"
 #include "core/utils/job.h"
-#include "shared/application/post_list_controller.h"
+#include "posts/application/post_list_controller.h"
 #include "features/friends/application/blocked_controller.h"
 #include "features/settings/application/account_settings_controller.h"
 #include "features/settings/presentation/settings_page.h"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Articles
 
 // Under the article: the reaction with its count, the comment count, share

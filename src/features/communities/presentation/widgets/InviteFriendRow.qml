@@ -1,7 +1,7 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 
 // A friend on the invitation screen: a tap, or the check box, picks them or
 // drops the pick; a friend already invited reads "уже приглашён", carries

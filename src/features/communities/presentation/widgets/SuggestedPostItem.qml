@@ -1,6 +1,6 @@
 import QtQuick
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 
 // One post of the suggestions queue: the post in full and, under it, the
 // buttons that publish it or reject it. Without its post (rejected, deleted)

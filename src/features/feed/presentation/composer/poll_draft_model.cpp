@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/text_format.h"
-#include "shared/presentation/widgets/poll_background.h"
+#include "posts/presentation/widgets/poll_background.h"
 
 namespace pelm {
 

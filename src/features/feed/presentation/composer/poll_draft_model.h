@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/data/posts_repository.h"
+#include "posts/data/posts_repository.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Messages
 
 // One message of a conversation as a row: the user's own at the right on

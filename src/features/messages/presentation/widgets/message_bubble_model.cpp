@@ -4,7 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "features/messages/application/private_files.h"
 #include "features/messages/presentation/message_texts.h"
-#include "shared/presentation/widgets/attachment_layout.h"
+#include "posts/presentation/widgets/attachment_layout.h"
 
 #include <QPointer>
 #include <QQuickItem>

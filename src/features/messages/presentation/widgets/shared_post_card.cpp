@@ -3,8 +3,8 @@
 #include "core/navigation/app_routes.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_exception.h"
-#include "shared/application/post_actions.h"
-#include "shared/application/post_cache.h"
+#include "posts/application/post_actions.h"
+#include "posts/application/post_cache.h"
 
 namespace pelm {
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtMultimedia
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Shared
+import Pelm.Posts
 import Pelm.Reels
 
 // One reel filling the player's page: its poster, the video over it while

@@ -1,0 +1,254 @@
+#include "posts/application/comments_controller.h"
+
+#include "posts/application/comment_count_bumps.h"
+#include "posts/data/comments_repository.h"
+
+#include <utility>
+
+namespace pelm {
+
+namespace {
+
+const QStringList &sortKeys()
+{
+    static const QStringList keys{QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("top")};
+    return keys;
+}
+
+// The viewer's reaction as the service confirmed it, or as it was before a
+// refused request: only the fields a reaction changes.
+Comment::Changes reactionOf(const std::optional<QString> &myReaction, qint64 likesCount)
+{
+    Comment::Changes changes;
+    changes.liked = myReaction.has_value();
+    changes.myReaction = myReaction;
+    changes.clearMyReaction = !myReaction;
+    changes.likesCount = movedCount(likesCount, 0);
+    return changes;
+}
+
+} // namespace
+
+CommentsController::CommentsController(CommentsSource source, CommentsRepository &repository,
+                                       CommentCountBumps &bumps, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_repository(repository), m_bumps(&bumps),
+      m_sort(m_source.defaultSort()),
+      m_roots({
+          .load = [this](const ListCursor &c) { return m_repository.list(m_source, m_sort, c.page); },
+          .failureText = loadFailedText,
+          .received =
+              [this](const Paginated<Comment> &page, const ListCursor &cursor) {
+                  m_meta = page.meta;
+                  if (cursor.kind == ListCursor::Kind::first)
+                      m_rowsOfOldOrder = false;
+              },
+          .pagingDistance = pagingDistance,
+      })
+{
+    connect(m_roots.model(), &PagedListModel::stateChanged, this, &CommentsController::followModel);
+}
+
+CommentsState CommentsController::state() const
+{
+    const PagedListModel &roots = *m_roots.model();
+    CommentsState state;
+    state.comments = m_roots.rows();
+    state.sort = m_sort;
+    state.meta = m_meta;
+    state.loaded = roots.loaded();
+    state.isLoading = roots.awaitingFirstPage();
+    state.isLoadingMore = roots.loadingMore();
+    state.atEnd = roots.atEnd();
+    state.error = roots.error();
+    return state;
+}
+
+std::optional<Comment> CommentsController::root(qint64 id) const
+{
+    return m_roots.find(id);
+}
+
+std::optional<Comment> CommentsController::find(qint64 id) const
+{
+    for (const Comment &root : m_roots.rows()) {
+        if (root.id == id)
+            return root;
+        for (const Comment &reply : root.replies) {
+            if (reply.id == id)
+                return reply;
+        }
+    }
+    return std::nullopt;
+}
+
+void CommentsController::load()
+{
+    m_rowsOfOldOrder = false;
+    m_roots.refresh();
+}
+
+void CommentsController::loadMore()
+{
+    m_roots.loadMore();
+}
+
+void CommentsController::setSort(const QString &sort)
+{
+    if (sort == m_sort || !sortKeys().contains(sort))
+        return;
+    m_sort = sort;
+    // The rows stay while the new order loads.
+    m_rowsOfOldOrder = m_roots.count() > 0;
+    m_roots.refresh();
+    emit stateChanged();
+}
+
+// A reload in a new order that failed leaves the old order's rows without
+// a place: they go, and the failure with its retry shows instead.
+void CommentsController::followModel()
+{
+    const PagedListModel &roots = *m_roots.model();
+    if (m_rowsOfOldOrder && roots.error()) {
+        m_rowsOfOldOrder = false;
+        m_roots.model()->dropRows();
+    }
+    emit stateChanged();
+}
+
+Job<Comment> CommentsController::add(QString body, std::optional<qint64> parentId)
+{
+    Comment created = co_await m_repository.add(m_source, body, parentId);
+    if (!parentId) {
+        if (m_sort == QLatin1String("new"))
+            m_roots.prepend(created);
+        else
+            m_roots.append(created);
+        m_meta.total = movedCount(m_meta.total, 1);
+    } else if (const auto parent = root(*parentId)) {
+        QList<Comment> replies = parent->replies;
+        replies.append(created);
+        m_roots.put(parent->copyWith({.replies = replies}));
+    }
+    reportCount(1);
+    emit stateChanged();
+    co_return created;
+}
+
+Job<void> CommentsController::update(qint64 id, QString body)
+{
+    Comment updated = co_await m_repository.update(id, body);
+    // The comment of that id takes the service's record whole: a root comes
+    // with the replies the record carries.
+    updated.id = id;
+    replace(updated);
+    emit stateChanged();
+}
+
+Job<void> CommentsController::remove(Comment comment)
+{
+    co_await m_repository.remove(comment.id);
+    if (m_roots.remove(comment.id)) {
+        // The total counts the roots, as adding one raises it.
+        m_meta.total = movedCount(m_meta.total, -1);
+    } else {
+        for (const Comment &parent : m_roots.rows()) {
+            QList<Comment> replies = parent.replies;
+            if (replies.removeIf([&comment](const Comment &reply) { return reply.id == comment.id; }) > 0) {
+                m_roots.put(parent.copyWith({.replies = replies}));
+                break;
+            }
+        }
+    }
+    reportCount(-(comment.replies.size() + 1));
+    emit stateChanged();
+}
+
+Job<void> CommentsController::react(Comment comment, std::optional<QString> emoji)
+{
+    // Choosing the reaction one has takes it back.
+    if (emoji && emoji == comment.myReaction)
+        emoji.reset();
+    co_await applyReaction(std::move(comment), std::move(emoji));
+}
+
+Job<void> CommentsController::toggleLike(Comment comment)
+{
+    co_await applyReaction(std::move(comment), std::nullopt);
+}
+
+Job<void> CommentsController::applyReaction(Comment comment, std::optional<QString> emoji)
+{
+    const bool liked = emoji ? true : !comment.liked;
+    if (const auto shown = find(comment.id)) {
+        Comment::Changes changes;
+        changes.liked = liked;
+        if (emoji)
+            changes.myReaction = emoji;
+        else if (liked)
+            changes.myReaction = shown->myReaction.value_or(ReactionSnapshot::heart());
+        else
+            changes.clearMyReaction = true;
+        const qint64 step = liked == comment.liked ? 0 : liked ? 1 : -1;
+        changes.likesCount = movedCount(shown->likesCount, step);
+        change(comment.id, changes);
+    }
+    std::optional<ReactionState> answer;
+    std::exception_ptr failure;
+    try {
+        if (!emoji && comment.liked)
+            answer = co_await m_repository.unreact(comment.id);
+        else
+            answer = co_await m_repository.react(comment.id, emoji);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (answer) {
+        change(comment.id, reactionOf(answer->myReaction, answer->likesCount));
+        co_return;
+    }
+    // Only what the tap changed goes back.
+    Comment::Changes before = reactionOf(comment.myReaction, comment.likesCount);
+    before.liked = comment.liked;
+    change(comment.id, before);
+    std::rethrow_exception(failure);
+}
+
+void CommentsController::change(qint64 id, const Comment::Changes &changes)
+{
+    if (const auto listed = find(id))
+        replace(listed->copyWith(changes));
+}
+
+void CommentsController::replace(const Comment &comment)
+{
+    for (const Comment &parent : m_roots.rows()) {
+        if (parent.id == comment.id) {
+            m_roots.put(comment);
+            return;
+        }
+        QList<Comment> replies = parent.replies;
+        for (Comment &reply : replies) {
+            if (reply.id == comment.id) {
+                reply = comment;
+                m_roots.put(parent.copyWith({.replies = replies}));
+                return;
+            }
+        }
+    }
+}
+
+void CommentsController::reportCount(qint64 delta)
+{
+    if (m_bumps)
+        m_bumps->report(m_source, delta);
+}
+
+const Family<CommentsController, CommentsSource> commentsProvider{
+    "comments",
+    [](ProviderContainer &c, const CommentsSource &source) {
+        return std::make_unique<CommentsController>(source, c.read(commentsRepositoryProvider),
+                                                    c.read(commentCountBumpsProvider));
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm

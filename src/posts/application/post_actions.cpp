@@ -1,0 +1,371 @@
+#include "posts/application/post_actions.h"
+
+#include "posts/application/post_cache.h"
+#include "posts/data/posts_repository.h"
+
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
+namespace pelm {
+
+namespace {
+
+// The fields of a post that a reaction tap changes, and so all that its undo
+// puts back: the service's own numbers included, which need not agree with
+// the per-emoji counts.
+struct ReactionFields {
+    std::optional<QString> myReaction;
+    QList<ReactionCount> reactions;
+    qint64 likesCount = 0;
+    QStringList summary;
+
+    static ReactionFields of(const Post &post)
+    {
+        return {post.myReaction, post.reactions, post.likesCount, post.reactionSummary};
+    }
+    // A prediction: the numbers follow from the counts.
+    static ReactionFields of(const ReactionSnapshot &predicted)
+    {
+        return {predicted.myReaction, predicted.reactions, predicted.total(), predicted.summary()};
+    }
+    ReactionSnapshot snapshot() const { return {myReaction, reactions}; }
+};
+
+// The reaction fields of `post` replaced; nothing else.
+Post withReactions(const Post &post, const ReactionFields &fields)
+{
+    Post::Changes changes;
+    changes.myReaction = fields.myReaction;
+    changes.clearMyReaction = !fields.myReaction;
+    changes.reactions = fields.reactions;
+    changes.likesCount = fields.likesCount;
+    changes.reactionSummary = fields.summary;
+    return post.copyWith(changes);
+}
+
+// What the viewer sees when the service, now at `from`, takes `target` as
+// the viewer's reaction.
+ReactionFields reach(const ReactionFields &from, const std::optional<QString> &target)
+{
+    if (target == from.myReaction)
+        return from;
+    // An emoji replaces the reaction; the own emoji takes it back.
+    return ReactionFields::of(from.snapshot().toggled(target ? target : from.myReaction));
+}
+
+// The emoji to send so that the service, at `from`, ends at `target`: the
+// tap's own emoji whenever it does that, as it does unless an earlier tap
+// failed.
+std::optional<QString> emojiToReach(const ReactionSnapshot &from, const std::optional<QString> &target,
+                                    const std::optional<QString> &tapped)
+{
+    if (from.toggled(tapped).myReaction == target)
+        return tapped;
+    return target ? target : from.myReaction;
+}
+
+} // namespace
+
+// One tap's place in its line: settles when the tap is done, and the next tap
+// of the line, waiting for it, goes on from the event loop.
+class PostActions::Turn {
+public:
+    void settle()
+    {
+        if (std::exchange(m_settled, true))
+            return;
+        if (auto waiting = std::exchange(m_waiting, {}))
+            QTimer::singleShot(0, [waiting] { waiting.resume(); });
+    }
+
+    // Waits until `turn` has settled (at once when there is none).
+    static auto after(std::shared_ptr<Turn> turn)
+    {
+        struct Awaiter {
+            std::shared_ptr<Turn> turn;
+            bool await_ready() const noexcept { return !turn || turn->m_settled; }
+            void await_suspend(std::coroutine_handle<> waiting) const noexcept { turn->m_waiting = waiting; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{std::move(turn)};
+    }
+
+    // Settles the turn however the tap ends: done, failed, or dropped with
+    // its owner, so that a waiting tap is never left hanging.
+    class Guard {
+    public:
+        explicit Guard(std::shared_ptr<Turn> turn) : m_turn(std::move(turn)) {}
+        ~Guard() { m_turn->settle(); }
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+
+    private:
+        std::shared_ptr<Turn> m_turn;
+    };
+
+private:
+    bool m_settled = false;
+    std::coroutine_handle<> m_waiting;
+};
+
+// The taps on one post's reaction that have not settled yet.
+struct PostActions::ReactionLine {
+    // The reaction and numbers as the service last had them.
+    ReactionFields confirmed;
+    // The reaction each waiting tap asks for, oldest first.
+    QList<std::optional<QString>> targets;
+    std::shared_ptr<Turn> last;
+};
+
+// The same for one post's bookmark.
+struct PostActions::BookmarkLine {
+    bool confirmed = false;
+    QList<bool> targets;
+    std::shared_ptr<Turn> last;
+};
+
+PostActions::PostActions(PostsRepository &repository, PostCache &cache) : m_repository(repository), m_cache(&cache) {}
+
+PostActions::~PostActions() = default;
+
+Post PostActions::base(const Post &post) const
+{
+    const Post *cached = m_cache ? m_cache->find(post.id) : nullptr;
+    return cached ? *cached : post;
+}
+
+void PostActions::write(qint64 id, const std::function<Post(const Post &)> &change)
+{
+    if (m_cache)
+        m_cache->update(id, change);
+}
+
+Job<Post> PostActions::reload(qint64 id)
+{
+    Post post = co_await m_repository.show(id);
+    put(post);
+    co_return post;
+}
+
+void PostActions::put(const Post &post)
+{
+    if (m_cache)
+        m_cache->put(post);
+}
+
+Job<void> PostActions::deletePost(qint64 id)
+{
+    co_await m_repository.remove(id);
+    if (m_cache)
+        m_cache->remove(id);
+}
+
+Job<void> PostActions::react(Post post, std::optional<QString> emoji)
+{
+    const qint64 id = post.id;
+    std::shared_ptr<ReactionLine> &slot = m_reactions[id];
+    if (!slot) {
+        const Post from = base(post);
+        slot = std::make_shared<ReactionLine>();
+        slot->confirmed = ReactionFields::of(from);
+        if (m_cache && !m_cache->contains(id))
+            m_cache->put(from);
+    }
+    const std::shared_ptr<ReactionLine> line = slot;
+    const ReactionFields shown = reach(line->confirmed, line->targets.isEmpty() ? line->confirmed.myReaction
+                                                                                 : line->targets.last());
+    const std::optional<QString> target = shown.snapshot().toggled(emoji).myReaction;
+    line->targets.append(target);
+    write(id, [&](const Post &p) { return withReactions(p, reach(line->confirmed, target)); });
+
+    const std::shared_ptr<Turn> previous = std::exchange(line->last, std::make_shared<Turn>());
+    const Turn::Guard settle(line->last);
+    co_await Turn::after(previous);
+
+    // This tap is the oldest of its line now.
+    const std::optional<QString> wanted = line->targets.first();
+    std::optional<QString> sent;
+    std::optional<ReactionState> answer;
+    std::exception_ptr failure;
+    if (wanted != line->confirmed.myReaction) {
+        sent = emojiToReach(line->confirmed.snapshot(), wanted, emoji);
+        try {
+            answer = co_await m_repository.react(id, sent);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    line->targets.removeFirst();
+    if (answer) {
+        // The service's reaction and numbers; the per-emoji counts stay as
+        // predicted, since the answer does not carry them.
+        ReactionFields confirmed = ReactionFields::of(line->confirmed.snapshot().toggled(sent));
+        confirmed.myReaction = answer->myReaction;
+        confirmed.likesCount = answer->likesCount;
+        confirmed.summary = answer->summary;
+        line->confirmed = confirmed;
+    }
+    // Later taps keep showing what they asked for; the last one settles on
+    // what the service has.
+    const ReactionFields settled =
+        line->targets.isEmpty() ? line->confirmed : reach(line->confirmed, line->targets.last());
+    if (line->targets.isEmpty())
+        m_reactions.remove(id);
+    write(id, [&settled](const Post &p) { return withReactions(p, settled); });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Job<void> PostActions::toggleLike(Post post)
+{
+    co_await react(std::move(post), std::nullopt);
+}
+
+Job<void> PostActions::toggleBookmark(Post post)
+{
+    const qint64 id = post.id;
+    std::shared_ptr<BookmarkLine> &slot = m_bookmarks[id];
+    if (!slot) {
+        const Post from = base(post);
+        slot = std::make_shared<BookmarkLine>();
+        slot->confirmed = from.isBookmarked;
+        if (m_cache && !m_cache->contains(id))
+            m_cache->put(from);
+    }
+    const std::shared_ptr<BookmarkLine> line = slot;
+    const bool target = !(line->targets.isEmpty() ? line->confirmed : line->targets.last());
+    line->targets.append(target);
+    auto showBookmarked = [this, id](bool bookmarked) {
+        write(id, [bookmarked](const Post &p) { return p.copyWith({.isBookmarked = bookmarked}); });
+    };
+    showBookmarked(target);
+
+    const std::shared_ptr<Turn> previous = std::exchange(line->last, std::make_shared<Turn>());
+    const Turn::Guard settle(line->last);
+    co_await Turn::after(previous);
+
+    const bool wanted = line->targets.first();
+    std::exception_ptr failure;
+    if (wanted != line->confirmed) {
+        try {
+            if (wanted)
+                co_await m_repository.bookmark(id);
+            else
+                co_await m_repository.unbookmark(id);
+            line->confirmed = wanted;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    line->targets.removeFirst();
+    if (line->targets.isEmpty())
+        m_bookmarks.remove(id);
+    showBookmarked(line->targets.isEmpty() ? line->confirmed : line->targets.last());
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Job<Post> PostActions::repost(Post post, QString comment)
+{
+    Post created = co_await m_repository.repost(post.id, comment);
+    put(created);
+    write(post.id, [](const Post &p) { return p.copyWith({.repostsCount = p.repostsCount + 1}); });
+    co_return created;
+}
+
+Job<void> PostActions::vote(Post post, std::optional<qint64> optionId, std::optional<QList<qint64>> optionIds)
+{
+    const Poll poll = co_await m_repository.vote(post.id, optionId, optionIds);
+    write(post.id, [&poll](const Post &p) { return p.copyWith({.poll = poll}); });
+}
+
+Job<void> PostActions::retractVote(Post post)
+{
+    const Poll poll = co_await m_repository.retractVote(post.id);
+    write(post.id, [&poll](const Post &p) { return p.copyWith({.poll = poll}); });
+}
+
+Job<void> PostActions::togglePin(Post post)
+{
+    if (post.isPinned)
+        put(co_await m_repository.unpin(post.id));
+    else
+        put(co_await m_repository.pin(post.id));
+}
+
+Job<Post> PostActions::publishNow(Post post)
+{
+    Post published = co_await m_repository.publishNow(post.id);
+    put(published);
+    co_return published;
+}
+
+Job<void> PostActions::hide(Post post)
+{
+    co_await m_repository.hide(post.id);
+}
+
+Job<void> PostActions::unhide(Post post)
+{
+    co_await m_repository.unhide(post.id);
+}
+
+Job<void> PostActions::report(Post post, QString reason)
+{
+    co_await m_repository.report(post.id, reason, QStringLiteral("post"));
+}
+
+Job<void> PostActions::muteSource(Post post)
+{
+    co_await setSourceMuted(std::move(post), true);
+}
+
+Job<void> PostActions::unmuteSource(Post post)
+{
+    co_await setSourceMuted(std::move(post), false);
+}
+
+Job<void> PostActions::setSourceMuted(Post post, bool muted)
+{
+    const QString slug = post.onCommunityWall() ? post.owner->slugOrEmpty() : QString();
+    const QString username = post.author.usernameOrEmpty();
+    std::function<bool(const Post &)> fromSource;
+    if (!slug.isEmpty()) {
+        if (muted)
+            co_await m_repository.muteCommunity(slug);
+        else
+            co_await m_repository.unmuteCommunity(slug);
+        fromSource = [slug](const Post &p) { return p.onCommunityWall() && p.owner->slug == slug; };
+    } else if (!username.isEmpty()) {
+        if (muted)
+            co_await m_repository.muteUser(username);
+        else
+            co_await m_repository.unmuteUser(username);
+        fromSource = [username](const Post &p) { return !p.onCommunityWall() && p.author.username == username; };
+    } else {
+        co_return;
+    }
+    if (!m_cache)
+        co_return;
+    for (qint64 id : m_cache->ids()) {
+        const Post *cached = m_cache->find(id);
+        if (cached && fromSource(*cached))
+            write(id, [muted](const Post &p) { return p.copyWith({.sourceMuted = muted}); });
+    }
+}
+
+void PostActions::bumpComments(qint64 postId, qint64 delta)
+{
+    write(postId, [delta](const Post &p) { return p.copyWith({.commentsCount = qMax<qint64>(0, p.commentsCount + delta)}); });
+}
+
+const Provider<PostActions> postActionsProvider{
+    "postActions",
+    [](ProviderContainer &c) {
+        return std::make_unique<PostActions>(c.read(postsRepositoryProvider), c.read(postCacheProvider));
+    },
+    Lifetime::Account};
+
+} // namespace pelm

@@ -1,0 +1,221 @@
+#include "posts/application/post_cache.h"
+
+#include "core/models/paged_list_model.h"
+
+#include <QTimer>
+
+namespace pelm {
+
+PostCache::PostCache(QObject *parent) : QObject(parent) {}
+
+PostCache::~PostCache() = default;
+
+const Post *PostCache::find(qint64 id) const
+{
+    const auto it = m_posts.constFind(id);
+    return it == m_posts.cend() ? nullptr : &*it;
+}
+
+std::optional<Post> PostCache::get(qint64 id) const
+{
+    if (const Post *post = find(id))
+        return *post;
+    return std::nullopt;
+}
+
+void PostCache::put(const Post &post)
+{
+    store(post);
+}
+
+void PostCache::putAll(const QList<Post> &posts)
+{
+    for (const Post &post : posts)
+        store(post);
+}
+
+bool PostCache::update(qint64 id, const std::function<Post(const Post &)> &change)
+{
+    const Post *held = find(id);
+    if (!held)
+        return false;
+    Post changed = change(*held);
+    // The change may not move the post to another id.
+    changed.id = id;
+    store(changed);
+    return true;
+}
+
+void PostCache::remove(qint64 id)
+{
+    if (m_posts.remove(id))
+        announce(id);
+}
+
+void PostCache::store(const Post &post)
+{
+    auto it = m_posts.find(post.id);
+    if (it == m_posts.end()) {
+        m_posts.insert(post.id, post);
+        if (!m_holds.contains(post.id))
+            letGoLater(post.id);
+    } else {
+        if (*it == post)
+            return;
+        *it = post;
+    }
+    announce(post.id);
+}
+
+void PostCache::hold(qint64 id)
+{
+    ++m_holds[id];
+}
+
+void PostCache::release(qint64 id)
+{
+    auto it = m_holds.find(id);
+    if (it == m_holds.end())
+        return;
+    if (--*it == 0) {
+        m_holds.erase(it);
+        letGoLater(id);
+    }
+}
+
+void PostCache::letGoLater(qint64 id)
+{
+    if (m_unheld.isEmpty())
+        QTimer::singleShot(0, this, &PostCache::letGo);
+    m_unheld.insert(id);
+}
+
+void PostCache::letGo()
+{
+    const QSet<qint64> unheld = std::exchange(m_unheld, {});
+    for (qint64 id : unheld) {
+        if (!m_holds.contains(id))
+            m_posts.remove(id);
+    }
+}
+
+void PostCache::announce(qint64 id)
+{
+    // Guarded: a watcher may go away while another one hears of the change.
+    QList<QPointer<PostEntry>> entries;
+    for (auto it = m_entries.constFind(id); it != m_entries.cend() && it.key() == id; ++it)
+        entries.append(it.value());
+    for (const QPointer<PostEntry> &entry : std::as_const(entries)) {
+        if (entry)
+            emit entry->changed();
+    }
+    emit postChanged(id);
+}
+
+PostEntry::PostEntry(PostCache &cache, qint64 id, QObject *parent) : QObject(parent), m_cache(&cache), m_id(id)
+{
+    cache.m_entries.insert(id, this);
+    cache.hold(id);
+}
+
+PostEntry::~PostEntry()
+{
+    if (m_cache) {
+        m_cache->m_entries.remove(m_id, this);
+        m_cache->release(m_id);
+    }
+}
+
+bool PostEntry::present() const
+{
+    return m_cache && m_cache->contains(m_id);
+}
+
+Post PostEntry::post() const
+{
+    return value().value_or(Post());
+}
+
+std::optional<Post> PostEntry::value() const
+{
+    return m_cache ? m_cache->get(m_id) : std::nullopt;
+}
+
+PostHolds::PostHolds(PagedListModel &model, PostCache &cache, PostOf postOf, QObject *parent)
+    : QObject(parent), m_model(model), m_cache(&cache), m_postOf(std::move(postOf))
+{
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { holdRows(first, last); });
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { releaseRows(first, last); });
+    // A local row that the service answered changes its key in place.
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(PagedListModel::IdRole))
+                    resync();
+            });
+    if (model.rowCount() > 0)
+        holdRows(0, model.rowCount() - 1);
+}
+
+PostHolds::~PostHolds()
+{
+    if (m_cache) {
+        for (qint64 post : std::as_const(m_held))
+            m_cache->release(post);
+    }
+}
+
+void PostHolds::holdRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const qint64 key = m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong();
+        const std::optional<qint64> post = m_postOf ? m_postOf(key) : std::optional<qint64>(key);
+        if (!post || m_held.contains(key))
+            continue;
+        m_held.insert(key, *post);
+        if (m_cache)
+            m_cache->hold(*post);
+    }
+}
+
+void PostHolds::releaseRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const qint64 key = m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong();
+        const auto it = m_held.constFind(key);
+        if (it == m_held.cend())
+            continue;
+        if (m_cache)
+            m_cache->release(*it);
+        m_held.erase(it);
+    }
+}
+
+void PostHolds::resync()
+{
+    QSet<qint64> keys;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        keys.insert(m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong());
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (keys.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (m_cache)
+            m_cache->release(*it);
+        it = m_held.erase(it);
+    }
+    if (m_model.rowCount() > 0)
+        holdRows(0, m_model.rowCount() - 1);
+}
+
+const Provider<PostCache> postCacheProvider{
+    "postCache", [](ProviderContainer &) { return std::make_unique<PostCache>(); }, Lifetime::Account};
+
+const Family<PostEntry, qint64> postProvider{
+    "post",
+    [](ProviderContainer &c, const qint64 &id) { return std::make_unique<PostEntry>(c.read(postCacheProvider), id); },
+    true, Lifetime::Account};
+
+} // namespace pelm

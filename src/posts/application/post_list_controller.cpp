@@ -1,0 +1,140 @@
+#include "posts/application/post_list_controller.h"
+
+#include "core/utils/named_values.h"
+#include "posts/application/post_cache.h"
+#include "posts/data/posts_repository.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr Named<PostSource::Kind> kKindNames[] = {
+    {PostSource::Kind::feed, "feed"},           {PostSource::Kind::user, "user"},
+    {PostSource::Kind::community, "community"}, {PostSource::Kind::tag, "tag"},
+    {PostSource::Kind::suggested, "suggested"}, {PostSource::Kind::hidden, "hidden"},
+    {PostSource::Kind::scheduled, "scheduled"}, {PostSource::Kind::bookmarks, "bookmarks"},
+};
+
+} // namespace
+
+std::optional<PostSource> PostSource::fromName(const QString &kind, const QString &arg)
+{
+    if (const auto named = valueNamed(kKindNames, kind))
+        return PostSource{*named, arg};
+    return std::nullopt;
+}
+
+QString PostSource::kindName() const
+{
+    return nameOf(kKindNames, kind);
+}
+
+int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)
+{
+    const int role = model.addRole("post", [cache = QPointer<PostCache>(&cache)](qint64 id, const QVariant &) {
+        const Post *post = cache ? cache->find(id) : nullptr;
+        return post ? QVariant::fromValue(*post) : QVariant();
+    });
+    QObject::connect(&cache, &PostCache::postChanged, context,
+                     [model = &model, role](qint64 id) { model->itemChanged(id, {role}); });
+    new PostHolds(model, cache, {}, &model);
+    return role;
+}
+
+PostListController::PostListController(PostSource source, PostsRepository &repository, PostCache &cache,
+                                       QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache),
+      m_posts({
+          .load = loaderFor(m_source),
+          .failureText = loadFailedText,
+          .moreFailureText = loadMoreFailedText,
+          // The rows hold ids; the posts live in the cache.
+          .value = [](const Post &) { return QVariant(); },
+          .received =
+              [this](const Paginated<Post> &page, const ListCursor &cursor) {
+                  if (m_cache)
+                      m_cache->putAll(page.data);
+                  if (cursor.kind == ListCursor::Kind::first)
+                      m_firstPageAnswer = page.raw ? std::make_shared<const Json>(*page.raw) : nullptr;
+              },
+      })
+{
+    m_postRole = showPostsFrom(*m_posts.model(), cache, this);
+    connect(m_posts.model(), &PagedListModel::stateChanged, this, &PostListController::stateChanged);
+}
+
+ListCore<Post>::Loader PostListController::loaderFor(const PostSource &source)
+{
+    PostsRepository &posts = m_repository;
+    const QString arg = source.arg;
+    switch (source.kind) {
+    case PostSource::Kind::feed:
+        return [&posts, arg](const ListCursor &c) { return posts.feed(c.page, arg); };
+    case PostSource::Kind::user:
+        return [&posts, arg](const ListCursor &c) { return posts.userPosts(arg, c.page); };
+    case PostSource::Kind::community:
+        return [&posts, arg](const ListCursor &c) { return posts.communityPosts(arg, c.page); };
+    case PostSource::Kind::tag:
+        return [&posts, arg](const ListCursor &c) { return posts.tag(arg, c.page); };
+    case PostSource::Kind::suggested:
+        return [&posts, arg](const ListCursor &c) { return posts.suggested(arg, c.page); };
+    case PostSource::Kind::hidden:
+        return [&posts](const ListCursor &c) { return posts.hidden(c.page); };
+    case PostSource::Kind::scheduled:
+        return [&posts](const ListCursor &c) { return posts.scheduled(c.page); };
+    case PostSource::Kind::bookmarks:
+        return [this](const ListCursor &c) { return bookmarkedPosts(c.page); };
+    }
+    Q_UNREACHABLE();
+}
+
+Job<Paginated<Post>> PostListController::bookmarkedPosts(int page)
+{
+    co_return bookmarkedOf(co_await m_repository.bookmarks(page), &Bookmark::post);
+}
+
+PostListState PostListController::state() const
+{
+    const PagedListModel &model = *m_posts.model();
+    PostListState state;
+    state.ids = model.ids();
+    state.loaded = model.loaded();
+    state.isLoading = model.awaitingFirstPage();
+    state.isLoadingMore = model.loadingMore();
+    state.error = model.error();
+    state.loadMoreError = model.loadMoreError();
+    state.atEnd = model.atEnd();
+    return state;
+}
+
+void PostListController::load()
+{
+    m_posts.refresh();
+}
+
+void PostListController::loadMore()
+{
+    m_posts.loadMore();
+}
+
+void PostListController::prepend(const Post &post)
+{
+    if (m_cache)
+        m_cache->put(post);
+    if (!m_posts.contains(post.id))
+        m_posts.prepend(post);
+}
+
+void PostListController::remove(qint64 id)
+{
+    m_posts.remove(id);
+}
+
+const Family<PostListController, PostSource> postListProvider{
+    "postList",
+    [](ProviderContainer &c, const PostSource &source) {
+        return std::make_unique<PostListController>(source, c.read(postsRepositoryProvider), c.read(postCacheProvider));
+    },
+    true, Lifetime::Account};
+
+} // namespace pelm
