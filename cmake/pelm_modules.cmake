@@ -35,6 +35,15 @@ function(pelm_module target)
 
   add_library(${target} STATIC ${cpp})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Compiled in batches of sources, the compiled views' among them: each
+  # batch parses the Qt, coroutine and JSON headers and instantiates their
+  # templates once instead of once a file, which makes a cold build several
+  # times cheaper. A batch shares one translation unit, so helpers private to
+  # a file must not share a name with another file's of the same module.
+  # The coroutine frames of one file's functions hold types of another
+  # file's anonymous namespace, which GCC warns of outside the main file.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 
   # The module's include root: a link named after its folder, so that its
   # headers are included by their path below src/ and nothing else is found.

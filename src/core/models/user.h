@@ -127,6 +127,9 @@ public:
     QString avatarUrlOrEmpty() const { return avatarUrl.value_or(QString()); }
     QString coverUrlOrEmpty() const { return coverUrl.value_or(QString()); }
     QString handleOrEmpty() const { return handle().value_or(QString()); }
+    // Pages, mentions and relationship actions address a user by user name:
+    // without one there is nothing to open or act on.
+    bool hasUsername() const { return username && !username->isEmpty(); }
 
     bool operator==(const User &) const = default;
 };

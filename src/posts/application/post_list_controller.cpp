@@ -8,7 +8,7 @@ namespace pelm {
 
 namespace {
 
-constexpr Named<PostSource::Kind> kKindNames[] = {
+constexpr Named<PostSource::Kind> kPostKindNames[] = {
     {PostSource::Kind::feed, "feed"},           {PostSource::Kind::user, "user"},
     {PostSource::Kind::community, "community"}, {PostSource::Kind::tag, "tag"},
     {PostSource::Kind::suggested, "suggested"}, {PostSource::Kind::hidden, "hidden"},
@@ -19,14 +19,14 @@ constexpr Named<PostSource::Kind> kKindNames[] = {
 
 std::optional<PostSource> PostSource::fromName(const QString &kind, const QString &arg)
 {
-    if (const auto named = valueNamed(kKindNames, kind))
+    if (const auto named = valueNamed(kPostKindNames, kind))
         return PostSource{*named, arg};
     return std::nullopt;
 }
 
 QString PostSource::kindName() const
 {
-    return nameOf(kKindNames, kind);
+    return nameOf(kPostKindNames, kind);
 }
 
 int showPostsFrom(PagedListModel &model, PostCache &cache, QObject *context)

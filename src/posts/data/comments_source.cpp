@@ -12,7 +12,7 @@ std::strong_ordering compareText(const QString &a, const QString &b)
     return a.compare(b) <=> 0;
 }
 
-constexpr Named<CommentsSource::Kind> kKindNames[] = {
+constexpr Named<CommentsSource::Kind> kCommentKindNames[] = {
     {CommentsSource::Kind::post, "post"},
     {CommentsSource::Kind::discussion, "discussion"},
     {CommentsSource::Kind::photo, "photo"},
@@ -24,7 +24,7 @@ constexpr Named<CommentsSource::Kind> kKindNames[] = {
 
 std::optional<CommentsSource> CommentsSource::fromName(const QString &kind, qint64 id, const QString &slug)
 {
-    const auto named = valueNamed(kKindNames, kind);
+    const auto named = valueNamed(kCommentKindNames, kind);
     if (!named)
         return std::nullopt;
     const bool bySlug = *named == Kind::discussion || *named == Kind::article;
@@ -35,7 +35,7 @@ std::optional<CommentsSource> CommentsSource::fromName(const QString &kind, qint
 
 QString CommentsSource::kindName() const
 {
-    return nameOf(kKindNames, kind);
+    return nameOf(kCommentKindNames, kind);
 }
 
 std::optional<qint64> CommentsSource::postId() const

@@ -13,7 +13,7 @@ namespace pelm {
 
 namespace {
 
-const QString kOpen = QStringLiteral("Открытое");
+const QString kOpenTitle = QStringLiteral("Открытое");
 const QString kClosed = QStringLiteral("Закрытое");
 const QString kPrivate = QStringLiteral("Частное");
 const QString kCommunity = QStringLiteral("Сообщество");
@@ -206,7 +206,7 @@ QString privacyName(const std::optional<QString> &privacy)
         return kClosed;
     if (privacy == QLatin1String("private"))
         return kPrivate;
-    return kOpen;
+    return kOpenTitle;
 }
 
 QString roleName(const QString &role)

@@ -14,11 +14,6 @@ namespace pelm {
 
 namespace {
 
-bool hasUsername(const User &user)
-{
-    return user.username && !user.username->isEmpty();
-}
-
 QVariantMap button(const char *key, const QString &label, bool primary, const char *icon = "")
 {
     return {{QStringLiteral("key"), QLatin1String(key)},
@@ -552,7 +547,7 @@ QStringList FriendsPage::actionKeys(const QVariant &item) const
     }
     if (m_segment == Segment::suggestions)
         return {QStringLiteral("addSuggestion")};
-    if (!hasUsername(item.value<User>()))
+    if (!item.value<User>().hasUsername())
         return {};
     switch (m_segment) {
     case Segment::friends:
@@ -616,7 +611,7 @@ void FriendsPage::act(const QString &key, const QVariant &item, QQuickItem *cont
 
 void FriendsPage::peopleAction(RelationshipAction action, const User &user)
 {
-    if (!m_people || !hasUsername(user))
+    if (!m_people || !user.hasUsername())
         return;
     runPeopleAction(action, user, m_people);
 }
@@ -666,7 +661,7 @@ Job<Relationship> FriendsPage::sendRequestCall(RequestCall call, const QString &
 
 Job<void> FriendsPage::runRequest(RequestCall call, User user)
 {
-    if (!hasUsername(user))
+    if (!user.hasUsername())
         co_return;
     try {
         co_await sendRequestCall(call, *user.username);
@@ -691,7 +686,7 @@ Job<void> FriendsPage::runRequest(RequestCall call, User user)
 Job<void> FriendsPage::runAddSuggestion(User user)
 {
     const Handle<SuggestionsController> suggestions = m_suggestions;
-    if (!suggestions || !hasUsername(user))
+    if (!suggestions || !user.hasUsername())
         co_return;
     try {
         co_await suggestions->add(user);
@@ -707,7 +702,7 @@ void FriendsPage::openPersonMenu(const QVariant &user, QQuickItem *control)
 {
     Q_UNUSED(control);
     const User person = user.value<User>();
-    if (!hasUsername(person) || !m_people || !view())
+    if (!person.hasUsername() || !m_people || !view())
         return;
     // The row leaves the list it stood in when the menu opened, even when
     // another segment is shown by the time the service answers.

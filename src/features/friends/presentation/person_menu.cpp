@@ -27,11 +27,6 @@ const char *keyOf(PersonMenuAction action)
     return "block";
 }
 
-bool hasUsername(const User &user)
-{
-    return user.username && !user.username->isEmpty();
-}
-
 // Removing a friend or blocking, once confirmed. The outcome is told only
 // while the view that asked is there; the change itself, once sent, runs to
 // its end with the account's relationship service even when the asking
@@ -138,7 +133,7 @@ void runPersonMenu(QQuickItem *context, ProviderContainer &providers, const User
         if (done)
             done(removed);
     };
-    if (!hasUsername(user)) {
+    if (!user.hasUsername()) {
         finish(false);
         return;
     }

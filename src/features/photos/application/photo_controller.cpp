@@ -9,17 +9,6 @@
 
 namespace pelm {
 
-namespace {
-
-const QString kPhotoType = QStringLiteral("photo");
-
-bool present(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
-
-} // namespace
-
 QList<PhotoSource> photoListSourcesOf(const Photo &photo)
 {
     QList<PhotoSource> sources;

@@ -18,6 +18,16 @@
 
 namespace pelm {
 
+// The kind the service gives a photo in engagement requests (bookmarks,
+// reactions, reports).
+inline const QString kPhotoType = QStringLiteral("photo");
+
+// A description or place the service may leave out or send empty.
+inline bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
 class CommentCountBumps;
 class EngagementRepository;
 class PhotosRepository;

@@ -23,14 +23,8 @@ namespace pelm {
 
 namespace {
 
-const QString kPhotoType = QStringLiteral("photo");
 // The speed of a drag's end is taken over this last stretch of it.
 constexpr qint64 kSpeedWindowMs = 100;
-
-bool present(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
 
 // The icons the menu draws beside its entries.
 const char *menuIcon(const QString &value)

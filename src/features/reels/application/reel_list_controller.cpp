@@ -8,12 +8,6 @@
 
 namespace pelm {
 
-namespace {
-
-const QString kReelType = QStringLiteral("reel");
-
-} // namespace
-
 std::optional<qint64> ReelSource::startId() const
 {
     if (kind != QLatin1String("feed") || username.isEmpty())

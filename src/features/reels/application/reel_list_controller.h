@@ -20,6 +20,10 @@
 
 namespace pelm {
 
+// The kind the service gives a reel in engagement requests (bookmarks,
+// reactions, reports).
+inline const QString kReelType = QStringLiteral("reel");
+
 class CommentCountBumps;
 class EngagementRepository;
 class ReelsRepository;

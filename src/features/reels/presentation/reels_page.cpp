@@ -23,8 +23,6 @@ namespace pelm {
 
 namespace {
 
-const QString kReelType = QStringLiteral("reel");
-
 const char *menuIcon(const QString &value)
 {
     if (value == QLatin1String("link"))
