@@ -2,6 +2,7 @@
 
 #include "core/models/json_utils.h"
 #include "core/models/reaction.h"
+#include "core/models/record_fields.h"
 #include "core/models/user.h"
 
 #include <QDateTime>
@@ -14,18 +15,7 @@
 
 namespace pelm {
 
-struct ArticleCan {
-    Q_GADGET
-    Q_PROPERTY(bool edit MEMBER edit CONSTANT)
-    Q_PROPERTY(bool delete MEMBER delete_ CONSTANT)
-public:
-    bool edit = false;
-    bool delete_ = false; // "delete" is a keyword
-
-    static ArticleCan fromJson(const Json &json);
-
-    bool operator==(const ArticleCan &) const = default;
-};
+using ArticleCan = EditDeleteCan;
 
 // One entry of an article's outline.
 struct ArticleHeading {
@@ -63,7 +53,7 @@ struct Article {
     Q_PROPERTY(QString url READ urlOrEmpty CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
     Q_PROPERTY(QDateTime updatedAt READ updatedAtOrNull CONSTANT)
-    Q_PROPERTY(pelm::ArticleCan can MEMBER can CONSTANT)
+    Q_PROPERTY(pelm::EditDeleteCan can MEMBER can CONSTANT)
     Q_PROPERTY(QString body READ bodyOrEmpty CONSTANT)
     Q_PROPERTY(QString bodyHtml READ bodyHtmlOrEmpty CONSTANT)
     Q_PROPERTY(QVariantList outline READ outlineList CONSTANT)
@@ -109,9 +99,7 @@ public:
 
     bool hasExcerpt() const { return excerpt && !excerpt->trimmed().isEmpty(); }
     ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
-    // The article as the snapshot predicts it: reaction, counts, the first
-    // three emoji as the summary and their total as the likes count.
-    Article withReactions(const ReactionSnapshot &snapshot) const;
+    Article withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
     QString excerptOrEmpty() const { return excerpt.value_or(QString()); }
     QString coverUrlOrEmpty() const { return coverUrl.value_or(QString()); }
@@ -132,6 +120,5 @@ public:
 
 } // namespace pelm
 
-Q_DECLARE_METATYPE(pelm::ArticleCan)
 Q_DECLARE_METATYPE(pelm::ArticleHeading)
 Q_DECLARE_METATYPE(pelm::Article)

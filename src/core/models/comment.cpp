@@ -6,38 +6,15 @@ namespace pelm {
 
 namespace {
 
-// Threads are two levels deep; a chain of replies far deeper than that can
-// only be a broken or hostile answer, and reading it would exhaust the stack.
-constexpr int kMaxReplyDepth = 32;
+// Threads are two levels deep: replies inside replies are counted.
 thread_local int replyDepth = 0;
 
-struct DepthGuard {
-    DepthGuard()
-    {
-        if (++replyDepth > kMaxReplyDepth) {
-            --replyDepth;
-            throw FormatError("key \"replies\": nested too deeply");
-        }
-    }
-    ~DepthGuard() { --replyDepth; }
-    DepthGuard(const DepthGuard &) = delete;
-    DepthGuard &operator=(const DepthGuard &) = delete;
-};
-
 } // namespace
-
-CommentCan CommentCan::fromJson(const Json &json)
-{
-    CommentCan c;
-    c.edit = field::flag(json, "edit");
-    c.delete_ = field::flag(json, "delete");
-    return c;
-}
 
 Comment Comment::fromJson(const Json &json)
 {
     using namespace field;
-    const DepthGuard depth;
+    const NestingGuard depth(replyDepth, "replies");
     Comment c;
     c.id = lenientInt(json, "id", 0);
     c.body = text(json, "body", QString());
@@ -51,7 +28,7 @@ Comment Comment::fromJson(const Json &json)
     c.replies = list(json, "replies", &Comment::fromJson);
     c.createdAt = date(json, "created_at");
     c.updatedAt = date(json, "updated_at");
-    c.can = nested(json, "can", &CommentCan::fromJson).value_or(CommentCan());
+    c.can = nestedOr(json, "can", &CommentCan::fromJson);
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/models/json_utils.h"
 #include "core/models/reaction.h"
+#include "core/models/record_fields.h"
 #include "core/models/user.h"
 
 #include <QDateTime>
@@ -14,18 +15,7 @@
 namespace pelm {
 
 // What the viewer may do with one comment.
-struct CommentCan {
-    Q_GADGET
-    Q_PROPERTY(bool edit MEMBER edit CONSTANT)
-    Q_PROPERTY(bool delete MEMBER delete_ CONSTANT)
-public:
-    bool edit = false;
-    bool delete_ = false; // "delete" is a keyword
-
-    static CommentCan fromJson(const Json &json);
-
-    bool operator==(const CommentCan &) const = default;
-};
+using CommentCan = EditDeleteCan;
 
 // A comment of a two-level thread; a top-level comment carries the replies
 // shown under it.
@@ -44,7 +34,7 @@ struct Comment {
     Q_PROPERTY(QVariantList replies READ repliesList CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
     Q_PROPERTY(QDateTime updatedAt READ updatedAtOrNull CONSTANT)
-    Q_PROPERTY(pelm::CommentCan can MEMBER can CONSTANT)
+    Q_PROPERTY(pelm::EditDeleteCan can MEMBER can CONSTANT)
 public:
     qint64 id = 0;
     QString body;
@@ -86,5 +76,4 @@ public:
 
 } // namespace pelm
 
-Q_DECLARE_METATYPE(pelm::CommentCan)
 Q_DECLARE_METATYPE(pelm::Comment)

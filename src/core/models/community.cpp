@@ -1,5 +1,7 @@
 #include "core/models/community.h"
 
+#include "core/models/record_fields.h"
+
 namespace pelm {
 
 CommunityMembership CommunityMembership::fromJson(const Json &json)
@@ -30,17 +32,14 @@ CommunityMembership CommunityMembership::copyWith(bool newIsMuted) const
 
 CommunityCan CommunityCan::fromJson(const Json &json)
 {
-    using namespace field;
-    CommunityCan c;
-    c.join = flag(json, "join");
-    c.leave = flag(json, "leave");
-    c.post = flag(json, "post");
-    c.invite = flag(json, "invite");
-    c.manage = flag(json, "manage");
-    c.update = flag(json, "update");
-    c.manageRoles = flag(json, "manage_roles");
-    c.delete_ = flag(json, "delete");
-    return c;
+    return field::flags<CommunityCan>(json, {{"join", &CommunityCan::join},
+                                             {"leave", &CommunityCan::leave},
+                                             {"post", &CommunityCan::post},
+                                             {"invite", &CommunityCan::invite},
+                                             {"manage", &CommunityCan::manage},
+                                             {"update", &CommunityCan::update},
+                                             {"manage_roles", &CommunityCan::manageRoles},
+                                             {"delete", &CommunityCan::delete_}});
 }
 
 Community Community::fromJson(const Json &json)
@@ -106,13 +105,10 @@ InvitableUser InvitableUser::fromJson(const Json &json)
 
 DiscussionCan DiscussionCan::fromJson(const Json &json)
 {
-    using namespace field;
-    DiscussionCan c;
-    c.reply = flag(json, "reply");
-    c.edit = flag(json, "edit");
-    c.delete_ = flag(json, "delete");
-    c.moderate = flag(json, "moderate");
-    return c;
+    return field::flags<DiscussionCan>(json, {{"reply", &DiscussionCan::reply},
+                                              {"edit", &DiscussionCan::edit},
+                                              {"delete", &DiscussionCan::delete_},
+                                              {"moderate", &DiscussionCan::moderate}});
 }
 
 Discussion Discussion::fromJson(const Json &json)
@@ -133,7 +129,7 @@ Discussion Discussion::fromJson(const Json &json)
     d.webUrl = text(json, "web_url");
     d.createdAt = date(json, "created_at");
     d.updatedAt = date(json, "updated_at");
-    d.can = nested(json, "can", &DiscussionCan::fromJson).value_or(DiscussionCan());
+    d.can = nestedOr(json, "can", &DiscussionCan::fromJson);
     return d;
 }
 
@@ -158,12 +154,8 @@ EventResponses EventResponses::fromJson(const Json &json)
 
 EventCan EventCan::fromJson(const Json &json)
 {
-    using namespace field;
-    EventCan c;
-    c.edit = flag(json, "edit");
-    c.delete_ = flag(json, "delete");
-    c.respond = flag(json, "respond");
-    return c;
+    return field::flags<EventCan>(
+        json, {{"edit", &EventCan::edit}, {"delete", &EventCan::delete_}, {"respond", &EventCan::respond}});
 }
 
 CommunityEvent CommunityEvent::fromJson(const Json &json)
@@ -178,9 +170,9 @@ CommunityEvent CommunityEvent::fromJson(const Json &json)
     e.endsAt = date(json, "ends_at");
     e.hasPassed = flag(json, "has_passed");
     e.author = nested(json, "author", &User::fromJson);
-    e.responses = nested(json, "responses", &EventResponses::fromJson).value_or(EventResponses());
+    e.responses = nestedOr(json, "responses", &EventResponses::fromJson);
     e.myResponse = text(json, "my_response");
-    e.can = nested(json, "can", &EventCan::fromJson).value_or(EventCan());
+    e.can = nestedOr(json, "can", &EventCan::fromJson);
     // Not kept, but a malformed address still marks the answer as broken.
     text(json, "web_url");
     return e;

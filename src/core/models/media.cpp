@@ -44,11 +44,6 @@ Json textList(const QStringList &texts)
 
 // Photos and albums ---------------------------------------------------------
 
-PhotoCan PhotoCan::fromJson(const Json &json)
-{
-    return {field::flag(json, "edit"), field::flag(json, "delete")};
-}
-
 Photo Photo::fromJson(const Json &json)
 {
     using namespace field;
@@ -67,18 +62,13 @@ Photo Photo::fromJson(const Json &json)
     const Json &album = at(json, "album");
     p.albumTitle = text(album, "title");
     p.albumType = text(album, "type");
-    p.likesCount = lenientInt(json, "likes_count", 0);
-    p.commentsCount = lenientInt(json, "comments_count", 0);
-    p.myReaction = text(json, "my_reaction");
-    p.reactionSummary = texts(json, "reaction_summary");
-    p.reactions = list(json, "reactions", &ReactionCount::fromJson);
-    p.isBookmarked = flag(json, "is_bookmarked");
+    engagement(json, p);
     p.isAvatar = flag(json, "is_avatar");
     p.prevId = lenientInt(json, "prev_id");
     p.nextId = lenientInt(json, "next_id");
     p.hasNeighbourKeys = has(json, "prev_id") || has(json, "next_id");
     p.createdAt = date(json, "created_at");
-    p.can = nested(json, "can", &PhotoCan::fromJson).value_or(PhotoCan());
+    p.can = nestedOr(json, "can", &PhotoCan::fromJson);
     return p;
 }
 
@@ -89,37 +79,16 @@ Photo Photo::copyWith(const Changes &changes) const
         p.description.reset();
     else if (changes.description)
         p.description = changes.description;
-    if (changes.clearMyReaction)
-        p.myReaction.reset();
-    else if (changes.myReaction)
-        p.myReaction = changes.myReaction;
-    if (changes.commentsCount)
-        p.commentsCount = *changes.commentsCount;
+    applyEngagement(p, changes);
     if (changes.isAvatar)
         p.isAvatar = *changes.isAvatar;
-    if (changes.isBookmarked)
-        p.isBookmarked = *changes.isBookmarked;
-    if (changes.likesCount)
-        p.likesCount = *changes.likesCount;
-    if (changes.reactionSummary)
-        p.reactionSummary = *changes.reactionSummary;
-    if (changes.reactions)
-        p.reactions = *changes.reactions;
     return p;
-}
-
-Photo Photo::withReactions(const ReactionSnapshot &snapshot) const
-{
-    return copyWith({.clearMyReaction = !snapshot.myReaction,
-                     .likesCount = snapshot.total(),
-                     .myReaction = snapshot.myReaction,
-                     .reactionSummary = snapshot.summary(),
-                     .reactions = snapshot.reactions});
 }
 
 AlbumCan AlbumCan::fromJson(const Json &json)
 {
-    return {field::flag(json, "update"), field::flag(json, "rename"), field::flag(json, "delete")};
+    return field::flags<AlbumCan>(
+        json, {{"update", &AlbumCan::update}, {"rename", &AlbumCan::rename}, {"delete", &AlbumCan::delete_}});
 }
 
 Album Album::fromJson(const Json &json)
@@ -137,7 +106,7 @@ Album Album::fromJson(const Json &json)
     a.userId = lenientInt(json, "user_id");
     a.user = nested(json, "user", &User::fromJson);
     a.createdAt = date(json, "created_at");
-    a.can = nested(json, "can", &AlbumCan::fromJson).value_or(AlbumCan());
+    a.can = nestedOr(json, "can", &AlbumCan::fromJson);
     return a;
 }
 
@@ -273,7 +242,7 @@ StoryPoll StoryPoll::fromJson(const Json &json)
 
 StoryCan StoryCan::fromJson(const Json &json)
 {
-    return {field::flag(json, "delete"), field::flag(json, "reply")};
+    return field::flags<StoryCan>(json, {{"delete", &StoryCan::delete_}, {"reply", &StoryCan::reply}});
 }
 
 Story Story::fromJson(const Json &json)
@@ -294,7 +263,7 @@ Story Story::fromJson(const Json &json)
     s.poll = nested(json, "poll", &StoryPoll::fromJson);
     s.createdAt = date(json, "created_at");
     s.expiresAt = date(json, "expires_at");
-    s.can = nested(json, "can", &StoryCan::fromJson).value_or(StoryCan());
+    s.can = nestedOr(json, "can", &StoryCan::fromJson);
     return s;
 }
 
@@ -346,7 +315,7 @@ qint64 StoryGroup::firstUnseenIndex() const
 
 ReelCan ReelCan::fromJson(const Json &json)
 {
-    return {field::flag(json, "delete")};
+    return field::flags<ReelCan>(json, {{"delete", &ReelCan::delete_}});
 }
 
 Reel Reel::fromJson(const Json &json)
@@ -360,48 +329,21 @@ Reel Reel::fromJson(const Json &json)
     r.duration = lenientInt(json, "duration");
     r.status = text(json, "status");
     r.user = nested(json, "user", &User::fromJson);
-    r.likesCount = lenientInt(json, "likes_count", 0);
-    r.commentsCount = lenientInt(json, "comments_count", 0);
+    engagement(json, r);
     r.viewsCount = lenientInt(json, "views_count", 0);
-    r.myReaction = text(json, "my_reaction");
-    r.reactionSummary = texts(json, "reaction_summary");
-    r.reactions = list(json, "reactions", &ReactionCount::fromJson);
-    r.isBookmarked = flag(json, "is_bookmarked");
     r.url = text(json, "url");
     r.createdAt = date(json, "created_at");
-    r.can = nested(json, "can", &ReelCan::fromJson).value_or(ReelCan());
+    r.can = nestedOr(json, "can", &ReelCan::fromJson);
     return r;
 }
 
 Reel Reel::copyWith(const Changes &changes) const
 {
     Reel r = *this;
-    if (changes.clearMyReaction)
-        r.myReaction.reset();
-    else if (changes.myReaction)
-        r.myReaction = changes.myReaction;
-    if (changes.commentsCount)
-        r.commentsCount = *changes.commentsCount;
-    if (changes.isBookmarked)
-        r.isBookmarked = *changes.isBookmarked;
-    if (changes.likesCount)
-        r.likesCount = *changes.likesCount;
-    if (changes.reactionSummary)
-        r.reactionSummary = *changes.reactionSummary;
-    if (changes.reactions)
-        r.reactions = *changes.reactions;
+    applyEngagement(r, changes);
     if (changes.viewsCount)
         r.viewsCount = *changes.viewsCount;
     return r;
-}
-
-Reel Reel::withReactions(const ReactionSnapshot &snapshot) const
-{
-    return copyWith({.clearMyReaction = !snapshot.myReaction,
-                     .likesCount = snapshot.total(),
-                     .myReaction = snapshot.myReaction,
-                     .reactionSummary = snapshot.summary(),
-                     .reactions = snapshot.reactions});
 }
 
 } // namespace pelm

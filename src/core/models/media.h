@@ -3,6 +3,7 @@
 #include "core/models/json_utils.h"
 #include "core/models/post.h"
 #include "core/models/reaction.h"
+#include "core/models/record_fields.h"
 #include "core/models/user.h"
 
 #include <QColor>
@@ -16,18 +17,7 @@
 
 namespace pelm {
 
-struct PhotoCan {
-    Q_GADGET
-    Q_PROPERTY(bool edit MEMBER edit CONSTANT)
-    Q_PROPERTY(bool delete MEMBER delete_ CONSTANT)
-public:
-    bool edit = false;
-    bool delete_ = false; // "delete" is a keyword
-
-    static PhotoCan fromJson(const Json &json);
-
-    bool operator==(const PhotoCan &) const = default;
-};
+using PhotoCan = EditDeleteCan;
 
 struct Photo {
     Q_GADGET
@@ -52,7 +42,7 @@ struct Photo {
     Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
     Q_PROPERTY(bool isAvatar MEMBER isAvatar CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
-    Q_PROPERTY(pelm::PhotoCan can MEMBER can CONSTANT)
+    Q_PROPERTY(pelm::EditDeleteCan can MEMBER can CONSTANT)
 public:
     qint64 id = 0;
     std::optional<QString> url;
@@ -102,7 +92,7 @@ public:
     bool hasDescription() const { return description && !description->trimmed().isEmpty(); }
     ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
     // The photo as the snapshot predicts it: reaction, counts, summary, total.
-    Photo withReactions(const ReactionSnapshot &snapshot) const;
+    Photo withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
     QString urlOrEmpty() const { return url.value_or(QString()); }
     qint64 widthOrZero() const { return width.value_or(0); }
@@ -444,7 +434,7 @@ public:
 
     bool isProcessing() const { return status == QStringLiteral("processing"); }
     ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
-    Reel withReactions(const ReactionSnapshot &snapshot) const;
+    Reel withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
     QString videoUrlOrEmpty() const { return videoUrl.value_or(QString()); }
     QString posterUrlOrEmpty() const { return posterUrl.value_or(QString()); }
@@ -462,7 +452,6 @@ public:
 
 } // namespace pelm
 
-Q_DECLARE_METATYPE(pelm::PhotoCan)
 Q_DECLARE_METATYPE(pelm::Photo)
 Q_DECLARE_METATYPE(pelm::AlbumCan)
 Q_DECLARE_METATYPE(pelm::Album)

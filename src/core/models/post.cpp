@@ -4,36 +4,15 @@ namespace pelm {
 
 namespace {
 
-// A repost carries its original, which could carry another; a chain far
-// longer than any real one can only be a broken or hostile answer, and
-// reading it would exhaust the stack.
-constexpr int kMaxRepostDepth = 32;
+// A repost carries its original, which could carry another.
 thread_local int repostDepth = 0;
-
-struct DepthGuard {
-    DepthGuard()
-    {
-        if (++repostDepth > kMaxRepostDepth) {
-            --repostDepth;
-            throw FormatError("key \"original\": nested too deeply");
-        }
-    }
-    ~DepthGuard() { --repostDepth; }
-    DepthGuard(const DepthGuard &) = delete;
-    DepthGuard &operator=(const DepthGuard &) = delete;
-};
 
 } // namespace
 
 PostCan PostCan::fromJson(const Json &json)
 {
-    using namespace field;
-    PostCan c;
-    c.edit = flag(json, "edit");
-    c.delete_ = flag(json, "delete");
-    c.pin = flag(json, "pin");
-    c.approve = flag(json, "approve");
-    return c;
+    return field::flags<PostCan>(
+        json, {{"edit", &PostCan::edit}, {"delete", &PostCan::delete_}, {"pin", &PostCan::pin}, {"approve", &PostCan::approve}});
 }
 
 PostOwner PostOwner::fromJson(const Json &json)
@@ -106,18 +85,13 @@ Post Post::fromJson(const Json &json, bool brief)
     p.createdAt = date(json, "created_at");
     p.originalPostId = lenientInt(json, "original_post_id");
     if (const Json &original = at(json, "original"); original.is_object()) {
-        const DepthGuard depth;
+        const NestingGuard depth(repostDepth, "original");
         p.original = OriginalPost(Post::fromJson(original, true));
     }
     p.poll = nested(json, "poll", &Poll::fromJson);
     p.friendListId = lenientInt(json, "friend_list_id");
-    p.likesCount = lenientInt(json, "likes_count", 0);
-    p.commentsCount = lenientInt(json, "comments_count", 0);
+    engagement(json, p);
     p.repostsCount = lenientInt(json, "reposts_count", 0);
-    p.myReaction = text(json, "my_reaction");
-    p.reactionSummary = texts(json, "reaction_summary");
-    p.reactions = list(json, "reactions", &ReactionCount::fromJson);
-    p.isBookmarked = flag(json, "is_bookmarked");
     p.isPinned = flag(json, "is_pinned");
     p.pinnedAt = date(json, "pinned_at");
     p.isScheduled = flag(json, "is_scheduled");
@@ -126,7 +100,7 @@ Post Post::fromJson(const Json &json, bool brief)
     p.sourceMuted = flag(json, "source_muted");
     p.publishedAt = date(json, "published_at");
     p.updatedAt = date(json, "updated_at");
-    p.can = nested(json, "can", &PostCan::fromJson).value_or(PostCan());
+    p.can = nestedOr(json, "can", &PostCan::fromJson);
     p.brief = brief;
     return p;
 }
@@ -134,22 +108,9 @@ Post Post::fromJson(const Json &json, bool brief)
 Post Post::copyWith(const Changes &changes) const
 {
     Post p = *this;
-    if (changes.commentsCount)
-        p.commentsCount = *changes.commentsCount;
-    if (changes.isBookmarked)
-        p.isBookmarked = *changes.isBookmarked;
-    if (changes.likesCount)
-        p.likesCount = *changes.likesCount;
-    if (changes.clearMyReaction)
-        p.myReaction.reset();
-    else if (changes.myReaction)
-        p.myReaction = changes.myReaction;
+    applyEngagement(p, changes);
     if (changes.poll)
         p.poll = changes.poll;
-    if (changes.reactionSummary)
-        p.reactionSummary = *changes.reactionSummary;
-    if (changes.reactions)
-        p.reactions = *changes.reactions;
     if (changes.repostsCount)
         p.repostsCount = *changes.repostsCount;
     if (changes.sourceMuted)

@@ -4,6 +4,7 @@
 #include "core/models/community.h"
 #include "core/models/json_utils.h"
 #include "core/models/reaction.h"
+#include "core/models/record_fields.h"
 #include "core/models/user.h"
 
 #include <QDateTime>

@@ -1,0 +1,131 @@
+#pragma once
+
+// What the record readers share beyond single keys (those are json_utils.h's
+// field readers): the groups of keys that several records carry alike, read
+// and changed one way for all of them.
+
+#include "core/models/json_utils.h"
+#include "core/models/reaction.h"
+
+#include <QObject>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace pelm {
+
+namespace field {
+
+// A permission record: one lenient flag per key; a flag the object lacks
+// (or a non-object) grants nothing.
+template<class Can>
+Can flags(const Json &object, std::initializer_list<std::pair<std::string_view, bool Can::*>> keys)
+{
+    Can can;
+    for (const auto &[key, member] : keys)
+        can.*member = flag(object, key);
+    return can;
+}
+
+// A nested record that stands in its default when the value is no object.
+template<class Reader>
+auto nestedOr(const Json &object, std::string_view key, Reader &&reader)
+{
+    return nested(object, key, std::forward<Reader>(reader)).value_or(decltype(reader(object))());
+}
+
+// The viewer's reaction, the counts of likes and comments, the top emoji and
+// the bookmark, under the keys that posts, photos, reels and articles share.
+template<class Record>
+void engagement(const Json &object, Record &record)
+{
+    record.likesCount = lenientInt(object, "likes_count", 0);
+    record.commentsCount = lenientInt(object, "comments_count", 0);
+    record.myReaction = text(object, "my_reaction");
+    record.reactionSummary = texts(object, "reaction_summary");
+    record.reactions = list(object, "reactions", &ReactionCount::fromJson);
+    record.isBookmarked = flag(object, "is_bookmarked");
+}
+
+} // namespace field
+
+// Held while a reader reads a record of its own kind inside another (a reply
+// in a comment, the original in a repost), counting on `depth`, the
+// reader's own count. A chain far deeper than any real one can only be a
+// broken or hostile answer, and reading it would exhaust the stack: past
+// 32 levels the read fails on `key`.
+class NestingGuard {
+public:
+    NestingGuard(int &depth, std::string_view key) : m_depth(depth)
+    {
+        if (++m_depth > kMaxDepth) {
+            --m_depth;
+            throw FormatError("key \"" + std::string(key) + "\": nested too deeply");
+        }
+    }
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+
+private:
+    static constexpr int kMaxDepth = 32;
+    int &m_depth;
+};
+
+// The engagement fields that `changes` gives, put into `record` (a record's
+// copyWith does the rest of its fields itself).
+template<class Record, class Changes>
+void applyEngagement(Record &record, const Changes &changes)
+{
+    if (changes.clearMyReaction)
+        record.myReaction.reset();
+    else if (changes.myReaction)
+        record.myReaction = changes.myReaction;
+    if (changes.commentsCount)
+        record.commentsCount = *changes.commentsCount;
+    if (changes.isBookmarked)
+        record.isBookmarked = *changes.isBookmarked;
+    if (changes.likesCount)
+        record.likesCount = *changes.likesCount;
+    if (changes.reactionSummary)
+        record.reactionSummary = *changes.reactionSummary;
+    if (changes.reactions)
+        record.reactions = *changes.reactions;
+}
+
+// The record as the snapshot predicts it: the reaction, the counts, the
+// first three emoji as the summary and their total as the likes count.
+template<class Record>
+Record reactedAs(const Record &record, const ReactionSnapshot &snapshot)
+{
+    Record out = record;
+    out.myReaction = snapshot.myReaction;
+    out.likesCount = snapshot.total();
+    out.reactionSummary = snapshot.summary();
+    out.reactions = snapshot.reactions;
+    return out;
+}
+
+// What the viewer may do with an item that can only be edited or deleted
+// (an article, a comment, a photo).
+struct EditDeleteCan {
+    Q_GADGET
+    Q_PROPERTY(bool edit MEMBER edit CONSTANT)
+    Q_PROPERTY(bool delete MEMBER delete_ CONSTANT)
+public:
+    bool edit = false;
+    bool delete_ = false; // "delete" is a keyword
+
+    static EditDeleteCan fromJson(const Json &json)
+    {
+        return field::flags<EditDeleteCan>(json, {{"edit", &EditDeleteCan::edit}, {"delete", &EditDeleteCan::delete_}});
+    }
+
+    bool operator==(const EditDeleteCan &) const = default;
+};
+
+} // namespace pelm
+
+Q_DECLARE_METATYPE(pelm::EditDeleteCan)
