@@ -45,6 +45,15 @@ Item {
         arg: root.arg
     }
 
+    // A post that left this list (deleted, hidden, published now, its source
+    // muted) leaves its row, also when the card that asked has gone since.
+    PostPlace {
+        id: postPlace
+
+        objectName: "postListPlace"
+        onRemoved: postId => page.remove(postId)
+    }
+
     PagedListView {
         id: list
 
@@ -92,9 +101,7 @@ Item {
                 width: list.columnWidth
                 postId: row.model.id
                 inFeed: root.inFeed
-                // A post that left this list (deleted, hidden, published
-                // now, its source muted) leaves its row.
-                onRemoved: postId => page.remove(postId)
+                place: postPlace
             }
 
             Loader {

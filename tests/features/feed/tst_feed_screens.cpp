@@ -253,6 +253,31 @@ private slots:
         QCOMPARE(f.service.count("GET", screen.path), 2);
     }
 
+    // A card lent to another row while the hide of its post is on its way:
+    // the list drops the post that was hidden, not the one the card shows by
+    // the time the service answers.
+    void aListDropsThePostThatWasHidden()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({3, 2, 1})));
+        FakeResponse hidden = FakeResponse::withStatus(204);
+        hidden.delayMs = 200;
+        f.service.on("POST", "/posts/2/hide", hidden);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("FeedScreen.qml")));
+        QTRY_VERIFY(f.showsPost(2));
+        QQuickItem *card = findVisibleItem(f.screen, QStringLiteral("postCard:2"));
+        QQuickItem *menuButton = findVisibleItem(card, QStringLiteral("postMenuButton"));
+        QVERIFY(menuButton && QMetaObject::invokeMethod(menuButton, "clicked"));
+        QQuickItem *menu = f.waitForPopup("appMenu");
+        QQuickItem *entry = menu ? findItem(menu, QStringLiteral("menuItem_hide")) : nullptr;
+        QVERIFY(entry && QMetaObject::invokeMethod(entry, "triggered"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/2/hide"), 1);
+        card->setProperty("postId", 1);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись скрыта. Вернуть — в настройках, «Скрытые»"));
+        QTRY_COMPARE(f.listPage()->list()->ids(), (QList<qint64>{3, 1}));
+    }
+
     // ---- the interstitial's place
 
     void interstitialPlace_data()
@@ -566,25 +591,36 @@ private slots:
     }
 
     // A delete asked for on the post screen's card shows its outcome and
-    // closes the screen; a failed one keeps the post and the screen.
+    // closes the screen, also when the card that asked was made anew for
+    // another width meanwhile; a failed one keeps the post and the screen. A
+    // page the user opened over the screen meanwhile stays: the screen under
+    // it then says that the post is gone.
     void deletingOnThePostScreen_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("wide") << 1280 << false;
-        QTest::newRow("narrow") << 700 << false;
-        QTest::newRow("refused") << 1280 << true;
+        // What happens while the service answers: "", "covered" (a page
+        // opened over the screen) or "narrowed" (the screen, to 700).
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("wide") << 1280 << false << "";
+        QTest::newRow("narrow") << 700 << false << "";
+        QTest::newRow("refused") << 1280 << true << "";
+        QTest::newRow("narrowed meanwhile") << 1280 << false << "narrowed";
     }
 
     void deletingOnThePostScreen()
     {
         QFETCH(int, width);
         QFETCH(bool, fails);
+        QFETCH(QString, meanwhile);
+        const bool covered = meanwhile == QLatin1String("covered");
         ScreensFixture f;
         f.harness->window().resize(width, 800);
         f.service.on("GET", "/posts/42", FakeResponse::ok(Json{{"data", postJson(42, Json{{"author", viewer}, {"can", {{"delete", true}}}})}}));
         f.service.on("GET", "/posts/42/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
-        f.service.on("DELETE", "/posts/42", fails ? FakeResponse::withStatus(500) : FakeResponse::withStatus(204));
+        FakeResponse answer = fails ? FakeResponse::withStatus(500) : FakeResponse::withStatus(204);
+        answer.delayMs = meanwhile.isEmpty() ? 0 : 200;
+        f.service.on("DELETE", "/posts/42", answer);
         QVERIFY(f.signIn());
         f.moves.depth = 2; // opened from a list
         QVERIFY(f.open("PostScreen.qml", {{"postId", 42}}));
@@ -606,7 +642,20 @@ private slots:
             QVERIFY(f.moves.moves.isEmpty());
             return;
         }
+        if (!meanwhile.isEmpty()) {
+            QTRY_COMPARE(f.service.count("DELETE", "/posts/42"), 1);
+            if (covered)
+                f.moves.push(QStringLiteral("/users/boris"));
+            else
+                f.screen->setWidth(700);
+        }
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        QTest::qWait(50);
+        if (covered) {
+            QCOMPARE(f.moves.moves, QStringList{QStringLiteral("push /users/boris")});
+            QTRY_VERIFY(f.shows("postGone"));
+            return;
+        }
         QCOMPARE(f.moves.moves, QStringList{QStringLiteral("pop")});
         QVERIFY(!f.shows("postGone"));
     }

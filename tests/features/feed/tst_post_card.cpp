@@ -792,6 +792,61 @@ private slots:
         QCOMPARE(gone.first().first().toDouble(), 5.0);
     }
 
+    // The card goes while its action is on its way (a list lets the card of
+    // a row scrolled far away go): the place it stood in still drops the
+    // post and still says how the action ended.
+    void aCardGoneMidActionLeavesTheOutcomeToItsPlace_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Json>("post");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("hide") << QByteArray("hide") << "/posts/5/hide" << Json::object()
+                              << "Запись скрыта. Вернуть — в настройках, «Скрытые»";
+        QTest::newRow("mute") << QByteArray("mute") << "/users/boris/mute" << Json::object()
+                              << "Больше не показываем: Борис Новиков";
+        QTest::newRow("publish now") << QByteArray("publish") << "/posts/5/publish"
+                                     << Json{{"author", viewer}, {"is_scheduled", true}} << "Запись опубликована";
+    }
+
+    void aCardGoneMidActionLeavesTheOutcomeToItsPlace()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, path);
+        QFETCH(Json, post);
+        QFETCH(QString, toast);
+        CardFixture f;
+        FakeResponse answer = FakeResponse::ok(Json{{"data", postJson(5, Json{{"author", viewer}})}});
+        answer.delayMs = 200;
+        f.service.on("POST", path, answer);
+        QVERIFY(f.signIn());
+        Json fields{{"author", boris}};
+        for (auto it = post.begin(); it != post.end(); ++it)
+            fields[it.key()] = it.value();
+        f.container().read(postCacheProvider).put(Post::fromJson(postJson(5, fields)));
+        f.screen = qobject_cast<QQuickItem *>(f.harness->createFromText(
+            "import QtQuick\nimport Pelm.Posts\n"
+            "Item {\n"
+            "    width: 600; height: 600\n"
+            "    PostPlace { id: outcomes; objectName: \"place\" }\n"
+            "    Loader {\n"
+            "        objectName: \"slot\"\n"
+            "        width: 600\n"
+            "        sourceComponent: PostCard { postId: 5; inFeed: true; place: outcomes }\n"
+            "    }\n"
+            "}\n"));
+        QVERIFY(f.screen);
+        QSignalSpy gone(f.find("place"), SIGNAL(removed(double)));
+        QTRY_VERIFY(f.item("postMenuButton"));
+        QVERIFY(f.choose(key.constData()));
+        QTRY_COMPARE(f.service.count("POST", path), 1);
+        f.find("slot")->setProperty("active", false);
+        QTRY_VERIFY(!f.item("postMenuButton"));
+        QTRY_COMPARE(gone.count(), 1);
+        QCOMPARE(gone.first().first().toDouble(), 5.0);
+        QCOMPARE(f.lastToast(), toast);
+    }
+
     // A poll view lent to another post's poll forgets the ticks and the vote
     // on its way: post 5's answers are never sent as post 6's vote.
     void aRecycledPollStartsClean()

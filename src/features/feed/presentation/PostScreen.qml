@@ -23,6 +23,15 @@ Item {
         postId: root.postId
     }
 
+    // A post that leaves (deleted, hidden, published now) closes the screen,
+    // also when the card that asked was made anew for another width since.
+    PostPlace {
+        id: postPlace
+
+        onRemoved: page.close()
+        onDeleting: (postId, underway) => page.deleting = underway
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -120,11 +129,9 @@ Item {
 
                         width: parent.width
                         postId: root.postId
-                        // The whole text shows here; a post that leaves
-                        // (deleted, hidden, published now) closes the screen.
+                        // The whole text shows here.
                         expanded: true
-                        onRemoved: page.close()
-                        onDeleting: (postId, underway) => page.deleting = underway
+                        place: postPlace
                     }
                 }
 
@@ -177,8 +184,7 @@ Item {
 
                 postId: root.postId
                 expanded: true
-                onRemoved: page.close()
-                onDeleting: (postId, underway) => page.deleting = underway
+                place: postPlace
             }
         }
     }

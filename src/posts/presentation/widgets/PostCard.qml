@@ -17,14 +17,14 @@ Item {
     property bool inFeed: false
     // The whole text, without "Показать полностью" (an opened post).
     property bool expanded: false
+    // Where the card stands (a list, a post screen): what its actions take
+    // out of it ends there, also after the card itself has gone.
+    property PostPlace place: null
 
-    // The post of `postId` left the place where it is shown (published,
-    // deleted, hidden, its source muted). It is the post the action started
-    // for, which a card a list has recycled since no longer shows.
+    // For a card that stands nowhere: the post of `postId` left the place
+    // where it is shown (published, deleted, hidden, its source muted). It is
+    // the post the action started for, which a recycled card no longer shows.
     signal removed(real postId)
-    // A delete asked for on this card is under way (or failed): the post
-    // leaves the cache before the card shows the outcome.
-    signal deleting(real postId, bool underway)
 
     readonly property alias present: cardModel.present
 
@@ -37,8 +37,8 @@ Item {
 
         postId: root.postId
         inFeed: root.inFeed
+        place: root.place
         onRemoved: postId => root.removed(postId)
-        onDeleting: (postId, underway) => root.deleting(postId, underway)
     }
 
     AppCard {

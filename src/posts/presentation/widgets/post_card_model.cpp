@@ -40,6 +40,29 @@ QString sourceAddress(const Post &post)
     return post.author.usernameOrEmpty();
 }
 
+// The outcome of an action, without the post it answers with; awaited for
+// whoever the outcome belongs to, which may outlive the card.
+Job<void> withoutResult(const QObject *owner, Job<Post> action)
+{
+    (void)owner;
+    co_await action;
+}
+
+// A delete told to the place while it is on its way, and when it failed.
+Job<void> announcedDelete(const QObject *owner, QPointer<PostPlace> place, Job<void> request, qint64 postId)
+{
+    (void)owner;
+    if (place)
+        emit place->deleting(double(postId), true);
+    try {
+        co_await request;
+    } catch (...) {
+        if (place)
+            emit place->deleting(double(postId), false);
+        throw;
+    }
+}
+
 QVariantList nonLinks(const QList<Attachment> &attachments)
 {
     QVariantList out;
@@ -70,6 +93,14 @@ void PostCardModel::setPostId(double id)
     emit postIdChanged();
     if (m_started)
         follow();
+}
+
+void PostCardModel::setPlace(PostPlace *place)
+{
+    if (m_place == place)
+        return;
+    m_place = place;
+    emit changed();
 }
 
 void PostCardModel::onStart()
@@ -269,32 +300,30 @@ void PostCardModel::openOriginal()
 
 // An action that takes the post out of where it is shown: the outcome
 // belongs to the post it was started for, whatever the card shows by the
-// time it ends (a list recycles its cards).
+// time it ends (a list recycles its cards), and to the card's place, which
+// may outlive the card.
 std::function<void()> PostCardModel::removes(qint64 postId)
 {
-    return [this, postId] { emit removed(postId); };
+    if (m_place)
+        return [place = m_place, postId] {
+            if (place)
+                emit place->removed(double(postId));
+        };
+    return [this, postId] { emit removed(double(postId)); };
 }
 
-Job<void> PostCardModel::withoutResult(Job<Post> action)
+void PostCardModel::run(Job<void> action, QPointer<QObject> control, QString doneText, std::function<void()> then)
 {
-    co_await action;
-}
-
-Job<void> PostCardModel::announcedDelete(Job<void> request, qint64 postId)
-{
-    emit deleting(double(postId), true);
-    try {
-        co_await request;
-    } catch (...) {
-        emit deleting(double(postId), false);
-        throw;
-    }
+    if (m_place)
+        runUserAction(m_place, std::move(action), m_place.data(), std::move(doneText), std::move(then));
+    else
+        runUserAction(this, std::move(action), std::move(control), std::move(doneText), std::move(then));
 }
 
 void PostCardModel::toggleLike(QQuickItem *tile)
 {
     if (const auto actions = m_actions.lock(); actions && present())
-        runUserAction(this, actions->toggleLike(post()), tile);
+        run(actions->toggleLike(post()), tile);
 }
 
 void PostCardModel::pickReaction(QQuickItem *tile)
@@ -305,7 +334,7 @@ void PostCardModel::pickReaction(QQuickItem *tile)
     showReactionPicker(tile, post().myReaction, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &emoji) {
         const auto actions = m_actions.lock();
         if (actions && emoji.isValid() && present() && m_postId == id)
-            runUserAction(this, actions->react(post(), emoji.toString()), tile);
+            run(actions->react(post(), emoji.toString()), tile);
     });
 }
 
@@ -326,14 +355,14 @@ void PostCardModel::share(QQuickItem *tile)
     showRepostSheet(tile, this, [this, tile = QPointer<QObject>(tile), id](const QVariant &comment) {
         const auto actions = m_actions.lock();
         if (actions && comment.isValid() && present() && m_postId == id)
-            runUserAction(this, withoutResult(actions->repost(post(), comment.toString())), tile, repostedText);
+            run(withoutResult(owner(), actions->repost(post(), comment.toString())), tile, repostedText);
     });
 }
 
 void PostCardModel::toggleBookmark(QQuickItem *tile)
 {
     if (const auto actions = m_actions.lock(); actions && present())
-        runUserAction(this, actions->toggleBookmark(post()), tile);
+        run(actions->toggleBookmark(post()), tile);
 }
 
 void PostCardModel::openMenu(QQuickItem *tile)
@@ -355,32 +384,32 @@ void PostCardModel::menuChosen(const QString &key, QPointer<QObject> tile)
         return;
     const Post chosen = post();
     if (key == QLatin1String("publish")) {
-        runUserAction(this, withoutResult(actions->publishNow(chosen)), tile, publishedText, removes(chosen.id));
+        run(withoutResult(owner(), actions->publishNow(chosen)), tile, publishedText, removes(chosen.id));
     } else if (key == QLatin1String("pin")) {
-        runUserAction(this, actions->togglePin(chosen), tile);
+        run(actions->togglePin(chosen), tile);
     } else if (key == QLatin1String("edit")) {
         navigator().push(AppRoutes::editPath(chosen.id));
     } else if (key == QLatin1String("delete")) {
         Dialogs::confirm(qobject_cast<QQuickItem *>(tile.data()), deleteQuestion, {}, this,
                          [this, tile, id = chosen.id](const QVariant &confirmed) {
                              if (const auto actions = m_actions.lock(); actions && confirmed.toBool())
-                                 runUserAction(this, announcedDelete(actions->deletePost(id), id), tile, deletedText,
-                                               removes(id));
+                                 run(announcedDelete(owner(), m_place, actions->deletePost(id), id), tile, deletedText,
+                                     removes(id));
                          });
     } else if (key == QLatin1String("hide")) {
-        runUserAction(this, actions->hide(chosen), tile, hiddenText, removes(chosen.id));
+        run(actions->hide(chosen), tile, hiddenText, removes(chosen.id));
     } else if (key == QLatin1String("mute")) {
-        runUserAction(this, actions->muteSource(chosen), tile,
-                      QStringLiteral("Больше не показываем: ") + sourceName(chosen), removes(chosen.id));
+        run(actions->muteSource(chosen), tile, QStringLiteral("Больше не показываем: ") + sourceName(chosen),
+            removes(chosen.id));
     } else if (key == QLatin1String("unmute")) {
-        runUserAction(this, actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
+        run(actions->unmuteSource(chosen), tile, sourceName(chosen) + QStringLiteral(" снова в ленте"));
     } else if (key == QLatin1String("share")) {
         sharePost(qobject_cast<QQuickItem *>(tile.data()), chosen, this);
     } else if (key == QLatin1String("report")) {
         showReportSheet(qobject_cast<QQuickItem *>(tile.data()), QStringLiteral("запись"), this,
                         [this, tile, chosen](const QVariant &reason) {
                             if (const auto actions = m_actions.lock(); actions && reason.isValid())
-                                runUserAction(this, actions->report(chosen, reason.toString()), tile, reportedText);
+                                run(actions->report(chosen, reason.toString()), tile, reportedText);
                         });
     } else if (key == QLatin1String("copy")) {
         // A post without an address has nothing to copy: the clipboard keeps

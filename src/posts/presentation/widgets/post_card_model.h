@@ -19,20 +19,45 @@ namespace pelm {
 class PostActions;
 class PostEntry;
 
+// Where post cards stand: a list, a post screen. A card's action that takes
+// its post out of the place ends here, also when the card itself went while
+// the service answered (a list lets the cards of rows scrolled far away go,
+// a post screen makes its card anew for another width): the place drops the
+// post, and the outcome's toast shows while the place is there.
+class PostPlace : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using QObject::QObject;
+
+signals:
+    // The post of `postId` left the place (published, deleted, hidden, its
+    // source muted): the post the action started for, which a recycled card
+    // may no longer show.
+    void removed(double postId);
+    // A delete of `postId` asked for on one of the place's cards is under
+    // way, or failed. The post leaves the cache before the outcome is shown:
+    // a place that shows only this post keeps its card until then.
+    void deleting(double postId, bool underway);
+};
+
 // What one post card shows and does, over the cached post of its id. The
 // card follows only its own post: a change of another post never reaches
 // it. A card handed another id (a recycled list row) lets go of the old
 // post and follows the new one.
 //
 // Actions go through PostActions, which keeps the cache (and so every card
-// of the post) in step; their failures and toasts show only while the card
-// that asked is still on screen.
+// of the post) in step. Their outcomes belong to the card's place when it
+// has one, and show while that is there; a card standing nowhere shows them
+// while it is still on screen.
 class PostCardModel : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double postId READ postId WRITE setPostId NOTIFY postIdChanged)
     // The card stands in the news feed: the menu offers hiding and muting.
     Q_PROPERTY(bool inFeed MEMBER m_inFeed NOTIFY changed)
+    // Where the card stands; none for a card on its own.
+    Q_PROPERTY(pelm::PostPlace *place READ place WRITE setPlace NOTIFY changed)
 
     // False while the cache holds no post of the id: the card draws nothing.
     Q_PROPERTY(bool present READ present NOTIFY changed)
@@ -70,6 +95,8 @@ public:
 
     double postId() const { return double(m_postId); }
     void setPostId(double id);
+    PostPlace *place() const { return m_place; }
+    void setPlace(PostPlace *place);
 
     bool present() const;
     Post post() const;
@@ -110,15 +137,8 @@ public:
 
 signals:
     void postIdChanged();
-    // The post of `postId` left the place where it is shown (published,
-    // deleted, hidden, its source muted): lists drop it, a post screen
-    // closes. It is the post the action started for, which a recycled card
-    // may no longer show.
+    // As the place's removed(), for a card that stands nowhere.
     void removed(double postId);
-    // A delete of `postId` asked for on this card is under way, or failed.
-    // The post leaves the cache before the outcome is shown: a view that
-    // shows only this post keeps the card until then.
-    void deleting(double postId, bool underway);
 
 protected:
     void onStart() override;
@@ -129,13 +149,16 @@ private:
     // What an action that takes the post of `postId` out does once it went
     // through.
     std::function<void()> removes(qint64 postId);
-
-    Job<void> withoutResult(Job<Post> action);
-    Job<void> announcedDelete(Job<void> request, qint64 postId);
+    // Runs what the user asked of `control` for the card's place (or the
+    // card), which the outcome belongs to.
+    void run(Job<void> action, QPointer<QObject> control, QString doneText = {}, std::function<void()> then = {});
+    // Who an action's outcome belongs to: the place, else the card.
+    const QObject *owner() const { return m_place ? static_cast<const QObject *>(m_place.data()) : this; }
 
     qint64 m_postId = 0;
     bool m_inFeed = false;
     bool m_started = false;
+    QPointer<PostPlace> m_place;
     Guarded<PostActions> m_actions;
     Handle<PostEntry> m_entry;
 };
