@@ -25,8 +25,9 @@ StackView {
             else
                 stack.pop(stack.get(depth - 1, StackView.ForceLoad), operation)
         }
-        function onPushPage(url, properties, animated) {
-            stack.push(url, properties, animated ? StackView.PushTransition : StackView.Immediate)
+        function onPushPage(url, properties, animated, key) {
+            const screen = stack.push(url, properties, animated ? StackView.PushTransition : StackView.Immediate)
+            stack.model.mark(screen, key)
         }
     }
 

@@ -54,7 +54,7 @@ void PageStackModel::sync(const QList<RoutePage> &pages, bool slide)
     }
     for (qsizetype i = kept; i < pages.size(); ++i) {
         m_shown.append(pages[i].key);
-        emit pushPage(screenUrlFor(pages[i].routeName), screenProperties(pages[i]), slide);
+        emit pushPage(screenUrlFor(pages[i].routeName), screenProperties(pages[i]), slide, double(pages[i].key));
     }
     emit depthChanged();
 }
@@ -64,9 +64,14 @@ void PageStackModel::replay()
     m_shown.clear();
     for (const auto &page : m_pages) {
         m_shown.append(page.key);
-        emit pushPage(screenUrlFor(page.routeName), screenProperties(page), false);
+        emit pushPage(screenUrlFor(page.routeName), screenProperties(page), false, double(page.key));
     }
     emit depthChanged();
+}
+
+void PageStackModel::mark(QObject *screen, double key) const
+{
+    setPageKey(screen, quint64(key));
 }
 
 PageStacks::PageStacks(AppRouter *router, QObject *parent) : QObject(parent), m_router(router)

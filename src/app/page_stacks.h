@@ -37,6 +37,9 @@ public:
     void sync(const QList<RoutePage> &pages, bool slide = false);
     // A view made after pages were put on this stack asks for all of them.
     Q_INVOKABLE void replay();
+    // The view built `screen` for the page of `key` (as pushPage gave it):
+    // the screen learns which page it stands on.
+    Q_INVOKABLE void mark(QObject *screen, double key) const;
 
     // The module's screen for a route, or the placeholder page of a screen
     // that comes with a later feature.
@@ -48,7 +51,8 @@ public:
 signals:
     // Keep the bottom `depth` pages, drop the rest.
     void popTo(int depth, bool animated);
-    void pushPage(const QUrl &url, const QVariantMap &properties, bool animated);
+    // `key` names the page (a number for QML; keys stay far below 2^53).
+    void pushPage(const QUrl &url, const QVariantMap &properties, bool animated, double key);
     void depthChanged();
 
 private:

@@ -294,6 +294,60 @@ private slots:
         QVERIFY(bar->mapToScene(QPointF(0, 0)).x() >= 224);
     }
 
+    // A delete closes the page it was asked on, and only that page: one the
+    // user opened over it meanwhile stays, and back on the post's page it
+    // says the post is gone. Every pushed screen knows the page it stands on.
+    void aDeleteClosesOnlyItsOwnPage_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("nothing over it") << false;
+        QTest::newRow("a page opened over it meanwhile") << true;
+    }
+
+    void aDeleteClosesOnlyItsOwnPage()
+    {
+        QFETCH(bool, covered);
+        ScreenFixture f(anna());
+        const Json post{{"id", 42}, {"body", "Запись"}, {"author", anna()}, {"can", {{"delete", true}}}};
+        f.service.on(QStringLiteral("GET"), QStringLiteral("/posts/42"), FakeResponse::ok(Json{{"data", post}}));
+        f.service.on(QStringLiteral("GET"), QStringLiteral("/posts/42/comments"),
+                     FakeResponse::ok(Json{{"data", Json::array()}}));
+        FakeResponse deleted = FakeResponse::withStatus(204);
+        deleted.delayMs = 200;
+        f.service.on(QStringLiteral("DELETE"), QStringLiteral("/posts/42"), deleted);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        router.push(QStringLiteral("/posts/42"));
+        QQuickItem *menuButton = nullptr;
+        QTRY_VERIFY((menuButton = findVisibleItem(rootStack, QStringLiteral("postMenuButton"))));
+        QPointer<QQuickItem> postScreen = topOf(rootStack);
+        QCOMPARE(pageKeyOf(postScreen), router.topPageKey());
+
+        QVERIFY(QMetaObject::invokeMethod(menuButton, "clicked"));
+        QQuickItem *menu = f.waitForPopup("appMenu");
+        QQuickItem *entry = menu ? findItem(menu, QStringLiteral("menuItem_delete")) : nullptr;
+        QVERIFY(entry && QMetaObject::invokeMethod(entry, "triggered"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.service.count(QStringLiteral("DELETE"), QStringLiteral("/posts/42")), 1);
+        if (covered) {
+            router.push(QStringLiteral("/settings"));
+            QTRY_VERIFY(pageKeyOf(topOf(rootStack)) == router.topPageKey());
+        }
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        if (!covered) {
+            QTRY_COMPARE(router.location(), QStringLiteral("/feed"));
+            return;
+        }
+        QTest::qWait(50);
+        QCOMPARE(router.location(), QStringLiteral("/settings"));
+        QVERIFY(router.pop());
+        QTRY_VERIFY(postScreen && findVisibleItem(postScreen, QStringLiteral("postGone")));
+    }
+
     void unknownLocationShowsTheErrorPage()
     {
         ScreenFixture f(anna());

@@ -512,6 +512,33 @@ private slots:
         QVERIFY(!router.canPop());
     }
 
+    // An answer that closes its page closes that page only while it is on
+    // top: a page opened over it meanwhile stays, and so does it; a page
+    // with nothing under it leaves for the fallback.
+    void leaveTakesOnlyThePageOnTop()
+    {
+        AppRouter router;
+        router.setAuthStatus(RouteAuthStatus::authenticated);
+        const quint64 feed = router.topPageKey();
+        QVERIFY(feed != 0);
+        router.push("/posts/1");
+        const quint64 post = router.topPageKey();
+        QVERIFY(post != feed);
+        router.push(AppRoutes::userPath("anna"));
+        QVERIFY(!router.leave(post));
+        QCOMPARE(router.location(), QStringLiteral("/users/anna"));
+        QVERIFY(router.pop());
+        QCOMPARE(router.topPageKey(), post);
+        QVERIFY(router.leave(post));
+        QCOMPARE(router.location(), QStringLiteral("/feed"));
+        QCOMPARE(router.topPageKey(), feed);
+        QVERIFY(!router.leave(0));
+
+        router.go("/posts/2");
+        QVERIFY(router.leave(router.topPageKey(), QStringLiteral("/articles")));
+        QCOMPARE(router.location(), QStringLiteral("/articles"));
+    }
+
     void builders_data()
     {
         QTest::addColumn<QString>("built");

@@ -32,6 +32,8 @@ public:
     bool canPop() const override { return depth > 1; }
     int currentBranch() const override { return branch; }
     QString location() const override { return m_location; }
+    // The pages are told apart by their depth.
+    quint64 topPageKey() const override { return quint64(depth); }
 
     QString last() const { return moves.isEmpty() ? QString() : moves.last(); }
 

@@ -70,8 +70,12 @@ struct ScreenFixture {
     QQuickItem *open(const QString &file, const QVariantMap &properties = {})
     {
         screen = qobject_cast<QQuickItem *>(harness->create(QmlHarness::moduleUrl(file), properties));
-        if (screen)
+        if (screen) {
             screen->setSize(QSizeF(harness->window().width(), harness->window().height()));
+            // The screen stands on the page on top, as the frame's stacks
+            // mark the screens they push.
+            setPageKey(screen, container().read(navigatorProvider).topPageKey());
+        }
         else
             qWarning("%s", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
         return screen;

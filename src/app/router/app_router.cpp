@@ -583,6 +583,16 @@ QString AppRouter::location() const
     return stack.isEmpty() ? branchPath(m_currentBranch) : stack.last().location;
 }
 
+quint64 AppRouter::topPageKey() const
+{
+    if (m_root.isEmpty())
+        return 0;
+    if (!m_root.last().shell)
+        return m_root.last().page.key;
+    const auto &stack = m_branches[m_currentBranch];
+    return stack.isEmpty() ? 0 : stack.last().key;
+}
+
 bool AppRouter::shellShown() const
 {
     return !m_root.isEmpty() && m_root.first().shell;

@@ -79,6 +79,7 @@ public:
     void goBranch(int index) override;
 
     QString location() const override;
+    quint64 topPageKey() const override;
     int currentBranch() const override { return m_currentBranch; }
     bool shellShown() const;
     bool canPop() const override;

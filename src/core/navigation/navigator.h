@@ -46,14 +46,27 @@ public:
     virtual int currentBranch() const = 0;
     // The location of the page on top.
     virtual QString location() const = 0;
+    // The key of the page on top (see pageKeyOf); 0 while no page is shown.
+    virtual quint64 topPageKey() const = 0;
 
     // One page back; a page opened with nothing under it leaves for
     // `fallback` instead (when one is given).
     Q_INVOKABLE void back(const QString &fallback = QString());
+    // `back` for the page of `pageKey` only while it is the page on top: an
+    // answer that closes a page must not take away the page the user has
+    // opened over it meanwhile. False when the page stayed.
+    bool leave(quint64 pageKey, const QString &fallback = QString());
 
 signals:
     void changed();
 };
+
+// A page of the stacks is named by a key that it keeps while it stays on its
+// stack. The frame marks the screen it builds for a page with that key;
+// `pageKeyOf` finds the key of the page that an item of a screen stands on
+// (0 outside the stacks).
+void setPageKey(QObject *screen, quint64 key);
+quint64 pageKeyOf(const QObject *screenPart);
 
 // The application's navigator. The application frame supplies the real one
 // (the router); until it does, and in tests that don't care, a navigator

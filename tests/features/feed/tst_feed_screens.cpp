@@ -605,6 +605,7 @@ private slots:
         QTest::newRow("wide") << 1280 << false << "";
         QTest::newRow("narrow") << 700 << false << "";
         QTest::newRow("refused") << 1280 << true << "";
+        QTest::newRow("covered meanwhile") << 1280 << false << "covered";
         QTest::newRow("narrowed meanwhile") << 1280 << false << "narrowed";
     }
 

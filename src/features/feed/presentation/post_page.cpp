@@ -60,7 +60,11 @@ void PostPage::setDeleting(bool deleting)
 
 void PostPage::close()
 {
-    navigator().pop();
+    // Under a page the user opened meanwhile the screen stays, and shows
+    // that the post is gone; opened with nothing under it, it leaves for the
+    // feed.
+    if (!navigator().leave(pageKeyOf(view()), QStringLiteral("/feed")))
+        setDeleting(false);
 }
 
 } // namespace pelm
