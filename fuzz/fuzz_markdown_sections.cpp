@@ -1,7 +1,9 @@
-// Any article body, through the cutting into the reader's sections and each
-// section's cutting around pictures. Every line of the body lands in exactly
-// one section, in order; heading numbers rise (a heading line inside code
-// takes a number but opens no section); a picture part carries a web address.
+// Any article body, through the cutting into the reader's sections, the
+// gathering of its link reference definitions and each section's cutting
+// into parts. Every line of the body lands in exactly one section, in order;
+// heading numbers rise (a heading line inside code takes a number but opens
+// no section); a picture part carries a web address; a part that may use a
+// reference carries the definitions after a blank line.
 #include "features/articles/application/markdown_sections.h"
 #include "fuzz_support.h"
 
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString body = QString::fromUtf8(fuzz::bytesOf(data, size));
     const QList<MarkdownSection> sections = splitMarkdownSections(body);
+    const QString definitions = linkReferenceDefinitions(body);
+    fuzz::expect(definitions.isEmpty() || definitions.endsWith(QLatin1Char('\n')), "definitions are whole lines");
     fuzz::expect(!sections.isEmpty(), "a body gives at least one section");
 
     QString joined;
@@ -33,11 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         joined += section.markdown;
 
-        for (const MarkdownPart &part : splitMarkdownParts(section.markdown)) {
-            if (part.isImage())
+        for (const MarkdownPart &part : splitMarkdownParts(section.markdown, definitions)) {
+            if (part.isImage()) {
                 fuzz::expect(part.imageUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
                                  || part.imageUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive),
                              "a picture part has a web address");
+                continue;
+            }
+            fuzz::expect(part.markdown.isEmpty() || part.markdown.endsWith(QLatin1Char('\n')), "a part ends its lines");
+            const bool mayUse = part.kind != MarkdownPart::Kind::code && part.markdown.contains(QLatin1Char('['));
+            if (mayUse && !definitions.isEmpty())
+                fuzz::expect(part.markdown.endsWith(QLatin1Char('\n') + definitions), "a part carries the definitions");
         }
     }
 

@@ -31,6 +31,37 @@ Json oneArticle(qint64 id, const Json &extra = Json::object())
     return Json{{"data", articleJson(id, extra)}};
 }
 
+// The picture an icon of `name` draws under `root`: "image://icon/<name>/…".
+QString iconSource(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return {};
+    const QString source = root->property("source").toUrl().toString();
+    if (source.startsWith(QStringLiteral("image://icon/") + name + QLatin1Char('/')))
+        return source;
+    for (QQuickItem *child : root->childItems()) {
+        const QString found = iconSource(child, name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// Signs in, opens the reader of article a5 and its menu; the menu's items,
+// or null when any step failed.
+QQuickItem *openReaderMenu(ScreenFixture &f)
+{
+    if (!f.signIn() || !f.open("ArticleScreen.qml", {{"slug", "a5"}}))
+        return nullptr;
+    if (!QTest::qWaitFor([&f] { return f.shown("menuButton"); }))
+        return nullptr;
+    if (!QMetaObject::invokeMethod(f.find("menuButton"), "clicked"))
+        return nullptr;
+    QQuickItem *menu = nullptr;
+    (void)QTest::qWaitFor([&] { return (menu = f.popup("appMenu")) != nullptr; });
+    return menu;
+}
+
 QStringList labelsOf(const QVariantList &entries)
 {
     QStringList out;
@@ -296,8 +327,13 @@ private slots:
         QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
         QTRY_VERIFY(f.shown("bookmarkButton"));
         QCOMPARE(f.prop("bookmarkButton", "filled").toBool(), true);
+        // The picture drawn, not only the button's word for it.
+        QQuickItem *button = findItem(f.screen, QStringLiteral("bookmarkButton"));
+        QTRY_VERIFY(iconSource(button, QStringLiteral("bookmark")).endsWith(QStringLiteral("/filled")));
         f.click("bookmarkButton");
         QTRY_COMPARE(f.prop("bookmarkButton", "filled").toBool(), false);
+        QVERIFY(!iconSource(button, QStringLiteral("bookmark")).isEmpty());
+        QVERIFY(!iconSource(button, QStringLiteral("bookmark")).endsWith(QStringLiteral("/filled")));
     }
 
     void readerShowsTheBodyInSections()
@@ -331,6 +367,33 @@ private slots:
         QVERIFY(!findVisibleItem(findItem(f.screen, "md-0"), "codeBox"));
     }
 
+    // A quotation reads as one document with the lines its paragraph takes
+    // in lazily, and a reference in it finds its definition wherever the
+    // body has it (here in a later section).
+    void aQuotationKeepsItsLinesAndReferences()
+    {
+        ScreenFixture f(viewer);
+        f.service.on("GET", "/articles/a5",
+                     FakeResponse::ok(oneArticle(5, {{"body", "> Цитата со [ссылкой][r]\nи её продолжение\n\nТекст\n"
+                                                              "## Раздел\n[r]: https://e.com/r\n"}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QTRY_VERIFY(findVisibleItem(f.screen, "md-1"));
+        QCOMPARE(findAll(findItem(f.screen, "md-0"), QStringLiteral("quoteBox")).size(), 1);
+        auto *page = qobject_cast<ArticlePage *>(f.find("articlePage"));
+        const QVariantList parts = page->sections().at(0).toMap().value("parts").toList();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).toMap().value("kind").toString(), QStringLiteral("quote"));
+        QVERIFY(!parts.at(1).toMap().value("markdown").toString().contains(QStringLiteral("продолжение")));
+        const MarkdownColors colors{QColor("#111111"), QColor("#777777"), QColor("#0000ff"), QColor("#eeeeee")};
+        const QString html = articleMarkdownHtml(parts.at(0).toMap().value("markdown").toString(), colors,
+                                                 QStringLiteral("Manrope"), 320);
+        QVERIFY2(html.contains(QStringLiteral("href=\"https://e.com/r\"")), qPrintable(html));
+        QVERIFY2(html.contains(QStringLiteral("и её продолжение")), qPrintable(html));
+        QVERIFY2(!html.contains(QStringLiteral("[r]")), qPrintable(html));
+    }
+
     // The outline scrolls the reader to a section the body has, and does
     // nothing for an entry without one.
     void outlineScrollsToItsSection()
@@ -357,30 +420,33 @@ private slots:
     }
 
     // Cancelling the deletion question sends nothing; confirming deletes,
-    // says so and closes the reader.
+    // says so and closes the reader, unless the user has opened another page
+    // over it meanwhile.
     void deletingFromTheMenu_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("cancelled") << "confirmCancel";
-        QTest::newRow("confirmed") << "confirmAction";
+        // A page the user opens over the reader while the service answers.
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("cancelled") << "confirmCancel" << false;
+        QTest::newRow("confirmed") << "confirmAction" << false;
+        QTest::newRow("confirmed, covered meanwhile") << "confirmAction" << true;
     }
 
     void deletingFromTheMenu()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, covered);
         ScreenFixture f(viewer);
         auto &moves = f.recordMoves();
         moves.depth = 2;
         f.service.on("GET", "/articles/a5",
                      FakeResponse::ok(oneArticle(5, {{"can", {{"edit", true}, {"delete", true}}}})));
         f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
-        f.service.on("DELETE", "/articles/a5", FakeResponse::withStatus(204));
-        QVERIFY(f.signIn());
-        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
-        QTRY_VERIFY(f.shown("menuButton"));
-        f.click("menuButton");
-        QQuickItem *menu = nullptr;
-        QTRY_VERIFY((menu = f.popup("appMenu")));
+        FakeResponse deleted = FakeResponse::withStatus(204);
+        deleted.delayMs = covered ? 200 : 0;
+        f.service.on("DELETE", "/articles/a5", deleted);
+        QQuickItem *menu = openReaderMenu(f);
+        QVERIFY(menu);
         QVERIFY(!findItem(menu, "menuItem_report")); // the viewer's own article
         QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_delete"), "triggered"));
         QObject *dialog = nullptr;
@@ -394,8 +460,19 @@ private slots:
             return;
         }
         QTRY_COMPARE(f.service.count("DELETE", "/articles/a5"), 1);
+        if (covered)
+            moves.push(QStringLiteral("/users/boris"));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Материал удалён"));
-        QCOMPARE(moves.moves, QStringList{"pop"});
+        if (!covered) {
+            QCOMPARE(moves.moves, QStringList{"pop"});
+            return;
+        }
+        // The reader under the new page stays, and says the article is gone.
+        QTest::qWait(50);
+        QCOMPARE(moves.moves, QStringList{"push /users/boris"});
+        QTRY_VERIFY(f.shown("readerUnavailable"));
+        QCOMPARE(f.prop("readerUnavailable", "title").toString(), QStringLiteral("Материала больше нет"));
+        QVERIFY(!f.shown("menuButton"));
     }
 
     void noOutlineNoButtons()
@@ -450,6 +527,35 @@ private slots:
         QCOMPARE(page->canShare(), shared);
         page->share();
         QCOMPARE(QGuiApplication::clipboard()->text(), shared ? url : QStringLiteral("прежнее"));
+    }
+
+    // "Скопировать ссылку" copies the article's address and says so; an
+    // article without one copies nothing and claims nothing.
+    void copyingTheLinkFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("with an address") << "https://pelm.example/a/a5";
+        QTest::newRow("without one") << "";
+    }
+
+    void copyingTheLinkFromTheMenu()
+    {
+        QFETCH(QString, url);
+        ScreenFixture f(viewer);
+        QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+        Json article = articleJson(5);
+        if (url.isEmpty())
+            article.erase("url");
+        else
+            article["url"] = url.toStdString();
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(Json{{"data", article}}));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QQuickItem *menu = openReaderMenu(f);
+        QVERIFY(menu);
+        QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_link"), "triggered"));
+        QTest::qWait(100);
+        QCOMPARE(QGuiApplication::clipboard()->text(), url.isEmpty() ? QStringLiteral("прежнее") : url);
+        QCOMPARE(f.lastToast(), url.isEmpty() ? QString() : QStringLiteral("Ссылка скопирована"));
     }
 
     void bodyLinksOpenOnlyThroughTheAllowList()

@@ -119,15 +119,79 @@ private slots:
         QTest::newRow("quotation between paragraphs")
             << "a\n\n> one\n  > two\n\nb\n" << QStringList{"t|a\n\n", "q|> one\n  > two\n", "t|\nb\n"};
         QTest::newRow("four spaces before > is no quotation") << "    > code\n" << QStringList{"t|    > code\n"};
-        QTest::newRow("an unmarked line ends the quotation") << "> a\nb\n" << QStringList{"q|> a\n", "t|b\n"};
+        // A line without the marker that the quotation's paragraph takes in
+        // stays in its box; a blank line, or one that opens a block of its
+        // own, ends the quotation.
+        QTest::newRow("a lazy line stays in the quotation") << "> a\nb\nc\n\nd\n"
+                                                            << QStringList{"q|> a\nb\nc\n", "t|\nd\n"};
+        QTest::newRow("lazy in a quoted list item") << "> - a\nb\n" << QStringList{"q|> - a\nb\n"};
+        QTest::newRow("an item numbered 2 is lazy text") << "> a\n2. b\n" << QStringList{"q|> a\n2. b\n"};
+        QTest::newRow("a list item ends it") << "> a\n- b\n" << QStringList{"q|> a\n", "t|- b\n"};
+        QTest::newRow("a heading ends it") << "> a\n# b\n" << QStringList{"q|> a\n", "t|# b\n"};
+        QTest::newRow("a break ends it") << "> a\n***\n" << QStringList{"q|> a\n", "t|***\n"};
+        QTest::newRow("a fence ends it") << "> a\n```\nx\n```\n" << QStringList{"q|> a\n", "c|```\nx\n```\n"};
+        QTest::newRow("a picture stands apart") << "> a\n![x](https://e.com/c.png)\n"
+                                                << QStringList{"q|> a\n", "p|https://e.com/c.png|x"};
+        QTest::newRow("nothing continues a blank quoted line") << "> a\n>\nb\n" << QStringList{"q|> a\n>\n", "t|b\n"};
+        QTest::newRow("nor a quoted heading") << "> # a\nb\n" << QStringList{"q|> # a\n", "t|b\n"};
+        QTest::newRow("nor quoted code") << "> ```\n> x\nb\n" << QStringList{"q|> ```\n> x\n", "t|b\n"};
+        QTest::newRow("nor indented quoted code") << ">     x\nb\n" << QStringList{"q|>     x\n", "t|b\n"};
+        QTest::newRow("lazy two quotations deep") << "> > a\nb\n" << QStringList{"q|> > a\nb\n"};
     }
 
     void partsStandApart()
     {
         QFETCH(QString, markdown);
         QFETCH(QStringList, parts);
+        QCOMPARE(describe(splitMarkdownParts(markdown)), parts);
+    }
+
+    // The definitions of reference links, wherever the body has them; not
+    // those inside code, nor a line that continues a paragraph.
+    void referenceDefinitions_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("definitions");
+        QTest::newRow("at the end") << "See [a][d].\n\n[d]: https://e.com/d\n" << "[d]: https://e.com/d\n";
+        QTest::newRow("with a title, and quoted")
+            << "[d]: https://e.com/d \"Дока\"\n> [q]: https://e.com/q\n"
+            << "[d]: https://e.com/d \"Дока\"\n[q]: https://e.com/q\n";
+        QTest::newRow("after a heading") << "## Ссылки\n  [d]: <https://e.com/d>\n" << "[d]: <https://e.com/d>\n";
+        QTest::newRow("inside code") << "```\n[d]: https://e.com/d\n```\n" << "";
+        QTest::newRow("continuing a paragraph") << "text\n[d]: https://e.com/d\n" << "";
+        QTest::newRow("indented four spaces") << "    [d]: https://e.com/d\n" << "";
+        QTest::newRow("no address") << "[d]:\n" << "";
+        QTest::newRow("an empty label") << "[ ]: https://e.com/d\n" << "";
+        QTest::newRow("none") << "a [b] c\n" << "";
+    }
+
+    void referenceDefinitions()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, definitions);
+        QCOMPARE(linkReferenceDefinitions(body), definitions);
+    }
+
+    // Each part is read on its own, so the parts that may use a reference
+    // carry the body's definitions after a blank line; code and pictures do
+    // not, nor a part without a bracket.
+    void partsCarryTheDefinitions()
+    {
+        const QString definitions = QStringLiteral("[d]: https://e.com/d\n");
+        const QString markdown = QStringLiteral("Просто текст\n```\n[x][d]\n```\n> См. [доку][d]\nдальше\n\nИ [тут][d]\n");
+        QCOMPARE(describe(splitMarkdownParts(markdown, definitions)),
+                 (QStringList{"t|Просто текст\n", "c|```\n[x][d]\n```\n",
+                              "q|> См. [доку][d]\nдальше\n\n[d]: https://e.com/d\n",
+                              "t|\nИ [тут][d]\n\n[d]: https://e.com/d\n"}));
+    }
+
+private:
+    // Text parts as "t|…", code as "c|…", quotations as "q|…", pictures as
+    // "p|address|description".
+    static QStringList describe(const QList<MarkdownPart> &split)
+    {
         QStringList described;
-        for (const MarkdownPart &part : splitMarkdownParts(markdown)) {
+        for (const MarkdownPart &part : split) {
             switch (part.kind) {
             case MarkdownPart::Kind::picture:
                 described << QStringLiteral("p|") + part.imageUrl + QLatin1Char('|') + part.imageAlt;
@@ -143,7 +207,7 @@ private slots:
                 break;
             }
         }
-        QCOMPARE(described, parts);
+        return described;
     }
 };
 

@@ -18,8 +18,18 @@ const QRegularExpression kPicture(
     QStringLiteral("^ {0,3}!\\[([^\\]]*)\\]\\(\\s*<?(https?://[^\\s)>]+)>?(?:\\s+\"[^\"]*\")?\\s*\\)\\s*$"),
     QRegularExpression::CaseInsensitiveOption);
 
-// A line of a quotation.
+// A line of a quotation, and the markers before a quoted line's content
+// ("> > text" is "text" two quotations deep).
 const QRegularExpression kQuote(QStringLiteral("^ {0,3}>"));
+const QRegularExpression kQuoteMarkers(QStringLiteral("^( {0,3}>[ \\t]?)+"));
+// Lines that are no paragraph text: an ATX heading, a thematic break.
+const QRegularExpression kNoParagraph(
+    QStringLiteral("^ {0,3}(#{1,6}([ \\t]|$)|((\\*[ \\t]*){3,}|(-[ \\t]*){3,}|(_[ \\t]*){3,})$)"));
+// A list item that may break into a paragraph: with some text, an ordered
+// one only from 1.
+const QRegularExpression kInterruptingItem(QStringLiteral("^ {0,3}([-+*]|1[.)])[ \\t]+\\S"));
+// A link reference definition on one line: [label]: address, maybe a title.
+const QRegularExpression kDefinition(QStringLiteral("^ {0,3}\\[[^\\]]*[^\\]\\s][^\\]]*\\]:[ \\t]*\\S.*$"));
 
 // Where a fenced code block stands while the lines go by.
 class FenceTracker {
@@ -87,7 +97,78 @@ QList<MarkdownSection> splitMarkdownSections(const QString &body)
     return sections;
 }
 
-QList<MarkdownPart> splitMarkdownParts(const QString &markdown)
+namespace {
+
+// A quotation's paragraph, as far as lines without the quotation's marker
+// may still continue it ("lazy" lines): open after a quoted line of text,
+// closed by a blank quoted line or by a quoted line that is no paragraph
+// (a heading, a break, code).
+class QuoteTracker {
+public:
+    void takeQuoted(const QString &line)
+    {
+        const QString content = line.mid(kQuoteMarkers.match(line).capturedLength());
+        const bool code = m_fences.take(content);
+        m_open = !code && !content.trimmed().isEmpty() && !content.startsWith(QLatin1String("    "))
+            && !content.startsWith(QLatin1Char('\t')) && !kNoParagraph.match(content).hasMatch();
+    }
+    // A line without the marker: true when it continues the paragraph; the
+    // quotation ends otherwise.
+    bool continues(const QString &line)
+    {
+        if (m_open && !line.trimmed().isEmpty() && !kNoParagraph.match(line).hasMatch()
+            && !kInterruptingItem.match(line).hasMatch())
+            return true;
+        end();
+        return false;
+    }
+    void end()
+    {
+        m_open = false;
+        m_fences = FenceTracker();
+    }
+
+private:
+    FenceTracker m_fences;
+    bool m_open = false;
+};
+
+} // namespace
+
+QString linkReferenceDefinitions(const QString &body)
+{
+    QString out;
+    FenceTracker fences;
+    // A definition cannot break into a paragraph: it stands first, or after
+    // a blank line, a heading or another definition.
+    bool mayStart = true;
+    for (const QString &line : body.split(QLatin1Char('\n'))) {
+        if (fences.take(line)) {
+            mayStart = false;
+            continue;
+        }
+        const QString content = line.mid(kQuoteMarkers.match(line).capturedLength());
+        if (mayStart && kDefinition.match(content).hasMatch()) {
+            out += content.trimmed() + QLatin1Char('\n');
+            continue;
+        }
+        mayStart = content.trimmed().isEmpty() || kHeading.match(content).hasMatch();
+    }
+    return out;
+}
+
+namespace {
+
+// Lines of a part that a reference may stand in.
+bool mayUseReferences(const MarkdownPart &part)
+{
+    return (part.kind == MarkdownPart::Kind::text || part.kind == MarkdownPart::Kind::quote)
+        && part.markdown.contains(QLatin1Char('['));
+}
+
+} // namespace
+
+QList<MarkdownPart> splitMarkdownParts(const QString &markdown, const QString &references)
 {
     using Kind = MarkdownPart::Kind;
     QList<MarkdownPart> parts;
@@ -95,6 +176,7 @@ QList<MarkdownPart> splitMarkdownParts(const QString &markdown)
     // White space alone, kept for a section that has nothing else.
     QString blank;
     Kind kind = Kind::text;
+    QuoteTracker quote;
     const auto flush = [&] {
         if (kind != Kind::text || !text.trimmed().isEmpty())
             parts.append({kind, text, {}, {}});
@@ -102,6 +184,7 @@ QList<MarkdownPart> splitMarkdownParts(const QString &markdown)
             blank = text;
         text.clear();
         kind = Kind::text;
+        quote.end();
     };
     const auto continueAs = [&](Kind next) {
         if (kind != next)
@@ -127,12 +210,27 @@ QList<MarkdownPart> splitMarkdownParts(const QString &markdown)
             parts.append({Kind::picture, {}, picture.captured(2), picture.captured(1)});
             continue;
         }
-        continueAs(kQuote.match(line).hasMatch() ? Kind::quote : Kind::text);
+        if (kQuote.match(line).hasMatch()) {
+            continueAs(Kind::quote);
+            quote.takeQuoted(line);
+        } else if (kind != Kind::quote || !quote.continues(line)) {
+            // A line the quotation's paragraph takes in lazily stays in its
+            // box; any other ends the quotation.
+            continueAs(Kind::text);
+        }
         text += line + QLatin1Char('\n');
     }
     flush();
     if (parts.isEmpty())
         parts.append({Kind::text, blank, {}, {}});
+    // Each part is a document of its own: it takes the body's definitions
+    // along, after a blank line that ends whatever it holds.
+    if (!references.isEmpty()) {
+        for (MarkdownPart &part : parts) {
+            if (mayUseReferences(part))
+                part.markdown += QLatin1Char('\n') + references;
+        }
+    }
     return parts;
 }
 

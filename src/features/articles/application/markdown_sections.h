@@ -44,12 +44,20 @@ struct MarkdownPart {
     bool operator==(const MarkdownPart &) const = default;
 };
 
+// The link reference definitions of a body ("[label]: address" lines, also
+// quoted ones, outside code), each followed by a line feed.
+QString linkReferenceDefinitions(const QString &body);
+
 // Cuts a section's Markdown around the lines that hold nothing but a
 // picture with an http or https address (outside code), around fenced code
-// blocks (fences included; an unclosed one runs to the end) and around runs
-// of quotation lines ("> …", up to three spaces in; a blank or unmarked line
-// ends the run). Text parts of nothing but white space are dropped; a section
-// with no part at all gives one text part.
-QList<MarkdownPart> splitMarkdownParts(const QString &markdown);
+// blocks (fences included; an unclosed one runs to the end) and around
+// quotations: runs of quoted lines ("> …", up to three spaces in) with the
+// unmarked lines their paragraph continues ("lazy" lines); a blank line or
+// one that opens a block of its own ends the run. Text parts of nothing but
+// white space are dropped; a section with no part at all gives one text
+// part. Each part is read as a document of its own, so the text and
+// quotation parts that may use a reference carry `references` (the body's
+// definitions) after a blank line.
+QList<MarkdownPart> splitMarkdownParts(const QString &markdown, const QString &references = {});
 
 } // namespace pelm

@@ -101,10 +101,15 @@ void ArticlePage::onStart()
 
 void ArticlePage::follow()
 {
+    // A deleted article whose screen could not close is gone for good.
+    if (m_gone)
+        return;
     const std::optional<Article> held = m_controller->article();
     // The body is cut again only when it changed.
-    if (!m_article || !held || m_article->bodyOrEmpty() != held->bodyOrEmpty() || m_sections.isEmpty())
+    if (!m_article || !held || m_article->bodyOrEmpty() != held->bodyOrEmpty() || m_sections.isEmpty()) {
         m_sections = held ? splitMarkdownSections(held->bodyOrEmpty()) : QList<MarkdownSection>();
+        m_references = held ? linkReferenceDefinitions(held->bodyOrEmpty()) : QString();
+    }
     m_article = held;
     emit changed();
 }
@@ -113,7 +118,7 @@ void ArticlePage::follow()
 // stays held for what the screen does with it meanwhile.
 int ArticlePage::state() const
 {
-    if (m_controller && m_controller->value().hasError())
+    if (m_gone || (m_controller && m_controller->value().hasError()))
         return PageState::failed;
     return m_article ? PageState::ready : PageState::loading;
 }
@@ -147,7 +152,7 @@ QVariantList ArticlePage::sections() const
     QVariantList out;
     for (const MarkdownSection &section : m_sections) {
         QVariantList parts;
-        for (const MarkdownPart &part : splitMarkdownParts(section.markdown))
+        for (const MarkdownPart &part : splitMarkdownParts(section.markdown, m_references))
             parts << QVariantMap{{QStringLiteral("kind"), partKindName(part.kind)},
                                  {QStringLiteral("markdown"), part.markdown},
                                  {QStringLiteral("imageUrl"), part.imageUrl},
@@ -176,15 +181,22 @@ bool ArticlePage::canShare() const
     return m_article && !m_article->isDraft && externalUrl(m_article->urlOrEmpty()).isValid();
 }
 
+std::optional<int> ArticlePage::failureStatus() const
+{
+    if (m_gone)
+        return 404;
+    return statusOf(m_controller ? m_controller->value().error : nullptr);
+}
+
 QString ArticlePage::errorIcon() const
 {
-    const auto status = statusOf(m_controller ? m_controller->value().error : nullptr);
+    const auto status = failureStatus();
     return status == 403 ? QStringLiteral("lock") : QStringLiteral("file-text");
 }
 
 QString ArticlePage::errorTitle() const
 {
-    const auto status = statusOf(m_controller ? m_controller->value().error : nullptr);
+    const auto status = failureStatus();
     if (status == 403)
         return QStringLiteral("Материал недоступен");
     if (status == 404)
@@ -194,9 +206,9 @@ QString ArticlePage::errorTitle() const
 
 QString ArticlePage::errorText() const
 {
-    if (!m_controller || !m_controller->value().hasError())
+    if (state() != PageState::failed)
         return {};
-    const auto status = statusOf(m_controller->value().error);
+    const auto status = failureStatus();
     if (status == 403)
         return QStringLiteral("Черновик виден только автору.");
     if (status == 404)
@@ -206,7 +218,7 @@ QString ArticlePage::errorText() const
 
 bool ArticlePage::canRetry() const
 {
-    const auto status = statusOf(m_controller ? m_controller->value().error : nullptr);
+    const auto status = failureStatus();
     return status != 403 && status != 404;
 }
 
@@ -313,7 +325,10 @@ void ArticlePage::menuChosen(const QString &key)
     } else if (key == QLatin1String("publish")) {
         runUserAction(this, m_controller->publish(), context, QStringLiteral("Опубликовано"));
     } else if (key == QLatin1String("link")) {
-        copyLink(article.urlOrEmpty());
+        // An article without an address has nothing to copy: the clipboard
+        // keeps what it held and no success is claimed.
+        if (!article.urlOrEmpty().isEmpty())
+            copyLink(article.urlOrEmpty());
     } else if (key == QLatin1String("web")) {
         if (!article.urlOrEmpty().isEmpty())
             openExternal(this, article.urlOrEmpty());
@@ -341,7 +356,14 @@ Job<void> ArticlePage::runDelete(QPointer<QObject> context)
         const Handle<ArticleController> controller = m_controller;
         co_await controller->remove();
         showSnack(context.data(), QStringLiteral("Материал удалён"));
-        navigator().back(QStringLiteral("/articles"));
+        // Under a page the user opened meanwhile the screen stays, and says
+        // that the article is gone.
+        if (!navigator().leave(pageKeyOf(view()), QStringLiteral("/articles"))) {
+            m_gone = true;
+            m_article.reset();
+            m_sections.clear();
+            emit changed();
+        }
     } catch (...) {
         showError(context.data(), std::current_exception());
     }

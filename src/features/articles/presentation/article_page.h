@@ -108,15 +108,22 @@ private:
     void follow();
     void menuChosen(const QString &key);
     void copyLink(const QString &url);
-    
+
     Job<void> runDelete(QPointer<QObject> context);
+    // The status the error view speaks of: the load's, or 404 once the
+    // article was deleted here.
+    std::optional<int> failureStatus() const;
     Job<void> runReload();
 
     QString m_slug;
     Handle<ArticleController> m_controller;
     std::optional<Article> m_article;
     QList<MarkdownSection> m_sections;
+    // The body's link reference definitions, which every section's parts
+    // take along.
+    QString m_references;
     bool m_refreshing = false;
+    bool m_gone = false;
 };
 
 } // namespace pelm
