@@ -332,6 +332,37 @@ private slots:
         QTRY_VERIFY(!pull->property("refreshing").toBool());
     }
 
+    // A failed refresh of the hidden posts is told once by a toast and
+    // leaves the page as it was: the posts, or the empty state.
+    void aFailedRefreshOfHiddenPostsKeepsThePage_data()
+    {
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("with posts") << QList<qint64>{90, 91};
+        QTest::newRow("empty") << QList<qint64>{};
+    }
+
+    void aFailedRefreshOfHiddenPostsKeepsThePage()
+    {
+        QFETCH(QList<qint64>, ids);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson(ids)));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
+        if (ids.isEmpty())
+            QTRY_VERIFY(findVisibleItem(f.screen, "listEmpty"));
+        else
+            QTRY_VERIFY(findVisibleItem(f.screen, "hiddenPost:91"));
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
+        QVERIFY(QMetaObject::invokeMethod(f.find("listPull"), "refresh"));
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Сервис недоступен."));
+        QVERIFY(!findVisibleItem(f.screen, "listError"));
+        if (ids.isEmpty()) {
+            QVERIFY(findVisibleItem(f.screen, "listEmpty"));
+        } else {
+            QVERIFY(findVisibleItem(f.screen, "hiddenPost:90"));
+            QVERIFY(findVisibleItem(f.screen, "hiddenPost:91"));
+        }
+    }
+
     void hiddenPostsUnhideAll()
     {
         ShutOutFixture f;

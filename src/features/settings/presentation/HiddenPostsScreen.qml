@@ -17,6 +17,14 @@ Item {
         objectName: "hiddenPostsPage"
     }
 
+    // The list as every post list is read: a failed refresh or next page of
+    // a list on screen is told once by a toast and leaves the list as it was.
+    PostListPage {
+        id: posts
+
+        kind: "hidden"
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -46,12 +54,14 @@ Item {
         anchors.topMargin: pageHeader.height
         bottomMargin: 24
         spacing: 16
-        pages: page.list
+        pages: posts.list
         emptyIcon: "eye"
         emptyTitle: "Скрытых записей нет"
         emptySubtitle: "Скрыть запись можно из меню «…» в ленте; вернуть — здесь."
         stateHeight: 0
+        keepsLoadedState: true
         showMoreButton: true
+        failureToasted: true
 
         above: Item {
             height: page.count > 0 ? 12 + note.implicitHeight + 12 : 0
