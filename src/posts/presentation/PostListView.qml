@@ -34,6 +34,10 @@ Item {
 
     readonly property alias view: list
 
+    // What the screen refreshes besides the list when pulled is still on its
+    // way: the pull shows its progress until that has ended too.
+    property bool screenRefreshing: false
+
     // Pulled down: the list loads its first page again; a screen with more
     // to refresh does it here.
     signal refreshRequested()
@@ -60,6 +64,7 @@ Item {
         objectName: "postList"
         anchors.fill: parent
         pages: page.list
+        refreshing: page.refreshing || root.screenRefreshing
         above: root.header
         // A card follows whatever post its row shows, so rows scrolled away
         // lend their cards to the rows scrolled in.

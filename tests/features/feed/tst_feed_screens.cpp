@@ -253,6 +253,41 @@ private slots:
         QCOMPARE(f.service.count("GET", screen.path), 2);
     }
 
+    // Pulling the feed shows the pull's progress until the feed, the story
+    // groups and the checklist are all back, whichever comes last.
+    void feedPullWaitsForTheTrayAndTheChecklist_data()
+    {
+        QTest::addColumn<QString>("slowPath");
+        QTest::newRow("the story groups last") << "/stories";
+        QTest::newRow("the checklist last") << "/me/onboarding";
+    }
+    void feedPullWaitsForTheTrayAndTheChecklist()
+    {
+        QFETCH(QString, slowPath);
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({2, 1})));
+        f.service.on("GET", "/stories", FakeResponse::ok(Json{{"data", Json::array()}}));
+        f.service.on("GET", "/me/onboarding", FakeResponse::withStatus(404));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("FeedScreen.qml")));
+        QTRY_VERIFY(f.showsPost(2));
+        QTRY_COMPARE(f.service.count("GET", slowPath), 1);
+        QObject *pull = f.find("listPull");
+        QVERIFY(!pull->property("refreshing").toBool());
+
+        FakeResponse slow = slowPath == QLatin1String("/stories") ? FakeResponse::ok(Json{{"data", Json::array()}})
+                                                                   : FakeResponse::withStatus(404);
+        slow.delayMs = 400;
+        f.service.on("GET", slowPath, slow);
+        QVERIFY(QMetaObject::invokeMethod(pull, "refresh"));
+        QTRY_VERIFY(pull->property("refreshing").toBool());
+        QTRY_COMPARE(f.service.count("GET", "/feed"), 2);
+        QTRY_VERIFY(!f.listPage()->refreshing());
+        QVERIFY(pull->property("refreshing").toBool());
+        QCOMPARE(f.service.count("GET", slowPath), 2);
+        QTRY_VERIFY(!pull->property("refreshing").toBool());
+    }
+
     // A card lent to another row while the hide of its post is on its way:
     // the list drops the post that was hidden, not the one the card shows by
     // the time the service answers.

@@ -80,6 +80,7 @@ Item {
             emptyTitle: feedPage.emptyTitle
             emptySubtitle: feedPage.emptySubtitle
             interstitial: SuggestionsInterstitial {}
+            screenRefreshing: feedPage.refreshing
             onRefreshRequested: feedPage.refreshFriends()
             emptyAction: Grid {
                 objectName: "feedEmptyActions"

@@ -126,12 +126,32 @@ void FeedPage::showNew()
 
 void FeedPage::refreshFriends()
 {
+    // Started here, side by side, and not inside the job that waits for
+    // them: a feed left meanwhile stops waiting, but never calls off their
+    // reads.
+    QList<Job<void>> reloads;
     if (container().exists(onboardingProvider))
-        container().read(onboardingProvider).reload();
+        reloads.append(container().read(onboardingProvider).reload());
     if (container().exists(storiesProvider))
-        container().read(storiesProvider).reload();
+        reloads.append(container().read(storiesProvider).reload());
     container().forEach(suggestionsProvider,
                         [](const std::monostate &, SuggestionsController &suggestions) { suggestions.reload(); });
+    awaitRefresh(std::move(reloads));
+}
+
+Job<void> FeedPage::awaitRefresh(QList<Job<void>> reloads)
+{
+    ++m_refreshes;
+    emit changed();
+    for (const Job<void> &reload : std::as_const(reloads)) {
+        try {
+            co_await reload;
+        } catch (...) {
+            // Each keeps its failure in its own state.
+        }
+    }
+    --m_refreshes;
+    emit changed();
 }
 
 void FeedPage::compose()

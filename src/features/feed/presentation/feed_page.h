@@ -2,6 +2,9 @@
 
 #include "core/presentation/screen_model.h"
 #include "core/providers/provider_container.h"
+#include "core/utils/job.h"
+
+#include <QList>
 
 #include <QString>
 #include <QVariantList>
@@ -32,6 +35,8 @@ class FeedPage : public pelm::ScreenModel {
     Q_PROPERTY(bool hasUser READ hasUser NOTIFY changed)
     Q_PROPERTY(double userId READ userId NOTIFY changed)
     Q_PROPERTY(QString userAvatar READ userAvatar NOTIFY changed)
+    // The story groups and the checklist of a pull are on their way.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
 
 public:
     explicit FeedPage(QObject *parent = nullptr);
@@ -51,12 +56,14 @@ public:
     bool hasUser() const;
     double userId() const;
     QString userAvatar() const;
+    bool refreshing() const { return m_refreshes > 0; }
 
     // After the list was scrolled to its top: the pill goes and page 1
     // loads again.
     Q_INVOKABLE void showNew();
     // The feed was pulled: the story groups, the checklist and the
-    // suggestions among the posts come again too.
+    // suggestions among the posts come again too; `refreshing` until the
+    // story groups and the checklist are back.
     Q_INVOKABLE void refreshFriends();
     Q_INVOKABLE void compose();
     Q_INVOKABLE void findFriends();
@@ -67,11 +74,13 @@ protected:
 
 private:
     void followScope();
+    Job<void> awaitRefresh(QList<Job<void>> reloads);
 
     Guarded<FeedScopeNotifier> m_scope;
     Session &m_session;
     Handle<FeedNewCountController> m_counter;
     bool m_shown = true;
+    int m_refreshes = 0;
 };
 
 } // namespace pelm
