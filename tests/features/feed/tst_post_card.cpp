@@ -267,24 +267,28 @@ private slots:
     void tappingAnImage_data()
     {
         QTest::addColumn<int>("tapped");
+        QTest::addColumn<qint64>("photoId");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("the fourth of five opens the viewer there") << 3 << "viewer 3 of 5";
-        QTest::newRow("one after an image without an address") << 2 << "viewer 1 of 4";
-        QTest::newRow("an image without an address opens nothing") << 1 << "nothing";
-        QTest::newRow("a photo of the albums opens its page") << 4 << "photo 77";
-        QTest::newRow("out of range") << 9 << "nothing";
+        QTest::newRow("the fourth of five opens the viewer there") << 3 << qint64(77) << "viewer 3 of 5";
+        QTest::newRow("one after an image without an address") << 2 << qint64(77) << "viewer 1 of 4";
+        QTest::newRow("an image without an address opens nothing") << 1 << qint64(77) << "nothing";
+        QTest::newRow("a photo of the albums opens its page") << 4 << qint64(77) << "photo 77";
+        QTest::newRow("a photo id of 0 names no page") << 4 << qint64(0) << "viewer 3 of 4";
+        QTest::newRow("nor does a negative one") << 4 << qint64(-3) << "viewer 3 of 4";
+        QTest::newRow("out of range") << 9 << qint64(77) << "nothing";
     }
 
     void tappingAnImage()
     {
         QFETCH(int, tapped);
+        QFETCH(qint64, photoId);
         QFETCH(QString, opens);
         QList<Attachment> images = shapes("sssss");
         for (int i = 0; i < images.size(); ++i)
             images[i].url = QStringLiteral("/%1.png").arg(i);
         if (tapped != 3) {
             images[1].url.reset();
-            images[4].photoId = 77;
+            images[4].photoId = photoId;
         }
         const auto target = imageTarget(images, tapped);
         QString seen = QStringLiteral("nothing");

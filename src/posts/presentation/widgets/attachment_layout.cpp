@@ -112,7 +112,8 @@ std::optional<ImageTarget> imageTarget(const QList<Attachment> &images, int inde
     if (index < 0 || index >= images.size())
         return std::nullopt;
     const Attachment &tapped = images.at(index);
-    if (tapped.photoId)
+    // Only a real id names a photo of the albums; 0 or less is no page.
+    if (tapped.photoId && *tapped.photoId > 0)
         return ImageTarget{tapped.photoId, {}, 0};
     if (tapped.urlOrEmpty().isEmpty())
         return std::nullopt;
