@@ -1,9 +1,9 @@
 // The input row of a conversation against the seeded fake service: the
 // length limit, Enter and its modifiers, a failed send that gives the text
-// back, drafts (restored, written on a pause and when the row goes), edit
-// and reply modes with Escape, picked files with their limits and the
-// caption, and the notices that stand in for the row when sending is
-// blocked.
+// back, drafts (restored, written on a pause
+// and when the row goes, kept through an edit), edit and reply modes with
+// Escape, picked files with their limits and the caption, and the notices
+// that stand in for the row when sending is blocked.
 #include "core/models/message.h"
 #include "core/storage/draft_storage.h"
 #include "core/storage/preferences.h"
@@ -356,8 +356,8 @@ private slots:
     // ---- edit and reply
 
     // Taking a message up fills the field with its text, caret at the end;
-    // typing then writes no draft; saving sends the edit and empties the
-    // field; cancelling empties it too.
+    // typing then writes no draft; saving sends the edit and gives the field
+    // back what was typed before; cancelling does too.
     void editMode()
     {
         ComposerFixture f;
@@ -388,14 +388,56 @@ private slots:
         QCOMPARE(QString::fromStdString(saved.at("body").get<std::string>()),
                  own.bodyOrEmpty() + QStringLiteral(" (исправлено)"));
         QTRY_VERIFY(!f.thread->editing());
-        QCOMPARE(f.fieldText(), QString());
+        QCOMPARE(f.fieldText(), QStringLiteral("набранное"));
         QCOMPARE(f.sends(), 0);
 
         f.thread->setEditing(own);
-        QVERIFY(!f.fieldText().isEmpty());
+        QCOMPARE(f.fieldText(), own.bodyOrEmpty());
         f.click("composerBarClose");
         QVERIFY(!f.thread->editing());
-        QCOMPARE(f.fieldText(), QString());
+        QCOMPARE(f.fieldText(), QStringLiteral("набранное"));
+    }
+
+    // However the edit ends, the text typed before it is back in the field
+    // (caret at its end) and stays the stored draft, also when the edit began
+    // before that text was written.
+    void editKeepsTheDraft_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("writtenFirst");
+        for (const char *end : {"saved", "closed", "Escape"}) {
+            QTest::newRow(QByteArray(end).append(", draft written").constData()) << QString::fromLatin1(end) << true;
+            QTest::newRow(QByteArray(end).append(", typing pending").constData()) << QString::fromLatin1(end) << false;
+        }
+    }
+    void editKeepsTheDraft()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, writtenFirst);
+        const QString typed = QStringLiteral("набранное");
+        ComposerFixture f;
+        QVERIFY(f.openOn());
+        f.model()->setDraftDelay(50ms);
+        f.typeText(typed);
+        if (writtenFirst)
+            QTRY_COMPARE(f.storedDraft(), std::optional<QString>(typed));
+        const Message own = f.ownMessage();
+        f.thread->setEditing(own);
+        QCOMPARE(f.fieldText(), own.bodyOrEmpty());
+        QTest::qWait(150);
+        QCOMPARE(f.storedDraft(), std::optional<QString>(typed));
+
+        if (end == QLatin1String("saved"))
+            f.press(Qt::Key_Return);
+        else if (end == QLatin1String("closed"))
+            f.click("composerBarClose");
+        else
+            f.press(Qt::Key_Escape);
+        QTRY_VERIFY(!f.thread->editing());
+        QCOMPARE(f.fieldText(), typed);
+        QCOMPARE(f.cursor(), typed.size());
+        QTest::qWait(150);
+        QCOMPARE(f.storedDraft(), std::optional<QString>(typed));
     }
 
     // A refused edit keeps the text and stays in edit mode.
@@ -414,8 +456,8 @@ private slots:
         QVERIFY(f.thread->editing());
     }
 
-    // Escape leaves edit mode (emptying the field), else reply mode; with
-    // neither it is not taken.
+    // Escape leaves edit mode (the field as it was before), else reply mode;
+    // with neither it is not taken.
     void escape()
     {
         ComposerFixture f;

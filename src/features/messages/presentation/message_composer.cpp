@@ -221,10 +221,20 @@ void ComposerModel::followThread()
         const bool wasEditing = m_editingId.has_value();
         m_editingId = editedId;
         if (edited) {
+            if (!wasEditing) {
+                // The typed text stays the draft while the field shows the
+                // message, and comes back when the edit ends.
+                m_beforeEdit = m_text;
+                if (m_draftTimer.isActive()) {
+                    m_draftTimer.stop();
+                    writeDraft();
+                }
+            }
             setText(edited->bodyOrEmpty());
             emit focusRequested(true);
         } else if (wasEditing) {
-            setText(QString());
+            setText(std::exchange(m_beforeEdit, std::nullopt).value_or(QString()));
+            emit caretToEndRequested();
         }
     }
     if (replyId != m_replyId) {
@@ -249,8 +259,16 @@ Job<void> ComposerModel::readDraft(QString key)
     if (!drafts)
         co_return;
     const std::optional<QString> draft = co_await drafts->read(key);
+    if (!draft || draft->isEmpty() || key != m_draftKey)
+        co_return;
+    // An edit that began first has the field: the draft waits for its end.
+    if (editing()) {
+        if (m_beforeEdit && m_beforeEdit->isEmpty())
+            m_beforeEdit = *draft;
+        co_return;
+    }
     // What the user typed meanwhile wins over what was stored.
-    if (!draft || draft->isEmpty() || !m_text.isEmpty() || key != m_draftKey)
+    if (!m_text.isEmpty())
         co_return;
     setText(*draft);
     emit caretToEndRequested();
@@ -329,12 +347,10 @@ Job<void> ComposerModel::send()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (isCancellation(failure))
-            co_return;
-        if (failure)
+        // Saved, the thread has left edit mode, and the field holds again
+        // what was typed before the edit.
+        if (failure && !isCancellation(failure))
             showError(this, failure);
-        else
-            setText(QString());
         co_return;
     }
 

@@ -25,7 +25,9 @@ struct UploadFile;
 // reply, edit, send and block state, and what typing, Enter, the send
 // button and the attach button do. The typed text is kept as the draft of
 // `draftKey` (written once typing pauses, and when the row goes) and put
-// back into an empty field when the row comes again.
+// back into an empty field when the row comes again. An edit borrows the
+// field: what was typed before it is the draft meanwhile, and is back in
+// the field when the edit ends.
 //
 // The view mirrors its field into `text` and follows the requests to move
 // the caret or the focus; everything else it reads from here.
@@ -159,6 +161,8 @@ private:
     // The edit and reply targets last seen, to tell a new one.
     std::optional<qint64> m_editingId;
     std::optional<qint64> m_replyId;
+    // What the field held when the edit began.
+    std::optional<QString> m_beforeEdit;
     Guarded<DraftStorage> m_drafts;
     QTimer m_draftTimer;
 };
