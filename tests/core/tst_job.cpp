@@ -1,5 +1,6 @@
 // Owned coroutines: a job's continuation never runs for a dead owner, and
-// whoever awaits a job hears how it ended.
+// whoever awaits a job hears how it ended; a job started on its own keeps
+// its reads when the job that started it is called off.
 
 #include "core/network/api_client.h"
 #include "core/storage/token_storage.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -120,6 +122,17 @@ public:
         Job<int> reading = writes ? m_reader.write(path) : m_reader.read(path);
         co_await std::move(reading);
         finished = true;
+    }
+
+    // Starts a read for the reader and waits on, as a composer hands a send
+    // to a service that must see it to its end.
+    Job<void> hand(QString path, bool onItsOwn, std::optional<Job<int>> *read)
+    {
+        if (onItsOwn)
+            read->emplace(pelm::startOnItsOwn([&] { return m_reader.read(path); }));
+        else
+            read->emplace(m_reader.read(path));
+        co_await QCoro::sleepFor(3000ms);
     }
 
 private:
@@ -232,6 +245,42 @@ private slots:
             QVERIFY(job.isDone());
         }
         QVERIFY_THROWS_EXCEPTION(JobCancelled, pelm::testing::await(viaTask(job)));
+    }
+
+    // A read started while a job runs works for that job too, and ends when
+    // its owner goes; one started on its own does not.
+    void startedOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("onItsOwn");
+        QTest::newRow("for the running job") << false;
+        QTest::newRow("on its own") << true;
+    }
+
+    void startedOnItsOwn()
+    {
+        QFETCH(bool, onItsOwn);
+        pelm::testing::noProxy();
+        pelm::testing::FakeService service;
+        service.makeCurrent();
+        pelm::testing::FakeResponse slow = pelm::testing::FakeResponse::ok(pelm::Json{{"data", 1}});
+        slow.delayMs = 2000;
+        service.on("GET", "/slow", slow);
+        pelm::TokenStorage tokens(std::make_unique<pelm::MemorySecureStore>());
+        pelm::ApiClient client(tokens, [] {});
+        Reader reader(client);
+        auto screen = std::make_unique<Screen>(reader);
+        std::optional<Job<int>> read;
+        auto job = screen->hand(QStringLiteral("/slow"), onItsOwn, &read);
+        QVERIFY(read);
+        QTRY_COMPARE(service.requests().size(), 1);
+        screen.reset();
+        if (onItsOwn) {
+            QVERIFY(!read->isDone());
+            QCOMPARE(pelm::testing::await(viaTask(*read)), 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(read->isDone(), 1000);
+        }
+        QTRY_VERIFY(job.isDone());
     }
 
     void plainServiceWithLifeline()

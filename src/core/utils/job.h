@@ -447,6 +447,20 @@ private:
     std::shared_ptr<detail::JobState<T>> m_state;
 };
 
+// Calls `start` as if no job were running: the jobs it starts work for their
+// own owners alone and are not called off with the job running now. For work
+// that must reach its end after the screen that asked for it has gone (a
+// message on its way).
+template<class Start>
+decltype(auto) startOnItsOwn(Start &&start)
+{
+    struct Restore {
+        detail::CancelScope *outer;
+        ~Restore() { detail::CancelScope::current() = outer; }
+    } restore{std::exchange(detail::CancelScope::current(), nullptr)};
+    return std::forward<Start>(start)();
+}
+
 namespace detail {
 
 template<class T>

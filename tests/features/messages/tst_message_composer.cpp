@@ -1,12 +1,13 @@
 // The input row of a conversation against the seeded fake service: the
 // length limit, Enter and its modifiers, a failed send that gives the text
-// back, drafts (restored, written on a pause
+// back (also once the row has gone), drafts (restored, written on a pause
 // and when the row goes, kept through an edit), edit and reply modes with
 // Escape, picked files with their limits and the caption, and the notices
 // that stand in for the row when sending is blocked.
 #include "core/models/message.h"
 #include "core/storage/draft_storage.h"
 #include "core/storage/preferences.h"
+#include "features/messages/application/outgoing_sends.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/presentation/message_composer.h"
 #include "support/fake_feed.h"
@@ -46,6 +47,12 @@ struct ComposerFixture : ScreenFixture {
         thread = container().acquire(threadProvider, ThreadKey::conversation(id));
         if (!QTest::qWaitFor([this] { return thread->ready(); }))
             return false;
+        return openComposer(draftKey);
+    }
+    // The composer over the thread held, as a screen opening it again
+    // would make it.
+    bool openComposer(const QString &draftKey = kDraftKey)
+    {
         if (!open(QStringLiteral("MessageComposer.qml"),
                   {{QStringLiteral("thread"), QVariant::fromValue(thread.get())},
                    {QStringLiteral("draftKey"), draftKey}}))
@@ -125,6 +132,13 @@ struct ComposerFixture : ScreenFixture {
     {
         delete screen;
         screen = nullptr;
+    }
+    // The conversation closes: its row goes, and the screen's hold on the
+    // thread with it.
+    void closeConversation()
+    {
+        closeComposer();
+        thread.reset();
     }
 };
 
@@ -263,6 +277,75 @@ private slots:
         QCOMPARE(f.cursor(), 6);
         QVERIFY(f.field()->hasActiveFocus());
         QTRY_COMPARE(f.storedDraft(), std::optional<QString>(QStringLiteral("важное")));
+    }
+
+    // A send still on its way when the conversation closes is seen to its
+    // end: refused, its text goes back to the conversation's draft (into the
+    // field of a composer of that draft opened meanwhile) and a toast says
+    // so wherever the user is; sent, it leaves nothing behind.
+    void sendOutlivesTheComposer_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("openedAgain");
+        QTest::newRow("refused") << true << false;
+        QTest::newRow("refused, opened again meanwhile") << true << true;
+        QTest::newRow("sent") << false << false;
+    }
+    void sendOutlivesTheComposer()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, openedAgain);
+        ComposerFixture f;
+        QVERIFY(f.openOn());
+        if (refused) {
+            FakeResponse answer = FakeResponse::withStatus(500, Json{{"message", "Сервер устал."}});
+            answer.delayMs = 400;
+            f.answerSends(answer);
+        } else {
+            f.slowSends(400);
+        }
+        f.typeText(QStringLiteral("  важное  "));
+        f.press(Qt::Key_Return);
+        QTRY_VERIFY(f.thread->sending());
+        f.closeConversation();
+        QVERIFY(!f.storedDraft());
+
+        if (openedAgain) {
+            QVERIFY(f.container().exists(threadProvider, ThreadKey::conversation(1)));
+            f.thread = f.container().acquire(threadProvider, ThreadKey::conversation(1));
+            QVERIFY(f.openComposer());
+            QVERIFY(f.model()->sending());
+        }
+        if (refused) {
+            QTRY_COMPARE(f.storedDraft(), std::optional<QString>(QStringLiteral("важное")));
+            QCOMPARE(f.lastToast(), OutgoingSends::failedText + QStringLiteral(" Сервер устал."));
+            if (openedAgain) {
+                QCOMPARE(f.fieldText(), QStringLiteral("важное"));
+                QVERIFY(!f.model()->sending());
+            }
+        } else {
+            QTRY_COMPARE(f.sends(), 1);
+            QTRY_VERIFY(!f.container().exists(threadProvider, ThreadKey::conversation(1)));
+            QVERIFY(!f.storedDraft());
+            QCOMPARE(f.lastToast(), QString());
+        }
+    }
+
+    // The text that comes back goes in front of a draft typed since.
+    void returnedTextJoinsTheDraft_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("no draft") << "" << "важное";
+        QTest::newRow("blank draft") << "  " << "важное";
+        QTest::newRow("another draft") << "новое" << "важное\nновое";
+        QTest::newRow("already in it") << "важное, и ещё" << "важное, и ещё";
+    }
+    void returnedTextJoinsTheDraft()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, draft);
+        QCOMPARE(OutgoingSends::merged(QStringLiteral("важное"), stored), draft);
     }
 
     // ---- drafts

@@ -7,6 +7,7 @@
 #include "core/storage/draft_storage.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
+#include "features/messages/application/outgoing_sends.h"
 #include "features/messages/data/outgoing_message.h"
 
 #include <QCoroFuture>
@@ -62,6 +63,9 @@ ComposerModel::~ComposerModel()
 void ComposerModel::onStart()
 {
     m_started = true;
+    m_sends = container().guard(outgoingSendsProvider);
+    if (const Handle<OutgoingSends> sends = m_sends.lock())
+        connect(sends.get(), &OutgoingSends::returned, this, &ComposerModel::takeBack);
     restoreDraft();
 }
 
@@ -291,6 +295,32 @@ void ComposerModel::clearDraft()
         drafts->clear(m_draftKey);
 }
 
+void ComposerModel::takeBack(const QString &draftKey, const QString &text)
+{
+    if (draftKey != m_draftKey || text.isEmpty())
+        return;
+    if (editing()) {
+        m_beforeEdit = OutgoingSends::merged(text, m_beforeEdit.value_or(QString()));
+        return;
+    }
+    setText(OutgoingSends::merged(text, m_text));
+    emit caretToEndRequested();
+}
+
+Job<void> ComposerModel::dispatch(const OutgoingMessage &message)
+{
+    const Handle<OutgoingSends> sends = m_sends.lock();
+    if (!sends)
+        return m_thread->send(message);
+    // A handle of the conversation's own, so that it stays open for the send.
+    Handle<ThreadController> thread;
+    if (container().exists(threadProvider, m_thread->key()))
+        thread = container().acquire(threadProvider, m_thread->key());
+    if (thread.get() != m_thread)
+        thread = Handle<ThreadController>(Handle<ThreadController>(), m_thread.data());
+    return sends->send(std::move(thread), m_draftKey, message, this);
+}
+
 void ComposerModel::submit()
 {
     send();
@@ -358,7 +388,7 @@ Job<void> ComposerModel::send()
     clearDraft();
     const OutgoingMessage message = OutgoingMessage::text(text);
     try {
-        co_await thread->send(message);
+        co_await dispatch(message);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -411,7 +441,6 @@ Job<void> ComposerModel::sendPicked(QList<QUrl> files)
     }
     if (!m_thread)
         co_return;
-    QPointer<ThreadController> thread = m_thread;
     const QString caption = m_text.trimmed();
     setText(QString());
     clearDraft();
@@ -420,7 +449,7 @@ Job<void> ComposerModel::sendPicked(QList<QUrl> files)
     // twice.
     const OutgoingMessage message{.body = caption, .attachments = picked.files};
     try {
-        co_await thread->send(message);
+        co_await dispatch(message);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -19,6 +19,8 @@
 namespace pelm {
 
 class DraftStorage;
+class OutgoingSends;
+struct OutgoingMessage;
 struct UploadFile;
 
 // The input row under a conversation: what the row shows for the thread's
@@ -27,7 +29,8 @@ struct UploadFile;
 // `draftKey` (written once typing pauses, and when the row goes) and put
 // back into an empty field when the row comes again. An edit borrows the
 // field: what was typed before it is the draft meanwhile, and is back in
-// the field when the edit ends.
+// the field when the edit ends. A send goes on when the row goes; should
+// it fail then, its text returns to the draft (see OutgoingSends).
 //
 // The view mirrors its field into `text` and follows the requests to move
 // the caret or the focus; everything else it reads from here.
@@ -149,6 +152,10 @@ private:
     Job<void> readDraft(QString key);
     void writeDraft();
     void clearDraft();
+    // A failed send's text, come back while this row shows its draft.
+    void takeBack(const QString &draftKey, const QString &text);
+    // Sends through OutgoingSends, which sees the send to its end.
+    Job<void> dispatch(const OutgoingMessage &message);
     Job<void> send();
     Job<void> sendPicked(QList<QUrl> files);
 
@@ -164,6 +171,7 @@ private:
     // What the field held when the edit began.
     std::optional<QString> m_beforeEdit;
     Guarded<DraftStorage> m_drafts;
+    Guarded<OutgoingSends> m_sends;
     QTimer m_draftTimer;
 };
 
