@@ -6,6 +6,8 @@
 
 #include "core/network/error_text.h"
 #include "features/messages/application/private_files.h"
+#include "features/messages/data/private_download.h"
+#include "features/messages/presentation/private_files_ui.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,7 +316,7 @@ private slots:
         const QVariantMap question = f.screen->questions.value(0);
         QCOMPARE(question.value("title").toString(), QStringLiteral("Открыть файл?"));
         QCOMPARE(question.value("message").toString(),
-                 QStringLiteral("Файл «") + PrivateFiles::safeName(name)
+                 QStringLiteral("Файл «") + safeFileName(name)
                      + QStringLiteral("» может быть программой. Открывайте его, только если доверяете отправителю."));
         QCOMPARE(question.value("action").toString(), QStringLiteral("Открыть"));
         if (!keptExecutable)
@@ -386,7 +388,7 @@ private slots:
     void questionWithoutAWindowIsNo()
     {
         FilesFixture f;
-        const PrivateFiles::Ui ui = PrivateFiles::appUi(*f.container);
+        const PrivateFiles::Ui ui = privateFilesUi(*f.container);
         QCOMPARE(await(ui.confirm(nullptr, {{QStringLiteral("message"), QStringLiteral("?")}})), false);
     }
 

@@ -5,7 +5,7 @@
 #include "messages_fixture.h"
 
 #include "core/widgets/snack_bar_controller.h"
-#include "features/messages/application/private_files.h"
+#include "features/messages/data/private_download.h"
 #include "features/messages/application/voice_player.h"
 
 #include <QDir>

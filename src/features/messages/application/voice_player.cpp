@@ -3,7 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/root_providers.h"
 #include "core/widgets/snack_bar_controller.h"
-#include "features/messages/application/private_files.h"
+#include "features/messages/data/private_download.h"
 
 #include <QAudioOutput>
 #include <QTimer>

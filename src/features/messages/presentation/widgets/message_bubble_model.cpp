@@ -2,7 +2,7 @@
 
 #include "core/navigation/app_routes.h"
 #include "core/navigation/navigator.h"
-#include "features/messages/application/private_files.h"
+#include "features/messages/presentation/private_files_ui.h"
 #include "features/messages/presentation/message_texts.h"
 #include "posts/presentation/widgets/attachment_layout.h"
 
