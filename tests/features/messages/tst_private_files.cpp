@@ -1,7 +1,8 @@
-// Opening the file attachments of messages: the names files are kept under,
-// the token that goes to the service only, one download per file, failed
-// downloads that leave nothing behind, and programs that are not run
-// without a question.
+// Opening the file attachments of messages: the names files are kept under
+// (safe, of a length every file system takes, apart for attachments without
+// an id), the token that goes to the service only, one download per file and
+// per double tap, failed downloads that leave nothing behind, and programs
+// that are not run without a question.
 #include "messages_fixture.h"
 
 #include "core/network/error_text.h"
@@ -179,6 +180,91 @@ private slots:
         f.open(attachment);
         QCOMPARE(f.service.count("GET", "/files/12"), 1);
         QCOMPARE(f.screen->opened, QStringList({path, path}));
+    }
+
+    // Two attachments without an id (hence the same "0" key before) under
+    // one name are two files: each tap opens what its own address holds.
+    void attachmentsWithoutAnIdKeepApart()
+    {
+        FilesFixture f;
+        f.service.on("GET", "/files/a", fileBody("first"));
+        f.service.on("GET", "/files/b", fileBody("second"));
+        const Attachment first = fileAttachment(0, QStringLiteral("scan.pdf"), f.url("/files/a"));
+        const Attachment second = fileAttachment(0, QStringLiteral("scan.pdf"), f.url("/files/b"));
+
+        f.open(first);
+        f.open(second);
+        QCOMPARE(f.screen->opened.size(), 2);
+        QVERIFY(f.screen->opened.at(0) != f.screen->opened.at(1));
+        QCOMPARE(contentOf(f.screen->opened.at(0)), QByteArray("first"));
+        QCOMPARE(contentOf(f.screen->opened.at(1)), QByteArray("second"));
+        QVERIFY(QFileInfo(f.screen->opened.at(1)).fileName().endsWith(QStringLiteral("-scan.pdf")));
+
+        f.open(first);
+        QCOMPARE(f.service.count("GET", "/files/a"), 1);
+        QCOMPARE(f.screen->opened.last(), f.screen->opened.first());
+    }
+
+    // A name longer than a file system takes is cut between characters,
+    // keeping its ending, and the file is kept and opened all the same.
+    void longNamesAreCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ending");
+
+        QTest::newRow("Latin, 304 bytes") << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf") << ".pdf";
+        QTest::newRow("Cyrillic, 304 bytes") << QString(150, QChar(0x0436)) + QStringLiteral(".pdf") << ".pdf";
+        QTest::newRow("emoji, 284 bytes") << QStringLiteral("😀").repeated(70) + QStringLiteral(".txt") << ".txt";
+        QTest::newRow("accents") << QStringLiteral("e\u0301").repeated(100) + QStringLiteral(".doc") << ".doc";
+        QTest::newRow("no ending") << QString(400, QLatin1Char('b')) << "";
+        QTest::newRow("just short enough") << QString(193, QLatin1Char('c')) + QStringLiteral(".txt") << ".txt";
+    }
+
+    void longNamesAreCut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ending);
+
+        FilesFixture f;
+        f.service.on("GET", "/files/31", fileBody("long"));
+        const Attachment attachment = fileAttachment(31, name, f.url("/files/31"));
+        const QString kept = QFileInfo(PrivateFiles::pathFor(attachment)).fileName();
+        QVERIFY(kept.toUtf8().size() <= keptNameBytes);
+        QVERIFY(kept.startsWith(QStringLiteral("31-")));
+        QVERIFY(kept.endsWith(ending));
+        QVERIFY(name.startsWith(kept.mid(3).chopped(ending.size())));
+        QVERIFY(kept.isValidUtf16());
+        if (name.toUtf8().size() + 3 <= keptNameBytes)
+            QCOMPARE(kept, QStringLiteral("31-") + name);
+        // Accents stay with their letters.
+        QVERIFY(!kept.contains(QStringLiteral("-\u0301")) && !kept.contains(QStringLiteral("e.")));
+
+        f.open(attachment);
+        QCOMPARE(f.screen->events, QStringList({downloading, "hide", "open"}));
+        QCOMPARE(contentOf(f.screen->opened.value(0)), QByteArray("long"));
+    }
+
+    // A second tap while the first one's download runs neither fetches nor
+    // opens the file again.
+    void aDoubleTapOpensOnce()
+    {
+        FilesFixture f;
+        FakeResponse slow = fileBody("once");
+        slow.delayMs = 300;
+        f.service.on("GET", "/files/14", slow);
+        const Attachment attachment = fileAttachment(14, QStringLiteral("a.pdf"), f.url("/files/14"));
+
+        Job<void> first = f.files->openPrivateAttachment(nullptr, attachment);
+        Job<void> second = f.files->openPrivateAttachment(nullptr, attachment);
+        await(std::move(second));
+        await(std::move(first));
+        QCOMPARE(f.service.count("GET", "/files/14"), 1);
+        QCOMPARE(f.screen->events, QStringList({downloading, "hide", "open"}));
+
+        // Once it is done, a tap opens it again, from the kept file.
+        f.open(attachment);
+        QCOMPARE(f.screen->opened.size(), 2);
+        QCOMPARE(f.service.count("GET", "/files/14"), 1);
     }
 
     void keepsFilesToTheOwner()

@@ -1,7 +1,8 @@
 // The voice message player: its time and progress, where a message is
-// kept, its waveform, and what a failed first tap leaves (no file, not
-// loaded, a snack bar, a fresh try on the next tap). Nothing here plays
-// sound: a failing load ends before any media player is made.
+// kept, its waveform, and what a failed tap leaves (no file, not loaded, a
+// snack bar, a fresh try on the next tap). Nothing here plays sound: a load
+// fails before any media player is made, or the player is given a file it
+// cannot decode.
 #include "messages_fixture.h"
 
 #include "core/widgets/snack_bar_controller.h"
@@ -126,6 +127,15 @@ private slots:
         QCOMPARE(path, QDir(privateFolderPath(QStringLiteral("pelm_voice"))).filePath(file));
     }
 
+    // Messages without an id are kept apart by their addresses.
+    void withoutAnIdKeptByAddress()
+    {
+        const QString first = VoicePlayer::voicePath(voice(0, QStringLiteral("https://x/files/a")));
+        const QString second = VoicePlayer::voicePath(voice(0, QStringLiteral("https://x/files/b")));
+        QVERIFY(first != second);
+        QCOMPARE(VoicePlayer::voicePath(voice(0, QStringLiteral("https://x/files/a"))), first);
+    }
+
     void waveformIsTheMessagesOwn()
     {
         const QList<double> bars = VoicePlayer::waveform(42);
@@ -215,6 +225,32 @@ private slots:
         QTRY_VERIFY(!player.busy());
         QCOMPARE(f.service.count("GET", "/files/5"), withUrl ? 2 : 0);
         QCOMPARE(snackBar.pending(), 1);
+    }
+
+    // A kept file the player cannot decode goes with the failure: the next
+    // tap fetches the message again instead of failing on it for good.
+    void undecodableFileIsFetchedAgain()
+    {
+        MessagesFixture f;
+        FakeResponse garbage;
+        garbage.raw = QByteArray("this is no sound at all").repeated(64);
+        garbage.contentType = "audio/ogg";
+        f.service.on("GET", "/files/5", garbage);
+        const Attachment attachment = voice(5, f.service.baseUrl() + QStringLiteral("/files/5"), 4,
+                                            QStringLiteral("audio/ogg"));
+        VoicePlayer player(*f.container);
+        player.setAttachment(attachment);
+        SnackBarController &snackBar = f.container->read(snackBarProvider);
+
+        player.toggle();
+        QTRY_COMPARE_WITH_TIMEOUT(snackBar.message(), VoicePlayer::failedText, 10000);
+        QTRY_VERIFY(!player.busy());
+        QVERIFY(!player.loaded());
+        QVERIFY(!QFile::exists(VoicePlayer::voicePath(attachment)));
+        QCOMPARE(f.service.count("GET", "/files/5"), 1);
+
+        player.toggle();
+        QTRY_COMPARE(f.service.count("GET", "/files/5"), 2);
     }
 
     void aTapWhileLoadingIsIgnored()

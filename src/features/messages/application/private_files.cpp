@@ -18,11 +18,26 @@ Job<void> PrivateFiles::openPrivateAttachment(QPointer<QQuickItem> view, Attachm
 {
     if (!attachment.url || attachment.url->isEmpty())
         co_return;
+    const QString path = pathFor(attachment);
+    // A second tap while the file is on its way, or its question is up,
+    // neither fetches nor opens it again.
+    if (m_opening.contains(path))
+        co_return;
+    m_opening.insert(path);
+    struct Release {
+        QPointer<PrivateFiles> owner;
+        QString path;
+        ~Release()
+        {
+            if (owner)
+                owner->m_opening.remove(path);
+        }
+    } release{this, path};
+
     m_ui.snackBar(downloadingText, downloadingSnackMs);
     bool snackUp = true;
     try {
         const QString folder = ensurePrivateFolder(folderName);
-        const QString path = pathFor(attachment);
         co_await fetchPrivateFile(m_api.http(), QUrl(*attachment.url), m_headers.headers().value("Authorization"),
                                   path, folder);
         snackUp = false;
@@ -53,9 +68,12 @@ Job<void> PrivateFiles::openPrivateAttachment(QPointer<QQuickItem> view, Attachm
 
 QString PrivateFiles::pathFor(const Attachment &attachment)
 {
-    const QString name = attachment.name.value_or(QStringLiteral("file-%1").arg(attachment.id));
-    return privateFolderPath(folderName) + QLatin1Char('/') + QString::number(attachment.id) + QLatin1Char('-')
-        + safeFileName(name);
+    const QString key = keptKey(attachment);
+    const QString name = safeFileName(attachment.name.value_or(
+        attachment.id != 0 ? QStringLiteral("file-%1").arg(attachment.id) : QStringLiteral("file")));
+    // A long name is cut rather than refused by the file system.
+    return privateFolderPath(folderName) + QLatin1Char('/') + key + QLatin1Char('-')
+        + fitFileName(name, keptNameBytes - int(key.size()) - 1);
 }
 
 } // namespace pelm

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -55,17 +56,20 @@ public:
     // Fetches the file when it is not kept yet, then opens it. Completes
     // once the file was opened, the user declined to run it, or the failure
     // was shown; never raises. Nothing happens for an attachment without an
-    // address.
+    // address, nor for one whose opening is already under way.
     Job<void> openPrivateAttachment(QPointer<QQuickItem> view, Attachment attachment);
 
-    // Where the attachment is kept: its id first, so that two files of the
-    // same name never meet, then its safe name ("file-<id>" without one).
+    // Where the attachment is kept: its key first (its id, else a digest of
+    // its address), so that two files never meet, then its safe name
+    // ("file-<id>" without one), cut to a length every file system takes.
     static QString pathFor(const Attachment &attachment);
 
 private:
     ApiClient &m_api;
     ImageHeaders &m_headers;
     Ui m_ui;
+    // The files being fetched or opened now.
+    QSet<QString> m_opening;
 };
 
 } // namespace pelm

@@ -6,6 +6,7 @@
 #include "features/messages/data/private_download.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -226,9 +227,15 @@ void VoicePlayer::fail(const QString &error)
     // The next tap starts over with a fresh load: the player forgets the
     // source, which it would otherwise keep (setting the same one again is
     // ignored).
+    const bool hadFile = m_loaded;
     m_loaded = false;
     if (m_player)
         m_player->setSource(QUrl());
+    // A kept file the player could not play (cut short, or not what it
+    // said) would fail every later tap too: it goes, and the next tap
+    // fetches the message again.
+    if (hadFile)
+        QFile::remove(voicePath(m_attachment));
     m_container.read(snackBarProvider).show(failedText, failedSnackMs);
     emit changed();
 }
@@ -284,7 +291,7 @@ bool VoicePlayer::barLit(int index, double progress)
 QString VoicePlayer::voicePath(const Attachment &attachment)
 {
     const bool ogg = attachment.mimeOrEmpty().contains(QLatin1String("ogg"), Qt::CaseInsensitive);
-    return privateFolderPath(folderName) + QLatin1Char('/') + QString::number(attachment.id)
+    return privateFolderPath(folderName) + QLatin1Char('/') + keptKey(attachment)
         + (ogg ? QStringLiteral(".ogg") : QStringLiteral(".webm"));
 }
 

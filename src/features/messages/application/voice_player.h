@@ -81,7 +81,8 @@ public:
     // Whether bar `index` is drawn as played at that progress.
     static bool barLit(int index, double progress);
     // Where the message is kept: "<id>.ogg" when its type says ogg, else
-    // "<id>.webm", in the private voice folder.
+    // "<id>.webm", in the private voice folder (a message without an id is
+    // named by its address instead, see keptKey).
     static QString voicePath(const Attachment &attachment);
 
 signals:

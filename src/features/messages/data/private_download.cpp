@@ -4,6 +4,7 @@
 #include "core/network/reply_done.h"
 #include "core/utils/job.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 #include <memory>
 
@@ -169,6 +171,15 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
         throw DownloadFailed("cannot keep " + path.toStdString() + ": " + file->errorString().toStdString());
 }
 
+QString keptKey(const Attachment &attachment)
+{
+    if (attachment.id != 0)
+        return QString::number(attachment.id);
+    const QByteArray digest =
+        QCryptographicHash::hash(attachment.urlOrEmpty().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QLatin1Char('x') + QString::fromLatin1(digest);
+}
+
 QString safeFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
@@ -192,6 +203,39 @@ QString safeFileName(const QString &name)
     if (isReservedDeviceName(safe))
         safe.prepend(QLatin1Char('_'));
     return safe;
+}
+
+QString fitFileName(const QString &name, int maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    // The ending tells the system what the file is: it stays when short.
+    QString stem = name;
+    QString ending;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && name.size() - dot <= 16) {
+        ending = name.mid(dot);
+        stem = name.left(dot);
+    }
+    const qsizetype room = maxBytes - ending.toUtf8().size();
+    // Cut between characters as the reader sees them: never inside a
+    // surrogate pair or between a letter and its accent.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        const qsizetype more = QStringView(stem).mid(kept, next - kept).toUtf8().size();
+        if (bytes + more > room)
+            break;
+        bytes += more;
+        kept = next;
+    }
+    // Windows drops dots and spaces at the end of a name: the cut must not
+    // leave one where the ending no longer follows it.
+    while (ending.isEmpty() && kept > 0
+           && (stem.at(kept - 1) == QLatin1Char('.') || stem.at(kept - 1) == QLatin1Char(' ')))
+        --kept;
+    return stem.left(kept) + ending;
 }
 
 } // namespace pelm

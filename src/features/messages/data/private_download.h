@@ -24,6 +24,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How long a kept file's name may be, in UTF-8 bytes: file systems allow
+// 255 (Windows 255 UTF-16 units, never more than the bytes), and the
+// download writes beside it under the name and a suffix of its own first.
+inline constexpr int keptNameBytes = 200;
+
 // Where the files fetched with the token are kept: a folder of the
 // application's own cache ("pelm_files", "pelm_voice"), not the shared
 // temporary directory, where other users of the machine could read them or
@@ -38,11 +43,20 @@ QString ensurePrivateFolder(const QString &name);
 // are resolved.
 bool liesDirectlyIn(const QString &path, const QString &folder);
 
+// What a kept file of the attachment begins with: its id, or, for an
+// attachment without one, "x" and a digest of its address, so that two
+// files never share a name.
+QString keptKey(const Attachment &attachment);
+
 // The name as it may stand in a file name on any system: the nine
 // characters Windows forbids become "_", control characters go, leading
 // dots go (no "..", no hidden file), a reserved device name gets a "_" in
 // front, and nothing at all becomes "file".
 QString safeFileName(const QString &name);
+
+// `name` cut to at most `maxBytes` bytes of UTF-8 at a character's edge,
+// keeping its ending (".pdf") where the name leaves room for it.
+QString fitFileName(const QString &name, int maxBytes);
 
 // Makes sure a file fetched from `url` is at `path` (a path directly inside
 // `folder`): a regular file already there is kept and nothing is asked;
