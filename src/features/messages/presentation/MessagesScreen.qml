@@ -17,7 +17,7 @@ FocusScope {
     property real conversationId: 0
     property string username: ""
 
-    readonly property bool wide: Breakpoints.isWide(Window.window ? Window.window.width : width)
+    readonly property bool wide: page.wide
 
     // The right pane's conversation screen is made anew for every selection,
     // so the composer and the scroll position of the last one do not carry

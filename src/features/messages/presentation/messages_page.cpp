@@ -37,6 +37,9 @@ void MessagesPage::onStart()
     }
     m_selected = &container().read(selectedThreadProvider);
     connect(m_selected, &SelectedThread::changed, this, &MessagesPage::followSelection);
+    if (QQuickItem *screen = view())
+        connect(screen, &QQuickItem::windowChanged, this, &MessagesPage::followWindow);
+    followWindow();
     m_started = true;
     // A selection kept from an earlier visit shows at once.
     followSelection();
@@ -264,13 +267,30 @@ QUrl MessagesPage::conversationScreenUrl()
     return qmlFileUrl(QStringLiteral("ConversationScreen.qml"));
 }
 
-bool MessagesPage::wideWindow() const
+void MessagesPage::followWindow()
 {
-    // The window decides, not the pane this screen is given.
-    QQuickItem *screen = view();
-    if (screen && screen->window())
-        return Breakpoints::isWide(logicalWidth(*screen->window()));
-    return isWideWindow();
+    QWindow *window = view() ? view()->window() : nullptr;
+    if (window != m_window) {
+        if (m_window)
+            disconnect(m_window, nullptr, this, nullptr);
+        m_window = window;
+        if (m_window) {
+            connect(m_window, &QWindow::widthChanged, this, &MessagesPage::measureWidth);
+            connect(m_window, &QWindow::screenChanged, this, &MessagesPage::measureWidth);
+        }
+    }
+    measureWidth();
+}
+
+// The window decides, not the pane this screen is given; its width is read
+// unrounded, as a fractional scale leaves it.
+void MessagesPage::measureWidth()
+{
+    const bool wide = m_window ? Breakpoints::isWide(logicalWidth(*m_window)) : isWideWindow();
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    emit wideChanged();
 }
 
 void MessagesPage::openConversation(double conversationId)
@@ -281,7 +301,10 @@ void MessagesPage::openConversation(double conversationId)
 
 void MessagesPage::open(const ThreadKey &key)
 {
-    if (wideWindow()) {
+    // A change of a fraction of a pixel may pass without a signal: the
+    // width is read again now, and the layout follows what it says.
+    measureWidth();
+    if (m_wide) {
         container().read(selectedThreadProvider).select(key);
         return;
     }

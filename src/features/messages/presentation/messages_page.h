@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
+#include <QWindow>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -63,6 +64,10 @@ class MessagesPage : public pelm::ScreenModel {
     // conversation screen anew.
     Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY selectionChanged)
     Q_PROPERTY(QUrl conversationScreenUrl READ conversationScreenUrl CONSTANT)
+    // The window is wide enough for the list and the conversation side by
+    // side. The layout and opening a conversation both go by this one
+    // answer, measured on the window's width with its fraction kept.
+    Q_PROPERTY(bool wide READ wide NOTIFY wideChanged)
     // How long typing must pause before the search; tests shorten it.
     Q_PROPERTY(int debounceMs READ debounceMs WRITE setDebounceMs NOTIFY changed)
 
@@ -133,10 +138,13 @@ public:
     void menuChosen(const QString &key, const Conversation &conversation, bool archived, QQuickItem *anchor);
     Q_INVOKABLE void newConversation();
 
+    bool wide() const { return m_wide; }
+
 signals:
     void routeChanged();
     void textChanged();
     void selectionChanged();
+    void wideChanged();
 
 protected:
     void onStart() override;
@@ -152,7 +160,9 @@ private:
     // After a deletion was asked about: the right pane lets go of the
     // conversation.
     void dropSelectionOf(qint64 conversationId);
-    bool wideWindow() const;
+    // Follows the width of the window the screen stands in.
+    void followWindow();
+    void measureWidth();
     Job<void> runMenuAction(QString key, Conversation conversation, bool archived, bool confirmed);
 
     double m_conversationId = 0;
@@ -168,6 +178,8 @@ private:
     Handle<ConversationSearch> m_search;
     QPointer<SelectedThread> m_selected;
     int m_selectionRevision = 0;
+    QPointer<QWindow> m_window;
+    bool m_wide = false;
 };
 
 } // namespace pelm
