@@ -9,6 +9,9 @@ Item {
 
     property string icon: ""
     property string tooltip: ""
+    // What a screen reader calls it: the tooltip, unless a row of like
+    // buttons needs to say which one this is ("Убрать из беседы: Мария").
+    property string accessibleName: tooltip
     // "ghost", "primary", "overlay" (over pictures and video) or "tonal" (a
     // round button on the accent's soft tone).
     property string variant: "ghost"
@@ -36,7 +39,7 @@ Item {
         id: button
 
         anchors.fill: parent
-        Accessible.name: root.tooltip
+        Accessible.name: root.accessibleName
         onClicked: root.clicked()
 
         background: Rectangle {

@@ -1,8 +1,9 @@
 // The screens around a conversation against the seeded fake service: the
 // new group (ticks kept across searches, the title, what is sent and where
 // the user lands), the one-friend picker, the member list (who may remove
-// whom, adding through the picker, leaving) and the search inside a
-// conversation (when it asks, which answer it shows, what a tap gives).
+// whom, and the name a screen reader hears for each remove button; adding
+// through the picker, leaving) and the search inside a conversation (when it
+// asks, which answer it shows, what a tap gives).
 #include "core/widgets/dialogs.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/presentation/conversation_members_page.h"
@@ -12,6 +13,7 @@
 #include "support/fake_messages.h"
 #include "support/screen_fixture.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,21 @@ bool onScreen(QObject *root, const QString &name)
             return true;
     }
     return false;
+}
+
+// The name the accessibility bus gives the control: that of the button it
+// holds, as a screen reader reads it.
+QString busName(QQuickItem *control)
+{
+    QAccessible::setActive(true);
+    QList<QQuickItem *> items{control};
+    items += control->childItems();
+    for (QQuickItem *item : items) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+        if (face && face->role() == QAccessible::Button)
+            return face->text(QAccessible::Name);
+    }
+    return {};
 }
 
 QVariantList numbers(const QList<qint64> &ids)
@@ -331,6 +348,10 @@ private slots:
             QVERIFY(row);
             const bool hasRemove = onScreen(row, QStringLiteral("removeMember"));
             QCOMPARE(hasRemove, removable.contains(id));
+            // Each remove button says whom it removes.
+            if (hasRemove)
+                QCOMPARE(busName(findItem(row, QStringLiteral("removeMember"))),
+                         QStringLiteral("Убрать из беседы: ") + row->property("name").toString());
             QCOMPARE(row->property("line").toString().endsWith(QStringLiteral("владелец")), id == owner);
         }
     }

@@ -114,6 +114,7 @@ Popup {
                                 objectName: "removeMember"
                                 icon: "user-minus"
                                 tooltip: "Убрать"
+                                accessibleName: person.modelData.removeName
                                 onClicked: page.remove(person.modelData.id)
                             }
 

@@ -83,6 +83,7 @@ QVariantList ConversationMembersPage::rows() const
         const bool isSelf = user && person.id == user->id;
         QVariantMap row = personRow(person, shown->ownerId == person.id ? ownerText : QString());
         row.insert(QStringLiteral("removable"), owner && !isSelf && !person.usernameOrEmpty().isEmpty());
+        row.insert(QStringLiteral("removeName"), QStringLiteral("Убрать из беседы: ") + person.name);
         row.insert(QStringLiteral("opens"), !person.usernameOrEmpty().isEmpty());
         out.append(row);
     }

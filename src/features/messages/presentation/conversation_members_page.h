@@ -28,8 +28,9 @@ class ConversationMembersPage : public pelm::ScreenModel {
     Q_PROPERTY(bool hasConversation READ hasConversation NOTIFY changed)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     // One map per participant, in the service's order: what personRow
-    // gives, plus "removable" (the user may remove them) and "opens" (a
-    // tap shows their profile).
+    // gives, plus "removable" (the user may remove them), "removeName" (what
+    // a screen reader calls their remove button) and "opens" (a tap shows
+    // their profile).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
