@@ -15,23 +15,19 @@ import Pelm.Core
 //
 // reactions: [{ emoji, mine }, …] puts a row of quick reactions above the
 // entries; tapping one closes the sheet with "react:" and the emoji.
-Popup {
+//
+// heading: a view shown above everything else, as wide as the sheet (a menu
+// about one thing names that thing there).
+ResultPopup {
     id: root
     objectName: "appMenu"
 
     property var entries: []
     property var reactions: []
-
-    property var result: undefined
-    property bool done: false
-
-    signal finished(var result)
+    property alias heading: headingSlot.data
 
     function react(emoji) {
-        if (done)
-            return
-        result = "react:" + emoji
-        close()
+        finish("react:" + emoji)
     }
 
     function choose(entry) {
@@ -39,8 +35,7 @@ Popup {
             return
         if (typeof entry.action === "function")
             entry.action()
-        result = entry.key
-        close()
+        finish(entry.key)
     }
 
     modal: true
@@ -84,6 +79,15 @@ Popup {
             id: column
             width: parent.width
             spacing: 0
+
+            Item {
+                id: headingSlot
+
+                objectName: "menuHeading"
+                Layout.fillWidth: true
+                implicitHeight: childrenRect.height
+                visible: children.length > 0
+            }
 
             Row {
                 objectName: "quickReactions"
@@ -176,18 +180,5 @@ Popup {
                 implicitHeight: 4
             }
         }
-    }
-
-    // A dialog declared in a view may be opened again.
-    onAboutToShow: {
-        result = undefined
-        done = false
-    }
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(result)
     }
 }

@@ -10,16 +10,12 @@ import Pelm.Messages
 // The participants of a group conversation over the whole window: add a
 // friend, remove someone (the owner), leave. It finishes once, with
 // nothing, when closed.
-Popup {
+ResultPopup {
     id: root
 
     objectName: "conversationMembersScreen"
 
     property real conversationId: 0
-
-    property bool done: false
-
-    signal finished(var result)
 
     modal: true
     dim: false
@@ -179,14 +175,5 @@ Popup {
                 }
             }
         }
-    }
-
-    onAboutToShow: done = false
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(undefined)
     }
 }

@@ -8,17 +8,12 @@ import Pelm.Messages
 // The search among one conversation's messages over the whole window, the
 // field in the header. It finishes once: with the id (a number) of the
 // message tapped, or with nothing when closed.
-Popup {
+ResultPopup {
     id: root
 
     objectName: "conversationSearchScreen"
 
     property real conversationId: 0
-
-    property var result: undefined
-    property bool done: false
-
-    signal finished(var result)
 
     modal: true
     dim: false
@@ -153,10 +148,7 @@ Popup {
                     label: modelData.title
                     description: modelData.preview
                     focusRadius: 0
-                    onClicked: {
-                        root.result = modelData.id
-                        root.close()
-                    }
+                    onClicked: root.finish(modelData.id)
 
                     Rectangle {
                         anchors.fill: parent
@@ -231,17 +223,4 @@ Popup {
     }
 
     onOpened: searchField.forceActiveFocus()
-
-    // A dialog declared in a view may be opened again.
-    onAboutToShow: {
-        result = undefined
-        done = false
-    }
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(result)
-    }
 }

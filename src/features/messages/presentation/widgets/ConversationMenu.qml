@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pelm.Theme
 import Pelm.Core
@@ -10,172 +9,71 @@ import Pelm.Core
 //
 // header: { title, subtitle, seed, avatarUrl, isGroup }
 // entries: as AppMenu takes them ({ label, icon, key, tone } or { divider })
-Popup {
+AppMenu {
     id: root
 
     objectName: "conversationMenu"
 
     property var header: ({})
-    property var entries: []
 
-    property var result: undefined
-    property bool done: false
+    heading: ColumnLayout {
+        width: parent ? parent.width : 0
+        spacing: 0
 
-    signal finished(var result)
+        Item {
+            objectName: "conversationMenuHeader"
+            Layout.fillWidth: true
+            implicitHeight: 60
+            Accessible.role: Accessible.Heading
+            Accessible.name: (root.header.title || "") + (root.header.subtitle ? ", " + root.header.subtitle : "")
 
-    function choose(entry) {
-        if (done || !entry || entry.enabled === false)
-            return
-        result = entry.key
-        close()
-    }
+            AppAvatar {
+                id: avatar
 
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: parent ? Math.min(parent.width, 640) : 640
-    height: parent ? Math.min(implicitHeight, parent.height - 24) : implicitHeight
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: parent ? parent.height - height : 0
-    padding: 0
-    topPadding: 8
-
-    background: Rectangle {
-        objectName: "sheetBackground"
-        color: Theme.colors.surface
-        radius: 16
-
-        Rectangle {
-            // Squares the bottom corners against the window's edge.
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.radius
-            color: parent.color
-        }
-    }
-
-    enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-    }
-
-    Flickable {
-        anchors.fill: parent
-        implicitHeight: column.implicitHeight
-        contentHeight: column.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-
-        ColumnLayout {
-            id: column
-
-            width: parent.width
-            spacing: 0
-
-            Item {
-                objectName: "conversationMenuHeader"
-                Layout.fillWidth: true
-                implicitHeight: 60
-                Accessible.role: Accessible.Heading
-                Accessible.name: (root.header.title || "") + (root.header.subtitle ? ", " + root.header.subtitle : "")
-
-                AppAvatar {
-                    id: avatar
-
-                    x: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    radius: 18
-                    seed: root.header.seed || 0
-                    url: root.header.avatarUrl || ""
-                }
-
-                Column {
-                    anchors.left: avatar.right
-                    anchors.leftMargin: 12
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
-
-                    Text {
-                        objectName: "conversationMenuTitle"
-                        width: parent.width
-                        text: root.header.title || ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        color: Theme.colors.textPrimary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                    }
-
-                    Text {
-                        objectName: "conversationMenuSubtitle"
-                        width: parent.width
-                        visible: text !== ""
-                        text: root.header.subtitle || ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Theme.colors.textMuted
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
-                    }
-                }
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 18
+                seed: root.header.seed || 0
+                url: root.header.avatarUrl || ""
             }
 
-            AppMenuDivider {
-                Layout.fillWidth: true
-            }
+            Column {
+                anchors.left: avatar.right
+                anchors.leftMargin: 12
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
 
-            Repeater {
-                model: root.entries
-                onItemAdded: function(index, item) { item.chosen.connect(root.choose) }
-
-                delegate: ColumnLayout {
-                    id: entry
-
-                    required property var modelData
-
-                    signal chosen(var entry)
-
-                    Layout.fillWidth: true
-                    spacing: 0
-
-                    AppMenuDivider {
-                        Layout.fillWidth: true
-                        visible: entry.modelData.divider === true
-                    }
-
-                    AppMenuItem {
-                        Layout.fillWidth: true
-                        visible: entry.modelData.divider !== true
-                        label: entry.modelData.label || ""
-                        icon: entry.modelData.icon || ""
-                        actionKey: entry.modelData.key || ""
-                        tone: Number(entry.modelData.tone) || 0
-                        enabled: entry.modelData.enabled !== false
-                        onTriggered: entry.chosen(entry.modelData)
-                    }
+                Text {
+                    objectName: "conversationMenuTitle"
+                    width: parent.width
+                    text: root.header.title || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.colors.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
                 }
-            }
 
-            Item {
-                implicitHeight: 4
+                Text {
+                    objectName: "conversationMenuSubtitle"
+                    width: parent.width
+                    visible: text !== ""
+                    text: root.header.subtitle || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.colors.textMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                }
             }
         }
-    }
 
-    onAboutToShow: {
-        result = undefined
-        done = false
-    }
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(result)
+        AppMenuDivider {
+            Layout.fillWidth: true
+        }
     }
 }

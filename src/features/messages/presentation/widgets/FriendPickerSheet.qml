@@ -6,18 +6,13 @@ import Pelm.Messages
 
 // One friend, picked over the whole window: it finishes once, with the
 // pelm::User tapped, or with nothing when closed by the way back or Escape.
-Popup {
+ResultPopup {
     id: root
 
     objectName: "friendPickerSheet"
 
     // Ids (numbers) of people not offered.
     property var excludedIds: []
-
-    property var result: undefined
-    property bool done: false
-
-    signal finished(var result)
 
     modal: true
     dim: false
@@ -49,22 +44,6 @@ Popup {
         excludedIds: root.excludedIds
         pickOne: true
         leading: backButton
-        onPicked: (user) => {
-            root.result = user
-            root.close()
-        }
-    }
-
-    // A dialog declared in a view may be opened again.
-    onAboutToShow: {
-        result = undefined
-        done = false
-    }
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(result)
+        onPicked: (user) => root.finish(user)
     }
 }

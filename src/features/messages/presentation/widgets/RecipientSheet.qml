@@ -8,7 +8,7 @@ import Pelm.Messages
 // as far as they are loaded. A conversation, or a friend picked over the
 // sheet, closes it with a pelm::MessageRecipient; dismissed, it finishes with
 // nothing (undefined).
-Popup {
+ResultPopup {
     id: root
 
     objectName: "recipientSheet"
@@ -16,16 +16,9 @@ Popup {
     property string title: ""
     property RecipientList list: null
 
-    property bool done: false
-
-    signal finished(var result)
-
     function choose(recipient) {
-        if (done || recipient === undefined)
-            return
-        done = true
-        finished(recipient)
-        close()
+        if (recipient !== undefined)
+            finish(recipient)
     }
 
     modal: true
@@ -275,14 +268,5 @@ Popup {
                 // qmllint enable unqualified
             }
         }
-    }
-
-    onAboutToShow: done = false
-
-    onClosed: {
-        if (done)
-            return
-        done = true
-        finished(undefined)
     }
 }
