@@ -1418,8 +1418,6 @@ const QList<Operation> &operations()
          .onBadAnswer = Outcome::Succeeds},
         lenientRow("friends.blocked", {"GET", "/me/blocked"}, Json{{"data", Json::array({author})}},
                    [](World &w) { return ignoreResult(w.friends().blocked()); }),
-        lenientRow("friends.friends", {"GET", "/users/anna/friends"}, Json{{"data", Json::array({author})}},
-                   [](World &w) { return ignoreResult(w.friends().friends("anna", "ма")); }),
         // The relationship afterwards is read leniently, if at all.
         plainRow("friends.unblock", {"DELETE", "/users/anna/block"},
                  [](World &w) { return ignoreResult(w.friends().unblock("anna")); }),

@@ -95,8 +95,6 @@ private slots:
             << "people all" << "GET" << "/users/anna/subscriptions" << "q=%D0%BA%D0%BE%D1%82&online=1&list_id=9" << "";
         QTest::newRow("people of a name with a slash: one segment")
             << "people odd" << "GET" << "/users/a%2F..%2Fb/friends" << "" << "";
-        QTest::newRow("friends for messaging") << "friends" << "GET" << "/users/anna/friends" << "q=%D0%BA%D0%BE%D1%82"
-                                               << "";
         QTest::newRow("requests") << "requests" << "GET" << "/friends/requests" << "" << "";
         QTest::newRow("suggestions") << "suggestions" << "GET" << "/friends/suggestions" << "" << "";
         QTest::newRow("blocked") << "blocked" << "GET" << "/me/blocked" << "" << "";
@@ -143,7 +141,6 @@ private slots:
             {"people blank", [&] { await(repo.people("anna", PeopleTab::subscribers, " \t ", false)); }},
             {"people all", [&] { await(repo.people("anna", PeopleTab::subscriptions, "  кот ", true, 9)); }},
             {"people odd", [&] { await(repo.people("a/../b", PeopleTab::friends)); }},
-            {"friends", [&] { await(repo.friends("anna", " кот")); }},
             {"requests", [&] { await(repo.requests()); }},
             {"suggestions", [&] { await(repo.suggestions()); }},
             {"blocked", [&] { await(repo.blocked()); }},

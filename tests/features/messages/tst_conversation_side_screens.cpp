@@ -1,10 +1,12 @@
 // The screens around a conversation against the seeded fake service: the
 // new group (ticks kept across searches, the title, what is sent and where
-// the user lands), the one-friend picker, the member list (who may remove
+// the user lands, friends as the friends feature's list has them after a
+// relationship changed), the one-friend picker, the member list (who may remove
 // whom, and the name a screen reader hears for each remove button; adding
 // through the picker, leaving) and the search inside a conversation (when it
 // asks, which answer it shows, what a tap gives).
 #include "core/widgets/dialogs.h"
+#include "features/friends/application/friends_sync.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/presentation/conversation_members_page.h"
 #include "features/messages/presentation/conversation_search_page.h"
@@ -17,6 +19,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -148,6 +152,31 @@ private slots:
         PagedListModel *rows = f.newPage()->friends();
         QCOMPARE(rows->data(rows->index(0), rows->roleNames().key("personLine")).toString(),
                  QStringLiteral("@maria · онлайн"));
+    }
+
+    // The friends on offer are the friends feature's own list: when a
+    // relationship changes anywhere and that list is fetched again, the
+    // picker shows the new friends, ticks kept.
+    void followsTheFriendsList()
+    {
+        SideFixture f;
+        QVERIFY(f.openNew());
+        QVERIFY(f.press("friend:103"));
+        const Handler real = f.service.handlerFor("GET", "/users/anna/friends");
+        f.service.on("GET", "/users/anna/friends", [real](const LoggedRequest &r) {
+            FakeResponse answer = real(r);
+            Json &friends = (*answer.json)["data"];
+            friends.erase(std::remove_if(friends.begin(), friends.end(),
+                                         [](const Json &user) { return user.value("id", 0) == 101; }),
+                          friends.end());
+            return answer;
+        });
+
+        f.container().read(friendsSyncProvider).afterRelationshipChange();
+        QTRY_COMPARE(f.offered(), (QList<qint64>{102, 103, 106, 107, 109, 110, 111, 112}));
+        QCOMPARE(f.friendRequests().size(), 2);
+        QVERIFY(f.in("friend:103")->property("checked").toBool());
+        QCOMPARE(f.value("createButton", "label").toString(), QStringLiteral("Создать беседу (1)"));
     }
 
     void nothingTickedSendsNothing()

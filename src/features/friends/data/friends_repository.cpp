@@ -78,15 +78,6 @@ Job<PeopleList> FriendsRepository::people(QString username, PeopleTab tab, QStri
     co_return PeopleList::fromJson(requiredBody(response));
 }
 
-Job<QList<User>> FriendsRepository::friends(QString username, QString q)
-{
-    QueryParams query;
-    if (const QString trimmed = q.trimmed(); !trimmed.isEmpty())
-        query.append({QStringLiteral("q"), trimmed});
-    const auto response = co_await m_api.get(userPath(username, QLatin1String("/friends")), query);
-    co_return field::list(response.data, "data", &userOf);
-}
-
 Job<FriendRequests> FriendsRepository::requests()
 {
     const auto response = co_await m_api.get(QStringLiteral("/friends/requests"));

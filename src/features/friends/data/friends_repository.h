@@ -34,9 +34,6 @@ public:
     // asked, "list_id" only when given. A missing body fails.
     Job<PeopleList> people(QString username, PeopleTab tab, QString q = {}, bool online = false,
                            std::optional<qint64> listId = std::nullopt);
-    // The first page of the friends of `username` whose name matches `q`
-    // (all of them for a blank `q`).
-    Job<QList<User>> friends(QString username, QString q = {});
     // Incoming and outgoing requests. A missing body fails.
     Job<FriendRequests> requests();
     // Entries that are no object are skipped; no list reads as empty.

@@ -4,7 +4,7 @@
 #include "core/providers/root_providers.h"
 #include "core/providers/session.h"
 #include "core/widgets/feedback.h"
-#include "features/friends/data/friends_repository.h"
+#include "features/friends/application/people_controller.h"
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
@@ -15,10 +15,9 @@ namespace pelm {
 NewConversationPage::NewConversationPage(QObject *parent)
     : ScreenModel(parent),
       m_friends({
-          .load = [this](const ListCursor &) { return fetch(m_username, m_query.trimmed()); },
-          .failureText = loadFailedText,
+          .load = [this](const ListCursor &) { return offered(); },
           .pagingDistance = 0,
-          // Only once the screen has said whom it leaves out.
+          // Only once the people list has come.
           .loadsAtOnce = false,
       })
 {
@@ -54,15 +53,35 @@ void NewConversationPage::reload()
         return;
     m_username = username();
     m_noUsername = m_username.trimmed().isEmpty();
+    if (m_people)
+        disconnect(m_people->model(), nullptr, this, nullptr);
+    m_people.reset();
     m_friends.model()->clear();
-    if (!m_noUsername)
+    if (!m_noUsername) {
+        m_people = container().acquire(
+            peopleProvider, PeopleQuery{.username = m_username, .tab = PeopleTab::friends, .q = m_query.trimmed()});
+        PagedListModel *people = m_people->model();
+        connect(people, &PagedListModel::stateChanged, this, &NewConversationPage::mirror);
+        connect(people, &QAbstractItemModel::modelReset, this, &NewConversationPage::mirror);
+        connect(people, &QAbstractItemModel::rowsInserted, this, &NewConversationPage::mirror);
+        connect(people, &QAbstractItemModel::rowsRemoved, this, &NewConversationPage::mirror);
+        connect(people, &QAbstractItemModel::rowsMoved, this, &NewConversationPage::mirror);
+        connect(people, &QAbstractItemModel::dataChanged, this, &NewConversationPage::mirror);
+        mirror();
+    }
+    emit changed();
+}
+
+void NewConversationPage::mirror()
+{
+    if (m_people && m_people->model()->loaded())
         m_friends.refresh();
     emit changed();
 }
 
-Job<FriendsAnswer> NewConversationPage::fetch(QString username, QString query)
+Job<FriendsAnswer> NewConversationPage::offered()
 {
-    QList<User> users = co_await container().read(friendsRepositoryProvider).friends(username, query);
+    QList<User> users = m_people ? m_people->users() : QList<User>();
     users.removeIf([this](const User &user) { return m_excluded.contains(user.id); });
     co_return FriendsAnswer{users, false};
 }
@@ -83,8 +102,7 @@ void NewConversationPage::setExcludedIds(const QVariantList &ids)
     if (excluded == m_excluded)
         return;
     m_excluded = excluded;
-    reload();
-    emit changed();
+    mirror();
 }
 
 void NewConversationPage::setPickOne(bool pickOne)
@@ -124,17 +142,23 @@ NewConversationPage::View NewConversationPage::view() const
 {
     if (m_noUsername)
         return Failed;
-    const PagedListModel &list = *m_friends.model();
-    if (list.error())
-        return Failed;
-    if (list.awaitingFirstPage())
+    if (!m_people)
         return Loading;
-    return list.count() > 0 ? Rows : Empty;
+    const PagedListModel &people = *m_people->model();
+    if (people.error())
+        return Failed;
+    // A list fetched again (after a relationship changed) stays on screen
+    // meanwhile.
+    if (!people.loaded() || people.loading() || !m_friends.model()->loaded())
+        return Loading;
+    return m_friends.count() > 0 ? Rows : Empty;
 }
 
 QString NewConversationPage::errorMessage() const
 {
-    return m_noUsername ? noUsernameText : m_friends.model()->errorText();
+    if (m_noUsername)
+        return noUsernameText;
+    return m_people ? m_people->model()->errorText() : QString();
 }
 
 QString NewConversationPage::createLabel() const
@@ -161,7 +185,10 @@ void NewConversationPage::pick(double id)
 
 void NewConversationPage::retry()
 {
-    reload();
+    if (m_people)
+        m_people->reload();
+    else
+        reload();
 }
 
 void NewConversationPage::create()

@@ -3,6 +3,7 @@
 #include "core/models/list_core.h"
 #include "core/models/user.h"
 #include "core/presentation/screen_model.h"
+#include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 
 #include <QList>
@@ -14,7 +15,9 @@
 
 namespace pelm {
 
-// One answer of the friend list: the first page is all the pickers show.
+class PeopleController;
+
+// The friends on offer, as the shared friend list holds them now.
 struct FriendsAnswer {
     QList<User> data;
     bool hasMore = false;
@@ -22,10 +25,11 @@ struct FriendsAnswer {
 
 // Picks friends: several, ticked, for a new group conversation, or one,
 // handed back at once (`pickOne`). The list is the user's friends whose
-// name matches the search text, without the excluded ids; each change of
-// the text asks anew, and the ticks stay whatever the text shows. Rows are
-// pelm::User records, with the roles "personLine" (the text under the
-// name) and "ticked".
+// name matches the search text, without the excluded ids: the friends
+// feature's people list of that search, so it follows that list when a
+// relationship changes anywhere. Each change of the text asks anew, and the
+// ticks stay whatever the text shows. Rows are pelm::User records, with the
+// roles "personLine" (the text under the name) and "ticked".
 class NewConversationPage : public pelm::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +52,6 @@ class NewConversationPage : public pelm::ScreenModel {
 
 public:
     static constexpr int maxTitleLength = 120;
-    static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить друзей.");
     static inline const QString noUsernameText =
         QStringLiteral("У вашего профиля нет имени пользователя, поэтому список друзей недоступен.");
     static inline const QString nobodySelectedText = QStringLiteral("Выберите хотя бы одного участника.");
@@ -100,8 +103,11 @@ protected:
 
 private:
     QString username() const;
+    // Follows the people list of the user's friends and the search text.
     void reload();
-    Job<FriendsAnswer> fetch(QString username, QString query);
+    // The rows shown again from the people list as it is now.
+    void mirror();
+    Job<FriendsAnswer> offered();
     Job<void> createGroup();
     void openCreated(qint64 conversationId);
 
@@ -116,6 +122,7 @@ private:
     bool m_noUsername = false;
     QString m_username;
     int m_selectedRole = 0;
+    Handle<PeopleController> m_people;
     ListCore<User, FriendsAnswer> m_friends;
 };
 
