@@ -15,6 +15,7 @@
 #include "support/recording_navigator.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,10 @@ struct ScreenFixture {
     {
         endRequests(ProviderContainer::instance());
         harness.reset();
+        // What the screens let go of goes before the container: a list they
+        // released keeps the services it was built on, and its first load
+        // may still be waiting in the event queue.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProviderContainer::resetInstance();
     }
 

@@ -576,18 +576,20 @@ private slots:
     // closes it with that person; dismissing gives nothing.
     void recipientFriend()
     {
-        PickerCase f(Json::array({conversationJson(5)}));
-        QVERIFY(f.openSheet());
-        QVERIFY(f.friendPicked(QVariant()));
-        QTest::qWait(50);
-        QVERIFY(!f.finished);
-        QVERIFY(f.popup("recipientSheet"));
-        QVERIFY(f.friendPicked(QVariant::fromValue(person(QStringLiteral("maria")))));
-        QTRY_VERIFY(f.finished);
-        QVERIFY(!f.recipient().conversation);
-        QCOMPARE(f.recipient().user->usernameOrEmpty(), QStringLiteral("maria"));
-        QTRY_VERIFY(!f.popup("recipientSheet"));
-
+        {
+            PickerCase f(Json::array({conversationJson(5)}));
+            QVERIFY(f.openSheet());
+            QVERIFY(f.friendPicked(QVariant()));
+            QTest::qWait(50);
+            QVERIFY(!f.finished);
+            QVERIFY(f.popup("recipientSheet"));
+            QVERIFY(f.friendPicked(QVariant::fromValue(person(QStringLiteral("maria")))));
+            QTRY_VERIFY(f.finished);
+            QVERIFY(!f.recipient().conversation);
+            QCOMPARE(f.recipient().user->usernameOrEmpty(), QStringLiteral("maria"));
+            QTRY_VERIFY(!f.popup("recipientSheet"));
+        }
+        // One fixture at a time: each sets up the application's container.
         PickerCase dismissed(Json::array({conversationJson(5)}));
         QVERIFY(dismissed.openSheet());
         QTest::keyClick(&dismissed.harness->window(), Qt::Key_Escape);
