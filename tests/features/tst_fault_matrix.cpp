@@ -2184,7 +2184,15 @@ private slots:
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("fault");
-        for (qsizetype o = 0; o < operations().size(); ++o) {
+        // PELM_FAULT_SHARD=i/n keeps every n-th request from the i-th on, so
+        // that several processes share the matrix.
+        qsizetype shard = 0, shards = 1;
+        const QStringList split = qEnvironmentVariable("PELM_FAULT_SHARD").split(u'/');
+        if (split.size() == 2 && split[1].toInt() > 0) {
+            shard = split[0].toInt();
+            shards = split[1].toInt();
+        }
+        for (qsizetype o = shard; o < operations().size(); o += shards) {
             for (qsizetype f = 0; f < faults().size(); ++f)
                 QTest::addRow("%s / %s", operations()[o].name, faults()[f].name) << int(o) << int(f);
         }
