@@ -282,6 +282,18 @@ private slots:
         QTest::newRow("a refresh drops the poll on its way")
             << QStringList{"refresh", "page+ 1: 9", "newer", "refresh", "stale newer 1: 10", "page 2: 9"} << "9"
             << "atEnd" << QStringList{"1/1", "1/after:9", "2/1"};
+        QTest::newRow("a row put first by its owner moves no cursor")
+            << QStringList{"refresh", "page+ 1: 9,8", "prepend 20", "newer"} << "20,9,8" << "idle"
+            << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("rows written meanwhile go below it, by their ids")
+            << QStringList{"refresh", "page+ 1: 9,8", "prepend 20", "newer", "newer 1: 20,15,11"} << "20,15,11,9,8"
+            << "idle" << QStringList{"1/1", "1/after:9"};
+        QTest::newRow("the next poll asks after the newest the service gave")
+            << QStringList{"refresh", "page+ 1: 9,8", "prepend 20", "newer", "newer 1: 15", "newer"} << "20,15,9,8"
+            << "idle" << QStringList{"1/1", "1/after:9", "1/after:15"};
+        QTest::newRow("newer rows stay below rows of ours")
+            << QStringList{"refresh", "page+ 1: 9,8", "local -5", "newer", "newer 1: 10"} << "-5,10,9,8" << "idle"
+            << QStringList{"1/1", "1/after:9"};
         QTest::newRow("a poll skips a row of ours")
             << QStringList{"refresh", "page+ 1: 9,8", "local -5", "newer"} << "-5,9,8" << "idle"
             << QStringList{"1/1", "1/after:9"};

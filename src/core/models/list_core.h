@@ -7,8 +7,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -70,6 +72,10 @@ public:
         // The first page is asked for as soon as control is back in the
         // event loop; otherwise when someone first calls refresh.
         bool loadsAtOnce = true;
+        // The most rows one load of newer rows brings (a poll's limit). An
+        // answer that full may leave a gap (see newerRows); 0 for a list
+        // whose newer rows never fill a load.
+        int newerPageSize = 0;
     };
 
     explicit ListCore(Options options) : m_options(std::move(options))
@@ -173,12 +179,85 @@ private:
         return rows;
     }
 
+    static std::optional<qint64> highest(const QList<qint64> &ids)
+    {
+        return ids.isEmpty() ? std::nullopt : std::optional<qint64>(*std::max_element(ids.begin(), ids.end()));
+    }
+    static std::optional<qint64> lowest(const QList<qint64> &ids)
+    {
+        return ids.isEmpty() ? std::nullopt : std::optional<qint64>(*std::min_element(ids.begin(), ids.end()));
+    }
+    QList<qint64> keysOf(const QList<T> &records) const
+    {
+        QList<qint64> keys;
+        keys.reserve(records.size());
+        for (const T &record : records)
+            keys.append(key(record));
+        return keys;
+    }
+
+    // Everything after the newest row held, as one answer. A load of newer
+    // rows that comes back full (after a long pause, or a burst of them)
+    // holds only part of the range, at whichever end the service chose: the
+    // rows after it and the rows between it and the newest held are asked
+    // for at once, until each end closes, so that nothing lands with a hole
+    // that no later poll or reload would fill. A failure of any of these
+    // loads fails the whole, and the list stays as it was.
+    Job<Page> newerRows(ListCursor cursor)
+    {
+        Page answer = co_await m_options.load(cursor);
+        const qsizetype full = m_options.newerPageSize;
+        if (full <= 0 || answer.data.size() < full)
+            co_return answer;
+        QList<T> rows = answer.data;
+        QSet<qint64> seen;
+        for (const qint64 id : keysOf(rows))
+            seen.insert(id);
+        const auto take = [&](const QList<T> &page) {
+            qsizetype added = 0;
+            for (const T &record : page) {
+                const qint64 id = key(record);
+                if (seen.contains(id) || (cursor.afterId && id <= *cursor.afterId))
+                    continue;
+                seen.insert(id);
+                rows.append(record);
+                ++added;
+            }
+            return added;
+        };
+        // Newer than the answer: the service gave the oldest of the range.
+        for (QList<T> page = answer.data; page.size() >= full;) {
+            ListCursor after{.kind = ListCursor::Kind::newer, .afterId = highest(keysOf(page))};
+            Page next = co_await m_options.load(after);
+            page = std::move(next.data);
+            if (take(page) == 0)
+                break;
+        }
+        // Between the newest held and the answer: it gave the newest. (A
+        // list that held nothing of the service's has no gap below.)
+        for (std::optional<qint64> below = cursor.afterId ? lowest(keysOf(answer.data)) : std::nullopt; below;) {
+            ListCursor before{.kind = ListCursor::Kind::newer, .beforeId = below};
+            const Page page = co_await m_options.load(before);
+            const QList<qint64> ids = keysOf(page.data);
+            const bool reached = cursor.afterId && lowest(ids) && *lowest(ids) <= *cursor.afterId;
+            if (take(page.data) == 0 || reached || !hasMore(page))
+                break;
+            below = lowest(ids);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [this](const T &a, const T &b) { return key(a) > key(b); });
+        answer.data = rows;
+        co_return answer;
+    }
+
     Job<void> run(quint64 generation, ListCursor cursor)
     {
         std::optional<Page> answer;
         std::exception_ptr failure;
         try {
-            answer.emplace(co_await m_options.load(cursor));
+            if (cursor.kind == ListCursor::Kind::newer)
+                answer.emplace(co_await newerRows(cursor));
+            else
+                answer.emplace(co_await m_options.load(cursor));
         } catch (...) {
             failure = std::current_exception();
         }

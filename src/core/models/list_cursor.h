@@ -11,15 +11,16 @@ namespace pelm {
 // the front is its newest end, the back its oldest, where it pages.
 //
 // Lists that page by number read `page`; lists that page by id (a
-// conversation) read `beforeId` and `afterId`, taken from the rows the
-// service gave (rows of our own still on their way never count).
+// conversation) read `beforeId` and `afterId`: the oldest and the newest id
+// the service gave the list (rows of our own never count).
 struct ListCursor {
     enum class Kind {
         // The newest page: the first load, a retry or a refresh.
         first,
         // The next page at the old end.
         older,
-        // What came after the newest row held (a poll).
+        // What came after the newest row held (a poll); or, to close a gap
+        // a full answer of those left, the rows below `beforeId` alone.
         newer,
     };
 
@@ -27,9 +28,10 @@ struct ListCursor {
     // Counting from 1: 1 for the first page, one past the pages held for an
     // older one.
     int page = 1;
-    // For an older page: the oldest row held.
+    // For an older page: the oldest row the service gave.
     std::optional<qint64> beforeId;
-    // For newer rows: the newest row held; none while the list is empty.
+    // For newer rows: the newest row the service gave; none while it gave
+    // none.
     std::optional<qint64> afterId;
 
     bool operator==(const ListCursor &) const = default;

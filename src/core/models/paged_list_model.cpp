@@ -241,6 +241,7 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
         ++m_pages;
         m_atEnd = !hasMore;
         m_pagingArmed = true;
+        reachOlder(rows);
         appendRows(rows);
     } else {
         m_loaded = true;
@@ -248,6 +249,7 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
         const QList<Row> fresh = withoutRepeats(rows, [](qint64) { return false; });
         const bool merges = m_refreshMerges && !fresh.isEmpty() && rowOf(fresh.last().id).has_value()
             && status(fresh.last().id) == RowStatus::none;
+        reachNewer(fresh);
         if (merges) {
             mergeRows(fresh);
             // Older rows held below the page stay, and with them what is
@@ -258,6 +260,8 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
         } else {
             m_pages = 1;
             m_atEnd = !hasMore;
+            m_oldestId.reset();
+            reachOlder(fresh);
             replaceRows(fresh, count());
         }
     }
@@ -302,19 +306,38 @@ bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
         return false;
     m_newerGeneration.reset();
     const State before = state();
-    QList<Entry> fresh;
+    reachNewer(rows);
+    QList<Row> fresh;
     for (const Row &row : withoutRepeats(rows, [](qint64) { return false; })) {
         if (const auto at = rowOf(row.id)) {
             if (m_rows.at(*at).value != row.value)
                 setValue(*at, row.value);
         } else {
-            fresh.append(Entry{row.id, 0, row.value, RowStatus::none});
+            fresh.append(row);
         }
     }
-    if (!fresh.isEmpty())
-        insertRows(0, fresh);
+    placeByIds(std::move(fresh));
     announce(before);
     return true;
+}
+
+// Each row goes above the first row of the service's with a lower id, past
+// the user's own rows on their way; rows that land together go in at once.
+void PagedListModel::placeByIds(QList<Row> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id > b.id; });
+    QList<std::pair<int, QList<Entry>>> runs;
+    int at = 0;
+    for (const Row &row : rows) {
+        while (at < count() && (m_rows.at(at).status != RowStatus::none || m_rows.at(at).id > row.id))
+            ++at;
+        if (runs.isEmpty() || runs.last().first != at)
+            runs.emplaceBack(at, QList<Entry>());
+        runs.last().second.append(Entry{row.id, 0, row.value, RowStatus::none});
+    }
+    // From the back, so that the places found stay true.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run)
+        insertRows(run->first, run->second);
 }
 
 bool PagedListModel::failNewer(quint64 generation)
@@ -488,6 +511,9 @@ void PagedListModel::wipe()
     m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
+    // Nothing older is left; what comes next still comes after the newest
+    // the service gave.
+    m_oldestId.reset();
     if (!m_rows.isEmpty())
         takeRows(0, count() - 1);
     announce(before);
@@ -498,6 +524,8 @@ void PagedListModel::clear()
     const State before = state();
     ++m_generation;
     m_pages = 0;
+    m_newestId.reset();
+    m_oldestId.reset();
     m_activity = Activity::none;
     m_newerGeneration.reset();
     m_loaded = false;
@@ -541,32 +569,26 @@ ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
         break;
     case ListCursor::Kind::older:
         cursor.page = m_pages + 1;
-        cursor.beforeId = oldestServiceId();
+        cursor.beforeId = m_oldestId;
         break;
     case ListCursor::Kind::newer:
         cursor.page = 1;
-        cursor.afterId = newestServiceId();
+        cursor.afterId = m_newestId;
         break;
     }
     return cursor;
 }
 
-std::optional<qint64> PagedListModel::newestServiceId() const
+void PagedListModel::reachNewer(const QList<Row> &rows)
 {
-    for (const Entry &entry : m_rows) {
-        if (entry.status == RowStatus::none)
-            return entry.id;
-    }
-    return std::nullopt;
+    for (const Row &row : rows)
+        m_newestId = std::max(m_newestId.value_or(row.id), row.id);
 }
 
-std::optional<qint64> PagedListModel::oldestServiceId() const
+void PagedListModel::reachOlder(const QList<Row> &rows)
 {
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
-        if (it->status == RowStatus::none)
-            return it->id;
-    }
-    return std::nullopt;
+    for (const Row &row : rows)
+        m_oldestId = std::min(m_oldestId.value_or(row.id), row.id);
 }
 
 // A first page replaces the rows in place: rows that stay keep their

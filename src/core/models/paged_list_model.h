@@ -213,9 +213,11 @@ public:
     // with `fallback`, else the generic text. False when dropped.
     bool fail(quint64 generation, std::exception_ptr error, const QString &fallback = {});
     bool fail(quint64 generation, const QString &message);
-    // The owner's answer to loadNewer: the rows (newest first) the list does
-    // not hold go to the front in their order; those it holds take their
-    // new value where they stand. False when dropped.
+    // The owner's answer to loadNewer: the rows the list does not hold go in
+    // by their ids, below the user's own rows on their way and any newer
+    // row (a list loaded by newer rows holds its ids falling from the
+    // front); those it holds take their new value where they stand. False
+    // when dropped.
     bool applyNewer(quint64 generation, const QList<Row> &rows);
     // A newer load failed; the list stays as it was. False when dropped.
     bool failNewer(quint64 generation);
@@ -296,12 +298,13 @@ private:
     void failWith(ApiException error);
     void forgetFailures();
     ListCursor cursorFor(ListCursor::Kind kind) const;
-    std::optional<qint64> newestServiceId() const;
-    std::optional<qint64> oldestServiceId() const;
+    void reachNewer(const QList<Row> &rows);
+    void reachOlder(const QList<Row> &rows);
 
     void replaceRows(const QList<Row> &fresh, int regionEnd);
     void mergeRows(const QList<Row> &rows);
     void appendRows(const QList<Row> &rows);
+    void placeByIds(QList<Row> rows);
     void insertRows(int at, const QList<Entry> &entries);
     void takeRows(int first, int last);
     void moveRow(int from, int to);
@@ -319,6 +322,13 @@ private:
 
     quint64 m_generation = 0;
     int m_pages = 0;
+    // The newest and the oldest id the service's answers brought: where
+    // the next poll and the next older page start. Kept, not read from the
+    // rows: a row its owner put first (a message just sent) tells nothing
+    // of what the service has given up to it, and a poll after it would
+    // skip what others wrote meanwhile.
+    std::optional<qint64> m_newestId;
+    std::optional<qint64> m_oldestId;
     Activity m_activity = Activity::none;
     std::optional<quint64> m_newerGeneration;
     bool m_loaded = false;

@@ -24,6 +24,11 @@ struct ScriptedThread {
     bool refuseSends = false;
     bool answerWithoutMessages = false;
     int pageDelayMs = 0;
+    bool failOlderPages = false;
+    bool failPolls = false;
+    // Of more new messages than a poll takes, the oldest rather than the
+    // newest.
+    bool pollsGiveTheOldest = false;
 
     explicit ScriptedThread(int n)
     {
@@ -46,6 +51,8 @@ struct ScriptedThread {
             const bool before = r.query.hasQueryItem("before_id");
             const bool after = r.query.hasQueryItem("after_id");
             const qint64 cursor = (before ? r.queryValue("before_id") : r.queryValue("after_id")).toLongLong();
+            if ((before && self->failOlderPages) || (after && self->failPolls))
+                return FakeResponse::withStatus(500, Json{{"message", "Сбой."}});
             QList<Json> chosen;
             for (const Json &m : self->messages) {
                 const qint64 id = m["id"].get<qint64>();
@@ -54,8 +61,9 @@ struct ScriptedThread {
                 chosen.append(m);
             }
             const bool more = chosen.size() > limit;
+            const qsizetype from = after && self->pollsGiveTheOldest ? std::max<qsizetype>(0, chosen.size() - limit) : 0;
             Json data = Json::array();
-            for (const Json &m : chosen.mid(0, limit))
+            for (const Json &m : chosen.mid(from, limit))
                 data.push_back(m);
             Json meta{{"has_more", !after && more}};
             meta["send_block"] = self->sendBlock ? Json(*self->sendBlock) : Json();
@@ -280,6 +288,62 @@ private slots:
         await(t.thread->poll());
         QCOMPARE(t.thread->model()->count(), 43);
         QCOMPARE(t.thread->sendBlockCode(), QStringLiteral("blocked_by_me"));
+    }
+
+    // Someone writes while the user's message is on its way (polls wait for
+    // the send): the next poll still brings it, below the sent one, once.
+    void aMessageWrittenDuringASendComesWithTheNextPoll()
+    {
+        ThreadFixture t(3);
+        t.script->sendDelayMs = 200;
+        auto sending = t.thread->send(OutgoingMessage::text(QStringLiteral("моё")));
+        t.script->add(500, false);
+        await(std::move(sending));
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+        await(t.thread->poll());
+        QCOMPARE(t.ids(), QStringLiteral("1000,500,3,2,1"));
+        QCOMPARE(t.service.count("POST", "/conversations/1/read"), 1);
+        await(t.thread->poll());
+        QCOMPARE(t.ids(), QStringLiteral("1000,500,3,2,1"));
+        QCOMPARE(queryOf(*t.service.last("GET", "/conversations/1/messages")), QStringLiteral("after_id=1000&limit=100"));
+    }
+
+    // After a pause 150 messages wait, more than one poll takes: whichever
+    // end of them the service gives, the rest follow at once, and the list
+    // holds every one with no hole. A follow-up that fails lands nothing;
+    // the next poll starts from the same place.
+    void aFullPollIsFollowedUntilTheGapCloses_data()
+    {
+        QTest::addColumn<bool>("oldestEnd");
+        QTest::addColumn<bool>("gapFailsOnce");
+        QTest::newRow("the newest of them first") << false << false;
+        QTest::newRow("the oldest of them first") << true << false;
+        QTest::newRow("the newest first, the gap failing once") << false << true;
+    }
+
+    void aFullPollIsFollowedUntilTheGapCloses()
+    {
+        QFETCH(bool, oldestEnd);
+        QFETCH(bool, gapFailsOnce);
+        ThreadFixture t;
+        t.script->pollsGiveTheOldest = oldestEnd;
+        for (qint64 id = 51; id <= 200; ++id)
+            t.script->add(id, false);
+        if (gapFailsOnce) {
+            t.script->failOlderPages = true;
+            await(t.thread->poll());
+            QCOMPARE(t.thread->model()->count(), 40);
+            t.script->failOlderPages = false;
+        }
+        await(t.thread->poll());
+        QList<qint64> expected;
+        for (qint64 id = 200; id >= 11; --id)
+            expected.append(id);
+        QCOMPARE(t.thread->model()->ids(), expected);
+        QCOMPARE(t.service.count("POST", "/conversations/1/read"), 1);
+        await(t.thread->poll());
+        QCOMPARE(queryOf(*t.service.last("GET", "/conversations/1/messages")), QStringLiteral("after_id=200&limit=100"));
+        QCOMPARE(t.thread->model()->count(), 190);
     }
 
     void pagingBackDuringAPoll()

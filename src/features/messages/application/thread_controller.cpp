@@ -23,6 +23,7 @@ ThreadController::ThreadController(ThreadKey key, Services services, QObject *pa
           // A reload keeps the older pages held below the newest one.
           .mergesOnRefresh = true,
           .loadsAtOnce = false,
+          .newerPageSize = pollSize,
       })
 {
     connect(m_messages.model(), &PagedListModel::stateChanged, this, &ThreadController::changed);
@@ -102,9 +103,7 @@ Job<ThreadController::Page> ThreadController::load(ListCursor cursor)
     if (cursor.kind == ListCursor::Kind::first)
         co_return co_await loadFirst(id);
     const bool older = cursor.kind == ListCursor::Kind::older;
-    auto thread = co_await m_services.messages.thread(id, older ? pageSize : pollSize,
-                                                      older ? cursor.beforeId : std::nullopt,
-                                                      older ? std::nullopt : cursor.afterId);
+    auto thread = co_await m_services.messages.thread(id, older ? pageSize : pollSize, cursor.beforeId, cursor.afterId);
     co_return Page{std::move(thread.data), thread.hasMore, thread.sendBlock, std::nullopt};
 }
 
