@@ -70,6 +70,22 @@ struct ConversationFixture : ScreenFixture {
         QObject *menu = appMenu();
         return menu ? keysOf(menu->property("entries").toList()) : QStringList();
     }
+    // Forwards the message through its menu and the recipient sheet to the
+    // conversation `to`; false when a step found nothing to press.
+    bool forward(qint64 messageId, qint64 to)
+    {
+        page()->openMessageMenu(double(messageId), findItem(screen, QStringLiteral("messageList")));
+        if (!QTest::qWaitFor([this] { return menuKeys().contains(QStringLiteral("forward")); }))
+            return false;
+        const QVariant choice = QVariantMap{{"key", "forward"}};
+        if (!QMetaObject::invokeMethod(appMenu(), "choose", Q_ARG(QVariant, choice)))
+            return false;
+        QQuickItem *sheet = waitForPopup("recipientSheet");
+        QQuickItem *row = nullptr;
+        const QString name = QStringLiteral("recipient:") + QString::number(to);
+        return sheet && QTest::qWaitFor([&] { return (row = findItem(sheet, name)) != nullptr; })
+            && QMetaObject::invokeMethod(row, "clicked");
+    }
 };
 
 } // namespace
@@ -336,22 +352,31 @@ private slots:
         QVERIFY(f.openConversation({{"conversationId", 1}}));
         const Message newest = f.thread()->messages().first();
         const int held = f.thread()->messages().size();
-        QQuickItem *list = findItem(f.screen, QStringLiteral("messageList"));
-        f.page()->openMessageMenu(double(newest.id), list);
-        QTRY_VERIFY(f.menuKeys().contains("forward"));
-        const QVariant choice = QVariantMap{{"key", "forward"}};
-        QVERIFY(QMetaObject::invokeMethod(f.appMenu(), "choose", Q_ARG(QVariant, choice)));
-        QQuickItem *sheet = f.waitForPopup("recipientSheet");
-        QVERIFY(sheet);
-        QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = findItem(sheet, QStringLiteral("recipient:1"))) != nullptr);
-        QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
+        QVERIFY(f.forward(newest.id, 1));
         QTRY_COMPARE(f.service.count("POST", "/conversations/1/messages"), 1);
         const QByteArray body = f.service.last("POST", "/conversations/1/messages")->body;
         QVERIFY(body.contains("forward_message_ids[]"));
         QVERIFY(body.contains(QByteArray::number(newest.id)));
         QTRY_COMPARE(f.thread()->messages().size(), held + 1);
         QVERIFY(f.thread()->messages().first().isForwarded());
+        const QString title = f.thread()->conversation()->title;
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Переслано в «") + title + QStringLiteral("»"));
+    }
+
+    // The forward went: a poll that fails after it is no failure of the
+    // forward, which the toast reports as done.
+    void aForwardStandsWhenThePollAfterItFails()
+    {
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        const Handler seeded = f.service.handlerFor("GET", "/conversations/1/messages");
+        f.service.on("GET", "/conversations/1/messages", [seeded](const LoggedRequest &r) {
+            if (r.query.hasQueryItem(QStringLiteral("after_id")))
+                return FakeResponse::withStatus(500, Json{{"message", "Сбой."}});
+            return seeded(r);
+        });
+        QVERIFY(f.forward(f.thread()->messages().first().id, 1));
+        QTRY_COMPARE(f.service.count("POST", "/conversations/1/messages"), 1);
         const QString title = f.thread()->conversation()->title;
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Переслано в «") + title + QStringLiteral("»"));
     }

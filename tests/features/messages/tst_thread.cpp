@@ -363,6 +363,24 @@ private slots:
                             [](const LoggedRequest &r) { return queryOf(r) == "before_id=11&limit=40"; }));
     }
 
+    // A failed poll leaves the list as it was and raises nothing for whoever
+    // asked (a forward into this conversation); the scheduler's own runs
+    // still learn of it and wait longer.
+    void aFailedPollRaisesNothing()
+    {
+        ThreadFixture t(3);
+        t.script->failPolls = true;
+        t.script->add(4, false);
+        QVERIFY(!awaitFailure<ApiException>(t.thread->poll()));
+        QCOMPARE(t.ids(), QStringLiteral("3,2,1"));
+        // Signed in, the topic runs at once.
+        t.container->read(pollSchedulerProvider).setSignedIn(true);
+        QTRY_COMPARE(t.thread->pollTopic()->failures(), 1);
+        t.script->failPolls = false;
+        await(t.thread->poll());
+        QCOMPARE(t.ids(), QStringLiteral("4,3,2,1"));
+    }
+
     void twoQuickSends()
     {
         ThreadFixture t(3);

@@ -184,7 +184,7 @@ void ThreadController::startPolling()
     if (m_poll)
         return;
     const QString name = QStringLiteral("thread:") + QString::number(m_conversationId.value_or(0));
-    m_poll = m_services.scheduler.add(this, name, pollInterval, [this] { return poll(); },
+    m_poll = m_services.scheduler.add(this, name, pollInterval, [this] { return catchUp(); },
                                       PollScheduler::Start::afterInterval);
 }
 
@@ -201,6 +201,15 @@ void ThreadController::loadMore()
 }
 
 Job<void> ThreadController::poll()
+{
+    try {
+        co_await catchUp();
+    } catch (...) {
+        // The list stays as it was; the next poll asks again.
+    }
+}
+
+Job<void> ThreadController::catchUp()
 {
     if (!m_ready || !m_conversationId || m_sends > 0)
         co_return;

@@ -123,7 +123,8 @@ public:
     // One older page; failures stay out of sight.
     Q_INVOKABLE void loadMore();
     // What came after the newest message held. Skipped while a message is
-    // sent; a failure passes to the poll scheduler, which waits longer.
+    // sent; never fails (the scheduler's own runs learn of failures, and
+    // wait longer after them).
     Job<void> poll();
 
     // Shows the message at once as sending, then as the service answers it;
@@ -192,6 +193,8 @@ private:
     void received(const Page &page, const ListCursor &cursor);
     void takeNewer(const Page &page);
     void startPolling();
+    // One poll, failing as the service failed.
+    Job<void> catchUp();
     void placeSent(qint64 localId, const QList<Message> &sent);
     Job<void> learnConversation(QString username);
     void fail(std::exception_ptr failure);
