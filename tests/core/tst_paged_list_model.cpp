@@ -248,6 +248,19 @@ private slots:
         QTest::newRow("an appended id is not appended again by the next page")
             << QStringList{"refresh", "page+ 1: 1,2", "append 5", "more", "page 1: 5,3"} << "1,2,5,3" << "atEnd"
             << QStringList{"1/1", "1/2"};
+        // A page asked for before its owner put a row in cannot speak of it.
+        QTest::newRow("a row put first while page 1 reloads outlives that page")
+            << QStringList{"refresh", "page 1: 9,8", "refresh", "prepend 20", "page 2: 9,8"} << "20,9,8" << "atEnd"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("so does one put last")
+            << QStringList{"refresh", "page 1: 1,2", "refresh", "append 7", "page 2: 1,2"} << "1,2,7" << "atEnd"
+            << QStringList{"1/1", "2/1"};
+        QTest::newRow("and one put first while a merging reload runs")
+            << QStringList{"merging", "refresh", "page+ 1: 9,8", "refresh", "prepend 20", "page+ 2: 9,8"} << "20,9,8"
+            << "idle" << QStringList{"1/1", "2/1"};
+        QTest::newRow("a row put in before the reload was asked for is the page's to drop")
+            << QStringList{"refresh", "page 1: 9,8", "prepend 20", "refresh", "page 2: 9,8"} << "9,8" << "atEnd"
+            << QStringList{"1/1", "2/1"};
         QTest::newRow("remove by id")
             << QStringList{"refresh", "page 1: 1,2,3", "remove 2", "remove 9"} << "1,3" << "atEnd"
             << QStringList{"1/1"};

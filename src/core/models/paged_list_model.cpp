@@ -169,6 +169,7 @@ void PagedListModel::refresh()
     const bool showsContent = m_loaded && (!m_rows.isEmpty() || !m_error);
     ++m_generation;
     m_activity = showsContent ? Activity::refresh : Activity::firstLoad;
+    m_placedWhileLoading.clear();
     m_newerGeneration.reset();
     m_error.reset();
     m_loadMoreError.reset();
@@ -264,6 +265,7 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
             reachOlder(fresh);
             replaceRows(fresh, count());
         }
+        m_placedWhileLoading.clear();
     }
     announce(before);
     return true;
@@ -295,6 +297,7 @@ void PagedListModel::failWith(ApiException error)
         m_pagingArmed = false;
     } else {
         m_error = std::move(error);
+        m_placedWhileLoading.clear();
     }
     m_activity = Activity::none;
     announce(before);
@@ -350,6 +353,7 @@ bool PagedListModel::failNewer(quint64 generation)
 
 void PagedListModel::prepend(const Row &row)
 {
+    notePlaced(row.id, End::front);
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         if (*at > 0)
@@ -364,6 +368,7 @@ void PagedListModel::prepend(const Row &row)
 
 void PagedListModel::append(const Row &row)
 {
+    notePlaced(row.id, End::back);
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         const int last = count() - 1;
@@ -473,6 +478,7 @@ bool PagedListModel::rekey(qint64 localId, const Row &row)
     const auto at = rowOf(localId);
     if (!at)
         return false;
+    notePlaced(row.id, End::front);
     const State before = state();
     if (row.id != localId && contains(row.id)) {
         takeRows(*at, *at);
@@ -508,6 +514,7 @@ void PagedListModel::wipe()
     // What was on its way spoke of the rows that went.
     ++m_generation;
     m_activity = Activity::none;
+    m_placedWhileLoading.clear();
     m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
@@ -523,6 +530,7 @@ void PagedListModel::clear()
 {
     const State before = state();
     ++m_generation;
+    m_placedWhileLoading.clear();
     m_pages = 0;
     m_newestId.reset();
     m_oldestId.reset();
@@ -579,6 +587,14 @@ ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
     return cursor;
 }
 
+// A first page on its way was asked for before this row was put in: it
+// cannot speak of it, and leaves it where it was put.
+void PagedListModel::notePlaced(qint64 id, End end)
+{
+    if (m_activity == Activity::firstLoad || m_activity == Activity::refresh)
+        m_placedWhileLoading.insert(id, end);
+}
+
 void PagedListModel::reachNewer(const QList<Row> &rows)
 {
     for (const Row &row : rows)
@@ -592,61 +608,80 @@ void PagedListModel::reachOlder(const QList<Row> &rows)
 }
 
 // A first page replaces the rows in place: rows that stay keep their
-// delegates, so a refresh neither flickers nor loses the position. The
-// user's own rows on their way stay first. Only the rows above `regionEnd`
-// are the page's to replace; those below it stay as they are.
+// delegates, so a refresh neither flickers nor loses the position. Only
+// the rows above `regionEnd` are the page's to replace; those below it stay
+// as they are.
 void PagedListModel::replaceRows(const QList<Row> &fresh, int regionEnd)
 {
     QHash<qint64, int> freshAt;
     for (int i = 0; i < fresh.size(); ++i)
         freshAt.insert(fresh.at(i).id, i);
 
-    // Rows on their way lead the list.
-    int locals = 0;
+    // Rows the page cannot speak of stay: the user's own on their way, and
+    // rows put in since the page was asked for, lead the list, or trail it
+    // when they were put last.
+    const auto standsApart = [&](int row) -> std::optional<End> {
+        const Entry &entry = m_rows.at(row);
+        if (entry.status != RowStatus::none)
+            return End::front;
+        if (freshAt.contains(entry.id))
+            return std::nullopt;
+        const auto placed = m_placedWhileLoading.constFind(entry.id);
+        return placed == m_placedWhileLoading.cend() ? std::nullopt : std::optional<End>(*placed);
+    };
+    int first = 0;
     for (int row = 0; row < regionEnd; ++row) {
-        if (m_rows.at(row).status == RowStatus::none)
+        if (standsApart(row) != End::front)
             continue;
-        if (row != locals)
-            moveRow(row, locals);
-        ++locals;
+        if (row != first)
+            moveRow(row, first);
+        ++first;
+    }
+    int end = regionEnd;
+    for (int row = regionEnd - 1; row >= first; --row) {
+        if (standsApart(row) != End::back)
+            continue;
+        if (row != end - 1)
+            moveRow(row, end - 1);
+        --end;
     }
 
     // The rows that stay: those of the new page that already stand in its
     // order. Any other row goes and, if still wanted, comes back in place.
     QSet<qint64> kept;
     int last = -1;
-    for (int row = locals; row < regionEnd; ++row) {
+    for (int row = first; row < end; ++row) {
         const int at = freshAt.value(m_rows.at(row).id, -1);
         if (at > last) {
             kept.insert(m_rows.at(row).id);
             last = at;
         }
     }
-    for (int row = regionEnd - 1; row >= locals;) {
+    for (int row = end - 1; row >= first;) {
         if (kept.contains(m_rows.at(row).id)) {
             --row;
             continue;
         }
         const int lastGone = row;
-        while (row >= locals && !kept.contains(m_rows.at(row).id))
+        while (row >= first && !kept.contains(m_rows.at(row).id))
             --row;
         takeRows(row + 1, lastGone);
     }
 
     for (int i = 0; i < fresh.size(); ++i) {
         if (kept.contains(fresh.at(i).id)) {
-            if (m_rows.at(locals + i).value != fresh.at(i).value)
-                setValue(locals + i, fresh.at(i).value);
+            if (m_rows.at(first + i).value != fresh.at(i).value)
+                setValue(first + i, fresh.at(i).value);
             continue;
         }
         QList<Entry> run;
-        int end = i;
-        while (end < fresh.size() && !kept.contains(fresh.at(end).id)) {
-            run.append(Entry{fresh.at(end).id, 0, fresh.at(end).value, RowStatus::none});
-            ++end;
+        int runEnd = i;
+        while (runEnd < fresh.size() && !kept.contains(fresh.at(runEnd).id)) {
+            run.append(Entry{fresh.at(runEnd).id, 0, fresh.at(runEnd).value, RowStatus::none});
+            ++runEnd;
         }
-        insertRows(locals + i, run);
-        i = end - 1;
+        insertRows(first + i, run);
+        i = runEnd - 1;
     }
 }
 

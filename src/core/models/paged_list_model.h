@@ -279,6 +279,7 @@ signals:
 
 private:
     enum class Activity { none, firstLoad, refresh, older };
+    enum class End { front, back };
 
     struct Entry {
         qint64 id = 0;
@@ -298,6 +299,7 @@ private:
     void failWith(ApiException error);
     void forgetFailures();
     ListCursor cursorFor(ListCursor::Kind kind) const;
+    void notePlaced(qint64 id, End end);
     void reachNewer(const QList<Row> &rows);
     void reachOlder(const QList<Row> &rows);
 
@@ -329,6 +331,9 @@ private:
     // skip what others wrote meanwhile.
     std::optional<qint64> m_newestId;
     std::optional<qint64> m_oldestId;
+    // Rows the owner put in while the first page was on its way, and at
+    // which end.
+    QHash<qint64, End> m_placedWhileLoading;
     Activity m_activity = Activity::none;
     std::optional<quint64> m_newerGeneration;
     bool m_loaded = false;

@@ -346,6 +346,22 @@ private slots:
         QCOMPARE(t.thread->model()->count(), 190);
     }
 
+    // A reload asked for before a send was answered lands after it: the
+    // sent message stays shown rather than wait for the next poll.
+    void aReloadRacingASendKeepsTheSentMessage()
+    {
+        ThreadFixture t(3);
+        t.script->pageDelayMs = 300;
+        t.thread->reload();
+        QTRY_COMPARE(t.service.count("GET", "/conversations/1/messages"), 2);
+        t.script->pageDelayMs = 0;
+        await(t.thread->send(OutgoingMessage::text(QStringLiteral("моё"))));
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+        QVERIFY(t.thread->model()->refreshing());
+        QTRY_VERIFY(!t.thread->model()->refreshing());
+        QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
+    }
+
     void pagingBackDuringAPoll()
     {
         ThreadFixture t;
