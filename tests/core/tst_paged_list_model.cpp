@@ -84,7 +84,8 @@ struct Fixture {
 
     // Runs the steps of a scenario as a controller and a view would:
     //   refresh, retry, more (loadMore), near and far (the view's one
-    //   trigger: at the paging end, and away from it), clear,
+    //   trigger: at the paging end, and away from it), at N (the view N px
+    //   from that end), clear,
     //   manual (no paging by scrolling), prepend N, append N, remove N,
     //   merging (a refresh keeps older rows), newer (ask for newer rows),
     //   newer G: ids (their answer), local N (a row of ours on its way),
@@ -114,6 +115,8 @@ struct Fixture {
                 model.scrolled(0);
             else if (verb == QLatin1String("far"))
                 model.scrolled(5000);
+            else if (verb == QLatin1String("at"))
+                model.scrolled(argument.toDouble());
             else if (verb == QLatin1String("clear"))
                 model.clear();
             else if (verb == QLatin1String("manual"))
@@ -341,6 +344,11 @@ private slots:
             << QStringList{"1/1", "1/2"};
         QTest::newRow("away from the end it does not ask")
             << QStringList{"refresh", "page+ 1: 1", "far"} << "1" << "idle" << QStringList{"1/1"};
+        // Lists that keep the default page within 600 px of their end.
+        QTest::newRow("600 px from the end it asks")
+            << QStringList{"refresh", "page+ 1: 1", "at 600"} << "1" << "loadingMore" << QStringList{"1/1", "1/2"};
+        QTest::newRow("601 px from the end it does not")
+            << QStringList{"refresh", "page+ 1: 1", "at 601"} << "1" << "idle" << QStringList{"1/1"};
         QTest::newRow("not while page 1 reloads")
             << QStringList{"refresh", "page+ 1: 1", "refresh", "near", "more"} << "1" << "refreshing"
             << QStringList{"1/1", "2/1"};
