@@ -356,10 +356,19 @@ private slots:
             << QStringList{"refresh", "page 1: 1", "near", "more"} << "1" << "atEnd" << QStringList{"1/1"};
         QTest::newRow("not after a failed first load")
             << QStringList{"refresh", "fail 1", "near", "more"} << "" << "error" << QStringList{"1/1"};
-        QTest::newRow("after a failed next page it waits until the view leaves the end")
+        QTest::newRow("after a failed next page a view standing still asks nothing more")
             << QStringList{"refresh", "page+ 1: 1", "near", "fail 1", "near", "near"} << "1" << "moreError"
             << QStringList{"1/1", "1/2"};
-        QTest::newRow("and asks again when the view comes back")
+        QTest::newRow("nor one settling away from the end")
+            << QStringList{"refresh", "page+ 1: 1", "at 100", "fail 1", "at 300"} << "1" << "moreError"
+            << QStringList{"1/1", "1/2"};
+        QTest::newRow("the next scroll towards the end asks again")
+            << QStringList{"refresh", "page+ 1: 1", "at 100", "fail 1", "at 300", "at 250"} << "1" << "loadingMore"
+            << QStringList{"1/1", "1/2", "1/2"};
+        QTest::newRow("and so does each after another failure")
+            << QStringList{"refresh", "page+ 1: 1", "at 100", "fail 1", "at 90", "fail 1", "at 80"} << "1"
+            << "loadingMore" << QStringList{"1/1", "1/2", "1/2", "1/2"};
+        QTest::newRow("as does coming back from beyond the zone")
             << QStringList{"refresh", "page+ 1: 1", "near", "fail 1", "far", "near"} << "1" << "loadingMore"
             << QStringList{"1/1", "1/2", "1/2"};
         QTest::newRow("the footer's button asks at once")

@@ -211,11 +211,12 @@ void PagedListModel::scrolled(qreal distance)
 {
     if (m_pagingDistance <= 0)
         return;
+    const qreal last = std::exchange(m_lastDistance, distance);
     if (distance > m_pagingDistance) {
         m_pagingArmed = true;
         return;
     }
-    if (m_pagingArmed)
+    if (m_pagingArmed || distance < last)
         loadMore();
 }
 

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace pelm {
@@ -187,9 +188,10 @@ public:
     // The view's one paging trigger: `distance` is how far the view stands
     // from the end where the list pages (for a list read top down, the
     // pixels below what is shown). Within pagingDistance the next page
-    // loads. After a failed page the list waits until the view has moved
-    // away from that end and come back, or the user asks again, so a
-    // failing service is not asked on every frame.
+    // loads. After a failed page the next scroll towards that end tries
+    // again (as does the user's own ask); a view that stands still, or
+    // settles away from the end as its footer shrinks, asks nothing, so a
+    // failing service is not asked again and again by the layout alone.
     Q_INVOKABLE void scrolled(qreal distance);
     // Asks the owner for what came after the newest row held, unless the
     // first page has not arrived, a first load runs or a newer load runs.
@@ -339,9 +341,11 @@ private:
     bool m_loaded = false;
     bool m_atEnd = false;
     bool m_refreshMerges = false;
-    // Paging by scrolling waits after a failed page until the view has left
-    // the paging end.
+    // Paging by scrolling waits after a failed page until the view moves
+    // towards the paging end again.
     bool m_pagingArmed = true;
+    // Where the view stood at its last report.
+    qreal m_lastDistance = std::numeric_limits<qreal>::max();
     qreal m_pagingDistance = defaultPagingDistance;
     std::optional<ApiException> m_error;
     std::optional<ApiException> m_loadMoreError;

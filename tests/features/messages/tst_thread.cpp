@@ -397,6 +397,25 @@ private slots:
         QCOMPARE(t.ids(), QStringLiteral("4,3,2,1"));
     }
 
+    // An older page that failed is asked for again by the next scroll
+    // towards the oldest message, without scrolling away first.
+    void aFailedOlderPageIsTriedOnTheNextScroll()
+    {
+        ThreadFixture t;
+        t.thread->model()->setPagingDistance(400);
+        t.script->failOlderPages = true;
+        t.thread->model()->scrolled(100);
+        QVERIFY(t.thread->model()->loadingMore());
+        QTRY_VERIFY(!t.thread->model()->loadingMore());
+        t.script->failOlderPages = false;
+        // The view settling back is no scroll towards the end.
+        t.thread->model()->scrolled(120);
+        QVERIFY(!t.thread->model()->loadingMore());
+        t.thread->model()->scrolled(60);
+        QTRY_COMPARE(t.thread->model()->count(), 50);
+        QVERIFY(t.thread->model()->atEnd());
+    }
+
     void twoQuickSends()
     {
         ThreadFixture t(3);
