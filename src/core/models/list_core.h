@@ -116,6 +116,13 @@ public:
             return std::nullopt;
         return m_model.value(id).template value<T>();
     }
+    // The record of the row `row`; none outside the list.
+    std::optional<T> at(int row) const
+    {
+        if (row < 0 || row >= m_model.count())
+            return std::nullopt;
+        return m_model.valueAt(row).template value<T>();
+    }
 
     // The first page again; the rows stay until it arrives. Also the retry.
     void refresh() { m_model.refresh(); }

@@ -156,6 +156,8 @@ public:
     // The row of an id, or none.
     std::optional<int> rowOf(qint64 id) const;
     QVariant value(qint64 id) const;
+    // The value of the row `row`, which must be in the list.
+    const QVariant &valueAt(int row) const { return m_rows.at(row).value; }
     RowStatus status(qint64 id) const;
     // Every row's value as T, in the list's order.
     template <typename T>

@@ -9,9 +9,12 @@
 #include "support/fake_messages.h"
 #include "support/screen_fixture.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTest>
 #include <QTimeZone>
+
+#include <limits>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -131,15 +134,54 @@ private slots:
         };
         const QList<bool> sender{true, true, false, false, false};
         const QList<bool> day{true, false, false, true, true};
+        const auto at = [&rows](int i) { return i >= 0 && i < rows.size() ? std::optional(rows.at(i)) : std::nullopt; };
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(ConversationPage::showsSender(rows, i, true), sender.at(i));
-            QCOMPARE(ConversationPage::opensDay(rows, i), day.at(i));
-            QVERIFY(!ConversationPage::showsSender(rows, i, false));
+            QCOMPARE(ConversationPage::showsSender(rows.at(i), at(i - 1), true), sender.at(i));
+            QCOMPARE(ConversationPage::opensDay(rows.at(i), at(i + 1)), day.at(i));
+            QVERIFY(!ConversationPage::showsSender(rows.at(i), at(i - 1), false));
         }
         // A message without a date never opens a day and joins either side.
-        const QList<Message> undated{messageOf(2, 7, QString()), messageOf(1, 7, "2026-12-14T10:00:00")};
-        QVERIFY(!ConversationPage::opensDay(undated, 0));
-        QVERIFY(!ConversationPage::showsSender(undated, 1, true));
+        const Message undated = messageOf(2, 7, QString());
+        const Message dated = messageOf(1, 7, "2026-12-14T10:00:00");
+        QVERIFY(!ConversationPage::opensDay(undated, dated));
+        QVERIFY(!ConversationPage::showsSender(dated, undated, true));
+    }
+
+    // Each row reads its date chip and sender mark whenever the rows
+    // change: the rows of a screen cost less than one copy of the thread.
+    // (The rows carry no date, so that only the reading is timed.)
+    void rowsReadTheirNeighboursAlone()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        ConversationPage page;
+        page.setConversationId(1);
+        page.start();
+        QTRY_VERIFY(page.thread() && page.thread()->ready());
+        ThreadController *thread = page.thread();
+        for (qint64 id = 1; id <= 20000; ++id) {
+            const Message m = messageOf(-10 - id, 7, QString());
+            thread->model()->append({m.id, QVariant::fromValue(m)});
+        }
+        QElapsedTimer clock;
+        qint64 copy = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            clock.start();
+            const QList<Message> all = thread->messages();
+            QVERIFY(all.size() > 20000);
+            copy = std::min(copy, clock.nsecsElapsed());
+        }
+        // The best of three, for both, so that a busy machine does not decide.
+        qint64 rows = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            clock.start();
+            for (int row = 10000; row < 10050; ++row) {
+                QVERIFY(page.dateChipAt(row).isEmpty());
+                QVERIFY(!page.showSenderAt(row));
+            }
+            rows = std::min(rows, clock.nsecsElapsed());
+        }
+        QVERIFY2(rows < copy, qPrintable(QStringLiteral("50 rows took %1 µs, one copy %2 µs").arg(rows / 1000).arg(copy / 1000)));
     }
 
     void presence_data()

@@ -99,6 +99,8 @@ public:
     PagedListModel *model() { return m_messages.model(); }
     QList<Message> messages() const { return m_messages.rows(); }
     std::optional<Message> message(qint64 id) const { return m_messages.find(id); }
+    // The message of the row `row` (newest first); none outside the list.
+    std::optional<Message> messageAt(int row) const { return m_messages.at(row); }
 
     // The conversation, or the person, is being fetched and nothing is
     // shown yet.

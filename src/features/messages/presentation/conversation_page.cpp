@@ -289,46 +289,36 @@ QString ConversationPage::dateChipText(const QDateTime &date, const QDateTime &n
     return russian.toString(day, day.year() == today.year() ? QStringLiteral("d MMMM") : QStringLiteral("d MMMM yyyy"));
 }
 
-bool ConversationPage::opensDay(const QList<Message> &messages, int index)
+bool ConversationPage::opensDay(const Message &message, const std::optional<Message> &older)
 {
-    if (index < 0 || index >= messages.size())
-        return false;
-    const Message &message = messages.at(index);
     if (!message.createdAt || !message.createdAt->isValid())
         return false;
-    if (index + 1 >= messages.size())
-        return true;
-    return !sameDay(message.createdAt, messages.at(index + 1).createdAt);
+    return !older || !sameDay(message.createdAt, older->createdAt);
 }
 
-bool ConversationPage::showsSender(const QList<Message> &messages, int index, bool group)
+bool ConversationPage::showsSender(const Message &message, const std::optional<Message> &newer, bool group)
 {
-    if (!group || index < 0 || index >= messages.size())
+    if (!group || message.isMine)
         return false;
-    const Message &message = messages.at(index);
-    if (message.isMine)
-        return false;
-    if (index == 0)
-        return true;
-    const Message &newer = messages.at(index - 1);
-    return newer.senderId != message.senderId || !sameDay(newer.createdAt, message.createdAt);
+    return !newer || newer->senderId != message.senderId || !sameDay(newer->createdAt, message.createdAt);
 }
 
+// Every row asks again whenever the rows change: it reads its neighbours
+// alone, never the whole thread.
 QString ConversationPage::dateChipAt(int index) const
 {
-    if (!m_thread)
+    const auto message = m_thread ? m_thread->messageAt(index) : std::nullopt;
+    if (!message || !opensDay(*message, m_thread->messageAt(index + 1)))
         return {};
-    const QList<Message> rows = m_thread->messages();
-    if (!opensDay(rows, index))
-        return {};
-    return dateChipText(*rows.at(index).createdAt, currentTime());
+    return dateChipText(*message->createdAt, currentTime());
 }
 
 bool ConversationPage::showSenderAt(int index) const
 {
     if (!m_thread || !m_thread->conversation())
         return false;
-    return showsSender(m_thread->messages(), index, m_thread->conversation()->isGroup);
+    const auto message = m_thread->messageAt(index);
+    return message && showsSender(*message, m_thread->messageAt(index - 1), m_thread->conversation()->isGroup);
 }
 
 QVariantList ConversationPage::quickReactions(const Message &message)
@@ -605,14 +595,7 @@ Job<void> ConversationPage::forwardTo(QVariant recipient, Message message, QPoin
 
 int ConversationPage::rowIndex(qint64 id) const
 {
-    if (!m_thread)
-        return -1;
-    const QList<Message> rows = m_thread->messages();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).id == id)
-            return i;
-    }
-    return -1;
+    return m_thread ? m_thread->model()->rowOf(id).value_or(-1) : -1;
 }
 
 void ConversationPage::jumpTo(double messageId)

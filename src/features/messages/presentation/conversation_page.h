@@ -120,10 +120,11 @@ public:
     static QVariantList conversationMenuEntries(const Conversation &conversation, std::optional<qint64> viewerId);
     // The quick reactions of the message menu, the user's own one marked.
     static QVariantList quickReactions(const Message &message);
-    // Whether the row at `index` of `messages` (newest first) opens a day,
-    // or shows its sender.
-    static bool opensDay(const QList<Message> &messages, int index);
-    static bool showsSender(const QList<Message> &messages, int index, bool group);
+    // Whether a message opens a day, given the message below it in time
+    // (none for the oldest loaded), or shows its sender, given the one
+    // above it (none for the newest).
+    static bool opensDay(const Message &message, const std::optional<Message> &older);
+    static bool showsSender(const Message &message, const std::optional<Message> &newer, bool group);
 
 signals:
     void keyChanged();
