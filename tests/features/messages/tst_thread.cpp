@@ -362,6 +362,24 @@ private slots:
         QCOMPARE(t.ids(), QStringLiteral("1000,3,2,1"));
     }
 
+    // Scrolling back pages within 400 px of the oldest message held.
+    void olderMessagesLoadNearTheOldest_data()
+    {
+        QTest::addColumn<qreal>("distance");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("400 px from the oldest") << qreal(400) << true;
+        QTest::newRow("401 px from the oldest") << qreal(401) << false;
+    }
+
+    void olderMessagesLoadNearTheOldest()
+    {
+        QFETCH(qreal, distance);
+        QFETCH(bool, loads);
+        ThreadFixture t;
+        t.thread->model()->scrolled(distance);
+        QCOMPARE(t.thread->model()->loadingMore(), loads);
+    }
+
     void pagingBackDuringAPoll()
     {
         ThreadFixture t;
@@ -402,7 +420,6 @@ private slots:
     void aFailedOlderPageIsTriedOnTheNextScroll()
     {
         ThreadFixture t;
-        t.thread->model()->setPagingDistance(400);
         t.script->failOlderPages = true;
         t.thread->model()->scrolled(100);
         QVERIFY(t.thread->model()->loadingMore());

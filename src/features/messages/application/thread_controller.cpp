@@ -22,6 +22,7 @@ ThreadController::ThreadController(ThreadKey key, Services services, QObject *pa
           .received = [this](const Page &page, const ListCursor &cursor) { received(page, cursor); },
           // A reload keeps the older pages held below the newest one.
           .mergesOnRefresh = true,
+          .pagingDistance = pagingDistance,
           .loadsAtOnce = false,
           .newerPageSize = pollSize,
       })

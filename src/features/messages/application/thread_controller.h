@@ -79,6 +79,8 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{5000};
     static constexpr int pageSize = 40;
     static constexpr int pollSize = 100;
+    // How near the oldest message held the view pages back by scrolling.
+    static constexpr qreal pagingDistance = 400;
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить.");
 
     struct Services {
