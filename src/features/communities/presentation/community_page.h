@@ -4,7 +4,7 @@
 #include "core/presentation/screen_model.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "features/communities/presentation/community_views.h"
+#include "features/communities/presentation/community_texts.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "features/communities/application/community_controller.h"
 #include "features/communities/application/community_list_controller.h"
 #include "features/communities/data/communities_repository.h"
-#include "features/communities/presentation/community_views.h"
+#include "features/communities/presentation/community_texts.h"
 
 namespace pelm {
 

@@ -5,7 +5,7 @@
 #include "core/utils/text_format.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
-#include "features/communities/presentation/community_views.h"
+#include "features/communities/presentation/community_texts.h"
 
 #include <QQuickItem>
 #include <QStringList>

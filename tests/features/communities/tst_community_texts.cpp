@@ -1,12 +1,12 @@
 // How a community is shown wherever it appears: the meta line, the banner's
 // gradient, the membership control for every relation of the viewer, the
 // page's menu by rights, its tabs and floating actions, the about card's
-// rules, the page shown for each kind of failure, and how the wheel moves
-// the header above the tabs.
+// rules, the page shown for each kind of failure, and the communities
+// screen's empty texts.
 #include "core/network/api_exception.h"
 #include "core/widgets/dialogs.h"
 #include "features/communities/presentation/communities_page.h"
-#include "features/communities/presentation/community_views.h"
+#include "features/communities/presentation/community_texts.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -77,7 +77,7 @@ ApiException refusal(int status, const char *code, const Json &body = Json::obje
 
 } // namespace
 
-class TestCommunityViews : public QObject {
+class TestCommunityTexts : public QObject {
     Q_OBJECT
 private slots:
     void metaLine_data()
@@ -412,36 +412,6 @@ private slots:
         QCOMPARE(view.message, QStringLiteral("Не удалось загрузить сообщество."));
     }
 
-    // The header above the tabs takes the wheel first while the content
-    // moves up, and gives it back only at the list's top.
-    void wheelMovesTheHeaderFirst_data()
-    {
-        QTest::addColumn<double>("collapse");
-        QTest::addColumn<double>("delta");
-        QTest::addColumn<bool>("listAtTop");
-        QTest::addColumn<double>("after"); // -1: the list's turn
-        QTest::newRow("down, header shown") << 0.0 << -60.0 << true << 60.0;
-        QTest::newRow("down, stops at the extent") << 280.0 << -60.0 << true << 300.0;
-        QTest::newRow("down, header gone") << 300.0 << -60.0 << true << -1.0;
-        QTest::newRow("up, list scrolled") << 300.0 << 60.0 << false << -1.0;
-        QTest::newRow("up, list at top") << 300.0 << 60.0 << true << 240.0;
-        QTest::newRow("up, stops at zero") << 20.0 << 60.0 << true << 0.0;
-        QTest::newRow("up, header shown") << 0.0 << 60.0 << true << -1.0;
-        QTest::newRow("sideways") << 100.0 << 0.0 << true << -1.0;
-        QTest::newRow("beyond a shrunk header") << 500.0 << -10.0 << false << -1.0;
-    }
-
-    void wheelMovesTheHeaderFirst()
-    {
-        QFETCH(double, collapse);
-        QFETCH(double, delta);
-        QFETCH(bool, listAtTop);
-        QFETCH(double, after);
-        const auto next = collapseAfterWheel(collapse, 300, delta, listAtTop);
-        QCOMPARE(next.value_or(-1), after);
-        QVERIFY(!collapseAfterWheel(0, 0, -60, true)); // no header to move
-    }
-
     void communitiesEmptyTexts_data()
     {
         QTest::addColumn<QString>("filter");
@@ -466,5 +436,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommunityViews)
-#include "tst_community_views.moc"
+QTEST_GUILESS_MAIN(TestCommunityTexts)
+#include "tst_community_texts.moc"
