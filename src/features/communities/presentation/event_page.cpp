@@ -4,46 +4,13 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/communities/application/event_controller.h"
+#include "features/communities/application/family_refresh.h"
 #include "features/communities/data/communities_repository.h"
 #include "features/communities/presentation/event_times.h"
 
 #include <QQuickItem>
 
 namespace pelm {
-
-EventParticipants::EventParticipants(ParticipantsKey key, CommunitiesRepository &repository, QObject *parent)
-    : QObject(parent),
-      m_key(std::move(key)),
-      m_repository(repository),
-      m_people({
-          .load = [this](const ListCursor &) { return fetch(); },
-          .failureText = loadFailedText,
-      })
-{
-}
-
-Job<ParticipantsAnswer> EventParticipants::fetch()
-{
-    Paginated<User> page = co_await m_repository.participants(std::get<0>(m_key), std::get<1>(m_key), std::get<2>(m_key));
-    ParticipantsAnswer answer{std::move(page.data), false};
-    co_return answer;
-}
-
-const Family<EventParticipants, ParticipantsKey> eventParticipantsProvider{
-    "eventParticipants",
-    [](ProviderContainer &c, const ParticipantsKey &key) {
-        return std::make_unique<EventParticipants>(key, c.read(communitiesRepositoryProvider));
-    },
-    true, Lifetime::Account};
-
-void reloadAllParticipants(ProviderContainer &container)
-{
-    QList<ParticipantsKey> keys;
-    container.forEach(eventParticipantsProvider,
-                      [&keys](const ParticipantsKey &key, EventParticipants &) { keys.append(key); });
-    for (const ParticipantsKey &key : keys)
-        container.invalidate(eventParticipantsProvider, key);
-}
 
 EventPage::EventPage(QObject *parent) : ScreenModel(parent) {}
 
@@ -62,10 +29,7 @@ void EventPage::onStart()
         emit changed();
     });
     // Whoever dropped the lists of participants, the one shown comes anew.
-    connect(&container(), &ProviderContainer::invalidated, this, [this](const void *provider) {
-        if (provider == &eventParticipantsProvider)
-            watchParticipants();
-    });
+    onInvalidated(container(), eventParticipantsProvider, this, [this] { watchParticipants(); });
     watchParticipants();
 }
 
@@ -259,7 +223,7 @@ Job<void> EventPage::runRespond(QString value, QPointer<QObject> control)
     try {
         co_await controller->respond(value);
         // Who stands behind which answer changed: the open list comes again.
-        reloadAllParticipants(container());
+        invalidateEvery(container(), eventParticipantsProvider);
     } catch (...) {
         showError(control ? control.data() : this, std::current_exception());
     }

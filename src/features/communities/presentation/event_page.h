@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/models/community.h"
-#include "core/models/list_core.h"
-#include "core/models/user.h"
 #include "core/presentation/screen_model.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
+#include "features/communities/application/event_participants.h"
 
 #include <QList>
 #include <QObject>
@@ -22,45 +21,7 @@ class QQuickItem;
 
 namespace pelm {
 
-class CommunitiesRepository;
 class EventController;
-
-// The people who gave one answer to one event: (community slug, event id,
-// answer).
-using ParticipantsKey = std::tuple<QString, qint64, QString>;
-
-// Only the service's first page of them: a chip lists no more than that.
-struct ParticipantsAnswer {
-    QList<User> data;
-    bool hasMore = false;
-};
-
-// The people who gave one answer, fetched once when first watched.
-class EventParticipants : public QObject {
-    Q_OBJECT
-public:
-    static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить список.");
-
-    EventParticipants(ParticipantsKey key, CommunitiesRepository &repository, QObject *parent = nullptr);
-
-    const ParticipantsKey &key() const { return m_key; }
-    PagedListModel *model() { return m_people.model(); }
-    QList<User> people() const { return m_people.rows(); }
-
-private:
-    Job<ParticipantsAnswer> fetch();
-
-    ParticipantsKey m_key;
-    CommunitiesRepository &m_repository;
-    ListCore<User, ParticipantsAnswer> m_people;
-};
-
-// Per account, while a page shows the list.
-extern const Family<EventParticipants, ParticipantsKey> eventParticipantsProvider;
-
-// Every list of participants that is open loads afresh (an answer changed
-// who stands in which).
-void reloadAllParticipants(ProviderContainer &container);
 
 // One community event: when and where, what and who leads it, the viewer's
 // answer with the counts of all three, and the people behind each answer.

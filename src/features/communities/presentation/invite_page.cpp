@@ -5,65 +5,13 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/communities/application/community_controller.h"
+#include "features/communities/application/family_refresh.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
 
 namespace pelm {
-
-InvitableFriends::InvitableFriends(InvitableKey key, CommunitiesRepository &repository, QObject *parent)
-    : QObject(parent),
-      m_key(std::move(key)),
-      m_repository(repository),
-      m_friends({
-          .load = [this](const ListCursor &) { return fetch(); },
-          .failureText = loadFailedText,
-          .key = [](const InvitableUser &row) { return row.user.id; },
-      })
-{
-}
-
-Job<InvitableAnswer> InvitableFriends::fetch()
-{
-    QList<InvitableUser> rows = co_await m_repository.invitable(m_key.first, m_key.second);
-    InvitableAnswer answer{std::move(rows), false};
-    co_return answer;
-}
-
-const Family<InvitableFriends, InvitableKey> invitableFriendsProvider{
-    "invitableFriends",
-    [](ProviderContainer &c, const InvitableKey &key) {
-        return std::make_unique<InvitableFriends>(key, c.read(communitiesRepositoryProvider));
-    },
-    true, Lifetime::Account};
-
-InviteLinks::InviteLinks(QString slug, CommunitiesRepository &repository, QObject *parent)
-    : QObject(parent), m_slug(std::move(slug)), m_repository(repository),
-      m_links(this, &InviteLinks::changed, loadFailedText, [this] { return m_repository.inviteLinks(m_slug); })
-{
-    m_links.load();
-}
-
-const Family<InviteLinks, QString> inviteLinksProvider{
-    "inviteLinks",
-    [](ProviderContainer &c, const QString &slug) {
-        return std::make_unique<InviteLinks>(slug, c.read(communitiesRepositoryProvider));
-    },
-    true, Lifetime::Account};
-
-namespace {
-
-template<class T, class Key>
-void invalidateEvery(ProviderContainer &container, const Family<T, Key> &family)
-{
-    QList<Key> keys;
-    container.forEach(family, [&keys](const Key &key, T &) { keys.append(key); });
-    for (const Key &key : keys)
-        container.invalidate(family, key);
-}
-
-} // namespace
 
 InvitePage::InvitePage(QObject *parent) : ScreenModel(parent)
 {
@@ -83,12 +31,8 @@ void InvitePage::onStart()
         emit changed();
     });
     // Whoever dropped these lists, the ones shown here come anew.
-    connect(&container(), &ProviderContainer::invalidated, this, [this](const void *provider) {
-        if (provider == &invitableFriendsProvider)
-            watchFriends();
-        else if (provider == &inviteLinksProvider)
-            watchLinks();
-    });
+    onInvalidated(container(), invitableFriendsProvider, this, [this] { watchFriends(); });
+    onInvalidated(container(), inviteLinksProvider, this, [this] { watchLinks(); });
     watchFriends();
     watchLinks();
 }
