@@ -2,8 +2,6 @@
 
 #include "core/models/paged_list_model.h"
 #include "core/navigation/app_routes.h"
-#include "core/widgets/dialogs.h"
-#include "core/widgets/feedback.h"
 
 #include <QQuickItem>
 
@@ -134,32 +132,18 @@ void CommunitiesPage::create()
     navigator().push(QStringLiteral("/communities/new"));
 }
 
+MembershipRun CommunitiesPage::membershipRun(qint64 id, Handle<CommunityListController> list)
+{
+    return {std::move(list), [this, id](bool busy) { setBusy(id, busy); }, QPointer<QObject>(view())};
+}
+
 void CommunitiesPage::join(const QVariant &value)
 {
     const Community community = value.value<Community>();
     if (!m_list || community.slug.isEmpty() || isBusy(community.id))
         return;
-    runJoin(community, QPointer<QObject>(view()));
-}
-
-Job<void> CommunitiesPage::runJoin(Community community, QPointer<QObject> context)
-{
-    setBusy(community.id, true);
-    const Handle<CommunityListController> list = m_list;
-    try {
-        const JoinResult result = co_await list->join(community);
-        QString text;
-        if (result.message && !result.message->trimmed().isEmpty())
-            text = *result.message;
-        else if (result.requested())
-            text = QStringLiteral("Заявка отправлена");
-        else
-            text = QStringLiteral("Вы вступили в «") + community.name + QStringLiteral("»");
-        showSnack(context.data(), text);
-    } catch (...) {
-        showError(context.data(), std::current_exception());
-    }
-    setBusy(community.id, false);
+    runJoin(this, m_list->join(community), membershipRun(community.id, m_list),
+            QStringLiteral("Вы вступили в «") + community.name + QStringLiteral("»"));
 }
 
 void CommunitiesPage::leave(const QVariant &value)
@@ -167,30 +151,12 @@ void CommunitiesPage::leave(const QVariant &value)
     const Community community = value.value<Community>();
     if (!m_list || community.slug.isEmpty() || isBusy(community.id))
         return;
-    QPointer<QObject> context(view());
-    if (!community.membership.isMember()) {
-        // A pending request is withdrawn without asking.
-        runLeave(community, context);
-        return;
-    }
-    Dialogs::confirm(view(), QStringLiteral("Выйти из «") + community.name + QStringLiteral("»?"),
-                     {{QStringLiteral("action"), QStringLiteral("Выйти")}}, this,
-                     [this, community, context](const QVariant &confirmed) {
-                         if (confirmed.toBool() && !isBusy(community.id))
-                             runLeave(community, context);
-                     });
-}
-
-Job<void> CommunitiesPage::runLeave(Community community, QPointer<QObject> context)
-{
-    setBusy(community.id, true);
-    const Handle<CommunityListController> list = m_list;
-    try {
-        co_await list->leave(community);
-    } catch (...) {
-        showError(context.data(), std::current_exception());
-    }
-    setBusy(community.id, false);
+    // The list asked stays the one that hears the answer, whatever the
+    // screen shows by the time the question is answered.
+    askToLeave(view(), community, this, [this, community, list = m_list](bool) {
+        if (!isBusy(community.id))
+            runLeave(this, list->leave(community), membershipRun(community.id, list));
+    });
 }
 
 } // namespace pelm

@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 #include "features/communities/application/community_list_controller.h"
+#include "features/communities/presentation/membership_actions.h"
 
 #include <QPointer>
 #include <QSet>
@@ -82,8 +83,9 @@ private:
     void follow();
     void applySearch();
     void setBusy(qint64 id, bool busy);
-    Job<void> runJoin(Community community, QPointer<QObject> context);
-    Job<void> runLeave(Community community, QPointer<QObject> context);
+    // A join or leave of the tile of `id` asked of `list`: that tile busy
+    // meanwhile.
+    MembershipRun membershipRun(qint64 id, Handle<CommunityListController> list);
 
     QString m_filter = QStringLiteral("all");
     QString m_searchText;

@@ -172,33 +172,24 @@ void CommunityPage::setBusy(bool busy)
     emit changed();
 }
 
+MembershipRun CommunityPage::membershipRun()
+{
+    return {m_controller, [this](bool busy) { setBusy(busy); }, QPointer<QObject>(view())};
+}
+
 void CommunityPage::join()
 {
     if (!m_controller || m_busy)
         return;
-    runJoin(QPointer<QObject>(view()));
+    runJoin();
 }
 
-Job<void> CommunityPage::runJoin(QPointer<QObject> context)
+Job<void> CommunityPage::runJoin()
 {
-    setBusy(true);
-    const Handle<CommunityController> controller = m_controller;
-    try {
-        const JoinResult result = co_await controller->join();
-        QString text;
-        if (result.message && !result.message->trimmed().isEmpty())
-            text = *result.message;
-        else if (result.requested())
-            text = QStringLiteral("Заявка отправлена");
-        else
-            text = QStringLiteral("Вы вступили");
-        showSnack(context.data(), text);
-        if (result.joined())
-            reloadWall();
-    } catch (...) {
-        showError(context.data(), std::current_exception());
-    }
-    setBusy(false);
+    const std::optional<JoinResult> result =
+        co_await pelm::runJoin(this, m_controller->join(), membershipRun(), QStringLiteral("Вы вступили"));
+    if (result && result->joined())
+        reloadWall();
 }
 
 // The wall shows posts by what the viewer may see: once in, it starts again
@@ -215,32 +206,12 @@ void CommunityPage::leave()
     const auto community = shown();
     if (!community || m_busy)
         return;
-    QPointer<QObject> context(view());
-    if (!community->membership.isMember()) {
-        // A pending request goes without asking.
-        runLeave(false, context);
-        return;
-    }
-    Dialogs::confirm(view(), QStringLiteral("Выйти из «") + community->name + QStringLiteral("»?"),
-                     {{QStringLiteral("action"), QStringLiteral("Выйти")}}, this,
-                     [this, context](const QVariant &confirmed) {
-                         if (confirmed.toBool() && !m_busy)
-                             runLeave(true, context);
-                     });
-}
-
-Job<void> CommunityPage::runLeave(bool wasMember, QPointer<QObject> context)
-{
-    setBusy(true);
-    const Handle<CommunityController> controller = m_controller;
-    try {
-        co_await controller->leave();
-        showSnack(context.data(),
-                  wasMember ? QStringLiteral("Вы вышли из сообщества") : QStringLiteral("Заявка отозвана"));
-    } catch (...) {
-        showError(context.data(), std::current_exception());
-    }
-    setBusy(false);
+    askToLeave(view(), *community, this, [this](bool wasMember) {
+        if (m_busy || !m_controller)
+            return;
+        pelm::runLeave(this, m_controller->leave(), membershipRun(),
+                       wasMember ? QStringLiteral("Вы вышли из сообщества") : QStringLiteral("Заявка отозвана"));
+    });
 }
 
 void CommunityPage::openMenu(QQuickItem *anchor)

@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 #include "features/communities/presentation/community_texts.h"
+#include "features/communities/presentation/membership_actions.h"
 
 #include <QPointer>
 #include <QString>
@@ -93,8 +94,9 @@ private:
     void setBusy(bool busy);
     void menuChosen(const QString &key);
     void reloadWall();
-    Job<void> runJoin(QPointer<QObject> context);
-    Job<void> runLeave(bool wasMember, QPointer<QObject> context);
+    // A join or leave of this page: the page busy meanwhile.
+    MembershipRun membershipRun();
+    Job<void> runJoin();
     Job<void> runDelete(QPointer<QObject> context);
 
     QString m_slug;
