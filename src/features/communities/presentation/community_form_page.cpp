@@ -43,59 +43,68 @@ std::optional<QString> unlessSame(const QString &value, const QString &stored)
 
 // Runs for the account, not for the form: a community the service made
 // reaches every list even when the form was closed while it was being made.
-Job<Community> createCommunity(CommunitiesRepository *repository, ProviderContainer *container, CommunityDraft draft)
+// Gives the new community's page, in the form's place.
+Job<FormExit> createCommunity(CommunitiesRepository *repository, ProviderContainer *container, CommunityDraft draft)
 {
     const Community created = co_await repository->create(std::move(draft));
     container->read(communityListSyncProvider).invalidateAll();
-    co_return created;
+    co_return FormExit{AppRoutes::communityPath(created.slug), FormExit::Move::replace};
+}
+
+// The settings, then back to the community's page; under a new address that
+// page alone is left to go back from, as the old one leads nowhere now.
+Job<FormExit> saveSettings(CommunityController *controller, CommunityDraft draft, QString slug)
+{
+    Job<void> saving = controller->save(std::move(draft));
+    co_await saving;
+    const std::optional<Community> saved = controller->current();
+    if (saved && saved->slug != slug)
+        co_return FormExit{AppRoutes::communityPath(saved->slug), FormExit::Move::reset};
+    co_return FormExit{AppRoutes::communityPath(slug), FormExit::Move::back};
 }
 
 } // namespace
 
 CommunityFormPage::CommunityFormPage(QObject *parent)
-    : CommunityFormBase({QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("description"),
-                         QStringLiteral("privacy"), QStringLiteral("post_policy")},
-                        saveFailedText, parent)
+    : CommunityRecordForm({QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("description"),
+                           QStringLiteral("privacy"), QStringLiteral("post_policy")},
+                          saveFailedText, QStringLiteral("Новое сообщество"), QStringLiteral("Настройки сообщества"),
+                          parent, QStringLiteral("Настройки"))
 {
 }
 
 CommunityFormPage::~CommunityFormPage() = default;
 
-void CommunityFormPage::setSlug(const QString &slug)
-{
-    if (m_slug == slug)
-        return;
-    m_slug = slug;
-    emit routeChanged();
-    emit changed();
-}
-
 void CommunityFormPage::onStart()
 {
     if (!isEdit())
         return;
-    m_controller = container().acquire(communityProvider, m_slug);
-    connect(m_controller.get(), &CommunityController::stateChanged, this, &CommunityFormPage::follow);
+    m_controller = container().acquire(communityProvider, slug());
+    // A picture changed meanwhile shows at once.
+    connect(m_controller.get(), &CommunityController::stateChanged, this, [this] {
+        follow();
+        emit avatarNameChanged();
+    });
     follow();
-}
-
-void CommunityFormPage::follow()
-{
-    if (!m_community && m_controller && m_controller->hasCommunity())
-        fill(m_controller->communityOrEmpty());
-    emit changed();
     emit avatarNameChanged();
 }
 
-void CommunityFormPage::fill(const Community &community)
+CommunityRecordForm::RecordLoad CommunityFormPage::recordLoad() const
 {
+    if (!m_controller)
+        return {};
+    return {m_controller->hasCommunity(), m_controller->hasError(), m_controller->state().error};
+}
+
+void CommunityFormPage::fill()
+{
+    const Community community = m_controller->communityOrEmpty();
     m_community = community;
     m_name = community.name;
     m_slugText = community.slug;
     m_description = community.descriptionOrEmpty();
     m_privacy = community.privacy.value_or(kOpen);
     m_postPolicy = community.postPolicy.value_or(kEveryone);
-    emit fieldsChanged();
 }
 
 QStringList CommunityFormPage::shownKeys() const
@@ -107,55 +116,22 @@ QStringList CommunityFormPage::shownKeys() const
     return keys;
 }
 
-int CommunityFormPage::state() const
-{
-    if (!isEdit() || m_community)
-        return PageState::ready;
-    if (m_controller && m_controller->hasError() && !m_controller->hasCommunity())
-        return PageState::failed;
-    return PageState::loading;
-}
-
-QString CommunityFormPage::loadError() const
-{
-    if (state() != PageState::failed)
-        return {};
-    return errorText(m_controller->state().error, loadFailedText);
-}
-
-QString CommunityFormPage::headerTitle() const
-{
-    if (!isEdit())
-        return QStringLiteral("Новое сообщество");
-    return state() == PageState::ready ? QStringLiteral("Настройки сообщества") : QStringLiteral("Настройки");
-}
-
 void CommunityFormPage::setName(const QString &name)
 {
-    const QString kept = name.left(maxNameLength);
-    if (m_name == kept)
-        return;
-    m_name = kept;
-    emit fieldsChanged();
-    emit avatarNameChanged();
+    const QString before = m_name;
+    keepText(m_name, name, maxNameLength);
+    if (m_name != before)
+        emit avatarNameChanged();
 }
 
 void CommunityFormPage::setSlugText(const QString &slug)
 {
-    const QString kept = slug.left(maxSlugLength);
-    if (m_slugText == kept)
-        return;
-    m_slugText = kept;
-    emit fieldsChanged();
+    keepText(m_slugText, slug, maxSlugLength);
 }
 
 void CommunityFormPage::setDescription(const QString &description)
 {
-    const QString kept = description.left(maxDescriptionLength);
-    if (m_description == kept)
-        return;
-    m_description = kept;
-    emit fieldsChanged();
+    keepText(m_description, description, maxDescriptionLength);
 }
 
 void CommunityFormPage::setPrivacy(const QVariant &value)
@@ -275,51 +251,23 @@ CommunityDraft CommunityFormPage::draft() const
 void CommunityFormPage::save()
 {
     // A new community's avatar still being fitted would be left behind.
-    if (m_saving || (isEdit() && !m_community) || (!isEdit() && m_preparing))
+    if (saving() || state() != PageState::ready || (!isEdit() && m_preparing))
         return;
     emit releaseFocus();
     CommunityDraft next = draft();
     if (isEdit() && next.isEmpty()) {
-        navigator().back(AppRoutes::communityPath(m_slug));
+        navigator().back(AppRoutes::communityPath(slug()));
         return;
     }
-    runSave(std::move(next));
-}
-
-Job<void> CommunityFormPage::runSave(CommunityDraft draft)
-{
-    m_saving = true;
-    m_error.reset();
-    emit changed();
-    try {
-        if (!isEdit()) {
-            Job<Community> creating =
-                createCommunity(&container().read(communitiesRepositoryProvider), &container(), std::move(draft));
-            const Community created = co_await creating;
-            m_saving = false;
-            emit changed();
-            showSnack(this, QStringLiteral("Сообщество создано"));
-            replaceWith(AppRoutes::communityPath(created.slug));
-            co_return;
-        }
-        const Handle<CommunityController> controller = m_controller;
-        Job<void> saving = controller->save(std::move(draft));
-        co_await saving;
-        const std::optional<Community> saved = controller->current();
-        m_saving = false;
-        emit changed();
-        showSnack(this, QStringLiteral("Настройки сохранены"));
-        // The old address leads nowhere now: the page under the form goes too.
-        if (saved && saved->slug != m_slug)
-            navigator().go(AppRoutes::communityPath(saved->slug));
-        else
-            navigator().back(AppRoutes::communityPath(m_slug));
-        co_return;
-    } catch (...) {
-        fail(std::current_exception());
+    if (!isEdit()) {
+        runSave([repository = &container().read(communitiesRepositoryProvider), services = &container(),
+                 sent = std::move(next)] { return createCommunity(repository, services, sent); },
+                QStringLiteral("Сообщество создано"));
+        return;
     }
-    m_saving = false;
-    emit changed();
+    runSave([controller = m_controller, sent = std::move(next), opened = slug()] {
+        return saveSettings(controller.get(), sent, opened);
+    }, QStringLiteral("Настройки сохранены"));
 }
 
 QVariantList CommunityFormPage::mediaEntries(const QString &kind) const

@@ -27,15 +27,9 @@ class CommunityController;
 // the settings send only what changed, through the community's controller,
 // so that its page and every community list follow. The avatar and the
 // cover of an existing community change at once, apart from the form.
-class CommunityFormPage : public pelm::CommunityFormBase {
+class CommunityFormPage : public pelm::CommunityRecordForm {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY routeChanged)
-    Q_PROPERTY(bool isEdit READ isEdit NOTIFY routeChanged)
-    // PageState of the community to edit; ready at once for a new one.
-    Q_PROPERTY(int state READ state NOTIFY changed)
-    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
     Q_PROPERTY(QString slugText READ slugText WRITE setSlugText NOTIFY fieldsChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY fieldsChanged)
@@ -48,7 +42,6 @@ class CommunityFormPage : public pelm::CommunityFormBase {
     Q_PROPERTY(QVariantList postPolicyOptions READ postPolicyOptions CONSTANT)
     // "pelm.example/c/": the service's host before a community's address.
     Q_PROPERTY(QString slugPrefix READ slugPrefix CONSTANT)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool mediaBusy READ mediaBusy NOTIFY changed)
     // The pictures as they show: the avatar picked for a new community (a
     // local file), else the community's own; the name its placeholder
@@ -64,7 +57,6 @@ class CommunityFormPage : public pelm::CommunityFormBase {
 
 public:
     static inline const QString saveFailedText = QStringLiteral("Не удалось сохранить.");
-    static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить.");
     static inline const QString pickerFailedText = QStringLiteral("Не удалось открыть галерею");
     static constexpr int maxNameLength = 100;
     static constexpr int maxSlugLength = 60;
@@ -75,14 +67,8 @@ public:
     explicit CommunityFormPage(QObject *parent = nullptr);
     ~CommunityFormPage() override;
 
-    bool busy() const override { return m_saving; }
-
-    QString slug() const { return m_slug; }
-    void setSlug(const QString &slug);
-    bool isEdit() const { return !m_slug.isEmpty(); }
-    int state() const;
-    QString loadError() const;
-    QString headerTitle() const;
+    // The settings of the community of the slug; a new one without.
+    bool isEdit() const override { return !slug().isEmpty(); }
     QString name() const { return m_name; }
     void setName(const QString &name);
     QString slugText() const { return m_slugText; }
@@ -96,7 +82,6 @@ public:
     static QVariantList privacyOptions();
     static QVariantList postPolicyOptions();
     static QString slugPrefix();
-    bool saving() const { return m_saving; }
     bool mediaBusy() const { return m_mediaBusy || m_preparing; }
     QUrl pickedAvatar() const;
     QString pickedAvatarText() const { return pickedAvatar().toString(); }
@@ -130,8 +115,6 @@ public:
     Q_INVOKABLE void deleteCommunity();
 
 signals:
-    void routeChanged();
-    void fieldsChanged();
     void avatarNameChanged();
     // The screen opens the platform's file dialog for "avatar" or "cover".
     void pickRequested(const QString &kind);
@@ -139,17 +122,15 @@ signals:
 protected:
     void onStart() override;
     QStringList shownKeys() const override;
+    RecordLoad recordLoad() const override;
+    void fill() override;
 
 private:
-    void follow();
-    void fill(const Community &community);
     QString pictureFolder();
-    Job<void> runSave(CommunityDraft draft);
     Job<void> runPicture(QString kind, QString path);
     Job<void> runRemove(QString kind);
     Job<void> runDelete();
 
-    QString m_slug;
     QString m_name;
     QString m_slugText;
     QString m_description;
@@ -162,7 +143,6 @@ private:
     Handle<CommunityController> m_controller;
     // Where fitted and captured pictures lie; removed with the form.
     std::unique_ptr<QTemporaryDir> m_pictures;
-    bool m_saving = false;
     bool m_mediaBusy = false;
     bool m_preparing = false;
 };

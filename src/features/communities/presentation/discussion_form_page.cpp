@@ -11,22 +11,22 @@ namespace {
 
 // Runs for the account, not for the form: a discussion the service opened
 // reaches the community's open list even when the form was closed meanwhile.
-// Gives the new discussion's page.
-Job<QString> createDiscussion(CommunitiesRepository *repository, ProviderContainer *container, QString slug,
+// Gives the new discussion's page, in the form's place.
+Job<FormExit> createDiscussion(CommunitiesRepository *repository, ProviderContainer *container, QString slug,
                               QString title, std::optional<QString> body)
 {
     const Discussion created = co_await repository->createDiscussion(slug, title, body);
     if (const Handle<DiscussionsController> list = openDiscussions(*container, slug))
         list->prepend(created);
-    co_return AppRoutes::discussionPath(slug, created.id);
+    co_return FormExit{AppRoutes::discussionPath(slug, created.id), FormExit::Move::replace};
 }
 
-// The edit, then the discussion's page to go back to.
-Job<QString> editDiscussion(DiscussionController *controller, QString title, QString body, QString location)
+// The edit, then back to the discussion's page.
+Job<FormExit> editDiscussion(DiscussionController *controller, QString title, QString body, QString location)
 {
     Job<void> editing = controller->edit(std::move(title), std::move(body));
     co_await editing;
-    co_return location;
+    co_return FormExit{location, FormExit::Move::back};
 }
 
 } // namespace
@@ -78,14 +78,14 @@ void DiscussionFormPage::save()
             [controller = m_controller, title, body, location = AppRoutes::discussionPath(slug(), *discussionId())] {
                 return editDiscussion(controller.get(), title, body, location);
             },
-            QStringLiteral("Тема обновлена"), false);
+            QStringLiteral("Тема обновлена"));
         return;
     }
     const std::optional<QString> sent = body.isEmpty() ? std::nullopt : std::optional<QString>(body);
     runSave(
         [repository = &container().read(communitiesRepositoryProvider), services = &container(), community = slug(),
          title, sent] { return createDiscussion(repository, services, community, title, sent); },
-        QStringLiteral("Тема открыта"), true);
+        QStringLiteral("Тема открыта"));
 }
 
 } // namespace pelm

@@ -22,23 +22,23 @@ std::optional<QDateTime> localOf(const std::optional<QDateTime> &moment)
 
 // Runs for the account, not for the form: the community's list of coming
 // events shows a new event even when the form was closed meanwhile. Gives
-// the new event's page.
-Job<QString> createEvent(CommunitiesRepository *repository, ProviderContainer *container, QString slug,
+// the new event's page, in the form's place.
+Job<FormExit> createEvent(CommunitiesRepository *repository, ProviderContainer *container, QString slug,
                          EventDraft draft)
 {
     const CommunityEvent created = co_await repository->createEvent(slug, std::move(draft));
     const EventsQuery upcoming{slug, true};
     if (container->exists(eventsProvider, upcoming))
         container->acquire(eventsProvider, upcoming)->load();
-    co_return AppRoutes::eventPath(slug, created.id);
+    co_return FormExit{AppRoutes::eventPath(slug, created.id), FormExit::Move::replace};
 }
 
-// The edit, then the event's page to go back to.
-Job<QString> editEvent(EventController *controller, EventDraft draft, QString location)
+// The edit, then back to the event's page.
+Job<FormExit> editEvent(EventController *controller, EventDraft draft, QString location)
 {
     Job<void> editing = controller->edit(std::move(draft));
     co_await editing;
-    co_return location;
+    co_return FormExit{location, FormExit::Move::back};
 }
 
 } // namespace
@@ -203,13 +203,13 @@ void EventFormPage::save()
     if (isEdit()) {
         runSave([controller = m_controller, sent = draft(),
                  location = AppRoutes::eventPath(slug(), *eventId())] { return editEvent(controller.get(), sent, location); },
-                QStringLiteral("Событие обновлено"), false);
+                QStringLiteral("Событие обновлено"));
         return;
     }
     runSave(
         [repository = &container().read(communitiesRepositoryProvider), services = &container(), community = slug(),
          sent = draft()] { return createEvent(repository, services, community, sent); },
-        QStringLiteral("Событие создано"), true);
+        QStringLiteral("Событие создано"));
 }
 
 } // namespace pelm

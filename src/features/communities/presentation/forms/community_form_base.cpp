@@ -73,10 +73,11 @@ void CommunityFormBase::replaceWith(const QString &location)
 }
 
 CommunityRecordForm::CommunityRecordForm(QStringList fieldKeys, QString fallback, QString newTitle, QString editTitle,
-                                         QObject *parent)
+                                         QObject *parent, QString loadingTitle)
     : CommunityFormBase(std::move(fieldKeys), std::move(fallback), parent),
       m_newTitle(std::move(newTitle)),
-      m_editTitle(std::move(editTitle))
+      m_editTitle(std::move(editTitle)),
+      m_loadingTitle(std::move(loadingTitle))
 {
 }
 
@@ -86,6 +87,7 @@ void CommunityRecordForm::setSlug(const QString &slug)
         return;
     m_slug = slug;
     emit routeChanged();
+    emit changed();
 }
 
 QVariant CommunityRecordForm::recordIdValue() const
@@ -135,7 +137,11 @@ QString CommunityRecordForm::loadError() const
 
 QString CommunityRecordForm::headerTitle() const
 {
-    return isEdit() ? m_editTitle : m_newTitle;
+    if (!isEdit())
+        return m_newTitle;
+    if (!m_loadingTitle.isEmpty() && state() != PageState::ready)
+        return m_loadingTitle;
+    return m_editTitle;
 }
 
 void CommunityRecordForm::keepText(QString &field, const QString &value, int maxLength)
@@ -147,21 +153,28 @@ void CommunityRecordForm::keepText(QString &field, const QString &value, int max
     emit fieldsChanged();
 }
 
-Job<void> CommunityRecordForm::runSave(std::function<Job<QString>()> work, QString done, bool replace)
+Job<void> CommunityRecordForm::runSave(std::function<Job<FormExit>()> work, QString done)
 {
     m_saving = true;
     m_error.reset();
     emit changed();
     try {
-        Job<QString> saving = work();
-        const QString location = co_await saving;
+        Job<FormExit> saving = work();
+        const FormExit exit = co_await saving;
         m_saving = false;
         emit changed();
         showSnack(this, done);
-        if (replace)
-            replaceWith(location);
-        else
-            navigator().back(location);
+        switch (exit.move) {
+        case FormExit::Move::replace:
+            replaceWith(exit.location);
+            break;
+        case FormExit::Move::reset:
+            navigator().go(exit.location);
+            break;
+        case FormExit::Move::back:
+            navigator().back(exit.location);
+            break;
+        }
         co_return;
     } catch (...) {
         fail(std::current_exception());

@@ -50,11 +50,21 @@ protected:
     void replaceWith(const QString &location);
 };
 
-// A form that opens a new record of a community (no id) or edits one: the
-// record to edit loads first and fills the fields once, and only then is
-// the form ready. Saving shows the button spinning; a creation then puts
-// the new record's page in the form's place, an edit goes back to the
-// record's page.
+// Where a form leads once its record is saved.
+struct FormExit {
+    enum class Move {
+        replace, // the location takes the form's place (a new record)
+        reset,   // the location alone is left to go back from (the old address leads nowhere now)
+        back,    // back to what was under the form, else the location
+    };
+    QString location;
+    Move move = Move::back;
+};
+
+// A form that opens a new record of a community (a community, a discussion,
+// an event) or edits one: the record to edit loads first and fills the
+// fields once, and only then is the form ready. Saving shows the button
+// spinning; the form then leads where the save says (FormExit).
 class CommunityRecordForm : public pelm::CommunityFormBase {
     Q_OBJECT
     QML_NAMED_ELEMENT(CommunityRecordForm)
@@ -64,22 +74,24 @@ class CommunityRecordForm : public pelm::CommunityFormBase {
     // PageState of the record to edit; ready at once for a new one.
     Q_PROPERTY(int state READ state NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY routeChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить.");
 
     // `newTitle` and `editTitle` head the form for a new record and for an
-    // edited one.
+    // edited one; `loadingTitle`, when given, heads it while the record to
+    // edit loads or has failed to.
     CommunityRecordForm(QStringList fieldKeys, QString fallback, QString newTitle, QString editTitle,
-                        QObject *parent = nullptr);
+                        QObject *parent = nullptr, QString loadingTitle = {});
 
-    bool busy() const override { return m_saving; }
+    bool busy() const override { return saving(); }
 
     QString slug() const { return m_slug; }
     void setSlug(const QString &slug);
-    bool isEdit() const { return m_id.has_value(); }
+    // A record to edit was named: by its id, unless a form says otherwise.
+    virtual bool isEdit() const { return m_id.has_value(); }
     int state() const;
     QString loadError() const;
     QString headerTitle() const;
@@ -111,14 +123,14 @@ protected:
     void keepText(QString &field, const QString &value, int maxLength);
 
     // Runs `work` (started here, so that it is this form's) with the form
-    // saving; its answer is where to go then. On success shows `done`, then
-    // replaces the form (`replace`) or goes back; a failure shows on the
-    // form.
-    Job<void> runSave(std::function<Job<QString>()> work, QString done, bool replace);
+    // saving; its answer is where to go then. On success shows `done` and
+    // goes there; a failure shows on the form.
+    Job<void> runSave(std::function<Job<FormExit>()> work, QString done);
 
 private:
     QString m_newTitle;
     QString m_editTitle;
+    QString m_loadingTitle;
     QString m_slug;
     std::optional<qint64> m_id;
     bool m_filled = false;
