@@ -411,7 +411,7 @@ struct World {
     // The community page of a row that mutes it ahead of the answer.
     Handle<CommunityController> community;
     // A community's member list, as the members tab holds it, for the
-    // moderation actions that change it ahead of the answer.
+    // moderation actions that change it once the service agreed.
     Handle<MembersController> members;
     // Maria's profile as her page holds it, for the relationship actions.
     Handle<UserProfileController> profile;
@@ -1698,8 +1698,9 @@ const QList<Operation> &operations()
          .call = [](World &w) { return ignoreResult(w.notifications->markAllRead()); },
          .prepare = openNotifications,
          .onBadAnswer = Outcome::Succeeds},
-        // The moderation actions of a community's member lists: each shows
-        // its change at once; a failure puts back what it changed.
+        // The moderation actions of a community's member lists: each
+        // changes the list once the service agreed; a failure leaves it as
+        // it was.
         {.name = "members.setRole",
          .routes = {{"POST", "/communities/club/members/anna/role"}},
          .answer = done,

@@ -1,10 +1,11 @@
 // The paged lists of a community (discussions, members, join requests, bans,
 // upcoming and past events): paging with repeats dropped, a refresh that a
 // page asked for before it can never spoil, failures that keep what was
-// shown; the moderation actions, shown at once and put back on a refusal
-// (their own change only, also when two overlap), with the community's
-// member count following only what the service took; the local changes the
-// discussion and event pages make; and sign-out dropping every list.
+// shown; the moderation actions, which change the list only once the service
+// agreed (also when two overlap, or a page comes meanwhile), with the
+// community's member count following only what the service took; the local
+// changes the discussion and event pages make; and sign-out dropping every
+// list.
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
@@ -414,7 +415,7 @@ private slots:
         for (const Row &row : rows) {
             QTest::addRow("%s", row.action) << row.action << row.kind << row.method << row.path << false << row.ids
                                             << row.total << row.count << row.other;
-            // A refusal puts everything back; nothing else follows.
+            // A refusal changes nothing; nothing else follows.
             QTest::addRow("%s refused", row.action) << row.action << row.kind << row.method << row.path << true
                                                     << "1,2,3" << qint64(10) << qint64(40) << row.other;
         }
@@ -453,13 +454,10 @@ private slots:
                             : action == "remove" ? list->remove(member)
                             : action == "accept" ? list->accept(member)
                                                  : list->decline(member);
-        // Shown at once, before the service answers.
-        if (action == "setRole") {
-            QCOMPARE(roleOf(*list, 2), QStringLiteral("admin"));
-        } else {
-            QCOMPARE(idsText(opened.ids()), QStringLiteral("1,3"));
-            QCOMPARE(list->total(), qint64(9));
-        }
+        // Nothing changes before the service answers.
+        QCOMPARE(idsText(opened.ids()), QStringLiteral("1,2,3"));
+        QCOMPARE(list->total(), qint64(10));
+        QCOMPARE(roleOf(*list, 2), QStringLiteral("member"));
 
         if (refused)
             QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(running)));
@@ -479,7 +477,7 @@ private slots:
         QCOMPARE(f.service.count("GET", pathOf(kind)), 0);
     }
 
-    void overlappingActionsPutBackOnlyTheirOwn()
+    void overlappingActionsEachTakeTheirOwnAnswer()
     {
         Fixture f;
         f.serveCommunity(40);
@@ -494,18 +492,19 @@ private slots:
 
         auto banning = list->ban(*list->find(1));
         auto removing = list->remove(*list->find(2));
-        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("3"));
-        QCOMPARE(list->total(), qint64(8));
+        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("1,2,3"));
         await(std::move(removing));
+        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("1,3"));
+        QCOMPARE(list->total(), qint64(9));
         QCOMPARE(community->current()->membersCount.value_or(-1), qint64(39));
+        // The refused ban leaves its member where they stand.
         QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(banning)));
-        // The ban's member is back where it stood; the removal stays.
         QCOMPARE(idsText(list->model()->ids()), QStringLiteral("1,3"));
         QCOMPARE(list->total(), qint64(9));
         QCOMPARE(community->current()->membersCount.value_or(-1), qint64(39));
     }
 
-    void overlappingRolesKeepTheLaterOne()
+    void overlappingRolesShowOnlyWhatTheServiceTook()
     {
         Fixture f;
         f.serve(Kind::members, {.ids = {{1, {1, 2}}}, .total = 2});
@@ -521,51 +520,56 @@ private slots:
         QTRY_VERIFY(settled(list->model()));
 
         auto toAdmin = list->setRole(*list->find(2), QStringLiteral("admin"));
-        QCOMPARE(roleOf(*list, 2), QStringLiteral("admin"));
+        QCOMPARE(roleOf(*list, 2), QStringLiteral("member"));
         await(list->setRole(*list->find(2), QStringLiteral("moderator")));
+        QCOMPARE(roleOf(*list, 2), QStringLiteral("moderator"));
         QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(toAdmin)));
         QCOMPARE(roleOf(*list, 2), QStringLiteral("moderator"));
     }
 
-    void aPageThatCameMeanwhileIsTheServicesWord_data()
+    void aPageThatCameMeanwhileKeepsTheAnswer_data()
     {
         QTest::addColumn<bool>("nextPage");
         QTest::addColumn<QList<qint64>>("pageIds");
-        QTest::addColumn<qint64>("pageTotal");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("ids");
         QTest::addColumn<qint64>("total");
-        // The refused removal's member is back in the fresh first page.
-        QTest::newRow("first page with the member") << false << QList<qint64>{1, 2, 3} << qint64(12) << "1,2,3" << qint64(12);
-        // Someone else removed them: no stale row comes back.
-        QTest::newRow("first page without the member") << false << QList<qint64>{2, 3} << qint64(12) << "2,3" << qint64(12);
-        // The row goes back where it stood; the count is the next page's.
-        QTest::newRow("next page") << true << QList<qint64>{4} << qint64(11) << "1,2,3,4" << qint64(11);
+        // A first page served before the service took the removal still
+        // lists the member: they go all the same, and one off its count.
+        QTest::newRow("first page with the member") << false << QList<qint64>{1, 2, 3} << false << "2,3" << qint64(11);
+        // One served after it counts them no more: nothing more comes off.
+        QTest::newRow("first page without the member") << false << QList<qint64>{2, 3} << false << "2,3" << qint64(12);
+        QTest::newRow("next page") << true << QList<qint64>{4} << false << "2,3,4" << qint64(11);
+        // Refused: the list is the page's.
+        QTest::newRow("refused, first page") << false << QList<qint64>{1, 2, 3} << true << "1,2,3" << qint64(12);
     }
 
-    void aPageThatCameMeanwhileIsTheServicesWord()
+    void aPageThatCameMeanwhileKeepsTheAnswer()
     {
         QFETCH(bool, nextPage);
         QFETCH(QList<qint64>, pageIds);
-        QFETCH(qint64, pageTotal);
+        QFETCH(bool, refused);
         Fixture f;
         auto pages = f.serve(Kind::members, {.ids = {{1, {1, 2, 3}}}, .last = 2, .total = 10});
-        FakeResponse refused = FakeResponse::withStatus(500);
-        refused.delayMs = 200;
-        f.service.on("DELETE", "/communities/club/members/u1", refused);
+        FakeResponse answer = FakeResponse::withStatus(refused ? 500 : 204);
+        answer.delayMs = 200;
+        f.service.on("DELETE", "/communities/club/members/u1", answer);
         auto list = f.members(MembersQuery::members(slug));
         QTRY_VERIFY(settled(list->model()));
 
         auto removing = list->remove(*list->find(1));
-        QCOMPARE(list->total(), qint64(9));
         pages->ids[nextPage ? 2 : 1] = pageIds;
-        pages->total = pageTotal;
+        pages->total = 12;
         if (nextPage)
             list->loadMore();
         else
             list->load();
-        QTRY_COMPARE(list->total(), pageTotal);
+        QTRY_COMPARE(list->total(), qint64(12));
         QTRY_VERIFY(settled(list->model()));
-        QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(removing)));
+        if (refused)
+            QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(removing)));
+        else
+            await(std::move(removing));
         QTEST(idsText(list->model()->ids()), "ids");
         QTEST(list->total(), "total");
     }

@@ -49,11 +49,8 @@ Job<Paginated<CommunityMember>> MembersController::fetch(int page)
     co_return co_await m_repository.members(m_query.slug, page, m_query.q, m_query.role);
 }
 
-void MembersController::received(const Paginated<CommunityMember> &page, const ListCursor &cursor)
+void MembersController::received(const Paginated<CommunityMember> &page, const ListCursor &)
 {
-    if (cursor.kind == ListCursor::Kind::first)
-        ++m_firstPages;
-    ++m_metaEpoch;
     if (page.meta == m_meta)
         return;
     m_meta = page.meta;
@@ -79,107 +76,75 @@ void MembersController::setTotal(qint64 total)
     emit metaChanged();
 }
 
-MembersController::Dropped MembersController::drop(qint64 userId)
+void MembersController::drop(qint64 userId)
 {
-    Dropped dropped;
-    dropped.row = m_members.take(userId);
-    dropped.firstPages = m_firstPages;
-    if (dropped.row) {
-        dropped.counted = m_meta.total > 0;
-        dropped.epoch = m_metaEpoch;
+    // A first page that came meanwhile without the member counted without
+    // them too: only a row that goes takes one off the total.
+    if (m_members.remove(userId))
         setTotal(m_meta.total - 1);
-    }
-    return dropped;
-}
-
-void MembersController::undrop(const Dropped &dropped)
-{
-    // A first page that came meanwhile lists whom the service lists: the
-    // row stays as that page has it.
-    if (!dropped.row || dropped.firstPages != m_firstPages || m_members.contains(dropped.row->row.id))
-        return;
-    m_members.restore(*dropped.row);
-    // A next page that came meanwhile brought the service's own count,
-    // which never lost this member.
-    if (dropped.counted && dropped.epoch == m_metaEpoch)
-        setTotal(m_meta.total + 1);
 }
 
 Job<void> MembersController::setRole(CommunityMember member, QString role)
 {
     const QString username = addressOf(member);
-    const qint64 id = member.user.id;
-    const auto held = m_members.find(id);
-    const std::optional<QString> before = held ? held->role : member.role;
-    if (held)
+    co_await m_repository.setRole(m_query.slug, username, role);
+    if (m_sessionEnded)
+        co_return;
+    if (const auto held = m_members.find(member.user.id))
         m_members.put(held->copyWith(role));
-    try {
-        co_await m_repository.setRole(m_query.slug, username, role);
-    } catch (...) {
-        // Back only while the member still has the role this call gave: a
-        // later change of the role, or a page that came, stays.
-        if (const auto now = m_members.find(id); held && now && now->role == role)
-            m_members.put(now->copyWith(before));
-        throw;
-    }
 }
 
 Job<void> MembersController::ban(CommunityMember member, QString reason)
 {
-    return dropAndSend(std::move(member), Call::ban, std::move(reason));
+    return sendAndDrop(std::move(member), Call::ban, std::move(reason));
 }
 
 Job<void> MembersController::unban(CommunityMember member)
 {
-    return dropAndSend(std::move(member), Call::unban, {});
+    return sendAndDrop(std::move(member), Call::unban, {});
 }
 
 Job<void> MembersController::remove(CommunityMember member)
 {
-    return dropAndSend(std::move(member), Call::remove, {});
+    return sendAndDrop(std::move(member), Call::remove, {});
 }
 
 Job<void> MembersController::accept(CommunityMember member)
 {
-    return dropAndSend(std::move(member), Call::accept, {});
+    return sendAndDrop(std::move(member), Call::accept, {});
 }
 
 Job<void> MembersController::decline(CommunityMember member)
 {
-    return dropAndSend(std::move(member), Call::decline, {});
+    return sendAndDrop(std::move(member), Call::decline, {});
 }
 
-Job<void> MembersController::dropAndSend(CommunityMember member, Call call, QString reason)
+Job<void> MembersController::sendAndDrop(CommunityMember member, Call call, QString reason)
 {
     const QString username = addressOf(member);
     const QString slug = m_query.slug;
-    const Dropped dropped = drop(member.user.id);
-    try {
-        switch (call) {
-        case Call::ban:
-            co_await m_repository.ban(slug, username, reason);
-            break;
-        case Call::unban:
-            co_await m_repository.unban(slug, username);
-            break;
-        case Call::remove:
-            co_await m_repository.removeMember(slug, username);
-            break;
-        case Call::accept:
-            co_await m_repository.acceptRequest(slug, username);
-            break;
-        case Call::decline:
-            co_await m_repository.declineRequest(slug, username);
-            break;
-        }
-    } catch (...) {
-        undrop(dropped);
-        throw;
+    switch (call) {
+    case Call::ban:
+        co_await m_repository.ban(slug, username, reason);
+        break;
+    case Call::unban:
+        co_await m_repository.unban(slug, username);
+        break;
+    case Call::remove:
+        co_await m_repository.removeMember(slug, username);
+        break;
+    case Call::accept:
+        co_await m_repository.acceptRequest(slug, username);
+        break;
+    case Call::decline:
+        co_await m_repository.declineRequest(slug, username);
+        break;
     }
     // An answer after the session ended belongs to nobody: the next
     // account's pages and lists are not this one's to touch.
     if (m_sessionEnded)
         co_return;
+    drop(member.user.id);
     switch (call) {
     case Call::ban:
         if (m_query.tab == QLatin1String("members"))

@@ -51,14 +51,12 @@ inline size_t qHash(const MembersQuery &query, size_t seed = 0)
 // row's `item` is a pelm::CommunityMember; rows are keyed by the member's
 // user id), with the moderation actions of the members tab.
 //
-// Every action shows its change in the list at once and, when the service
-// refuses, puts back only what it changed itself: the row it took, where it
-// stood, and the one it took off the total; a role only while the member
-// still has the role it gave. Anything else that happened meanwhile (another
-// action, a page that came) stays. The failure passes to the caller. After a
-// success the community's member count follows and the other list that the
-// change reaches loads again when it is open. A member without a user name
-// cannot be addressed: the action fails at once, changing nothing.
+// Nothing changes before the service agrees: a refusal passes to the caller
+// and leaves the row where it is. Once it agrees, the row changes or goes
+// (and the total loses one for a row that went), whatever page came
+// meanwhile; the community's member count follows and the other list that
+// the change reaches loads again when it is open. A member without a user
+// name cannot be addressed: the action fails at once, sending nothing.
 class MembersController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -67,7 +65,7 @@ class MembersController : public QObject {
     Q_PROPERTY(QString slug READ slug CONSTANT)
     Q_PROPERTY(QString tab READ tab CONSTANT)
     // The service's count of the list, less the rows the viewer's actions
-    // took off it.
+    // took off it since.
     Q_PROPERTY(qint64 total READ total NOTIFY metaChanged)
 
 public:
@@ -112,22 +110,11 @@ signals:
 private:
     enum class Call { ban, unban, remove, accept, decline };
 
-    // What a row's removal took, to put back on a refusal.
-    struct Dropped {
-        std::optional<PagedListModel::TakenRow> row;
-        // The first pages landed by then: a newer one is the service's word
-        // on who is listed.
-        quint64 firstPages = 0;
-        // The total was lowered for it, on the meta of this epoch.
-        bool counted = false;
-        quint64 epoch = 0;
-    };
-
     Job<Paginated<CommunityMember>> fetch(int page);
     void received(const Paginated<CommunityMember> &page, const ListCursor &cursor);
-    Job<void> dropAndSend(CommunityMember member, Call call, QString reason);
-    Dropped drop(qint64 userId);
-    void undrop(const Dropped &dropped);
+    Job<void> sendAndDrop(CommunityMember member, Call call, QString reason);
+    // The member's row goes, and one off the total with it.
+    void drop(qint64 userId);
     void setTotal(qint64 total);
     // Only after the service agreed; never fails, whatever the community
     // page holds.
@@ -140,10 +127,6 @@ private:
     ProviderContainer &m_container;
     bool m_sessionEnded = false;
     PageMeta m_meta;
-    // Counts the metas that arrived: a rollback of the total touches only
-    // the meta it changed.
-    quint64 m_metaEpoch = 0;
-    quint64 m_firstPages = 0;
     ListCore<CommunityMember> m_members;
 };
 
