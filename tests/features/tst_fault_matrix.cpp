@@ -863,8 +863,8 @@ Operation communityRecordRow(const char *name, Route route, Json record, std::fu
             .except = {{Fault::StringsForNumbers, Outcome::Succeeds}, {Fault::Nulls, Outcome::Succeeds}}};
 }
 
-// A join: the community under "data" is required, "result" and "message"
-// may be missing (or null) but never of another kind.
+// A join: the community under "data" is required; "result" and "message"
+// are read when they are text and as none otherwise.
 Operation joinRow(const char *name, Route route, std::function<QCoro::Task<void>(World &)> call)
 {
     Operation row = communityRecordRow(name, route, communityJson, std::move(call));

@@ -474,6 +474,12 @@ private slots:
             << "Заявка отправлена" << false << true;
         QTest::newRow("an unknown result is neither") << QByteArray(R"("result":"waitlisted")") << "waitlisted" << "-"
                                                       << false << false;
+        // The service let the viewer in: words beside the community that are
+        // no text are as good as none, never a failure.
+        QTest::newRow("a result that is a number: joined") << QByteArray(R"("result":1)") << "joined" << "-" << true
+                                                           << false;
+        QTest::newRow("a message that is an object: none")
+            << QByteArray(R"("result":"requested","message":{"ru":"Да"})") << "requested" << "-" << false << true;
     }
 
     void joinAnswers()
@@ -503,28 +509,19 @@ private slots:
     void joinAnswerFails_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("tokenFails"); // the token's join reads no message
-        QTest::newRow("a result that is a number")
-            << QByteArray(R"({"result":1,"data":{"id":4,"name":"Клуб"}})") << true;
-        QTest::newRow("a message that is an object")
-            << QByteArray(R"({"message":{"ru":"Да"},"data":{"id":4,"name":"Клуб"}})") << false;
-        QTest::newRow("no community") << QByteArray(R"({"result":"joined"})") << true;
-        QTest::newRow("a community that is a list") << QByteArray(R"({"data":[{"id":4}]})") << true;
-        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("no community") << QByteArray(R"({"result":"joined"})");
+        QTest::newRow("a community that is a list") << QByteArray(R"({"data":[{"id":4}]})");
+        QTest::newRow("empty") << QByteArray();
     }
 
     void joinAnswerFails()
     {
         QFETCH(QByteArray, answer);
-        QFETCH(bool, tokenFails);
         Fixture f;
         f.service.on("POST", "/communities/club/join", rawAnswer(answer));
         f.service.on("POST", "/join/tok", rawAnswer(answer));
         QVERIFY_THROWS_EXCEPTION(FormatError, await(f.repository->join("club")));
-        if (tokenFails)
-            QVERIFY_THROWS_EXCEPTION(FormatError, await(f.repository->joinByToken("tok")));
-        else
-            await(f.repository->joinByToken("tok"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(f.repository->joinByToken("tok")));
     }
 
     // Where a record is expected, an answer without it is a fault of its
@@ -680,6 +677,9 @@ private slots:
         QTest::newRow("ids not a list") << QByteArray(R"({"invited_ids":3})") << QList<qint64>{} << "-";
         QTest::newRow("no ids, a null message") << QByteArray(R"({"message":null})") << QList<qint64>{} << "-";
         QTest::newRow("empty answer") << QByteArray() << QList<qint64>{} << "-";
+        // The friends were invited all the same: no words, no failure.
+        QTest::newRow("a message that is no text") << QByteArray(R"({"invited_ids":[3],"message":["Готово"]})")
+                                                   << QList<qint64>{3} << "-";
     }
 
     void inviteAnswers()
@@ -692,13 +692,6 @@ private slots:
         const InviteResult got = await(f.repository->invite("club", {3, 4, 5}));
         QCOMPARE(got.invitedIds, ids);
         QCOMPARE(got.message.value_or("-"), message);
-    }
-
-    void inviteMessageNotTextFails()
-    {
-        Fixture f;
-        f.service.on("POST", "/communities/club/invite", rawAnswer(R"({"invited_ids":[3],"message":["Готово"]})"));
-        QVERIFY_THROWS_EXCEPTION(FormatError, await(f.repository->invite("club", {3})));
     }
 
     // Nothing is read from these answers, so no answer can fail them.

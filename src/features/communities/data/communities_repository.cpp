@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace pelm {
 
@@ -82,12 +83,21 @@ CommunityEvent eventOf(const ApiResponse &response)
     return CommunityEvent::fromJson(dataObject(response.data));
 }
 
+// What the service says beside the record of a change it made: a value that
+// is no text reads as none, for the change happened all the same and must
+// not be told as a failure.
+std::optional<QString> textBeside(const Json &body, std::string_view key)
+{
+    const Json &value = field::at(body, key);
+    return value.is_string() ? std::optional<QString>(toQString(value)) : std::nullopt;
+}
+
 JoinResult joinResultOf(const ApiResponse &response, bool withMessage)
 {
     JoinResult out;
-    out.result = field::text(response.data, "result", QStringLiteral("joined"));
+    out.result = textBeside(response.data, "result").value_or(QStringLiteral("joined"));
     if (withMessage)
-        out.message = field::text(response.data, "message");
+        out.message = textBeside(response.data, "message");
     out.community = communityOf(response);
     return out;
 }
@@ -370,7 +380,7 @@ Job<InviteResult> CommunitiesRepository::invite(QString slug, QList<qint64> user
     const auto response = co_await m_api.post(path, std::move(json));
     InviteResult out;
     out.invitedIds = parseInts(field::at(response.data, "invited_ids"));
-    out.message = field::text(response.data, "message");
+    out.message = textBeside(response.data, "message");
     co_return out;
 }
 

@@ -114,7 +114,8 @@ public:
     // Drops the cover or avatar; answers the community.
     Job<Community> removeCover(QString slug);
     Job<Community> removeAvatar(QString slug);
-    // Joins or asks to; a "result" or "message" that is not text fails.
+    // Joins or asks to; a "result" or "message" that is not text reads as
+    // none (a result of none is "joined").
     Job<JoinResult> join(QString slug);
     // Leaves, or withdraws a pending request; answers the community.
     Job<Community> leave(QString slug);
@@ -164,7 +165,7 @@ public:
     // -- Invitations --
 
     // Invites friends; answers who was invited (unreadable ids dropped, a
-    // non-list as none) and the service's message (not text: fails).
+    // non-list as none) and the service's message (not text: none).
     Job<InviteResult> invite(QString slug, QList<qint64> userIds);
     // Friends who may be invited; "q" trimmed, only when something is left.
     // Entries that are no object are skipped, no list reads as none.
