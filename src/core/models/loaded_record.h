@@ -24,9 +24,9 @@ namespace pelm {
 //   m_community(this, &CommunityController::stateChanged, loadFailedText,
 //               [this] { return m_repository.show(m_slug); })
 //
-// A record set meanwhile (a change's answer, or one shown before the
-// service answers) is newer than any load asked before it: that load's
-// answer is dropped, as is the answer of a load asked again.
+// A record set meanwhile (a change's answer) is newer than any load asked
+// before it: that load's answer is dropped, as is the answer of a load asked
+// again. A record only touched meanwhile (replace) lets the load land.
 template<class T>
 class LoadedRecord {
 public:
@@ -83,8 +83,9 @@ public:
     }
 
     // Puts `record` in the place of the one held and leaves the rest of the
-    // state as it is: taking back an optimistic change must not turn a
-    // failure or a load into data, nor drop a load's answer.
+    // state as it is: a local touch (a count moved, a flag shown before the
+    // service answers, or taken back) must not turn a failure or a load
+    // into data, nor drop a load's answer, which is the service's word.
     void replace(T record) { publish({m_state.status, std::move(record), m_state.error}); }
 
 private:

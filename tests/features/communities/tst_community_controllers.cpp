@@ -1,7 +1,8 @@
 // The communities as the screens hold them: the paged community lists (a
 // refresh while a page is on its way neither repeats nor skips a page), one
 // community with its joins, leaves and requests, its mute shown at once and
-// taken back alone, and which lists load again after each change; one
+// taken back alone, a reload that lands over what was only touched
+// meanwhile, and which lists load again after each change; one
 // discussion and one event with the lists they keep in step; and sign-out
 // dropping all of it, answers that come later included.
 #include "core/network/api_exception.h"
@@ -596,6 +597,56 @@ private slots:
         await(stale);
         QCOMPARE(page->state().status, AsyncStatus::data);
         QCOMPARE(page->current()->membership.status, QStringLiteral("member"));
+    }
+
+    // A local touch while a reload runs (a member counted, a mute shown
+    // before its answer, a reply counted) is no answer of the service: the
+    // reload still lands, with the service's record.
+    void aReloadLandsOverALocalTouch_data()
+    {
+        QTest::addColumn<QString>("touch");
+        QTest::newRow("a member counted") << "members";
+        QTest::newRow("a mute on its way") << "mute";
+        QTest::newRow("a reply counted") << "replies";
+    }
+
+    void aReloadLandsOverALocalTouch()
+    {
+        QFETCH(QString, touch);
+        Fixture f;
+        f.serveCommunity(communityJson(4, "member", false, 12, "Старое"));
+        f.service.on("GET", "/communities/c4/discussions/7", FakeResponse::ok(dataOf(discussionJson(7, 3, false, "Старая"))));
+        f.service.on("POST", "/communities/c4/mute", FakeResponse::withStatus(204));
+        auto page = f.community();
+        auto discussion = f.discussion(7);
+        QTRY_VERIFY(page->hasCommunity());
+        QTRY_VERIFY(discussion->hasDiscussion());
+
+        f.service.on("GET", "/communities/c4",
+                     slow(FakeResponse::ok(dataOf(communityJson(4, "member", true, 20, "Новое"))), 150));
+        f.service.on("GET", "/communities/c4/discussions/7",
+                     slow(FakeResponse::ok(dataOf(discussionJson(7, 9, false, "Новая"))), 150));
+        if (touch == "replies") {
+            auto reloading = discussion->reload();
+            discussion->bumpReplies(1);
+            await(reloading);
+            QCOMPARE(discussion->state().status, AsyncStatus::data);
+            QCOMPARE(discussion->current()->title, QStringLiteral("Новая"));
+            QCOMPARE(discussion->current()->repliesCount, 9);
+            return;
+        }
+        auto reloading = page->reload();
+        if (touch == "members")
+            page->bumpMembers(1);
+        else
+            await(page->setMuted(true));
+        // Still loading: the page shows its loading view until the answer.
+        QVERIFY(page->loading());
+        await(reloading);
+        QCOMPARE(page->state().status, AsyncStatus::data);
+        QCOMPARE(page->current()->name, QStringLiteral("Новое"));
+        QCOMPARE(page->current()->membersCount, std::optional<qint64>(20));
+        QVERIFY(page->current()->membership.isMuted);
     }
 
     void changesOfACommunityShowTheAnswerAndReloadEveryList_data()

@@ -88,8 +88,9 @@ Job<void> CommunityController::setMuted(bool muted)
 {
     // Raises a first load's failure before anything is sent.
     const std::optional<Community> held = current();
+    // A reload on its way still lands: its answer is the service's word.
     if (held)
-        m_community.set(held->copyWith({.membership = held->membership.copyWith(muted)}));
+        m_community.replace(held->copyWith({.membership = held->membership.copyWith(muted)}));
     try {
         if (muted)
             co_await m_repository.muteCommunity(m_slug);
@@ -115,7 +116,8 @@ void CommunityController::bumpMembers(qint64 delta)
     if (!held || !held->membersCount)
         return;
     const qint64 count = std::clamp<qint64>(*held->membersCount + delta, 0, qint64(1) << 30);
-    m_community.set(held->copyWith({.membersCount = count}));
+    // A reload on its way still lands, with the service's own count.
+    m_community.replace(held->copyWith({.membersCount = count}));
 }
 
 const Family<CommunityController, QString> communityProvider{

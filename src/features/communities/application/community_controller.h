@@ -65,8 +65,9 @@ public:
     QString errorCode() const;
 
     // Shows loading over the community held, then the new one or the
-    // failure. Never fails. A change made meanwhile is newer than its
-    // answer, which is then dropped.
+    // failure. Never fails. A change answered meanwhile is newer than its
+    // answer, which is then dropped; a mute or a member count moved
+    // meanwhile is not, and the answer lands.
     Job<void> reload() { return m_community.load(); }
 
     // Each raises its failure and leaves the state as it was.
@@ -92,7 +93,7 @@ public:
     // by link), and every list loads again.
     void apply(const Community &community);
     // The member count moved by `delta`, never below 0, for a community that
-    // has one; no list loads again.
+    // has one; no list loads again, and a reload on its way still lands.
     void bumpMembers(qint64 delta);
 
 signals:

@@ -25,6 +25,11 @@ DiscussionController::DiscussionController(QString slug, qint64 id, CommunitiesR
 void DiscussionController::set(const Discussion &discussion)
 {
     m_discussion.set(discussion);
+    replaceInList(discussion);
+}
+
+void DiscussionController::replaceInList(const Discussion &discussion)
+{
     if (m_sessionEnded)
         return;
     if (const auto list = openDiscussions(m_container, m_slug))
@@ -67,7 +72,11 @@ void DiscussionController::bumpReplies(qint64 delta)
     const qint64 count = std::clamp<qint64>(from + std::clamp<qint64>(delta, -maxReplies, maxReplies), 0, maxReplies);
     const std::optional<QDateTime> lastReplyAt =
         delta >= 1 ? std::optional<QDateTime>(currentTime().toUTC()) : std::nullopt;
-    set(held->copyWith(count, lastReplyAt));
+    // A local touch, not the service's answer: a reload on its way still
+    // lands.
+    const Discussion bumped = held->copyWith(count, lastReplyAt);
+    m_discussion.replace(bumped);
+    replaceInList(bumped);
 }
 
 void DiscussionController::followBumps(const CommentsSource &source, qint64 delta)

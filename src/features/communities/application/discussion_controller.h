@@ -65,7 +65,8 @@ public:
     int errorStatus() const { return m_discussion.errorStatus(); }
 
     // Shows loading over the discussion held, then the new one or the
-    // failure. Never fails; a change made meanwhile wins over its answer.
+    // failure. Never fails; a change answered meanwhile wins over its
+    // answer, a reply count moved meanwhile does not.
     Job<void> reload() { return m_discussion.load(); }
     // Each raises its failure and leaves everything as it was.
     Job<void> edit(QString title, QString body);
@@ -76,7 +77,7 @@ public:
     Job<void> deleteDiscussion();
     // The reply count moved by `delta` (kept between 0 and maxReplies); a
     // reply added also makes now the time of the last reply. Nothing while
-    // no discussion is held.
+    // no discussion is held; a reload on its way still lands.
     void bumpReplies(qint64 delta);
 
 signals:
@@ -84,6 +85,8 @@ signals:
 
 private:
     void set(const Discussion &discussion);
+    // The open list of the community shows this version too.
+    void replaceInList(const Discussion &discussion);
     void followBumps(const CommentsSource &source, qint64 delta);
 
     QString m_slug;
