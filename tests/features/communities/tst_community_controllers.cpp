@@ -281,6 +281,30 @@ private slots:
         QCOMPARE(f.pagesAsked(), QStringLiteral("1,2,3"));
     }
 
+    // The screen tells the list how far it stands from the end as it
+    // scrolls: the next page comes within 500 px of it.
+    void aListPagesNearItsEnd_data()
+    {
+        QTest::addColumn<qreal>("distance");
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("550 px away") << qreal(550) << "1";
+        QTest::newRow("500 px away") << qreal(500) << "1,2";
+        QTest::newRow("at the end") << qreal(0) << "1,2";
+    }
+
+    void aListPagesNearItsEnd()
+    {
+        QFETCH(qreal, distance);
+        Fixture f;
+        f.serveLists({{1, {1, 2, 3}}, {2, {4}}}, 2);
+        auto list = f.list();
+        QTRY_VERIFY(settled(list->model()));
+        list->model()->scrolled(distance);
+        QTest::qWait(30);
+        QTRY_VERIFY(settled(list->model()));
+        QTEST(f.pagesAsked(), "pages");
+    }
+
     void aRefreshDuringPagingStartsOver_data()
     {
         QTest::addColumn<bool>("whilePageTwoIsOnItsWay");

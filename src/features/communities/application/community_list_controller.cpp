@@ -11,6 +11,7 @@ CommunityListController::CommunityListController(CommunityQuery query, Communiti
           .load = [this](const ListCursor &cursor) { return m_repository.list(m_query.filter, m_query.q, cursor.page); },
           .failureText = loadFailedText,
           .received = [this](const Paginated<Community> &page, const ListCursor &) { m_meta = page.meta; },
+          .pagingDistance = pagingDistance,
       })
 {
     connect(m_items.model(), &PagedListModel::stateChanged, this, &CommunityListController::stateChanged);

@@ -71,6 +71,8 @@ class CommunityListController : public QObject {
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить сообщества.");
+    // The next page loads once the screen is scrolled this near the end.
+    static constexpr qreal pagingDistance = 500;
 
     CommunityListController(CommunityQuery query, CommunitiesRepository &repository, QObject *parent = nullptr);
 
