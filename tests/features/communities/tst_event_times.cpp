@@ -67,11 +67,10 @@ private slots:
                                         << QStringLiteral("6 июня, 01:30");
         QTest::newRow("a whole day") << in2025 << utc(2025, 6, 2, 21, 0) << utc(2025, 6, 3, 20, 59, 59)
                                      << QByteArray("Europe/Moscow") << QStringLiteral("3 июня, 00:00 — 23:59");
-        // An end in the next year names that year, or the range would read
-        // as running backwards.
+        // The end's date takes the start's form, also in the next year.
         QTest::newRow("across the new year") << in2025 << utc(2025, 12, 30, 19, 0) << utc(2025, 12, 31, 23, 0)
                                              << QByteArray("Europe/Moscow")
-                                             << QStringLiteral("30 декабря, 22:00 — 1 января 2026, 02:00");
+                                             << QStringLiteral("30 декабря, 22:00 — 1 января, 02:00");
         QTest::newRow("last year, same day") << utc(2026, 2, 1, 9, 0) << utc(2025, 6, 5, 15, 30)
                                              << utc(2025, 6, 5, 18, 0) << QByteArray("Europe/Moscow")
                                              << QStringLiteral("5 июня 2025, 18:30 — 21:00");

@@ -68,10 +68,9 @@ QString eventWhen(const CommunityEvent &event, const QDateTime &now, const std::
     const QDateTime end = onCalendar(*event.endsAt, zone);
     if (end.date() == start.date())
         return text + QStringLiteral(" — ") + timePart(end);
-    // An end in another year than the start names its year: "30 декабря —
-    // 1 января" would read as a range running backwards.
-    const bool endYear = startYear || end.date().year() != start.date().year();
-    return text + QStringLiteral(" — ") + datePart(end, endYear) + QStringLiteral(", ") + timePart(end);
+    // The end's date takes the start's form: a night over the new year of
+    // this year reads "30 декабря, 22:00 — 1 января, 02:00".
+    return text + QStringLiteral(" — ") + datePart(end, startYear) + QStringLiteral(", ") + timePart(end);
 }
 
 QString eventWhen(const CommunityEvent &event)

@@ -26,7 +26,8 @@ QString eventResponseLabel(const QString &response);
 
 // "5 июня, 18:30", then " — 21:00" for an end on the same day or
 // " — 6 июня, 01:30" for one on another; a start outside the current year
-// carries its year ("5 июня 2024, 18:30"). Empty without a start.
+// carries its year ("5 июня 2024, 18:30"), and the end's date then does too,
+// whichever year the end falls in. Empty without a start.
 QString eventWhen(const CommunityEvent &event, const QDateTime &now,
                   const std::optional<QTimeZone> &zone = std::nullopt);
 QString eventWhen(const CommunityEvent &event);
