@@ -3,7 +3,7 @@
 // changed), where a refusal shows (under its field, else above the form, a
 // key no field shows included), the checks of the forms' own, filling an
 // edit form once, the pictures of a community, its dissolution, and where
-// the date and time sheet opens for an event.
+// the date and time sheet opens for an event and what its answer sets.
 #include "core/models/community.h"
 #include "features/communities/application/community_controller.h"
 #include "features/communities/application/discussion_controller.h"
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 using namespace pelm;
@@ -624,6 +625,43 @@ private slots:
         QCOMPARE(page->endPickInitial().value_or(QDateTime()), QDateTime(start.date(), QTime(21, 0)));
         QCOMPARE(EventFormPage::formatMoment(QDateTime(QDate(2025, 3, 7), QTime(18, 30))),
                  QStringLiteral("7 марта 2025, 18:30"));
+    }
+
+    // The sheet's answer in a zone with summer time: a time the clocks skip
+    // when it starts is the one they show as far past the jump; the hour
+    // they show twice when it ends is taken as it is.
+    void pickedTimesThatTheClocksSkip_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown"); // "" : nothing set
+        QTest::newRow("an ordinary time") << "2025-03-30T01:30" << "30 марта 2025, 01:30";
+        QTest::newRow("inside the jump") << "2025-03-30T02:30" << "30 марта 2025, 03:30";
+        QTest::newRow("at the jump") << "2025-03-30T02:00" << "30 марта 2025, 03:00";
+        QTest::newRow("the hour shown twice") << "2025-10-26T02:30" << "26 октября 2025, 02:30";
+        QTest::newRow("dismissed") << "" << "";
+    }
+
+    void pickedTimesThatTheClocksSkip()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        FormFixture f;
+        const auto page = f.page<EventFormPage>({{"slug", "club"}});
+        page->takePicked(false, answer);
+        page->takePicked(true, answer);
+        const QString start = page->hasStart() ? page->startText() : QString();
+        const QString end = page->hasEnd() ? page->endText() : QString();
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(start, shown);
+        QCOMPARE(end, shown);
     }
 
     void eventChecksComeInOrder_data()

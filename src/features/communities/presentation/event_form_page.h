@@ -58,6 +58,11 @@ public:
     static PickerStart pickerStart(const std::optional<QDateTime> &initial, const QDateTime &now);
     // "d MMMM yyyy, HH:mm" in Russian.
     static QString formatMoment(const QDateTime &moment);
+    // The local time the date and time sheet answered ("2025-03-30T02:30");
+    // a time the clocks skip when summer time starts is the one the clocks
+    // show that far past the jump (03:30). None for an answer that is no
+    // time (the sheet dismissed).
+    static std::optional<QDateTime> pickedMoment(const QString &answer);
 
     explicit EventFormPage(QObject *parent = nullptr);
     ~EventFormPage() override;
@@ -89,6 +94,9 @@ public:
     Q_INVOKABLE void pickStart();
     Q_INVOKABLE void pickEnd();
     Q_INVOKABLE void clearEnd();
+    // The sheet's answer for the end (else the start); nothing when it was
+    // dismissed.
+    void takePicked(bool end, const QString &answer);
     // Checks the title and the start, then creates or saves the event.
     Q_INVOKABLE void save();
 
