@@ -2,8 +2,9 @@
 // fake service: what each sends (a new record whole, an edit only what
 // changed), where a refusal shows (under its field, else above the form, a
 // key no field shows included), the checks of the forms' own, filling an
-// edit form once, the pictures of a community, its dissolution, and where
-// the date and time sheet opens for an event and what its answer sets.
+// edit form once, the pictures of a community (a new one's avatar still
+// being fitted when "Создать" is pressed), its dissolution, and where the
+// date and time sheet opens for an event and what its answer sets.
 #include "core/models/community.h"
 #include "features/communities/application/community_controller.h"
 #include "features/communities/application/discussion_controller.h"
@@ -220,6 +221,44 @@ private slots:
         QCOMPARE(sent->parts.last().name, QStringLiteral("avatar"));
         QCOMPARE(sent->parts.last().fileName, QStringLiteral("me.jpg"));
         QCOMPARE(f.lastToast(), QStringLiteral("Сообщество создано"));
+        QCOMPARE(f.moves.moves, (QStringList{"pop", "push /communities/klub"}));
+    }
+
+    // "Создать" pressed while the picked avatar is still being fitted shows
+    // the form saving and sends once the avatar is ready; a picture that
+    // cannot be read sends nothing, and the form is free again.
+    void createWaitsForTheAvatarBeingFitted_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("a picture") << true;
+        QTest::newRow("a file that is gone") << false;
+    }
+
+    void createWaitsForTheAvatarBeingFitted()
+    {
+        QFETCH(bool, readable);
+        FormFixture f;
+        f.service.on("POST", "/communities", FakeResponse::withStatus(201, data(communityJson({{"slug", "klub"}}))));
+        QVERIFY(f.signIn());
+        const auto page = f.page<CommunityFormPage>();
+        page->setName(QStringLiteral("Клуб"));
+        page->takePicture(QStringLiteral("avatar"), readable ? f.picture(QStringLiteral("big.png"), 3000)
+                                                             : QUrl::fromLocalFile(f.files.filePath("gone.png")));
+        QVERIFY(page->mediaBusy());
+        page->save();
+        QVERIFY(page->saving());
+        QVERIFY(page->busy());
+        QTRY_VERIFY(!page->saving());
+        QTRY_VERIFY(!page->mediaBusy());
+        if (!readable) {
+            QCOMPARE(f.lastToast(), CommunityFormPage::pickerFailedText);
+            QCOMPARE(f.service.count("POST", "/communities"), 0);
+            return;
+        }
+        const auto sent = f.service.last("POST", "/communities");
+        QVERIFY(sent);
+        QCOMPARE(sent->parts.last().name, QStringLiteral("avatar"));
+        QCOMPARE(sent->parts.last().fileName, QStringLiteral("big.jpg"));
         QCOMPARE(f.moves.moves, (QStringList{"pop", "push /communities/klub"}));
     }
 

@@ -12,6 +12,8 @@
 
 #include <QCoroFuture>
 
+#include <utility>
+
 namespace pelm {
 
 namespace {
@@ -250,10 +252,16 @@ CommunityDraft CommunityFormPage::draft() const
 
 void CommunityFormPage::save()
 {
-    // A new community's avatar still being fitted would be left behind.
-    if (saving() || state() != PageState::ready || (!isEdit() && m_preparing))
+    if (saving() || state() != PageState::ready)
         return;
     emit releaseFocus();
+    // The avatar being fitted goes with the new community: the save waits
+    // for it rather than leaving it behind.
+    if (!isEdit() && m_preparing) {
+        m_saveWaits = true;
+        emit changed();
+        return;
+    }
     CommunityDraft next = draft();
     if (isEdit() && next.isEmpty()) {
         navigator().back(AppRoutes::communityPath(slug()));
@@ -361,6 +369,8 @@ Job<void> CommunityFormPage::runPicture(QString kind, QString path)
                                      avatar ? QStringLiteral("avatar.jpg") : QStringLiteral("cover.jpg"));
     const std::optional<UploadFile> picked = co_await fitting;
     m_preparing = false;
+    // A save that waited goes only with the avatar it waited for.
+    const bool saveWaited = std::exchange(m_saveWaits, false);
     emit changed();
     if (!picked) {
         showSnack(this, pickerFailedText);
@@ -370,6 +380,8 @@ Job<void> CommunityFormPage::runPicture(QString kind, QString path)
         // Nothing goes up yet: the avatar travels with the new community.
         m_avatar = picked;
         emit changed();
+        if (saveWaited)
+            save();
         co_return;
     }
     m_mediaBusy = true;

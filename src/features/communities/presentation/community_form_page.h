@@ -69,6 +69,8 @@ public:
 
     // The settings of the community of the slug; a new one without.
     bool isEdit() const override { return !slug().isEmpty(); }
+    // Also while a save waits for the new community's avatar to be fitted.
+    bool saving() const override { return CommunityRecordForm::saving() || m_saveWaits; }
     QString name() const { return m_name; }
     void setName(const QString &name);
     QString slugText() const { return m_slugText; }
@@ -105,6 +107,8 @@ public:
     // A choice of nothing keeps the defaults ("open", "everyone").
     Q_INVOKABLE void setPrivacy(const QVariant &value);
     Q_INVOKABLE void setPostPolicy(const QVariant &value);
+    // A new community whose avatar is still being fitted goes once it is,
+    // shown saving meanwhile.
     Q_INVOKABLE void save();
     // The sheet of a picture ("avatar" or "cover").
     Q_INVOKABLE void openMediaSheet(const QString &kind);
@@ -145,6 +149,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_pictures;
     bool m_mediaBusy = false;
     bool m_preparing = false;
+    // "Создать" was pressed while the avatar was being fitted.
+    bool m_saveWaits = false;
 };
 
 } // namespace pelm

@@ -95,7 +95,7 @@ public:
     int state() const;
     QString loadError() const;
     QString headerTitle() const;
-    bool saving() const { return m_saving; }
+    virtual bool saving() const { return m_saving; }
 
 signals:
     void routeChanged();
