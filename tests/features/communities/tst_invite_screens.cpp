@@ -1,8 +1,8 @@
 // The invitation screen and the screen an invite link opens. Inviting:
 // the friends card by the community's privacy, picking (kept across
 // searches, never for a friend already invited, whose row opens nothing),
-// what an invitation's answer says, a refusal that keeps the picks, the
-// list's own states. Links: what a row says, creating (the sheet's choice
+// what an invitation's answer says, picks made while it is sent, a refusal
+// that keeps the picks, the list's own states. Links: what a row says, creating (the sheet's choice
 // sent as it is, the new link offered at once), copying, revoking, and who
 // sees the card at all. Joining by link: a token no link can have is turned
 // away before any request, an expired link, a private community, a member,
@@ -254,6 +254,26 @@ private slots:
         QTRY_VERIFY(!f.page()->sending());
         QCOMPARE(f.page()->selectedIds(), QList<qint64>{101});
         QCOMPARE(f.service.count(QStringLiteral("GET"), invitablePath), listed);
+    }
+
+    // Friends picked while an invitation is on its way were not in it: they
+    // stay picked for the next one.
+    void picksMadeWhileSendingStay()
+    {
+        InviteFixture f;
+        FakeResponse slow = FakeResponse::ok(Json{{"invited_ids", {101}}});
+        slow.delayMs = 200;
+        f.service.on("POST", QStringLiteral("/communities/club/invite"), slow);
+        QVERIFY(f.openInvite());
+        QTRY_VERIFY(f.shown("inv-103"));
+        f.page()->toggle(101);
+        f.click("inviteButton");
+        QVERIFY(f.page()->sending());
+        f.page()->toggle(103);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Приглашено: 1"));
+        QCOMPARE(f.sentIds(), QList<qint64>{101});
+        QCOMPARE(f.page()->selectedIds(), QList<qint64>{103});
+        QCOMPARE(f.prop("inviteButton", "label").toString(), QStringLiteral("Пригласить (1)"));
     }
 
     void friendsListStates_data()

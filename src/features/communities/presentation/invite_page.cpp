@@ -260,7 +260,10 @@ Job<void> InvitePage::runInvite(QPointer<QObject> control)
         const InviteResult result = co_await container().read(communitiesRepositoryProvider).invite(m_slug, ids);
         showSnack(this, inviteResultText(result),
                   result.invitedIds.isEmpty() && !result.message ? ToastTone::info : ToastTone::success);
-        m_selected.clear();
+        // Friends picked while the invitation was on its way were not in
+        // it: they stay picked.
+        for (const qint64 id : ids)
+            m_selected.removeOne(id);
         // Those just invited now read "уже приглашён".
         invalidateEvery(container(), invitableFriendsProvider);
     } catch (...) {
