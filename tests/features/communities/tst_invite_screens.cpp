@@ -2,12 +2,14 @@
 // the friends card by the community's privacy, picking (kept across
 // searches, never for a friend already invited, whose row opens nothing),
 // what an invitation's answer says, picks made while it is sent, a refusal
-// that keeps the picks, the list's own states. Links: what a row says, creating (the sheet's choice
-// sent as it is, the new link offered at once), copying, revoking, and who
-// sees the card at all. Joining by link: a token no link can have is turned
-// away before any request, an expired link, a private community, a member,
-// the join and its refusals.
+// that keeps the picks, the list's own states. Links: what a row says,
+// creating (the sheet's choice sent as it is, the new link offered at once),
+// copying, revoking, and who sees the card at all. Joining by link: a token
+// no link can have is turned away before any request, an expired link, a
+// private community, a member, the join (also once the screen is closed, or
+// while a look at the community is open over it) and its refusals.
 #include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
 #include "features/communities/presentation/invite_page.h"
 #include "core/utils/text_format.h"
 #include "features/communities/presentation/join_by_link_page.h"
@@ -123,6 +125,18 @@ struct JoinFixture : ScreenFixture {
         if (!signIn() || !open(QStringLiteral("JoinByLinkScreen.qml"), {{"token", token}}))
             return false;
         return QTest::qWaitFor([this] { return page()->state() != PageState::loading; });
+    }
+
+    // The link "club-link" to the closed club, whose join lets the viewer in
+    // after a while.
+    void serveClubLink()
+    {
+        service.on("GET", QStringLiteral("/join/:token"),
+                   FakeResponse::ok(Json{{"data", communityJson("closed", false, "none")}, {"usable", true}}));
+        FakeResponse joined =
+            FakeResponse::ok(Json{{"result", "joined"}, {"data", communityJson("closed", false, "member")}});
+        joined.delayMs = 200;
+        service.on("POST", QStringLiteral("/join/club-link"), joined);
     }
 
     int joinRequests() const
@@ -634,6 +648,51 @@ private slots:
         QTRY_COMPARE(f.moves.moves, (QStringList{"pop", "push /communities/club"}));
         QCOMPARE(f.lastToast(), toast);
         QVERIFY(open->communityOrEmpty().isMember());
+    }
+
+    // The service let the viewer in after the screen was closed: every
+    // community list and the community's open page still hear of it.
+    void aJoinOutlivesItsScreen()
+    {
+        JoinFixture f;
+        // The session first: the page and the list below are its own.
+        QVERIFY(f.signIn());
+        f.service.on("GET", QStringLiteral("/communities/club"),
+                     FakeResponse::ok(Json{{"data", communityJson("closed", false, "none")}}));
+        f.service.on("GET", QStringLiteral("/communities"),
+                     FakeResponse::ok(Json{{"data", Json::array({communityJson("closed", false, "none")})}}));
+        const Handle<CommunityController> open = f.container().acquire(communityProvider, QStringLiteral("club"));
+        const Handle<CommunityListController> list =
+            f.container().acquire(communityListProvider, CommunityQuery{QStringLiteral("all"), QString()});
+        f.serveClubLink();
+        QVERIFY(f.openJoin(QStringLiteral("club-link")));
+        QTRY_VERIFY(open->hasCommunity());
+        QTRY_VERIFY(list->model()->loaded());
+        const int listed = f.service.count(QStringLiteral("GET"), QStringLiteral("/communities"));
+
+        f.click("joinButton");
+        delete f.screen;
+        f.screen = nullptr;
+        QTRY_VERIFY(open->communityOrEmpty().isMember());
+        QTest::qWait(300);
+        QTRY_COMPARE(f.service.count(QStringLiteral("GET"), QStringLiteral("/communities")), listed + 1);
+        QVERIFY(f.moves.moves.isEmpty());
+    }
+
+    // A look at the community opened over the screen while the join runs
+    // stays where it is; the screen under it then shows the viewer in.
+    void lookingFirstWhileJoining()
+    {
+        JoinFixture f;
+        f.serveClubLink();
+        QVERIFY(f.openJoin(QStringLiteral("club-link")));
+        f.click("joinButton");
+        f.click("lookFirstButton");
+        QTRY_VERIFY(!f.page()->joining());
+        QCOMPARE(f.moves.moves, QStringList{"push /communities/club"});
+        QCOMPARE(f.lastToast(), QStringLiteral("Вы вступили в «Фотопрогулки»"));
+        QVERIFY(f.page()->isMember());
+        QTRY_VERIFY(f.shown("openCommunityButton"));
     }
 
     void refusedJoins_data()

@@ -1,5 +1,8 @@
 #include "features/communities/application/join_by_link.h"
 
+#include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
+
 namespace pelm {
 
 InviteTokenPreview::InviteTokenPreview(QString token, CommunitiesRepository &repository, QObject *parent)
@@ -18,11 +21,41 @@ Job<JoinPreview> InviteTokenPreview::fetch()
     co_return preview;
 }
 
+void InviteTokenPreview::joined(const Community &community)
+{
+    const std::optional<JoinPreview> &held = m_preview.value();
+    if (!held)
+        return;
+    JoinPreview preview = *held;
+    preview.community = community;
+    m_preview.replace(std::move(preview));
+}
+
 const Family<InviteTokenPreview, QString> inviteTokenPreviewProvider{
     "inviteTokenPreview",
     [](ProviderContainer &c, const QString &token) {
         return std::make_unique<InviteTokenPreview>(token, c.read(communitiesRepositoryProvider));
     },
     true, Lifetime::Account};
+
+Job<JoinResult> joinByInviteLink(CommunitiesRepository *repository, ProviderContainer *container, QString token,
+                                 QString previewedSlug)
+{
+    // The session's own: gone once the session that asked has ended.
+    const Guarded<CommunityListSync> session = container->guard(communityListSyncProvider);
+    JoinResult result = co_await repository->joinByToken(token);
+    const Handle<CommunityListSync> lists = session.lock();
+    if (!lists)
+        co_return result;
+    // An open page of the community takes the answer, and every list loads
+    // again with it; without one, the lists load again all the same.
+    if (!previewedSlug.isEmpty() && container->exists(communityProvider, previewedSlug))
+        container->acquire(communityProvider, previewedSlug)->apply(result.community);
+    else
+        lists->invalidateAll();
+    if (container->exists(inviteTokenPreviewProvider, token))
+        container->acquire(inviteTokenPreviewProvider, token)->joined(result.community);
+    co_return result;
+}
 
 } // namespace pelm

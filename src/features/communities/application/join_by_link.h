@@ -38,6 +38,10 @@ public:
     QString errorMessage() const { return m_preview.errorMessage(); }
     int errorStatus() const { return m_preview.errorStatus(); }
 
+    // The viewer got in: the preview shows the community as the join's
+    // answer has it (a member now).
+    void joined(const Community &community);
+
 signals:
     void changed();
 
@@ -52,5 +56,17 @@ private:
 // Per account, while the screen of that token is shown; a link opened
 // again asks afresh.
 extern const Family<InviteTokenPreview, QString> inviteTokenPreviewProvider;
+
+// Joins through the invite link of `token`, for the account rather than for
+// the screen that asked: once the service let the viewer in, every community
+// list loads again and the community's page (where one is open, under
+// `previewedSlug`) and the link's preview show the joined community, also
+// when the screen was closed meanwhile. Nothing of a session that ended
+// meanwhile is touched. Raises the service's refusal. Start it outside the
+// screen's jobs (from the screen's handler, not from a job of the screen):
+// a job started inside another is called off with it, and so would be the
+// lists' loads it starts.
+Job<JoinResult> joinByInviteLink(CommunitiesRepository *repository, ProviderContainer *container, QString token,
+                                 QString previewedSlug);
 
 } // namespace pelm

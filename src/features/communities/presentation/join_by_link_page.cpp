@@ -3,8 +3,6 @@
 #include "core/navigation/app_routes.h"
 #include "core/utils/text_format.h"
 #include "core/widgets/feedback.h"
-#include "features/communities/application/community_controller.h"
-#include "features/communities/application/community_list_controller.h"
 #include "features/communities/data/communities_repository.h"
 #include "features/communities/presentation/community_texts.h"
 
@@ -127,27 +125,31 @@ void JoinByLinkPage::join()
     const JoinPreview *p = preview();
     if (!p || !canJoin())
         return;
-    runJoin(*p);
+    // Started here, outside any job of the screen: the join is the
+    // account's, and its follow-up runs also once the screen is closed.
+    runJoin(*p, joinByInviteLink(&container().read(communitiesRepositoryProvider), &container(), m_token,
+                                 p->community.slug));
 }
 
-Job<void> JoinByLinkPage::runJoin(JoinPreview preview)
+Job<void> JoinByLinkPage::runJoin(JoinPreview preview, Job<JoinResult> joining)
 {
     m_joining = true;
     m_joinError.reset();
     emit changed();
+    // This screen's place, to tell it from a page opened over it meanwhile.
+    const QString here = navigator().location();
     try {
-        const JoinResult result = co_await container().read(communitiesRepositoryProvider).joinByToken(m_token);
-        if (const auto sync = container().guard(communityListSyncProvider).lock())
-            sync->invalidateAll();
-        const QString previewed = preview.community.slug;
-        if (!previewed.isEmpty() && container().exists(communityProvider, previewed))
-            container().acquire(communityProvider, previewed)->apply(result.community);
+        const JoinResult result = co_await joining;
         showSnack(this, result.result == QLatin1String("already")
                             ? QStringLiteral("Вы уже участник")
                             : QStringLiteral("Вы вступили в «") + preview.community.name + QStringLiteral("»"));
         m_joining = false;
         emit changed();
-        replaceWith(result.community.slug.isEmpty() ? previewed : result.community.slug);
+        // The community's page takes this screen's place only while it is
+        // the one on top: a page the user opened over it meanwhile ("Сначала
+        // посмотреть") is theirs, and already shows the joined community.
+        if (navigator().location() == here)
+            replaceWith(result.community.slug.isEmpty() ? preview.community.slug : result.community.slug);
         co_return;
     } catch (const ApiException &failure) {
         m_joinError = failure;

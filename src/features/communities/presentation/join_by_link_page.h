@@ -83,7 +83,7 @@ private:
     void watch();
     // Puts the community's page where this screen stands.
     void replaceWith(const QString &slug);
-    Job<void> runJoin(JoinPreview preview);
+    Job<void> runJoin(JoinPreview preview, Job<JoinResult> joining);
 
     QString m_token;
     bool m_joining = false;
