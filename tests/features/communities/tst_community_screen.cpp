@@ -3,12 +3,14 @@
 // invited viewer (membership control, menu, floating action per tab); the
 // tab a link names and the one a reload keeps; the private card, the ban,
 // the missing community and other failures; joining, leaving and
-// withdrawing; the menu's actions with their failures; and the header card
-// that the wheel moves away before the tab's list.
+// withdrawing; the menu's actions with their failures; the header card that
+// the wheel moves away before the tab's list, and the one column the card
+// and every tab keep to.
 #include "core/utils/open_external.h"
 #include "features/communities/application/community_controller.h"
 #include "features/communities/presentation/community_page.h"
 #include "features/communities/presentation/community_views.h"
+#include "features/communities/presentation/header_collapse.h"
 #include "support/fake_answers.h"
 #include "support/fake_communities.h"
 #include "support/fake_messages.h"
@@ -270,6 +272,51 @@ private slots:
         f.click("communityTab:0");
         auto *first = findVisibleItem(f.screen, QStringLiteral("communityTab:0"));
         QTRY_VERIFY(first->mapToItem(bar, QPointF(0, 0)).x() >= 0);
+    }
+
+    // The header card, and what each tab shows under it, keep to one column
+    // at every window width: the whole width less the margins in a narrow
+    // window, 680 px in a wide one.
+    void tabsKeepToTheHeaderCardsColumn_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<double>("columnWidth");
+        for (const int width : {600, 713, 800, 899, 900, 1280}) {
+            const double column = width >= 900 ? 680 : width - 32;
+            QTest::addRow("%d px, the wall", width) << width << 0 << column;
+            QTest::addRow("%d px, members", width) << width << 1 << column;
+            QTest::addRow("%d px, about", width) << width << 5 << column;
+        }
+    }
+
+    void tabsKeepToTheHeaderCardsColumn()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, tab);
+        QFETCH(double, columnWidth);
+        CommunityFixture f;
+        f.harness->window().resize(windowWidth, 800);
+        QVERIFY(f.openCommunity(QStringLiteral("walks"), tab));
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = findVisibleItem(f.screen, QStringLiteral("communityHeader"))));
+        QCOMPARE(header->width(), columnWidth);
+        const double headerX = header->mapToScene(QPointF(0, 0)).x();
+
+        auto *view = qobject_cast<QQuickItem *>(f.find(qPrintable(QStringLiteral("communityTabView:%1").arg(tab))));
+        QVERIFY(view);
+        if (tab == 5) {
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY((card = findVisibleItem(view, QStringLiteral("aboutDescription"))));
+            QCOMPARE(card->width(), columnWidth);
+            QCOMPARE(card->mapToScene(QPointF(0, 0)).x(), headerX);
+            return;
+        }
+        // The tab's list: the view that keeps its rows to a column.
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = mainScrollable(view)));
+        QTRY_COMPARE(list->property("columnWidth").toDouble(), columnWidth);
+        QCOMPARE(list->mapToScene(QPointF(list->property("columnX").toDouble(), 0)).x(), headerX);
     }
 
     // A reload builds the page afresh on the tab the user went to, not on

@@ -20,6 +20,10 @@ Item {
     property int tab: 0
     // How far the header card of the loaded page is scrolled away.
     property real collapse: 0
+    // The column the header card and the tab bar keep to: the one the tabs'
+    // lists keep to, so that all of them stand one above the other.
+    readonly property real columnLimit: Breakpoints.isWide(root.Window.window ? root.Window.window.width : root.width)
+                                        ? Breakpoints.columnWidth : 100000
 
     objectName: "communityScreen"
 
@@ -189,11 +193,12 @@ Item {
                 height: headerCard.height + 12
 
                 ContentAlign {
+                    objectName: "communityHeaderColumn"
                     x: 16
                     y: 12
                     width: parent.width - 32
                     height: headerCard.height
-                    maxWidth: 680
+                    maxWidth: root.columnLimit
 
                     CommunityHeaderCard {
                         id: headerCard
@@ -222,7 +227,7 @@ Item {
                     x: 16
                     width: parent.width - 32
                     height: parent.height
-                    maxWidth: 680
+                    maxWidth: root.columnLimit
 
                     Flickable {
                         id: tabStrip

@@ -28,7 +28,9 @@ Flickable {
         y: 16
         width: root.width - 32
         height: column.height
-        maxWidth: 680
+        // The column of the page's header card and of the other tabs.
+        maxWidth: Breakpoints.isWide(root.Window.window ? root.Window.window.width : root.width)
+                  ? Breakpoints.columnWidth : 100000
 
         Column {
             id: column
