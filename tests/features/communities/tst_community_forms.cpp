@@ -7,6 +7,7 @@
 // date and time sheet opens for an event and what its answer sets.
 #include "core/models/community.h"
 #include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
 #include "features/communities/application/discussion_controller.h"
 #include "features/communities/application/discussion_list_controller.h"
 #include "features/communities/application/events_list_controller.h"
@@ -761,6 +762,56 @@ private slots:
             asked << request.queryValue("upcoming");
         QCOMPARE(asked.count("1"), 2);
         QCOMPARE(asked.count("0"), 1);
+    }
+
+    // A creation closed before the service answered is the account's all
+    // the same: the lists it reaches load again, and none shows a failure.
+    void aCreationOutlivesItsForm_data()
+    {
+        QTest::addColumn<bool>("event"); // else a community
+        QTest::newRow("a community") << false;
+        QTest::newRow("an event") << true;
+    }
+
+    void aCreationOutlivesItsForm()
+    {
+        QFETCH(bool, event);
+        FormFixture f;
+        const QString listPath = event ? QStringLiteral("/communities/club/events") : QStringLiteral("/communities");
+        f.service.on("GET", listPath, FakeResponse::ok(pageOf(Json::array({event ? eventJson(2) : communityJson()}))));
+        FakeResponse created = FakeResponse::withStatus(201, data(event ? eventJson(9) : communityJson({{"slug", "klub"}})));
+        created.delayMs = 200;
+        f.service.on("POST", listPath, created);
+        QVERIFY(f.signIn());
+        PagedListModel *model = nullptr;
+        Handle<EventsController> coming;
+        Handle<CommunityListController> communities;
+        if (event) {
+            coming = f.container().acquire(eventsProvider, EventsQuery{"club", true});
+            model = coming->model();
+        } else {
+            communities = f.container().acquire(communityListProvider, CommunityQuery{QStringLiteral("all"), QString()});
+            model = communities->model();
+        }
+        QTRY_VERIFY(model->loaded());
+        const int listed = f.service.count("GET", listPath);
+
+        if (event) {
+            auto page = f.page<EventFormPage>({{"slug", "club"}});
+            page->setTitle(QStringLiteral("Встреча"));
+            page->setStartTime(QDateTime(QDate(2031, 5, 10), QTime(18, 30)));
+            page->save();
+            QVERIFY(page->saving());
+        } else {
+            auto page = f.page<CommunityFormPage>();
+            page->setName(QStringLiteral("Клуб"));
+            page->save();
+            QVERIFY(page->saving());
+        }
+        QTRY_COMPARE(f.service.count("GET", listPath), listed + 1);
+        QTRY_VERIFY(!model->loading() && !model->refreshing());
+        QCOMPARE(model->errorText(), QString());
+        QVERIFY(f.moves.moves.isEmpty());
     }
 
     void editedEventLosesItsEnd()

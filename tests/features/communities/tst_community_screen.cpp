@@ -8,6 +8,7 @@
 // and every tab keep to.
 #include "core/utils/open_external.h"
 #include "features/communities/application/community_controller.h"
+#include "features/communities/application/community_list_controller.h"
 #include "features/communities/presentation/community_page.h"
 #include "features/communities/presentation/community_views.h"
 #include "features/communities/presentation/header_collapse.h"
@@ -66,6 +67,18 @@ struct CommunityFixture : ScreenFixture {
     }
 
     CommunityPage *page() const { return qobject_cast<CommunityPage *>(find("communityPage")); }
+
+    // The service's join of `slug`, answered only after `delayMs`.
+    void slowJoin(const QString &slug, int delayMs)
+    {
+        const QString path = QStringLiteral("/communities/") + slug + QStringLiteral("/join");
+        const Handler join = service.handlerFor(QStringLiteral("POST"), path);
+        service.on(QStringLiteral("POST"), path, [join, delayMs](const LoggedRequest &r) {
+            FakeResponse answer = join(r);
+            answer.delayMs = delayMs;
+            return answer;
+        });
+    }
 
     bool openCommunity(const QString &slug, int tab = 0)
     {
@@ -510,12 +523,7 @@ private slots:
     void busyWhileJoining()
     {
         CommunityFixture f;
-        const Handler join = f.service.handlerFor("POST", "/communities/running/join");
-        f.service.on("POST", "/communities/running/join", [join](const LoggedRequest &r) {
-            FakeResponse answer = join(r);
-            answer.delayMs = 400;
-            return answer;
-        });
+        f.slowJoin(QStringLiteral("running"), 400);
         QVERIFY(f.openCommunity(QStringLiteral("running")));
         QTRY_VERIFY(f.shown("membershipAction"));
         f.click("membershipAction");
@@ -524,6 +532,27 @@ private slots:
         f.page()->join();
         QTRY_VERIFY(!f.page()->busy());
         QCOMPARE(f.service.count("POST", "/communities/running/join"), 1);
+    }
+
+    // A join the page was closed on is the account's all the same: once
+    // the service let the viewer in, every community list loads again, and
+    // none shows a failure.
+    void aJoinOutlivesItsPage()
+    {
+        CommunityFixture f;
+        f.slowJoin(QStringLiteral("running"), 200);
+        QVERIFY(f.openCommunity(QStringLiteral("running")));
+        const Handle<CommunityListController> list =
+            f.container().acquire(communityListProvider, CommunityQuery{QStringLiteral("all"), QString()});
+        QTRY_VERIFY(list->model()->loaded());
+        const int listed = f.service.count("GET", "/communities");
+        QTRY_VERIFY(f.shown("membershipAction"));
+        f.click("membershipAction");
+        delete f.screen;
+        f.screen = nullptr;
+        QTRY_COMPARE(f.service.count("GET", "/communities"), listed + 1);
+        QTRY_VERIFY(!list->model()->loading() && !list->model()->refreshing());
+        QCOMPARE(list->model()->errorText(), QString());
     }
 
     // A member is asked before leaving; declining sends nothing.

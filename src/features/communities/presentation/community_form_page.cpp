@@ -12,8 +12,6 @@
 
 #include <QCoroFuture>
 
-#include <utility>
-
 namespace pelm {
 
 namespace {
@@ -268,14 +266,11 @@ void CommunityFormPage::save()
         return;
     }
     if (!isEdit()) {
-        runSave([repository = &container().read(communitiesRepositoryProvider), services = &container(),
-                 sent = std::move(next)] { return createCommunity(repository, services, sent); },
+        runSave(createCommunity(&container().read(communitiesRepositoryProvider), &container(), std::move(next)),
                 QStringLiteral("Сообщество создано"));
         return;
     }
-    runSave([controller = m_controller, sent = std::move(next), opened = slug()] {
-        return saveSettings(controller.get(), sent, opened);
-    }, QStringLiteral("Настройки сохранены"));
+    runSave(saveSettings(m_controller.get(), std::move(next), slug()), QStringLiteral("Настройки сохранены"));
 }
 
 QVariantList CommunityFormPage::mediaEntries(const QString &kind) const
@@ -369,19 +364,30 @@ Job<void> CommunityFormPage::runPicture(QString kind, QString path)
                                      avatar ? QStringLiteral("avatar.jpg") : QStringLiteral("cover.jpg"));
     const std::optional<UploadFile> picked = co_await fitting;
     m_preparing = false;
-    // A save that waited goes only with the avatar it waited for.
-    const bool saveWaited = std::exchange(m_saveWaits, false);
-    emit changed();
     if (!picked) {
+        // A save that waited goes only with the avatar it waited for.
+        m_saveWaits = false;
+        emit changed();
         showSnack(this, pickerFailedText);
         co_return;
     }
+    emit changed();
     if (!isEdit()) {
         // Nothing goes up yet: the avatar travels with the new community.
         m_avatar = picked;
         emit changed();
-        if (saveWaited)
-            save();
+        // A save that waited goes now, from the event loop rather than from
+        // this job: the creation is the account's, not called off with the
+        // form's jobs.
+        if (m_saveWaits) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_saveWaits = false;
+                    save();
+                },
+                Qt::QueuedConnection);
+        }
         co_return;
     }
     m_mediaBusy = true;

@@ -181,13 +181,16 @@ void CommunityPage::join()
 {
     if (!m_controller || m_busy)
         return;
-    runJoin();
+    // Started here, outside any job of the page: the join is the
+    // account's, and the lists it loads again still do once the page is
+    // closed.
+    runJoin(m_controller->join());
 }
 
-Job<void> CommunityPage::runJoin()
+Job<void> CommunityPage::runJoin(Job<JoinResult> joining)
 {
     const std::optional<JoinResult> result =
-        co_await pelm::runJoin(this, m_controller->join(), membershipRun(), QStringLiteral("Вы вступили"));
+        co_await pelm::runJoin(this, std::move(joining), membershipRun(), QStringLiteral("Вы вступили"));
     if (result && result->joined())
         reloadWall();
 }

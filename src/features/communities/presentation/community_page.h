@@ -96,7 +96,7 @@ private:
     void reloadWall();
     // A join or leave of this page: the page busy meanwhile.
     MembershipRun membershipRun();
-    Job<void> runJoin();
+    Job<void> runJoin(Job<JoinResult> joining);
     Job<void> runDelete(QPointer<QObject> context);
 
     QString m_slug;

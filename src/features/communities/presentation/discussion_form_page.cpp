@@ -74,18 +74,13 @@ void DiscussionFormPage::save()
     }
     const QString body = m_body.trimmed();
     if (isEdit()) {
-        runSave(
-            [controller = m_controller, title, body, location = AppRoutes::discussionPath(slug(), *discussionId())] {
-                return editDiscussion(controller.get(), title, body, location);
-            },
-            QStringLiteral("Тема обновлена"));
+        runSave(editDiscussion(m_controller.get(), title, body, AppRoutes::discussionPath(slug(), *discussionId())),
+                QStringLiteral("Тема обновлена"));
         return;
     }
     const std::optional<QString> sent = body.isEmpty() ? std::nullopt : std::optional<QString>(body);
-    runSave(
-        [repository = &container().read(communitiesRepositoryProvider), services = &container(), community = slug(),
-         title, sent] { return createDiscussion(repository, services, community, title, sent); },
-        QStringLiteral("Тема открыта"));
+    runSave(createDiscussion(&container().read(communitiesRepositoryProvider), &container(), slug(), title, sent),
+            QStringLiteral("Тема открыта"));
 }
 
 } // namespace pelm

@@ -239,15 +239,12 @@ void EventFormPage::save()
         return;
     }
     if (isEdit()) {
-        runSave([controller = m_controller, sent = draft(),
-                 location = AppRoutes::eventPath(slug(), *eventId())] { return editEvent(controller.get(), sent, location); },
+        runSave(editEvent(m_controller.get(), draft(), AppRoutes::eventPath(slug(), *eventId())),
                 QStringLiteral("Событие обновлено"));
         return;
     }
-    runSave(
-        [repository = &container().read(communitiesRepositoryProvider), services = &container(), community = slug(),
-         sent = draft()] { return createEvent(repository, services, community, sent); },
-        QStringLiteral("Событие создано"));
+    runSave(createEvent(&container().read(communitiesRepositoryProvider), &container(), slug(), draft()),
+            QStringLiteral("Событие создано"));
 }
 
 } // namespace pelm

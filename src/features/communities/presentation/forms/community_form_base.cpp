@@ -153,13 +153,12 @@ void CommunityRecordForm::keepText(QString &field, const QString &value, int max
     emit fieldsChanged();
 }
 
-Job<void> CommunityRecordForm::runSave(std::function<Job<FormExit>()> work, QString done)
+Job<void> CommunityRecordForm::runSave(Job<FormExit> saving, QString done)
 {
     m_saving = true;
     m_error.reset();
     emit changed();
     try {
-        Job<FormExit> saving = work();
         const FormExit exit = co_await saving;
         m_saving = false;
         emit changed();

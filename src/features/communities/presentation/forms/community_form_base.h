@@ -12,7 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
-#include <functional>
 #include <optional>
 
 namespace pelm {
@@ -122,10 +121,13 @@ protected:
     // `value` cut to `maxLength` into `field`, told when it changed.
     void keepText(QString &field, const QString &value, int maxLength);
 
-    // Runs `work` (started here, so that it is this form's) with the form
-    // saving; its answer is where to go then. On success shows `done` and
-    // goes there; a failure shows on the form.
-    Job<void> runSave(std::function<Job<FormExit>()> work, QString done);
+    // Shows the form saving until `saving` ends; its answer is where to go
+    // then. On success shows `done` and goes there; a failure shows on the
+    // form. Start `saving` from the form's handler, not from a job of the
+    // form: a job started inside another is called off with it, and so would
+    // be what a creation starts for the account (the lists it loads again)
+    // once the form is closed.
+    Job<void> runSave(Job<FormExit> saving, QString done);
 
 private:
     QString m_newTitle;
