@@ -134,6 +134,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: root.label
+                    textFormat: Text.PlainText
                     visible: root.label !== ""
                     color: root.contentColor
                     font.family: Theme.fontFamily

@@ -46,6 +46,7 @@ KitButton {
 
     contentItem: Text {
         text: root.label
+        textFormat: Text.PlainText
         font: Theme.text.labelLarge
         color: root.selected ? Theme.ink.white : Theme.colors.textMuted
         horizontalAlignment: Text.AlignHCenter

@@ -119,6 +119,7 @@ Item {
                 width: parent.width
                 visible: root.titleItem === null
                 text: root.title
+                textFormat: Text.PlainText
                 color: Theme.colors.textPrimary
                 font.family: Theme.fontFamily
                 font.pixelSize: 18

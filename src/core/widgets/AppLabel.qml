@@ -15,6 +15,7 @@ Item {
 
         width: root.width
         text: root.text
+        textFormat: Text.PlainText
         color: Theme.colors.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: 14

@@ -130,6 +130,7 @@ ResultPopup {
                         Text {
                             anchors.centerIn: parent
                             text: quick.modelData.emoji
+                            textFormat: Text.PlainText
                             font.pixelSize: 26
                         }
                     }

@@ -65,6 +65,7 @@ Column {
                 x: 0
                 y: box.floating ? 6 : (parent.height - height) / 2
                 text: root.label
+                textFormat: Text.PlainText
                 color: box.activeFocus || box.popup.visible ? Theme.focus : Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: box.floating ? 12 : 14
@@ -75,6 +76,7 @@ Column {
                 width: parent.width
                 y: 24
                 text: box.displayText
+                textFormat: Text.PlainText
                 color: Theme.colors.textPrimary
                 font: Theme.text.bodyMedium
                 elide: Text.ElideRight
@@ -100,6 +102,7 @@ Column {
             hoverEnabled: true
             contentItem: Text {
                 text: entry.modelData.label
+                textFormat: Text.PlainText
                 color: Theme.colors.textSecondary
                 font: Theme.text.bodyMedium
                 elide: Text.ElideRight
@@ -136,6 +139,7 @@ Column {
         visible: text !== ""
         width: root.width
         text: root.errorText !== "" ? root.errorText : root.helperText
+        textFormat: Text.PlainText
         color: root.errorText !== "" ? Theme.colors.danger : Theme.colors.textMuted
         font: Theme.text.bodySmall
         wrapMode: Text.Wrap

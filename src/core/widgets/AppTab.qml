@@ -33,6 +33,7 @@ KitButton {
 
         Text {
             text: root.label
+            textFormat: Text.PlainText
             font: Theme.text.labelLarge
             color: root.selected ? Theme.colors.onAccentSoft : Theme.colors.textMuted
         }
@@ -40,6 +41,7 @@ KitButton {
         Text {
             visible: root.count >= 0
             text: String(root.count)
+            textFormat: Text.PlainText
             font: Theme.text.labelLarge
             color: root.selected ? Theme.focus : Theme.colors.textFaint
         }

@@ -24,6 +24,7 @@ Rectangle {
 
         anchors.centerIn: parent
         text: root.label
+        textFormat: Text.PlainText
         color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: 12

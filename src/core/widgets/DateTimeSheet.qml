@@ -146,6 +146,7 @@ Popup {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: modelData
+                            textFormat: Text.PlainText
                             color: Theme.colors.textMuted
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
@@ -194,6 +195,7 @@ Popup {
                                 Text {
                                     anchors.centerIn: parent
                                     text: cell.shown ? cell.modelData.day : ""
+                                    textFormat: Text.PlainText
                                     color: parent.checked ? Theme.ink.white : Theme.colors.textPrimary
                                     opacity: parent.enabled ? 1 : 0.35
                                     font.family: Theme.fontFamily

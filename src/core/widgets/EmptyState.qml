@@ -73,6 +73,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, column.width)
             text: root.title
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: root.subtitle !== "" ? Theme.colors.textPrimary : Theme.colors.textMuted
@@ -91,6 +92,7 @@ Item {
             visible: root.subtitle !== ""
             width: Math.min(implicitWidth, column.width, 384)
             text: root.subtitle
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.colors.textMuted

@@ -38,6 +38,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: root.message
+                textFormat: Text.PlainText
                 color: Theme.colors.danger
                 font: Theme.text.bodyMedium
                 wrapMode: Text.Wrap

@@ -26,6 +26,7 @@ Item {
         anchors.centerIn: parent
         visible: root.initial !== ""
         text: root.initial
+        textFormat: Text.PlainText
         color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: 18

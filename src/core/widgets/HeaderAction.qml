@@ -77,6 +77,7 @@ Item {
 
             anchors.centerIn: parent
             text: parent.label
+            textFormat: Text.PlainText
             color: Theme.ink.white
             font.family: Theme.fontFamily
             font.pixelSize: 9

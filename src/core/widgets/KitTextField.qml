@@ -83,6 +83,7 @@ Column {
         visible: text !== ""
         width: root.width
         text: root.shownError !== "" ? root.shownError : root.helperText
+        textFormat: Text.PlainText
         color: root.shownError !== "" ? Theme.colors.danger : Theme.colors.textMuted
         font: Theme.text.bodySmall
         wrapMode: Text.Wrap

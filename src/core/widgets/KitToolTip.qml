@@ -15,6 +15,7 @@ ToolTip {
 
     contentItem: Text {
         text: root.text
+        textFormat: Text.PlainText
         font: Theme.text.bodySmall
         color: Theme.ink.white
     }

@@ -192,6 +192,7 @@ Popup {
                 Layout.topMargin: 4
                 visible: root.showCounter
                 text: root.text.length + "/" + root.maxLength
+                textFormat: Text.PlainText
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 12

@@ -76,6 +76,7 @@ Item {
             id: toggleText
             y: 2
             text: collapse.toggleLabel
+            textFormat: Text.PlainText
             color: root.linkColor
             font.family: Theme.fontFamily
             font.pixelSize: root.pixelSize

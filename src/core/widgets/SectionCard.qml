@@ -34,6 +34,7 @@ AppCard {
                 Text {
                     width: parent.width
                     text: root.title
+                    textFormat: Text.PlainText
                     color: Theme.colors.textPrimary
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -45,6 +46,7 @@ AppCard {
                     width: parent.width
                     visible: root.subtitle !== ""
                     text: root.subtitle
+                    textFormat: Text.PlainText
                     color: Theme.colors.textMuted
                     font: Theme.text.bodySmall
                     wrapMode: Text.Wrap

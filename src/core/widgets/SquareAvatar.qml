@@ -25,6 +25,7 @@ Item {
     Text {
         anchors.centerIn: parent
         text: Kit.squareInitials(root.name)
+        textFormat: Text.PlainText
         color: Theme.ink.white
         font.family: Theme.fontFamily
         font.pixelSize: Math.max(1, root.size * 0.35)

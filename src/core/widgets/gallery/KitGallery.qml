@@ -14,6 +14,7 @@ Rectangle {
     color: Theme.colors.background
 
     component Caption: Text {
+        textFormat: Text.PlainText
         color: Theme.colors.textMuted
         font: Theme.text.labelMedium
     }
@@ -251,6 +252,7 @@ Rectangle {
                             x: 16
                             anchors.verticalCenter: parent.verticalCenter
                             text: parent.modelData
+                            textFormat: Text.PlainText
                             color: Theme.colors.textPrimary
                             font: Theme.text.labelLarge
                         }

@@ -367,6 +367,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: page.note
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.colors.textMuted
                     font.family: Theme.fontFamily

@@ -25,6 +25,7 @@ KitPressable {
 
         anchors.centerIn: parent
         text: root.label
+        textFormat: Text.PlainText
         color: Theme.colors.accent
         font.family: Theme.fontFamily
         font.pixelSize: root.strong ? 14 : 12

@@ -213,6 +213,7 @@ Item {
                         objectName: "authTitle"
                         width: parent.width
                         text: root.title
+                        textFormat: Text.PlainText
                         color: Theme.colors.textPrimary
                         font.family: Theme.fontFamily
                         font.pixelSize: 24
@@ -226,6 +227,7 @@ Item {
                         objectName: "authSubtitle"
                         width: parent.width
                         text: root.subtitle
+                        textFormat: Text.PlainText
                         color: Theme.colors.textMuted
                         font.family: Theme.fontFamily
                         font.pixelSize: 14

@@ -62,6 +62,7 @@ KitPressable {
         width: root.width - 38
         visible: root.errorText !== ""
         text: root.errorText
+        textFormat: Text.PlainText
         color: Theme.colors.danger
         font.family: Theme.fontFamily
         font.pixelSize: 12

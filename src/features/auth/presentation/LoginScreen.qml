@@ -144,6 +144,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: form.buildLabel
+            textFormat: Text.PlainText
             color: Theme.colors.textFaint
             font.family: Theme.fontFamily
             font.pixelSize: 11

@@ -106,6 +106,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32
             text: form.barMessage
+            textFormat: Text.PlainText
             color: Theme.isDark ? Theme.ink.gray900 : Theme.ink.white
             font.family: Theme.fontFamily
             font.pixelSize: 14

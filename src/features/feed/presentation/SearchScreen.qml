@@ -215,6 +215,7 @@ FocusScope {
                             topPadding: 12
                             bottomPadding: 12
                             text: hit.kind === "users" ? "Люди" : "Сообщества"
+                            textFormat: Text.PlainText
                             color: Theme.colors.textPrimary
                             font.family: Theme.fontFamily
                             font.pixelSize: 14

@@ -222,6 +222,7 @@ Item {
                                     anchors.rightMargin: 8
                                     y: (44 - height) / 2
                                     text: tile.entry.label || ""
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     color: tile.selected || tile.hot ? Theme.colors.textPrimary : Theme.colors.textSecondary
                                     font.family: Theme.fontFamily
@@ -339,6 +340,7 @@ Item {
                             id: pill
                             anchors.centerIn: parent
                             text: cell.count > 9 ? "9+" : String(cell.count)
+                            textFormat: Text.PlainText
                             color: Theme.ink.white
                             font.family: Theme.fontFamily
                             font.pixelSize: 9
@@ -353,6 +355,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: cell.modelData.label
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: cell.selected ? root.accent : Theme.colors.textMuted
                         font.family: Theme.fontFamily
@@ -494,6 +497,7 @@ Item {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: moreTile.modelData.label
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight

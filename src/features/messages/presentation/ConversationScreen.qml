@@ -70,6 +70,7 @@ FocusScope {
                     Text {
                         width: parent.width
                         text: page.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: 16
@@ -82,6 +83,7 @@ FocusScope {
                         width: parent.width
                         visible: text !== ""
                         text: page.presence
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: 12
@@ -185,6 +187,7 @@ FocusScope {
                         Text {
                             width: parent.width
                             text: page.pinnedPreview
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: 13
@@ -342,6 +345,7 @@ FocusScope {
 
                                     anchors.centerIn: parent
                                     text: row.chip
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     font.weight: Font.Medium
                                     lineHeight: 1.33

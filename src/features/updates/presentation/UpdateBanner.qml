@@ -45,6 +45,7 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             text: root.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.colors.textPrimary
             font.family: Theme.fontFamily

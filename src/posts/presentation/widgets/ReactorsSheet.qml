@@ -101,6 +101,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.list !== null && root.list.totalShown
                 text: root.list ? String(root.list.total) : ""
+                textFormat: Text.PlainText
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 14

@@ -43,6 +43,7 @@ AppCard {
         Text {
             objectName: "commentsCount"
             text: root.article ? root.article.commentsCount : 0
+            textFormat: Text.PlainText
             color: Theme.colors.textMuted
             font.family: Theme.fontFamily
             font.pixelSize: 13

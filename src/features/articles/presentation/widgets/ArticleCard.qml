@@ -135,6 +135,7 @@ AppCard {
                 Text {
                     objectName: "articleLikes"
                     text: root.article ? root.article.likesCount : 0
+                    textFormat: Text.PlainText
                     color: Theme.colors.textMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
@@ -149,6 +150,7 @@ AppCard {
                 Text {
                     objectName: "articleComments"
                     text: root.article ? root.article.commentsCount : 0
+                    textFormat: Text.PlainText
                     color: Theme.colors.textMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: 12

@@ -33,6 +33,7 @@ Column {
     Text {
         visible: root.label !== ""
         text: root.label
+        textFormat: Text.PlainText
         color: Theme.colors.textMuted
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -124,6 +125,7 @@ Column {
             objectName: "fieldCounter"
             anchors.right: parent.right
             text: root.counter
+            textFormat: Text.PlainText
             color: Theme.colors.textMuted
             font.family: Theme.fontFamily
             font.pixelSize: 12

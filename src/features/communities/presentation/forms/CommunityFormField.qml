@@ -105,6 +105,7 @@ Column {
             anchors.right: parent.right
             visible: root.showCounter
             text: field.length + " / " + root.maximumLength
+            textFormat: Text.PlainText
             color: Theme.colors.textMuted
             font: Theme.text.bodySmall
         }

@@ -60,6 +60,7 @@ Column {
             Text {
                 width: parent.width
                 text: root.label
+                textFormat: Text.PlainText
                 color: Theme.colors.textPrimary
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
@@ -71,6 +72,7 @@ Column {
                 objectName: "whenValue"
                 width: parent.width
                 text: root.value
+                textFormat: Text.PlainText
                 color: root.errorText !== "" ? Theme.colors.danger
                                              : root.hasValue ? Theme.colors.textSecondary : Theme.colors.textMuted
                 font: Theme.text.bodySmall

@@ -77,6 +77,7 @@ Flickable {
                             Text {
                                 width: 120
                                 text: ruleRow.modelData.label
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: Theme.colors.textMuted
                                 font.family: Theme.fontFamily

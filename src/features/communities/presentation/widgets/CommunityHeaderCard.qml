@@ -102,6 +102,7 @@ AppCard {
             width: parent.width
             visible: root.note.text !== undefined
             text: root.note.text || ""
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: root.note.tone === "danger" ? Theme.colors.danger
                  : root.note.tone === "strong" ? Theme.colors.textPrimary : Theme.colors.textMuted

@@ -38,6 +38,7 @@ Rectangle {
             objectName: "tileDay"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.day
+            textFormat: Text.PlainText
             color: root.ink
             font.family: Theme.fontFamily
             font.pixelSize: 20
@@ -48,6 +49,7 @@ Rectangle {
             objectName: "tileMonth"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.month
+            textFormat: Text.PlainText
             color: root.ink
             font.family: Theme.fontFamily
             font.pixelSize: 11

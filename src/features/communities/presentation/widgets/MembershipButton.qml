@@ -81,6 +81,7 @@ Item {
                 objectName: "membershipPlateLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.view.label
+                textFormat: Text.PlainText
                 color: plate.soft ? Theme.colors.onAccentSoft : Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: root.compact ? 12 : 14

@@ -111,6 +111,7 @@ Rectangle {
                 Text {
                     objectName: "visibilityLabel"
                     text: root.visibilityLabel
+                    textFormat: Text.PlainText
                     color: Theme.colors.textMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: 13

@@ -73,6 +73,7 @@ KitButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
+            textFormat: Text.PlainText
             font: Theme.text.labelLarge
             color: root.selected ? Theme.colors.onAccentSoft : Theme.colors.textMuted
         }

@@ -88,6 +88,7 @@ Column {
         topPadding: 4
         visible: root.errorText !== ""
         text: root.errorText
+        textFormat: Text.PlainText
         color: Theme.colors.danger
         font: Theme.text.bodySmall
         wrapMode: Text.Wrap

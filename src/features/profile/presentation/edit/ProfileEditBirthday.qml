@@ -52,6 +52,7 @@ Column {
                 width: parent.width - 52
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.dayText
+                textFormat: Text.PlainText
                 color: root.hasDay ? Theme.colors.textPrimary : Theme.colors.textSecondary
                 font: Theme.text.bodyMedium
                 elide: Text.ElideRight
@@ -88,6 +89,7 @@ Column {
         topPadding: 4
         visible: root.errorText !== ""
         text: root.errorText
+        textFormat: Text.PlainText
         color: Theme.colors.danger
         font: Theme.text.bodySmall
         wrapMode: Text.Wrap

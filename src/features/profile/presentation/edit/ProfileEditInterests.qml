@@ -91,6 +91,7 @@ Column {
         width: root.width
         visible: root.errorText !== ""
         text: root.errorText
+        textFormat: Text.PlainText
         color: Theme.colors.danger
         font.family: Theme.fontFamily
         font.pixelSize: 12

@@ -76,6 +76,7 @@ Column {
                                 anchors.centerIn: parent
                                 visible: tile.modelData.count >= 0
                                 text: tile.modelData.count
+                                textFormat: Text.PlainText
                                 color: Theme.primary
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 18
@@ -94,6 +95,7 @@ Column {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.modelData.label
+                            textFormat: Text.PlainText
                             color: Theme.colors.textSecondary
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
@@ -218,6 +220,7 @@ Column {
 
                     Text {
                         text: parent.modelData.label
+                        textFormat: Text.PlainText
                         color: Theme.colors.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: 12

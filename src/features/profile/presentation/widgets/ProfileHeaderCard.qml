@@ -218,6 +218,7 @@ AppCard {
 
                         Text {
                             text: counter.modelData.count
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 16
                             font.weight: Font.Bold
@@ -227,6 +228,7 @@ AppCard {
                         Text {
                             anchors.baseline: parent.children[0].baseline
                             text: counter.modelData.label
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                             color: Theme.colors.textSecondary
