@@ -96,6 +96,7 @@ FocusScope {
                             objectName: "branchStack" + index
                             anchors.fill: parent
                             model: PageStacks.branch(index)
+                            pageBottomInset: root.shell ? root.shell.bottomInset : 0
                             visible: index === PageStacks.currentBranch
                             focus: visible
                         }

@@ -9,6 +9,11 @@ StackView {
     id: stack
 
     property PageStackModel model: null
+    // How much of the stack's bottom the floating bottom bar covers. Every
+    // page that declares a `bottomInset` follows it, so lists keep their
+    // last rows scrollable clear of the bar. (The stack view's own
+    // `bottomInset` places its background.)
+    property real pageBottomInset: 0
 
     focus: true
 
@@ -28,6 +33,8 @@ StackView {
         function onPushPage(url, properties, animated, key) {
             const screen = stack.push(url, properties, animated ? StackView.PushTransition : StackView.Immediate)
             stack.model.mark(screen, key)
+            if (screen && "bottomInset" in screen)
+                screen.bottomInset = Qt.binding(() => stack.pageBottomInset)
         }
     }
 

@@ -1,9 +1,14 @@
 // The application frame as a user meets it: the sections' pages are kept
 // while other pages cover them or another section is shown, back keys go
-// back, and nothing of one account is left for the next.
+// back, nothing of one account is left for the next, and on a narrow window
+// the sections' lists end clear of the floating bottom bar.
 #include "app/router/app_router.h"
 #include "core/utils/open_external.h"
 #include "core/widgets/dialogs.h"
+#include "support/fake_communities.h"
+#include "support/fake_messages.h"
+#include "support/fake_people.h"
+#include "support/fake_photos.h"
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>
@@ -23,6 +28,39 @@ Json anna()
 QQuickItem *topOf(QQuickItem *stack)
 {
     return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+// Where the lowest of the list's shown rows ends, in the window.
+qreal lastRowBottom(QQuickItem *list)
+{
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    qreal bottom = -1;
+    for (QQuickItem *row : content->childItems()) {
+        if (row->isVisible() && row->height() > 0)
+            bottom = qMax(bottom, row->mapToScene(QPointF(0, row->height())).y());
+    }
+    return bottom;
+}
+
+// Scrolls the list as far down as it goes, as a user would: to the end of
+// its content and its bottom margin, again while the rows measured on the
+// way and the pages this loads make the content longer.
+void scrollToEnd(QQuickItem *list)
+{
+    const auto content = [list] {
+        return QPair(list->property("count").toInt(), list->property("contentHeight").toReal());
+    };
+    // The user's first move lets go of the list's top.
+    list->setProperty("keepsTop", false);
+    for (int round = 0; round < 15; ++round) {
+        const auto before = content();
+        const qreal end = before.second + list->property("originY").toReal()
+                          + list->property("bottomMargin").toReal() - list->height();
+        list->setProperty("contentY", qMax(end, list->property("originY").toReal() - list->property("topMargin").toReal()));
+        QTest::qWait(200);
+        if (content() == before)
+            return;
+    }
 }
 
 } // namespace
@@ -346,6 +384,51 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/settings"));
         QVERIFY(router.pop());
         QTRY_VERIFY(postScreen && findVisibleItem(postScreen, QStringLiteral("postGone")));
+    }
+
+    // Below 900 px the bar floats over the bottom of the section shown:
+    // each section's list, scrolled to its end, shows its last row wholly
+    // above the bar.
+    void lastRowsEndAboveTheBottomBar_data()
+    {
+        QTest::addColumn<int>("branch");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("feed") << 0 << "postList";
+        QTest::newRow("friends") << 1 << "friendsList";
+        QTest::newRow("messages") << 2 << "conversationList";
+        QTest::newRow("notifications") << 3 << "notificationList";
+        QTest::newRow("profile") << 4 << "postList";
+    }
+    void lastRowsEndAboveTheBottomBar()
+    {
+        QFETCH(int, branch);
+        QFETCH(QString, list);
+        // The seeded account with her feed, inbox, people and notifications.
+        ScreenFixture f(Json{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}, {"is_email_verified", true}});
+        const ViewerOf viewer = annaBehind(QStringLiteral("token-1"));
+        installSeededInbox(f.service, QStringLiteral("token-1"));
+        installPeople(f.service, viewer);
+        installCommunities(f.service, viewer);
+        installPhotos(f.service, viewer);
+        f.harness->window().resize(720, 600);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        appRouter(f.container())->goBranch(branch);
+
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = topOf(findItem(f.screen, QStringLiteral("branchStack%1").arg(branch)))));
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findVisibleItem(page, list)));
+        QTRY_VERIFY(view->property("count").toInt() > 0);
+        scrollToEnd(view);
+        // Long enough to run under the bar unless it keeps clear of it.
+        QVERIFY(view->property("contentHeight").toReal() > view->height());
+
+        QQuickItem *bar = findVisibleItem(f.screen, QStringLiteral("homeBottomBar"));
+        QVERIFY(bar);
+        const qreal barTop = bar->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(lastRowBottom(view) <= barTop,
+                 qPrintable(QStringLiteral("last row ends at %1, the bar starts at %2").arg(lastRowBottom(view)).arg(barTop)));
     }
 
     void unknownLocationShowsTheErrorPage()

@@ -18,6 +18,8 @@ Item {
 
     // The list view of the scope shown.
     property PostListView feed: null
+    // What the home shell's floating bar covers at the bottom.
+    property real bottomInset: 0
 
     FeedPage {
         id: feedPage
@@ -76,6 +78,7 @@ Item {
             kind: "feed"
             arg: modelData
             inFeed: true
+            bottomInset: root.bottomInset
             emptyIcon: "news"
             emptyTitle: feedPage.emptyTitle
             emptySubtitle: feedPage.emptySubtitle

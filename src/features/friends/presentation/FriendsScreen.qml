@@ -17,6 +17,8 @@ FocusScope {
     property var username: undefined
     // The route's tab key: the segment the screen opens with.
     property string tab: ""
+    // What the home shell's floating bar covers at the bottom.
+    property real bottomInset: 0
 
     readonly property bool wide: Breakpoints.isWide(Window.window ? Window.window.width : width)
     readonly property Item header: tabHeader.visible ? tabHeader : appHeader
@@ -227,7 +229,7 @@ FocusScope {
         pages: page.list
         above: page.totalText !== "" ? root.totalLine : null
         replacement: page.listHidden ? root.hiddenState : null
-        bottomMargin: 24
+        bottomMargin: root.bottomInset + 24
         skeletonVariant: "person"
         skeletonCount: page.skeletonCount
         emptyIcon: page.emptyIcon

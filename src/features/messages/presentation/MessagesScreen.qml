@@ -16,6 +16,8 @@ FocusScope {
     // person's user name.
     property real conversationId: 0
     property string username: ""
+    // What the home shell's floating bar covers at the bottom.
+    property real bottomInset: 0
 
     readonly property bool wide: page.wide
 
@@ -133,6 +135,7 @@ FocusScope {
             height: parent.height - y
             visible: !page.searching
             pages: page.conversations
+            bottomMargin: root.bottomInset
             limitsWidth: false
             skeletonVariant: "person"
             skeletonCount: 8
@@ -215,6 +218,7 @@ FocusScope {
                 anchors.fill: parent
                 visible: page.searchView === MessagesPage.SearchResults
                 model: page.searchHits
+                bottomMargin: root.bottomInset
                 clip: true
 
                 // qmllint disable unqualified
