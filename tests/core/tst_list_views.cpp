@@ -265,6 +265,51 @@ private slots:
         QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
     }
 
+    // While the list stands at its top, views above the rows that grow push
+    // the rows down and the top stays in sight. Once the list is moved (here
+    // by a program, as a scroll bar or a jump moves it), a change above
+    // leaves the reader where they are instead of throwing them back to the
+    // top.
+    void pagedListViewKeepsItsTopUntilMoved_data()
+    {
+        QTest::addColumn<qreal>("scrolledTo");
+        QTest::newRow("never moved") << -1.0;
+        QTest::newRow("moved by a program") << 1000.0;
+    }
+
+    void pagedListViewKeepsItsTopUntilMoved()
+    {
+        QFETCH(qreal, scrolledTo);
+        Scene s("PagedListView { width: 400; height: 400; pages: model; topMargin: 16\n"
+                "  above: Rectangle { objectName: \"above\"; height: 50 }\n"
+                "  delegate: Text { required property var model\n"
+                "    objectName: \"row:\" + model.id; text: model.id; height: 40 } }");
+        QVERIFY(s.root);
+        s.model.refresh();
+        QList<PagedListModel::Row> page;
+        for (int id = 1; id <= 60; ++id)
+            page.append(PagedListModel::Row{id, {}});
+        QVERIFY(s.model.applyPage(1, page, false));
+        QTRY_VERIFY(findVisibleItem(s.root, QStringLiteral("row:1")));
+        const auto top = [&s] { return s.root->property("originY").toReal() - s.root->property("topMargin").toReal(); };
+        if (scrolledTo >= 0) {
+            // The rows laid out there move the top of the list.
+            s.root->setProperty("contentY", scrolledTo);
+            QTest::qWait(30);
+            QCOMPARE(s.root->property("contentY").toReal(), scrolledTo);
+        }
+
+        s.find(QStringLiteral("above"))->setHeight(150);
+        QTest::qWait(50);
+        if (scrolledTo < 0) {
+            QTRY_COMPARE(s.root->property("contentY").toReal(), top());
+            QCOMPARE(s.find(QStringLiteral("above"))->mapToItem(s.root, QPointF(0, 0)).y(), 16.0);
+        } else {
+            QCOMPARE(s.root->property("contentY").toReal(), scrolledTo);
+        }
+        QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
+    }
+
     // A conversation opens at its newest row, at the bottom; new rows keep
     // a reader at the bottom there and leave one reading above in place, and
     // older pages added above never move what is shown. Near the top the next

@@ -69,21 +69,31 @@ ListView {
             pages.scrolled(pagingDistance())
     }
 
-    // Until the user first moves the list, views above the rows that grow
-    // once their own data arrives (a card, a strip, a tray) push the rows
-    // down instead of scrolling the top out of sight.
+    // Until the list is first moved from its top, views above the rows that
+    // grow once their own data arrives (a card, a strip, a tray) push the
+    // rows down instead of scrolling the top out of sight. Any move counts:
+    // a flick, the wheel, a scroll bar or a program. (Rows laid out above
+    // a place scrolled to move the top too; holding it then would throw the
+    // reader back to the top.)
     property bool keepsTop: true
+    property bool holdingTop: false
 
     function holdTop() {
-        if (keepsTop && !moving)
-            contentY = originY - topMargin
+        if (!keepsTop || moving)
+            return
+        holdingTop = true
+        contentY = originY - topMargin
+        holdingTop = false
     }
 
     model: pages
     clip: true
     activeFocusOnTab: false
-    onContentYChanged: followPaging()
-    onMovementStarted: keepsTop = false
+    onContentYChanged: {
+        if (keepsTop && !holdingTop && Math.abs(contentY - (originY - topMargin)) > 0.5)
+            keepsTop = false
+        followPaging()
+    }
     onOriginYChanged: {
         if (keepsTop)
             topHold.restart()
