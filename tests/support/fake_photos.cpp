@@ -72,7 +72,7 @@ struct StoredPhoto {
     QString clubSlug;    // on a community's page; empty: on the author's
     qint64 albumId = 0;  // 0: in no album
     // Who reacted with what, newest first; accounts of the service as well.
-    QList<QPair<qint64, QString>> reactions;
+    Reactions reactions;
     qint64 createdMs = 0;
 };
 
@@ -87,16 +87,10 @@ struct StoredAlbum {
     qint64 createdAt = 0;
 };
 
-struct Account {
-    qint64 id = 0;
-    QString name;
-    QString username;
-};
-
 struct Store {
     QMap<qint64, StoredPhoto> photos;
     QMap<qint64, StoredAlbum> albums;
-    QMap<qint64, Account> accounts; // met as viewers
+    QMap<qint64, MediaAccount> accounts; // met as viewers
     QMap<qint64, qint64> avatars;   // owner id -> photo id
     QMap<qint64, QList<qint64>> bookmarks; // viewer id -> photo ids, newest first
     QMap<QString, QByteArray> files;       // below "/storage/photos/", by name
@@ -279,15 +273,6 @@ QList<StoredAlbum> albumsOf(const Store &all, qint64 ownerId)
     return out;
 }
 
-QString usernameOf(const Store &all, qint64 id)
-{
-    if (const auto account = all.accounts.constFind(id); account != all.accounts.cend())
-        return account->username;
-    if (const SeededPerson *p = seededPersonById(id))
-        return QString::fromUtf8(p->username);
-    return {};
-}
-
 Json userJson(const Store &all, qint64 id)
 {
     Json json;
@@ -343,64 +328,6 @@ Json ownerJson(Scope &s, const StoredPhoto &photo)
     return owner;
 }
 
-// Counts per emoji, the most chosen first (ties: the first chosen first).
-QList<QPair<QString, qint64>> countsOf(const StoredPhoto &photo)
-{
-    QList<QPair<QString, qint64>> counts;
-    for (auto it = photo.reactions.crbegin(); it != photo.reactions.crend(); ++it) {
-        auto found = std::find_if(counts.begin(), counts.end(), [&it](const auto &c) { return c.first == it->second; });
-        if (found != counts.end())
-            found->second += 1;
-        else
-            counts.append({it->second, 1});
-    }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-    return counts;
-}
-
-std::optional<QString> reactionOf(const StoredPhoto &photo, qint64 who)
-{
-    for (const auto &[id, emoji] : photo.reactions) {
-        if (id == who)
-            return emoji;
-    }
-    return std::nullopt;
-}
-
-Json reactionState(const StoredPhoto &photo, qint64 viewerId)
-{
-    Json summary = Json::array();
-    for (const auto &[emoji, count] : countsOf(photo)) {
-        if (summary.size() < 3)
-            summary.push_back(str(emoji));
-    }
-    const auto mine = reactionOf(photo, viewerId);
-    return Json{{"my_reaction", mine ? Json(str(*mine)) : Json()},
-                {"likes_count", photo.reactions.size()},
-                {"summary", summary}};
-}
-
-// Comments and replies of the photo's thread, however many pages it takes.
-qint64 commentsOf(Scope &s, qint64 photoId)
-{
-    if (!s.outside.thread)
-        return 0;
-    const QString path = QStringLiteral("/photos/%1/comments").arg(photoId);
-    qint64 total = 0;
-    for (int page = 1, last = 1; page <= last && page <= 100; ++page) {
-        const FakeResponse answer = s.outside.thread(asGet(s.r, path, QStringLiteral("page=%1").arg(page)));
-        if (answer.status != 200 || !answer.json)
-            break;
-        for (const Json &comment : answer.json->value("data", Json::array())) {
-            const Json replies = comment.value("replies", Json::array());
-            total += 1 + qint64(replies.is_array() ? replies.size() : 0);
-        }
-        const Json meta = answer.json->value("meta", Json::object());
-        last = meta.value("last_page", 1);
-    }
-    return total;
-}
-
 bool isBookmarked(const Store &all, qint64 viewerId, qint64 photoId)
 {
     return all.bookmarks.value(viewerId).contains(photoId);
@@ -414,9 +341,9 @@ bool isAvatar(const Store &all, const StoredPhoto &photo)
 Json photoJson(Scope &s, const StoredPhoto &photo, bool withNeighbours = false)
 {
     Json reactions = Json::array();
-    for (const auto &[emoji, count] : countsOf(photo))
+    for (const auto &[emoji, count] : reactionCounts(photo.reactions))
         reactions.push_back({{"emoji", str(emoji)}, {"count", count}});
-    const Json state = reactionState(photo, s.me());
+    const Json state = reactionState(photo.reactions, s.me());
     const bool own = photo.userId == s.me();
     Json json{{"id", photo.id},
               {"url", str(photo.url)},
@@ -427,7 +354,7 @@ Json photoJson(Scope &s, const StoredPhoto &photo, bool withNeighbours = false)
               {"user", userJson(s.all, photo.userId)},
               {"owner", ownerJson(s, photo)},
               {"likes_count", state["likes_count"]},
-              {"comments_count", commentsOf(s, photo.id)},
+              {"comments_count", threadSize(s.outside.thread, s.r, QStringLiteral("/photos/%1/comments").arg(photo.id))},
               {"my_reaction", state["my_reaction"]},
               {"reaction_summary", state["summary"]},
               {"reactions", reactions},
@@ -488,8 +415,7 @@ Json albumsJson(Scope &s, qint64 ownerId)
 
 Json metaOf(int page, qsizetype total)
 {
-    const int last = qMax(1, int((total + kPerPage - 1) / kPerPage));
-    return Json{{"current_page", page}, {"last_page", last}, {"per_page", kPerPage}, {"total", total}};
+    return pageMetaOf(page, total, kPerPage);
 }
 
 Json photoPage(Scope &s, const QList<qint64> &ids, int page)
@@ -559,7 +485,7 @@ struct Seeding {
 };
 
 // An account's own gallery, the same for every account.
-void seedOwn(Store &all, const Account &account)
+void seedOwn(Store &all, const MediaAccount &account)
 {
     Seeding seed{all};
     if (account.id > 0 && account.id < kBlockedAccounts) {
@@ -678,7 +604,7 @@ void drawSeededPictures()
 void meet(Store &all, const FeedViewer &viewer)
 {
     const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = Account{viewer.id, viewer.name, viewer.username};
+    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
     if (known)
         return;
     seedOwn(all, all.accounts[viewer.id]);
@@ -692,7 +618,7 @@ std::optional<FakeResponse> shutFromOwner(Scope &s, qint64 ownerId)
 {
     if (ownerId == s.me() || !s.outside.profile)
         return std::nullopt;
-    const QString username = usernameOf(s.all, ownerId);
+    const QString username = usernameAmong(s.all.accounts, ownerId);
     if (username.isEmpty())
         return std::nullopt;
     const FakeResponse answer = s.outside.profile(
@@ -720,34 +646,6 @@ std::optional<FakeResponse> shutFromClub(Scope &s, const QString &slug)
 std::optional<FakeResponse> shutFromPhoto(Scope &s, const StoredPhoto &photo)
 {
     return photo.clubSlug.isEmpty() ? shutFromOwner(s, photo.userId) : shutFromClub(s, photo.clubSlug);
-}
-
-struct Owner {
-    qint64 id = 0;
-    std::optional<FakeResponse> refused;
-};
-
-// Whose gallery a user name is, as the people fake sees it.
-Owner ownerNamed(Scope &s, const QString &username)
-{
-    if (!username.isEmpty() && username == s.viewer.username)
-        return {s.me(), std::nullopt};
-    if (s.outside.profile) {
-        const FakeResponse answer = s.outside.profile(
-            asGet(s.r, QStringLiteral("/users/") + QString::fromLatin1(QUrl::toPercentEncoding(username))));
-        if (answer.status >= 400)
-            return {0, answer};
-        const Json data = answer.json ? answer.json->value("data", Json::object()) : Json::object();
-        if (answer.status == 200 && data.is_object() && data.contains("id") && data["id"].is_number_integer())
-            return {data["id"].get<qint64>(), std::nullopt};
-    }
-    if (const SeededPerson *p = seededPersonByName(username))
-        return {p->id, std::nullopt};
-    for (const Account &account : std::as_const(s.all.accounts)) {
-        if (!username.isEmpty() && account.username == username)
-            return {account.id, std::nullopt};
-    }
-    return {0, refusal(404, "Пользователь не найден.")};
 }
 
 // ---- changes
@@ -930,7 +828,7 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
     // ---- albums
 
     on("GET", "/users/:username/albums", [](Scope &s) {
-        const Owner owner = ownerNamed(s, segment(s.r, 1));
+        const MediaOwner owner = ownerNamed(s, segment(s.r, 1));
         if (owner.refused)
             return *owner.refused;
         const Json data = albumsJson(s, owner.id);
@@ -1036,7 +934,7 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
     // ---- lists of photos
 
     on("GET", "/users/:username/photos", [](Scope &s) {
-        const Owner owner = ownerNamed(s, segment(s.r, 1));
+        const MediaOwner owner = ownerNamed(s, segment(s.r, 1));
         if (owner.refused)
             return *owner.refused;
         return FakeResponse::ok(photoPage(s, userPhotos(s.all, owner.id), pageAsked(s.r)));
@@ -1104,7 +1002,7 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
         std::optional<QString> emoji;
         if (body.contains("emoji") && body["emoji"].is_string())
             emoji = QString::fromStdString(body["emoji"].get<std::string>());
-        const std::optional<QString> mine = reactionOf(photo, s.me());
+        const std::optional<QString> mine = reactionOf(photo.reactions, s.me());
         // The service's toggle: no emoji flips the heart, the own emoji
         // takes the reaction back, another replaces it.
         const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(kHeart))
@@ -1112,7 +1010,7 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
         photo.reactions.removeIf([&s](const auto &reaction) { return reaction.first == s.me(); });
         if (next)
             photo.reactions.prepend({s.me(), *next});
-        return FakeResponse::ok(reactionState(photo, s.me()));
+        return FakeResponse::ok(reactionState(photo.reactions, s.me()));
     });
     onPhoto("GET", "/photos/:id/reactions", [](Scope &s, StoredPhoto &photo) {
         const int page = pageAsked(s.r);

@@ -34,36 +34,7 @@ constexpr int kClips = 6;
 
 const QString kHeart = QStringLiteral("\u2764\uFE0F");
 
-// ---- the clips: Motion-JPEG in an AVI container, written by hand
-
-void put32(QByteArray &out, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void put16(QByteArray &out, quint16 value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-// A chunk: its four-letter code, its size and its data, padded to an even
-// length.
-QByteArray chunk(const char *code, const QByteArray &data)
-{
-    QByteArray out(code, 4);
-    put32(out, quint32(data.size()));
-    out += data;
-    if (data.size() % 2)
-        out.append('\0');
-    return out;
-}
-
-QByteArray list(const char *type, const QByteArray &data)
-{
-    return chunk("LIST", QByteArray(type, 4) + data);
-}
+// ---- the clips: Motion-JPEG in an AVI container
 
 QImage frameOf(const QString &name, int index, int frames, int width, int height)
 {
@@ -153,24 +124,18 @@ struct StoredReel {
     qint64 duration = 2;
     qint64 views = 0;
     // Who reacted with what, newest first.
-    QList<QPair<qint64, QString>> reactions;
+    Reactions reactions;
     qint64 createdSecs = 0;
     // Seeded clips that never finish processing; uploads until this moment.
     bool stuck = false;
     qint64 processingUntil = 0;
 };
 
-struct Account {
-    qint64 id = 0;
-    QString name;
-    QString username;
-};
-
 struct Store {
     QMap<qint64, StoredReel> reels;
     // Uploaded files under "/storage/reels/", by name.
     QMap<QString, QByteArray> files;
-    QMap<qint64, Account> accounts;
+    QMap<qint64, MediaAccount> accounts;
     // Bookmarked reels per viewer, newest first.
     QMap<qint64, QList<qint64>> bookmarks;
     QList<qint64> markedBySeed;
@@ -203,15 +168,6 @@ bool processing(const StoredReel &reel)
     return reel.stuck || reel.processingUntil > nowSecs();
 }
 
-QString usernameOf(const Store &all, qint64 id)
-{
-    if (const auto account = all.accounts.constFind(id); account != all.accounts.cend())
-        return account->username;
-    if (const SeededPerson *p = seededPersonById(id))
-        return QString::fromUtf8(p->username);
-    return {};
-}
-
 Json userJson(const Store &all, qint64 id)
 {
     if (const auto account = all.accounts.constFind(id); account != all.accounts.cend()) {
@@ -237,7 +193,7 @@ std::optional<FakeResponse> shutFrom(Scope &s, qint64 ownerId)
     if (const auto seen = s.shut.constFind(ownerId); seen != s.shut.cend())
         return *seen;
     std::optional<FakeResponse> refused;
-    const QString username = usernameOf(s.all, ownerId);
+    const QString username = usernameAmong(s.all.accounts, ownerId);
     if (!username.isEmpty()) {
         const FakeResponse answer = s.outside.profile(
             asGet(s.r, QStringLiteral("/users/") + QString::fromLatin1(QUrl::toPercentEncoding(username))));
@@ -248,73 +204,12 @@ std::optional<FakeResponse> shutFrom(Scope &s, qint64 ownerId)
     return refused;
 }
 
-QList<QPair<QString, qint64>> countsOf(const StoredReel &reel)
-{
-    QList<QPair<QString, qint64>> counts;
-    for (auto it = reel.reactions.crbegin(); it != reel.reactions.crend(); ++it) {
-        auto found = std::find_if(counts.begin(), counts.end(), [&it](const auto &c) { return c.first == it->second; });
-        if (found != counts.end())
-            found->second += 1;
-        else
-            counts.append({it->second, 1});
-    }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-    return counts;
-}
-
-std::optional<QString> reactionOf(const StoredReel &reel, qint64 who)
-{
-    for (const auto &[id, emoji] : reel.reactions) {
-        if (id == who)
-            return emoji;
-    }
-    return std::nullopt;
-}
-
-Json summaryOf(const StoredReel &reel)
-{
-    Json summary = Json::array();
-    for (const auto &[emoji, count] : countsOf(reel)) {
-        if (summary.size() < 3)
-            summary.push_back(str(emoji));
-    }
-    return summary;
-}
-
-Json reactionState(const StoredReel &reel, qint64 viewerId)
-{
-    const auto mine = reactionOf(reel, viewerId);
-    return Json{{"my_reaction", mine ? Json(str(*mine)) : Json()},
-                {"likes_count", reel.reactions.size()},
-                {"summary", summaryOf(reel)}};
-}
-
-// Comments and replies of the reel's thread, however many pages it takes.
-qint64 commentsOf(Scope &s, qint64 reelId)
-{
-    if (!s.outside.thread)
-        return 0;
-    const QString path = QStringLiteral("/reels/%1/comments").arg(reelId);
-    qint64 total = 0;
-    for (int page = 1, last = 1; page <= last && page <= 100; ++page) {
-        const FakeResponse answer = s.outside.thread(asGet(s.r, path, QStringLiteral("page=%1").arg(page)));
-        if (answer.status != 200 || !answer.json)
-            break;
-        for (const Json &comment : answer.json->value("data", Json::array())) {
-            const Json replies = comment.value("replies", Json::array());
-            total += 1 + qint64(replies.is_array() ? replies.size() : 0);
-        }
-        last = answer.json->value("meta", Json::object()).value("last_page", 1);
-    }
-    return total;
-}
-
 Json reelJson(Scope &s, const StoredReel &reel)
 {
     Json reactions = Json::array();
-    for (const auto &[emoji, count] : countsOf(reel))
+    for (const auto &[emoji, count] : reactionCounts(reel.reactions))
         reactions.push_back({{"emoji", str(emoji)}, {"count", count}});
-    const auto mine = reactionOf(reel, s.me());
+    const auto mine = reactionOf(reel.reactions, s.me());
     const bool inProcessing = processing(reel);
     return Json{{"id", reel.id},
                 {"video_url", reel.video.isEmpty() ? Json() : Json(str(QStringLiteral("/storage/reels/") + reel.video))},
@@ -325,10 +220,10 @@ Json reelJson(Scope &s, const StoredReel &reel)
                 {"status", inProcessing ? "processing" : "ready"},
                 {"user", userJson(s.all, reel.ownerId)},
                 {"likes_count", reel.reactions.size()},
-                {"comments_count", commentsOf(s, reel.id)},
+                {"comments_count", threadSize(s.outside.thread, s.r, QStringLiteral("/reels/%1/comments").arg(reel.id))},
                 {"views_count", reel.views},
                 {"my_reaction", mine ? Json(str(*mine)) : Json()},
-                {"reaction_summary", summaryOf(reel)},
+                {"reaction_summary", reactionSummary(reel.reactions)},
                 {"reactions", reactions},
                 {"is_bookmarked", s.all.bookmarks.value(s.me()).contains(reel.id)},
                 {"created_at", str(when(reel.createdSecs))},
@@ -337,8 +232,7 @@ Json reelJson(Scope &s, const StoredReel &reel)
 
 Json metaOf(int page, qsizetype total)
 {
-    const int last = qMax(1, int((total + kPerPage - 1) / kPerPage));
-    return Json{{"current_page", page}, {"last_page", last}, {"per_page", kPerPage}, {"total", total}};
+    return pageMetaOf(page, total, kPerPage);
 }
 
 Json reelPage(Scope &s, const QList<qint64> &ids, int page)
@@ -426,7 +320,7 @@ void seedAround(Store &all)
     all.markedBySeed = {3, 6};
 }
 
-void seedOwn(Store &all, const Account &account)
+void seedOwn(Store &all, const MediaAccount &account)
 {
     const qint64 first = all.nextId;
     all.nextId += 3;
@@ -439,39 +333,11 @@ void seedOwn(Store &all, const Account &account)
 void meet(Store &all, const FeedViewer &viewer)
 {
     const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = Account{viewer.id, viewer.name, viewer.username};
+    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
     if (known)
         return;
     seedOwn(all, all.accounts[viewer.id]);
     all.bookmarks[viewer.id] = all.markedBySeed;
-}
-
-// Whose clips a user name names, as the people fake sees it.
-struct Owner {
-    qint64 id = 0;
-    std::optional<FakeResponse> refused;
-};
-
-Owner ownerNamed(Scope &s, const QString &username)
-{
-    if (!username.isEmpty() && username == s.viewer.username)
-        return {s.me(), std::nullopt};
-    if (s.outside.profile) {
-        const FakeResponse answer = s.outside.profile(
-            asGet(s.r, QStringLiteral("/users/") + QString::fromLatin1(QUrl::toPercentEncoding(username))));
-        if (answer.status >= 400)
-            return {0, answer};
-        const Json data = answer.json ? answer.json->value("data", Json::object()) : Json::object();
-        if (answer.status == 200 && data.is_object() && data.contains("id") && data["id"].is_number_integer())
-            return {data["id"].get<qint64>(), std::nullopt};
-    }
-    if (const SeededPerson *p = seededPersonByName(username))
-        return {p->id, std::nullopt};
-    for (const Account &account : std::as_const(s.all.accounts)) {
-        if (!username.isEmpty() && account.username == username)
-            return {account.id, std::nullopt};
-    }
-    return {0, refusal(404, "Пользователь не найден.")};
 }
 
 QString suffixOfName(const QString &fileName)
@@ -480,28 +346,12 @@ QString suffixOfName(const QString &fileName)
     return fileName.contains(QLatin1Char('.')) ? suffix : QString();
 }
 
-QByteArray contentTypeOf(const QString &fileName)
-{
-    const QString suffix = suffixOfName(fileName);
-    if (suffix == QLatin1String("avi"))
-        return "video/x-msvideo";
-    if (suffix == QLatin1String("mp4"))
-        return "video/mp4";
-    if (suffix == QLatin1String("webm"))
-        return "video/webm";
-    if (suffix == QLatin1String("mov"))
-        return "video/quicktime";
-    if (suffix == QLatin1String("jpg"))
-        return "image/jpeg";
-    return "application/octet-stream";
-}
-
 // A file, or the part of it a "Range: bytes=a-b" header asks for, so that
 // a player may seek (and loop) by asking again.
 FakeResponse fileAnswer(const QByteArray &bytes, const QString &name, const LoggedRequest &r)
 {
     FakeResponse answer;
-    answer.contentType = contentTypeOf(name);
+    answer.contentType = contentTypeOfName(name);
     answer.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
     const QByteArray range = r.header("Range");
     if (!range.startsWith("bytes=")) {
@@ -533,70 +383,9 @@ FakeResponse fileAnswer(const QByteArray &bytes, const QString &name, const Logg
 QByteArray seededClip(const QString &name, int frames, int fps, int width, int height)
 {
     QList<QByteArray> pictures;
-    quint32 largest = 0;
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames; ++i)
         pictures.append(jpeg(frameOf(name, i, frames, width, height)));
-        largest = qMax(largest, quint32(pictures.last().size()));
-    }
-
-    QByteArray movi("movi", 4);
-    QByteArray index;
-    for (const QByteArray &picture : pictures) {
-        // Offsets count from the "movi" code.
-        put32(index, 0x63643030); // "00dc"
-        put32(index, 0x10);       // a key frame
-        put32(index, quint32(movi.size()));
-        put32(index, quint32(picture.size()));
-        movi += chunk("00dc", picture);
-    }
-
-    QByteArray avih;
-    put32(avih, quint32(1000000 / fps)); // microseconds a frame
-    put32(avih, largest * quint32(fps));
-    put32(avih, 0);
-    put32(avih, 0x10); // has an index
-    put32(avih, quint32(frames));
-    put32(avih, 0);
-    put32(avih, 1); // streams
-    put32(avih, largest);
-    put32(avih, quint32(width));
-    put32(avih, quint32(height));
-    for (int i = 0; i < 4; ++i)
-        put32(avih, 0);
-
-    QByteArray strh("vidsMJPG", 8);
-    put32(strh, 0);
-    put16(strh, 0);
-    put16(strh, 0);
-    put32(strh, 0);
-    put32(strh, 1);            // scale
-    put32(strh, quint32(fps)); // rate
-    put32(strh, 0);
-    put32(strh, quint32(frames));
-    put32(strh, largest);
-    put32(strh, 0xFFFFFFFF); // quality: the default
-    put32(strh, 0);
-    put16(strh, 0);
-    put16(strh, 0);
-    put16(strh, quint16(width));
-    put16(strh, quint16(height));
-
-    QByteArray strf;
-    put32(strf, 40);
-    put32(strf, quint32(width));
-    put32(strf, quint32(height));
-    put16(strf, 1);
-    put16(strf, 24);
-    strf += QByteArray("MJPG", 4);
-    put32(strf, quint32(width * height * 3));
-    for (int i = 0; i < 4; ++i)
-        put32(strf, 0);
-
-    const QByteArray header = list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
-    const QByteArray body = QByteArray("AVI ", 4) + header + list("movi", movi.mid(4)) + chunk("idx1", index);
-    QByteArray out("RIFF", 4);
-    put32(out, quint32(body.size()));
-    return out + body;
+    return motionJpegAvi(pictures, fps, width, height);
 }
 
 QByteArray seededPoster(const QString &name, int width, int height)
@@ -647,7 +436,7 @@ void installReels(FakeService &service, ViewerOf viewerOf)
         return FakeResponse::ok(reelPage(s, ids, pageAsked(s.r)));
     });
     on("GET", "/users/:username/reels", [](Scope &s) {
-        const Owner owner = ownerNamed(s, segment(s.r, 1));
+        const MediaOwner owner = ownerNamed(s, segment(s.r, 1));
         if (owner.refused)
             return *owner.refused;
         const QList<qint64> ids = newestFirst(s, [&owner](const StoredReel &reel) { return reel.ownerId == owner.id; });
@@ -715,7 +504,7 @@ void installReels(FakeService &service, ViewerOf viewerOf)
         std::optional<QString> emoji;
         if (body.contains("emoji") && body["emoji"].is_string())
             emoji = QString::fromStdString(body["emoji"].get<std::string>());
-        const std::optional<QString> mine = reactionOf(reel, s.me());
+        const std::optional<QString> mine = reactionOf(reel.reactions, s.me());
         // The service's toggle: no emoji flips the heart, the own emoji
         // takes the reaction back, another replaces it.
         const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(kHeart))
@@ -723,7 +512,7 @@ void installReels(FakeService &service, ViewerOf viewerOf)
         reel.reactions.removeIf([&s](const auto &reaction) { return reaction.first == s.me(); });
         if (next)
             reel.reactions.prepend({s.me(), *next});
-        return FakeResponse::ok(reactionState(reel, s.me()));
+        return FakeResponse::ok(reactionState(reel.reactions, s.me()));
     });
     onReel("GET", "/reels/:id/reactions", [](Scope &s, StoredReel &reel) {
         const int page = pageAsked(s.r);

@@ -134,27 +134,6 @@ QString storedFile(Store &store, const QString &name, const QByteArray &bytes)
     return QStringLiteral("/storage/stories/") + name;
 }
 
-QString contentTypeOf(const QString &name)
-{
-    if (name.endsWith(QLatin1String(".png")))
-        return QStringLiteral("image/png");
-    if (name.endsWith(QLatin1String(".jpg")) || name.endsWith(QLatin1String(".jpeg")))
-        return QStringLiteral("image/jpeg");
-    if (name.endsWith(QLatin1String(".gif")))
-        return QStringLiteral("image/gif");
-    if (name.endsWith(QLatin1String(".webp")))
-        return QStringLiteral("image/webp");
-    if (name.endsWith(QLatin1String(".avi")))
-        return QStringLiteral("video/x-msvideo");
-    if (name.endsWith(QLatin1String(".webm")))
-        return QStringLiteral("video/webm");
-    if (name.endsWith(QLatin1String(".mp4")) || name.endsWith(QLatin1String(".m4v")))
-        return QStringLiteral("video/mp4");
-    if (name.endsWith(QLatin1String(".mov")))
-        return QStringLiteral("video/quicktime");
-    return QStringLiteral("application/octet-stream");
-}
-
 // The suffix a kept upload is served under: the sent name's, when it has a
 // plain one.
 QString suffixOf(const QString &fileName, const QString &fallback)
@@ -424,37 +403,7 @@ Json groupsJson(const Store &store, qint64 viewer)
 
 Json pageMeta(qint64 page, qint64 total)
 {
-    const qint64 last = std::max<qint64>(1, (total + kPerPage - 1) / kPerPage);
-    return Json{{"current_page", page}, {"last_page", last}, {"per_page", kPerPage}, {"total", total}};
-}
-
-// ---- the little-endian pieces of an AVI file
-
-void putU32(QByteArray &out, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void putU16(QByteArray &out, quint16 value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-QByteArray chunk(const char *fourcc, const QByteArray &data)
-{
-    QByteArray out(fourcc, 4);
-    putU32(out, quint32(data.size()));
-    out.append(data);
-    if (data.size() % 2)
-        out.append('\0');
-    return out;
-}
-
-QByteArray list(const char *type, const QByteArray &data)
-{
-    return chunk("LIST", QByteArray(type, 4) + data);
+    return pageMetaOf(page, total, kPerPage);
 }
 
 QByteArray videoFrame(int index, int frames, int width, int height)
@@ -491,67 +440,10 @@ QByteArray seededVideo(int seconds)
     constexpr int width = 360;
     constexpr int height = 640;
     const int frames = std::max(1, seconds * fps);
-
-    QByteArray movi("movi", 4);
-    QByteArray index;
-    quint32 largest = 0;
-    for (int i = 0; i < frames; ++i) {
-        const QByteArray jpeg = videoFrame(i, frames, width, height);
-        // Offsets count from the "movi" mark.
-        const quint32 offset = quint32(movi.size());
-        movi.append(chunk("00dc", jpeg));
-        index.append("00dc", 4);
-        putU32(index, 0x10); // a key frame
-        putU32(index, offset);
-        putU32(index, quint32(jpeg.size()));
-        largest = std::max(largest, quint32(jpeg.size()));
-    }
-
-    QByteArray avih;
-    putU32(avih, 1000000 / fps); // microseconds per frame
-    putU32(avih, largest * fps);
-    putU32(avih, 0);
-    putU32(avih, 0x10); // has an index
-    putU32(avih, quint32(frames));
-    putU32(avih, 0);
-    putU32(avih, 1); // one stream
-    putU32(avih, largest);
-    putU32(avih, width);
-    putU32(avih, height);
-    for (int i = 0; i < 4; ++i)
-        putU32(avih, 0);
-
-    QByteArray strh("vidsMJPG", 8);
-    putU32(strh, 0); // flags
-    putU16(strh, 0); // priority
-    putU16(strh, 0); // language
-    putU32(strh, 0); // initial frames
-    putU32(strh, 1); // scale
-    putU32(strh, fps); // rate
-    putU32(strh, 0); // start
-    putU32(strh, quint32(frames));
-    putU32(strh, largest);
-    putU32(strh, 0xFFFFFFFF); // quality: default
-    putU32(strh, 0); // sample size
-    putU16(strh, 0);
-    putU16(strh, 0);
-    putU16(strh, width);
-    putU16(strh, height);
-
-    QByteArray strf;
-    putU32(strf, 40);
-    putU32(strf, width);
-    putU32(strf, height);
-    putU16(strf, 1);
-    putU16(strf, 24);
-    strf.append("MJPG", 4);
-    putU32(strf, width * height * 3);
-    for (int i = 0; i < 4; ++i)
-        putU32(strf, 0);
-
-    const QByteArray hdrl = list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
-    const QByteArray body = QByteArray("AVI ", 4) + hdrl + chunk("LIST", movi) + chunk("idx1", index);
-    return chunk("RIFF", body);
+    QList<QByteArray> pictures;
+    for (int i = 0; i < frames; ++i)
+        pictures.append(videoFrame(i, frames, width, height));
+    return motionJpegAvi(pictures, fps, width, height);
 }
 
 void installStories(FakeService &service, ViewerOf viewerOf)
@@ -731,7 +623,7 @@ void installStories(FakeService &service, ViewerOf viewerOf)
             return FakeResponse::withStatus(404);
         FakeResponse answer;
         answer.raw = *found;
-        answer.contentType = contentTypeOf(name).toLatin1();
+        answer.contentType = contentTypeOfName(name);
         return answer;
     });
 }

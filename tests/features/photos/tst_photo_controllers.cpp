@@ -8,8 +8,6 @@
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "features/photos/application/albums_controller.h"
 #include "features/photos/application/photo_controller.h"
 #include "features/photos/application/photo_list_controller.h"
@@ -17,6 +15,7 @@
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/test_support.h"
 
 #include <QPointer>
@@ -39,9 +38,7 @@ Json photoJson(qint64 id, const Json &extra = Json::object())
                {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
                {"reaction_summary", Json::array({"👍"})},
                {"is_bookmarked", false}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        photo[it.key()] = it.value();
-    return photo;
+    return withKeys(std::move(photo), extra);
 }
 
 Json photosJson(const QList<qint64> &ids)
@@ -52,50 +49,22 @@ Json photosJson(const QList<qint64> &ids)
     return data;
 }
 
-Json metaJson(int current, int last, int total = 40)
-{
-    return Json{{"current_page", current}, {"last_page", last}, {"per_page", 2}, {"total", total}};
-}
-
 Json albumJson(qint64 id, const Json &extra = Json::object())
 {
     Json album{{"id", id},
                {"title", "Альбом " + std::to_string(id)},
                {"photos_count", 3},
                {"can", {{"update", true}, {"rename", true}, {"delete", true}}}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        album[it.key()] = it.value();
-    return album;
+    return withKeys(std::move(album), extra);
 }
 
 // Pages of a photo list with these ids, page 1 first.
 Handler pages(const QList<QList<qint64>> &ids, int delayedPage = 0, int delayMs = 0)
 {
-    return [ids, delayedPage, delayMs](const LoggedRequest &request) {
-        const int page = request.queryValue("page").toInt();
-        FakeResponse answer =
-            FakeResponse::ok(Json{{"data", photosJson(ids.value(page - 1))}, {"meta", metaJson(page, int(ids.size()))}});
-        if (page == delayedPage)
-            answer.delayMs = delayMs;
-        return answer;
-    };
+    return listPages(ids, [](qint64 id) { return photoJson(id); }, delayedPage, delayMs);
 }
 
-struct Fixture {
-    FakeService service;
-    std::unique_ptr<ProviderContainer> container;
-
-    Fixture()
-    {
-        noProxy();
-        service.makeCurrent();
-        container = std::make_unique<ProviderContainer>();
-        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        container->overrideWith(tokenStorageProvider, std::move(tokens));
-    }
-    ~Fixture() { endRequests(*container); }
-
+struct Fixture : ContainerFixture {
     Handle<PhotoListController> list(const PhotoSource &source) { return container->acquire(photoListProvider, source); }
     Handle<PhotoController> photo(qint64 id) { return container->acquire(photoProvider, id); }
     Handle<AlbumsController> albums(const QString &username) { return container->acquire(albumsProvider, username); }
@@ -108,7 +77,7 @@ struct Fixture {
         if (coverChosen)
             album["cover_photo_id"] = 77;
         service.on("GET", "/albums/4",
-                   FakeResponse::ok(Json{{"data", album}, {"photos", photosJson(ids)}, {"meta", metaJson(1, 1, count)}}));
+                   FakeResponse::ok(Json{{"data", album}, {"photos", photosJson(ids)}, {"meta", listMeta(1, 1, count)}}));
         auto opened = list(PhotoSource::album(4));
         if (!QTest::qWaitFor([&] { return idle(*opened); }, 5000))
             QTest::qFail("the album's first page never came", __FILE__, __LINE__);
@@ -221,7 +190,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("ids");
         QTest::addColumn<QString>("album");
-        const Json meta = metaJson(1, 3, 30);
+        const Json meta = listMeta(1, 3, 30);
         QTest::newRow("album: the album with its photos")
             << "album" << "/albums/4"
             << QByteArray::fromStdString(
@@ -370,7 +339,7 @@ private slots:
         f.service.on("GET", route,
                      FakeResponse::ok(Json{{"data", kind == "album" ? albumJson(4) : photosJson({1, 2})},
                                            {"photos", photosJson({1, 2})},
-                                           {"meta", metaJson(1, 1)}}));
+                                           {"meta", listMeta(1, 1)}}));
         list->load();
         QTRY_VERIFY(Fixture::idle(*list));
         QVERIFY(!list->state().error);

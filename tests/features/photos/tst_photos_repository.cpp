@@ -47,13 +47,7 @@ struct Route {
     QString path;
 };
 
-using Call = std::function<QCoro::Task<void>(PhotosRepository &)>;
-
-template<class Work>
-QCoro::Task<void> ignoreResult(Work task)
-{
-    co_await std::move(task);
-}
+using Call = RepositoryCall<PhotosRepository>;
 
 // Every call by name, on album 4, photo 9, the user "anna" and the
 // community "walks" unless its name says otherwise.

@@ -6,8 +6,6 @@
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "features/reels/application/reel_list_controller.h"
 #include "features/reels/data/reels_repository.h"
 #include "posts/application/comment_count_bumps.h"
@@ -34,35 +32,13 @@ Json reelJson(qint64 id, const Json &extra = Json::object())
               {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
               {"reaction_summary", Json::array({"👍"})},
               {"is_bookmarked", false}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        reel[it.key()] = it.value();
-    return reel;
-}
-
-Json reelsJson(const QList<qint64> &ids)
-{
-    Json data = Json::array();
-    for (qint64 id : ids)
-        data.push_back(reelJson(id));
-    return data;
-}
-
-Json metaJson(int current, int last, int total = 40)
-{
-    return Json{{"current_page", current}, {"last_page", last}, {"per_page", 2}, {"total", total}};
+    return withKeys(std::move(reel), extra);
 }
 
 // Pages of a reel list with these ids, page 1 first.
 Handler pages(const QList<QList<qint64>> &ids, int delayedPage = 0, int delayMs = 0)
 {
-    return [ids, delayedPage, delayMs](const LoggedRequest &request) {
-        const int page = request.queryValue("page").toInt();
-        FakeResponse answer =
-            FakeResponse::ok(Json{{"data", reelsJson(ids.value(page - 1))}, {"meta", metaJson(page, int(ids.size()))}});
-        if (page == delayedPage)
-            answer.delayMs = delayMs;
-        return answer;
-    };
+    return listPages(ids, [](qint64 id) { return reelJson(id); }, delayedPage, delayMs);
 }
 
 // Bookmark entries of these reels.
@@ -71,24 +47,10 @@ Json bookmarksJson(const QList<qint64> &ids)
     Json data = Json::array();
     for (qint64 id : ids)
         data.push_back({{"id", id * 10}, {"type", "reel"}, {"reel", reelJson(id, {{"is_bookmarked", true}})}});
-    return Json{{"data", data}, {"meta", metaJson(1, 1, ids.size())}};
+    return Json{{"data", data}, {"meta", listMeta(1, 1, ids.size())}};
 }
 
-struct Fixture {
-    FakeService service;
-    std::unique_ptr<ProviderContainer> container;
-
-    Fixture()
-    {
-        noProxy();
-        service.makeCurrent();
-        container = std::make_unique<ProviderContainer>();
-        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        container->overrideWith(tokenStorageProvider, std::move(tokens));
-    }
-    ~Fixture() { endRequests(*container); }
-
+struct Fixture : ContainerFixture {
     Handle<ReelListController> list(const ReelSource &source) { return container->acquire(reelListProvider, source); }
 
     // The list of that source, with its first page in.
@@ -328,7 +290,7 @@ private slots:
     void emptyListIsEmpty()
     {
         Fixture f;
-        f.service.on("GET", "/bookmarks", FakeResponse::ok(Json{{"data", Json::array()}, {"meta", metaJson(1, 1, 0)}}));
+        f.service.on("GET", "/bookmarks", FakeResponse::ok(Json{{"data", Json::array()}, {"meta", listMeta(1, 1, 0)}}));
         const auto list = f.loaded(ReelSource::bookmarks());
         QVERIFY(list->state().isEmpty());
         QVERIFY(!list->state().hasMore());
@@ -530,10 +492,10 @@ private slots:
         QFETCH(qint64, count);
         Fixture f;
         const Json page{{"data", Json::array({reelJson(1, {{"comments_count", start}}), reelJson(2)})},
-                        {"meta", metaJson(1, 1)}};
+                        {"meta", listMeta(1, 1)}};
         f.service.on("GET", "/reels", FakeResponse::ok(page));
         f.service.on("GET", "/bookmarks", FakeResponse::ok(Json{{"data", Json::array({{{"reel", reelJson(1, {{"comments_count", start}})}}})},
-                                                                {"meta", metaJson(1, 1)}}));
+                                                                {"meta", listMeta(1, 1)}}));
         const auto feed = f.loaded(ReelSource::feed());
         const auto marks = f.loaded(ReelSource::bookmarks());
         auto &bumps = f.container->read(commentCountBumpsProvider);

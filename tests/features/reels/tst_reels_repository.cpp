@@ -31,13 +31,7 @@ Json reelJson(qint64 id)
 }
 
 using Fixture = RepositoryFixture<ReelsRepository>;
-using Call = std::function<QCoro::Task<void>(ReelsRepository &)>;
-
-template<class Work>
-QCoro::Task<void> ignoreResult(Work task)
-{
-    co_await std::move(task);
-}
+using Call = RepositoryCall<ReelsRepository>;
 
 // Every call by name, on reel 42 and the user "anna" unless its name says
 // otherwise.

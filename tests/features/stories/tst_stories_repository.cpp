@@ -20,13 +20,7 @@ using namespace pelm::testing;
 namespace {
 
 using Fixture = RepositoryFixture<StoriesRepository>;
-using Call = std::function<QCoro::Task<void>(StoriesRepository &)>;
-
-template<class Work>
-QCoro::Task<void> ignoreResult(Work task)
-{
-    co_await std::move(task);
-}
+using Call = RepositoryCall<StoriesRepository>;
 
 const Json storyAnswer{{"data", {{"id", 9}, {"type", "text"}, {"text", "Привет"}, {"background", "ocean"}}}};
 
@@ -44,15 +38,6 @@ const QHash<QString, Call> &calls()
         {"delete", [](StoriesRepository &r) { return ignoreResult(r.deleteStory(9)); }},
     };
     return all;
-}
-
-QString parts(const LoggedRequest &request)
-{
-    QStringList out;
-    for (const MultipartPart &part : request.parts)
-        out << (part.fileName.isEmpty() ? part.name + QLatin1Char('=') + QString::fromUtf8(part.data)
-                                        : part.name + QLatin1Char('<') + part.fileName);
-    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -152,7 +137,7 @@ private slots:
         QCOMPARE(story.id, 9);
         QCOMPARE(story.background, std::optional<QString>(QStringLiteral("ocean")));
         const LoggedRequest sent = *f.service.last("POST", "/stories");
-        QCOMPARE(parts(sent), expected);
+        QCOMPARE(partsOf(sent), expected);
         for (const MultipartPart &part : sent.parts) {
             if (part.name == QLatin1String("image"))
                 QCOMPARE(part.data, picture);

@@ -7,6 +7,7 @@
 #include "features/stories/application/stories_controller.h"
 #include "features/stories/presentation/story_create_page.h"
 #include "support/fake_feed.h"
+#include "support/repository_fixture.h"
 #include "support/screen_fixture.h"
 
 #include <QSignalSpy>
@@ -32,13 +33,7 @@ Json storyAnswer(qint64 id, const char *type)
 QString sentParts(const FakeService &service)
 {
     const auto sent = service.last("POST", "/stories");
-    if (!sent)
-        return QStringLiteral("-");
-    QStringList out;
-    for (const MultipartPart &part : sent->parts)
-        out << (part.fileName.isEmpty() ? part.name + QLatin1Char('=') + QString::fromUtf8(part.data)
-                                        : part.name + QLatin1Char('<') + part.fileName);
-    return out.join(QLatin1Char(' '));
+    return sent ? partsOf(*sent) : QStringLiteral("-");
 }
 
 struct Composer {
