@@ -18,6 +18,32 @@
 
 namespace pelm::testing {
 
+// Built with AddressSanitizer (scripts/test --sanitize): it keeps books on
+// every allocation and slows every call, so a figure measured on the process
+// (a memory peak, the pace of a real clip) says nothing about the code.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool underAddressSanitizer = true;
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
+
+// How long a test waits for the media backend to open a clip or give up on
+// one: the sanitizer slows it several times over.
+inline constexpr int mediaWaitMs = underAddressSanitizer ? 60000 : 15000;
+
+// Skips the rest of a test whose figure the sanitizer distorts, saying why.
+#define PELM_SKIP_UNDER_ASAN(why)                                                                                   \
+    do {                                                                                                             \
+        if (::pelm::testing::underAddressSanitizer)                                                                  \
+            QSKIP("under AddressSanitizer: " why);                                                                   \
+    } while (false)
+
 // Tests talk to 127.0.0.1 only; a proxy from the environment must not interfere.
 inline void noProxy()
 {

@@ -67,7 +67,7 @@ private slots:
         audio.setVolume(0);
         player.setAudioOutput(&audio);
         player.setSource(QUrl::fromLocalFile(path));
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia, mediaWaitMs);
         QVERIFY(qAbs(player.duration() - 2000) <= 100);
         QVERIFY(player.hasVideo());
     }

@@ -283,6 +283,7 @@ private slots:
         QVERIFY(sink.head().startsWith("POST /api/v1/reels "));
         QVERIFY(sink.bodyBytes() > kVideo);
         QVERIFY(reports > 0);
+        PELM_SKIP_UNDER_ASAN("its shadow memory and bookkeeping add tens of megabytes to the peak");
         // A copy of the video in memory would add 200 MB to the peak.
         QVERIFY2(peak - before < 48 * 1024, qPrintable(QStringLiteral("the peak grew by %1 kB").arg(peak - before)));
     }

@@ -209,7 +209,8 @@ private slots:
             return true;
         });
         QVERIFY(f.openPlayer());
-        QTRY_VERIFY_WITH_TIMEOUT(f.inSlide(1, "reelUnavailable") && f.inSlide(1, "reelUnavailable")->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.inSlide(1, "reelUnavailable") && f.inSlide(1, "reelUnavailable")->isVisible(),
+                                 mediaWaitMs);
         QCOMPARE(f.inSlide(1, "reelUnavailableText")->property("text").toString(), QStringLiteral("Видео здесь не воспроизвести"));
         QVERIFY(f.inSlide(1, "reelOpenInBrowser")->isVisible());
         QVERIFY(QMetaObject::invokeMethod(f.inSlide(1, "reelOpenInBrowser"), "clicked"));
@@ -505,6 +506,7 @@ private slots:
     // delay.
     void onlyTheCurrentAndTheNextHoldPlayers()
     {
+        PELM_SKIP_UNDER_ASAN("real clips decode too slowly for the view delay and the player's grace to be timed");
         PlayerFixture f;
         ReelsPage *page = f.openOverClips();
         QVERIFY(page);
@@ -541,6 +543,7 @@ private slots:
     // does a page let go hold none.
     void aPlayerTakenBackAtOncePlaysAgain()
     {
+        PELM_SKIP_UNDER_ASAN("real clips decode too slowly for the view delay and the player's grace to be timed");
         PlayerFixture f;
         ReelsPage *page = f.openOverClips();
         QVERIFY(page);

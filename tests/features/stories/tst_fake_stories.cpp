@@ -98,7 +98,7 @@ private slots:
         player.setSource(QUrl::fromLocalFile(path));
         QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia
                                      || player.mediaStatus() == QMediaPlayer::InvalidMedia,
-                                 10000);
+                                 mediaWaitMs);
         QCOMPARE(player.mediaStatus(), QMediaPlayer::LoadedMedia);
         QVERIFY2(qAbs(player.duration() - 3000) < 200, qPrintable(QString::number(player.duration())));
         QVERIFY(player.hasVideo());

@@ -688,7 +688,7 @@ private slots:
             8, Json::array({story(81, 8, false, {{"type", "video"}, {"url", "/storage/stories/missing.mp4"}})}))}));
         QVERIFY(f.viewer);
         f.service.on("GET", "/storage/stories/missing.mp4", FakeResponse::withStatus(404));
-        QTRY_VERIFY_WITH_TIMEOUT(f.viewer->videoState() == StoryViewerModel::VideoFailed, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.viewer->videoState() == StoryViewerModel::VideoFailed, mediaWaitMs);
         QVERIFY(f.inViewer("storyVideoFallback"));
         QVERIFY(f.inViewer("storyOpenInBrowser"));
         QVERIFY(f.viewer->timer().running());
