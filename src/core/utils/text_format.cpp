@@ -115,4 +115,9 @@ QString plural(qint64 n, const QString &one, const QString &few, const QString &
     return QString::number(n) + u' ' + *form;
 }
 
+QString viewsText(qint64 n)
+{
+    return plural(n, QStringLiteral("просмотр"), QStringLiteral("просмотра"), QStringLiteral("просмотров"));
+}
+
 } // namespace pelm

@@ -32,4 +32,7 @@ QString fullDateTime(const QDateTime &t);
 // "11 друзей"). Remainders are taken as non-negative.
 QString plural(qint64 n, const QString &one, const QString &few, const QString &many);
 
+// How often something was seen: "1 просмотр", "3 просмотра", "5 просмотров".
+QString viewsText(qint64 n);
+
 } // namespace pelm

@@ -17,8 +17,7 @@ int ReelGridPage::columnsFor(qreal windowWidth)
 QString ReelGridPage::tileLabel(const Reel &reel)
 {
     QString label = reel.isProcessing() ? QStringLiteral("Клип обрабатывается") : QStringLiteral("Клип");
-    label += QStringLiteral(", ")
-        + plural(reel.viewsCount, QStringLiteral("просмотр"), QStringLiteral("просмотра"), QStringLiteral("просмотров"));
+    label += QStringLiteral(", ") + viewsText(reel.viewsCount);
     const QString caption = reel.captionOrEmpty().simplified();
     if (!caption.isEmpty())
         label += QStringLiteral(": ") + caption;

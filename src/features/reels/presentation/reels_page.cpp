@@ -66,7 +66,7 @@ QString reelAuthorMeta(const Reel &reel, const QDateTime &now)
     QStringList parts;
     if (reel.createdAt && reel.createdAt->isValid())
         parts << humanTime(*reel.createdAt, now);
-    parts << plural(reel.viewsCount, QStringLiteral("просмотр"), QStringLiteral("просмотра"), QStringLiteral("просмотров"));
+    parts << viewsText(reel.viewsCount);
     return parts.join(QStringLiteral(" · "));
 }
 

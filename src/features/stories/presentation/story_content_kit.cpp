@@ -78,7 +78,7 @@ QString storyViewsLabel(const std::optional<qint64> &viewsCount)
 {
     if (!viewsCount)
         return QStringLiteral("Просмотры");
-    return plural(*viewsCount, QStringLiteral("просмотр"), QStringLiteral("просмотра"), QStringLiteral("просмотров"));
+    return viewsText(*viewsCount);
 }
 
 qreal storyBarFill(int bar, int shown, qreal progress)
