@@ -94,6 +94,26 @@ private slots:
         QVERIFY(qAbs(first->width() / first->height() - 9.0 / 16.0) < 0.01);
     }
 
+    // A grid not yet shown (a tab not chosen) asks for nothing; shown, it
+    // takes its list once and keeps it when hidden again.
+    void theListWaitsUntilTheGridIsShown()
+    {
+        GridFixture f;
+        f.service.on("GET", "/users/maria/reels", FakeResponse::ok(reelsPage(1, 1, 3)));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("ReelGridScreen.qml"),
+                       {{"sourceKind", "user"}, {"sourceKey", "maria"}, {"title", "Клипы"}, {"active", false}}));
+        QTest::qWait(100);
+        QCOMPARE(f.service.count("GET", "/users/maria/reels"), 0);
+        f.screen->setProperty("active", true);
+        QTRY_VERIFY(f.shown("reelTile:1"));
+        f.screen->setProperty("active", false);
+        f.screen->setProperty("active", true);
+        QTest::qWait(100);
+        QCOMPARE(f.service.count("GET", "/users/maria/reels"), 1);
+        QVERIFY(f.shown("reelTile:3"));
+    }
+
     // Before the first answer: six placeholders, never the empty state.
     void placeholdersWhileTheFirstPageLoads()
     {

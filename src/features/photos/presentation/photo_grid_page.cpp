@@ -27,27 +27,8 @@ void PhotoGridPage::open(qint64 photoId)
     navigator().push(AppRoutes::photoPath(photoId));
 }
 
-void PhotoGridPage::setActive(bool active)
+void PhotoGridPage::onShown()
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    emit activeChanged();
-    if (m_active && m_started)
-        acquire();
-}
-
-void PhotoGridPage::onStart()
-{
-    m_started = true;
-    if (m_active)
-        acquire();
-}
-
-void PhotoGridPage::acquire()
-{
-    if (m_list)
-        return;
     m_list = container().acquire(photoListProvider, PhotoSource{m_kind, m_sourceId});
     emit changed();
 }

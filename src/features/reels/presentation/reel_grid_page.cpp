@@ -40,27 +40,8 @@ bool ReelGridPage::closed() const
     return model && !model->loaded() && !model->loading() && model->errorStatus() == 403;
 }
 
-void ReelGridPage::setActive(bool active)
+void ReelGridPage::onShown()
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    emit activeChanged();
-    if (m_active && m_started)
-        acquire();
-}
-
-void ReelGridPage::onStart()
-{
-    m_started = true;
-    if (m_active)
-        acquire();
-}
-
-void ReelGridPage::acquire()
-{
-    if (m_list)
-        return;
     m_list = container().acquire(reelListProvider, ReelSource{m_kind, m_key});
     connect(m_list.get(), &ReelListController::stateChanged, this, &ScreenModel::changed);
     emit listChanged();

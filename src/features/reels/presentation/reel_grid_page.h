@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/media.h"
-#include "core/presentation/screen_model.h"
+#include "core/presentation/deferred_screen_model.h"
 #include "core/providers/provider_container.h"
 #include "features/reels/application/reel_list_controller.h"
 
@@ -14,16 +14,13 @@ namespace pelm {
 class PagedListModel;
 
 // The model of one grid of reel posters: the list it shows, named once by
-// the view and held while the view stands, its columns at a window width,
-// and the words a tile is read with.
-class ReelGridPage : public pelm::ScreenModel {
+// the view and held while the view stands (taken once the grid is shown),
+// its columns at a window width, and the words a tile is read with.
+class ReelGridPage : public pelm::DeferredScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString sourceKind MEMBER m_kind)
     Q_PROPERTY(QString sourceKey MEMBER m_key)
-    // Off: the list is not asked for until this turns on (a tab not yet
-    // chosen); once on, the list is kept.
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(pelm::ReelListController *list READ list NOTIFY listChanged)
     Q_PROPERTY(pelm::PagedListModel *pages READ pages NOTIFY listChanged)
     // The first page failed because the owner's profile is closed.
@@ -33,11 +30,9 @@ public:
     // Posters stand upright, as the videos do.
     static constexpr qreal tileAspect = 9.0 / 16.0;
 
-    using ScreenModel::ScreenModel;
+    using DeferredScreenModel::DeferredScreenModel;
 
     ReelListController *list() const { return m_list.get(); }
-    bool active() const { return m_active; }
-    void setActive(bool active);
     PagedListModel *pages() const { return m_list ? m_list->model() : nullptr; }
     bool closed() const;
 
@@ -51,17 +46,12 @@ public:
     Q_INVOKABLE void open(int index, QQuickItem *control);
 
 signals:
-    void activeChanged();
     void listChanged();
 
 protected:
-    void onStart() override;
+    void onShown() override;
 
 private:
-    void acquire();
-
-    bool m_started = false;
-    bool m_active = true;
     QString m_kind;
     QString m_key;
     Handle<ReelListController> m_list;
