@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -43,6 +45,36 @@ inline constexpr int mediaWaitMs = underAddressSanitizer ? 60000 : 15000;
         if (::pelm::testing::underAddressSanitizer)                                                                  \
             QSKIP("under AddressSanitizer: " why);                                                                   \
     } while (false)
+
+// A file system that answers slowly: while it stands, the work of `pool`
+// (the looks at picked files) waits until answer() lets it run. Nothing
+// that waits for that pool may run meanwhile: keep the event loop still.
+class SlowDisk {
+public:
+    explicit SlowDisk(QThreadPool &pool) : m_pool(pool), m_threads(pool.maxThreadCount())
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.start([this] { m_gate.acquire(); });
+    }
+    ~SlowDisk()
+    {
+        answer();
+        m_pool.waitForDone();
+        m_pool.setMaxThreadCount(m_threads);
+    }
+    void answer()
+    {
+        if (!m_answered)
+            m_gate.release();
+        m_answered = true;
+    }
+
+private:
+    QThreadPool &m_pool;
+    int m_threads = 0;
+    QSemaphore m_gate;
+    bool m_answered = false;
+};
 
 // Tests talk to 127.0.0.1 only; a proxy from the environment must not interfere.
 inline void noProxy()

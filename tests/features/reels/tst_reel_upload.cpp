@@ -130,6 +130,44 @@ private slots:
         QCOMPARE(page->pickTitle(), QStringLiteral("ровно.mp4"));
     }
 
+    // Publish pressed while a new pick is still being looked at is meant for
+    // that pick: it goes once the pick is taken, and nothing goes when the
+    // pick is refused; the previous file is never sent in its place.
+    void publishWhileANewPickIsChecked_data()
+    {
+        QTest::addColumn<qint64>("newSize");
+        QTest::addColumn<QString>("sent"); // empty: nothing
+        QTest::newRow("the new pick goes") << qint64(2 * 1024 * 1024) << "новое.mp4";
+        QTest::newRow("a refused pick: nothing goes") << ReelUploadPage::maxBytes + 1 << "";
+    }
+
+    void publishWhileANewPickIsChecked()
+    {
+        QFETCH(qint64, newSize);
+        QFETCH(QString, sent);
+        UploadFixture f;
+        f.service.on("POST", "/reels", FakeResponse::withStatus(201, Json{{"data", reelJson(9)}}));
+        ReelUploadPage *page = f.openForm();
+        QVERIFY(page);
+        QVERIFY(f.pick(page, QStringLiteral("старое.mp4"), 1024));
+        const QUrl next = QUrl::fromLocalFile(sparseFile(f.files, QStringLiteral("новое.mp4"), newSize));
+        {
+            SlowDisk disk(UploadFormModel::pickChecks());
+            page->picked(next);
+            f.click("reelPublish");
+        }
+        if (sent.isEmpty()) {
+            QTRY_COMPARE(f.lastToast(), QStringLiteral("Видео больше 200 МБ — выберите короче"));
+            QTest::qWait(100);
+            QCOMPARE(f.service.count("POST", "/reels"), 0);
+            QCOMPARE(page->pickTitle(), QStringLiteral("старое.mp4"));
+            QVERIFY(!page->busy());
+            return;
+        }
+        QTRY_COMPARE(f.service.count("POST", "/reels"), 1);
+        QCOMPARE(f.service.last("POST", "/reels")->parts.last().fileName, sent);
+    }
+
     void publishingWithoutAVideoSendsNothing()
     {
         UploadFixture f;

@@ -187,6 +187,24 @@ private slots:
         QVERIFY(!c.page->uploading());
     }
 
+    // Publish pressed while a new picture is still being looked at sends
+    // that picture, not the one it replaces.
+    void publishWhileANewPickIsChecked()
+    {
+        Composer c;
+        QVERIFY(c.page);
+        c.f.service.on("POST", "/stories", FakeResponse::withStatus(201, storyAnswer(83, "image")));
+        QVERIFY(c.pick(QStringLiteral("старое.jpg"), false));
+        const QUrl picture = c.file(QStringLiteral("новое.jpg"), seededPicture(QStringLiteral("новое"), "JPG"));
+        {
+            SlowDisk disk(UploadFormModel::pickChecks());
+            c.page->picked(picture, false);
+            c.f.click("storyPublish");
+        }
+        QTRY_COMPARE(c.f.service.count("POST", "/stories"), 1);
+        QCOMPARE(sentParts(c.f.service), QStringLiteral("image<новое.jpg"));
+    }
+
     // One medium at a time: a video replaces the picture and back; "Убрать
     // медиа" is offered only once one is chosen, and brings the backgrounds
     // back.

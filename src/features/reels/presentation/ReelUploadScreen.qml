@@ -123,97 +123,15 @@ Item {
                 font.pixelSize: 12
             }
 
-            Column {
+            CountedTextArea {
                 width: parent.width
-                spacing: 6
-
-                ScrollView {
-                    width: parent.width
-                    height: Math.min(caption.implicitHeight,
-                                     caption.topPadding + caption.bottomPadding + 4 * metrics.height * 1.2)
-                    contentWidth: availableWidth
-
-                    TextArea {
-                        id: caption
-
-                        objectName: "reelCaption"
-                        text: page.caption
-                        wrapMode: TextEdit.Wrap
-                        placeholderText: "Подпись к клипу"
-                        placeholderTextColor: Theme.colors.textFaint
-                        color: Theme.colors.textPrimary
-                        selectionColor: Theme.colors.accentSoft
-                        selectedTextColor: Theme.colors.textPrimary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        leftPadding: 14
-                        rightPadding: 14
-                        topPadding: 10
-                        bottomPadding: 10
-                        readOnly: page.busy
-                        implicitHeight: Math.max(contentHeight, 2 * metrics.height * 1.2) + topPadding + bottomPadding
-                        inputMethodHints: Qt.ImhNone
-                        Accessible.role: Accessible.EditableText
-                        Accessible.name: "Подпись к клипу"
-                        Accessible.description: page.captionError
-                        // Tab goes on to the next control rather than typing a
-                        // tab.
-                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                        onTextChanged: {
-                            if (length > page.maxCaption)
-                                remove(page.maxCaption, length)
-                            if (text !== page.caption)
-                                page.caption = text
-                        }
-
-                        background: Rectangle {
-                            radius: 12
-                            color: Theme.colors.inputFill
-                            border.width: caption.activeFocus ? 2 : 1
-                            border.color: page.captionError !== "" ? Theme.colors.danger
-                                        : caption.activeFocus ? Theme.focus : Theme.colors.inputBorder
-                        }
-                    }
-                }
-
-                FontMetrics {
-                    id: metrics
-
-                    font: caption.font
-                }
-
-                Item {
-                    width: parent.width
-                    height: Math.max(captionError.implicitHeight, counter.implicitHeight)
-
-                    Text {
-                        id: captionError
-
-                        objectName: "reelCaptionError"
-                        anchors.left: parent.left
-                        anchors.right: counter.left
-                        anchors.rightMargin: 8
-                        text: page.captionError
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.colors.danger
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
-                    }
-
-                    Text {
-                        id: counter
-
-                        objectName: "reelCaptionCounter"
-                        anchors.right: parent.right
-                        text: page.caption.length + " / " + page.maxCaption
-                        textFormat: Text.PlainText
-                        color: Theme.colors.textMuted
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
-                    }
-                }
+                name: "reelCaption"
+                text: page.caption
+                placeholder: "Подпись к клипу"
+                maximumLength: page.maxCaption
+                errorText: page.captionError
+                readOnly: page.busy
+                onEdited: value => page.caption = value
             }
 
             Text {
@@ -234,47 +152,11 @@ Item {
                 spacing: 6
                 visible: page.uploading
 
-                Item {
-                    id: bar
-
+                UploadProgressBar {
                     width: parent.width
-                    height: 4
-                    clip: true
-                    Accessible.role: Accessible.ProgressBar
-                    Accessible.name: page.progressText
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 2
-                        color: Theme.colors.accentSoft
-                    }
-
-                    Rectangle {
-                        objectName: "reelUploadProgressValue"
-                        visible: !page.indeterminate
-                        width: parent.width * page.progress
-                        height: parent.height
-                        radius: 2
-                        color: Theme.primary
-                    }
-
-                    Rectangle {
-                        id: runner
-
-                        visible: page.indeterminate
-                        width: parent.width / 3
-                        height: parent.height
-                        radius: 2
-                        color: Theme.primary
-
-                        NumberAnimation on x {
-                            running: bar.visible && runner.visible
-                            from: -runner.width
-                            to: bar.width
-                            duration: 1200
-                            loops: Animation.Infinite
-                        }
-                    }
+                    progress: page.progress
+                    indeterminate: page.indeterminate
+                    label: page.progressText
                 }
 
                 Text {

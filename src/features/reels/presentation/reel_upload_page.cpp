@@ -6,49 +6,13 @@
 #include "features/reels/application/reel_list_controller.h"
 #include "features/reels/data/reels_repository.h"
 
-#include <QCoroFuture>
-#include <QFileInfo>
-#include <QPointer>
-#include <QPromise>
-#include <QStandardPaths>
-#include <QThreadPool>
-
 #include <cmath>
-#include <memory>
 
 namespace pelm {
 
 namespace {
 
 const QString kFallbackName = QStringLiteral("video.mp4");
-
-struct PickedVideo {
-    std::optional<UploadFile> file;
-    qint64 size = 0;
-};
-
-// Whether the picked file is there, and how large it is, asks the file
-// system, and a slow or network disk may take long to answer: off the UI
-// thread.
-QFuture<PickedVideo> inspectOffThread(const QUrl &url)
-{
-    auto promise = std::make_shared<QPromise<PickedVideo>>();
-    QFuture<PickedVideo> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, url] {
-        PickedVideo picked;
-        try {
-            const UploadFile file = UploadFile::fromPath(url.isLocalFile() ? url.toLocalFile() : QString(), kFallbackName);
-            picked.size = QFileInfo(file.path).size();
-            picked.file = file;
-        } catch (...) {
-            // No readable file there: the pick failed.
-        }
-        promise->addResult(std::move(picked));
-        promise->finish();
-    });
-    return future;
-}
 
 } // namespace
 
@@ -65,7 +29,7 @@ QString uploadProgressText(double fraction)
 }
 
 ReelUploadPage::ReelUploadPage(QObject *parent)
-    : FormModel({QStringLiteral("video"), QStringLiteral("caption")}, failedText, parent)
+    : UploadFormModel({QStringLiteral("video"), QStringLiteral("caption")}, failedText, parent)
 {
 }
 
@@ -103,55 +67,43 @@ QStringList ReelUploadPage::videoFilters()
 
 QUrl ReelUploadPage::videosFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return QUrl::fromLocalFile(folder);
+    return userFolder(QStandardPaths::MoviesLocation);
 }
 
 void ReelUploadPage::pick()
 {
-    if (!busy() && !m_picking)
+    if (!busy() && !checking())
         emit pickRequested();
 }
 
 void ReelUploadPage::picked(const QUrl &file)
 {
-    if (!busy() && !m_picking && !file.isEmpty())
-        inspect(file);
+    if (busy() || checking() || file.isEmpty())
+        return;
+    checkPick(file, kFallbackName, [this](const std::optional<PickedFile> &found) { return take(found); });
 }
 
-Job<void> ReelUploadPage::inspect(QUrl url)
+bool ReelUploadPage::take(const std::optional<PickedFile> &picked)
 {
-    m_picking = true;
-    const PickedVideo picked = co_await inspectOffThread(url);
-    m_picking = false;
-    if (!picked.file) {
+    if (!picked) {
         showSnack(this, pickFailedText, ToastTone::error);
-        co_return;
+        return false;
     }
     // Exactly 200 МБ still goes.
-    if (picked.size > maxBytes) {
+    if (picked->bytes > maxBytes) {
         showSnack(this, tooLargeText, ToastTone::info);
-        co_return;
+        return false;
     }
-    m_file = picked.file;
-    m_fileSize = picked.size;
+    m_file = picked->file;
+    m_fileSize = picked->bytes;
     m_error.reset();
     emit changed();
-}
-
-void ReelUploadPage::setProgress(std::optional<double> progress)
-{
-    if (progress == m_progress)
-        return;
-    m_progress = progress;
-    emit progressChanged();
+    return true;
 }
 
 void ReelUploadPage::publish()
 {
-    if (busy())
+    if (busy() || waitForCheck())
         return;
     if (!m_file) {
         m_error = ApiException(noVideoText);
@@ -167,13 +119,9 @@ Job<void> ReelUploadPage::send(UploadFile file, QString caption)
 {
     begin();
     setProgress(0);
-    QPointer<ReelUploadPage> self(this);
-    const ProgressCallback onProgress = [self](qint64 sent, qint64 total) {
-        if (self && total > 0)
-            self->setProgress(qBound(0.0, double(sent) / double(total), 1.0));
-    };
     try {
-        const Reel reel = co_await container().read(reelsRepositoryProvider).publish(file, caption, onProgress);
+        const Reel reel =
+            co_await container().read(reelsRepositoryProvider).publish(file, caption, progressReporter());
         if (const Handle<ReelListController> feed = openReelList(container(), ReelSource::feed()))
             feed->prepend(reel);
         const Session &session = container().read(sessionProvider);

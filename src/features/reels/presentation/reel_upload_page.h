@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/upload_file.h"
-#include "core/presentation/form_model.h"
+#include "core/presentation/upload_form_model.h"
 #include "core/utils/job.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ QString uploadProgressText(double fraction);
 // Publishing one video as a reel: the picked file (read from disk only while
 // it is sent), its caption, the progress of the upload and what the service
 // said against it. The fields stay as they were after a failure.
-class ReelUploadPage : public pelm::FormModel {
+class ReelUploadPage : public pelm::UploadFormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY changed)
@@ -36,10 +36,6 @@ class ReelUploadPage : public pelm::FormModel {
     Q_PROPERTY(QString captionError READ captionError NOTIFY changed)
     // A failure that names neither field.
     Q_PROPERTY(QString otherError READ otherError NOTIFY changed)
-    Q_PROPERTY(bool uploading READ uploading NOTIFY progressChanged)
-    // From 0 to 1; at exactly 0 the bar runs without a value.
-    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
-    Q_PROPERTY(bool indeterminate READ indeterminate NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(int maxCaption READ maxCaption CONSTANT)
     Q_PROPERTY(QStringList videoFilters READ videoFilters CONSTANT)
@@ -68,10 +64,7 @@ public:
     QString videoError() const;
     QString captionError() const;
     QString otherError() const;
-    bool uploading() const { return m_progress.has_value(); }
-    double progress() const { return m_progress.value_or(0); }
-    bool indeterminate() const { return m_progress && *m_progress <= 0; }
-    QString progressText() const { return m_progress ? uploadProgressText(*m_progress) : QString(); }
+    QString progressText() const { return uploading() ? uploadProgressText(progress()) : QString(); }
     static int maxCaption() { return maxCaptionLength; }
     static QStringList videoFilters();
     static QUrl videosFolder();
@@ -81,22 +74,18 @@ public:
     // What the dialog gave. Too large a file, or one that cannot be read,
     // is refused with a toast and the previous pick stays.
     Q_INVOKABLE void picked(const QUrl &file);
-    Q_INVOKABLE void publish();
+    Q_INVOKABLE void publish() override;
 
 signals:
     void pickRequested();
-    void progressChanged();
 
 private:
-    Job<void> inspect(QUrl url);
+    bool take(const std::optional<PickedFile> &picked);
     Job<void> send(UploadFile file, QString caption);
-    void setProgress(std::optional<double> progress);
 
     QString m_caption;
     std::optional<UploadFile> m_file;
     qint64 m_fileSize = 0;
-    std::optional<double> m_progress;
-    bool m_picking = false;
 };
 
 } // namespace pelm

@@ -198,97 +198,15 @@ Item {
                     }
                 }
 
-                Column {
+                CountedTextArea {
                     width: parent.width
-                    spacing: 6
-
-                    ScrollView {
-                        width: parent.width
-                        height: Math.min(field.implicitHeight,
-                                         field.topPadding + field.bottomPadding + 4 * metrics.height * 1.2)
-                        contentWidth: availableWidth
-
-                        TextArea {
-                            id: field
-
-                            objectName: "storyText"
-                            text: page.text
-                            wrapMode: TextEdit.Wrap
-                            placeholderText: page.textHint
-                            placeholderTextColor: Theme.colors.textFaint
-                            color: Theme.colors.textPrimary
-                            selectionColor: Theme.colors.accentSoft
-                            selectedTextColor: Theme.colors.textPrimary
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            leftPadding: 14
-                            rightPadding: 14
-                            topPadding: 10
-                            bottomPadding: 10
-                            readOnly: page.busy
-                            implicitHeight: Math.max(contentHeight, 2 * metrics.height * 1.2) + topPadding + bottomPadding
-                            inputMethodHints: Qt.ImhNone
-                            Accessible.role: Accessible.EditableText
-                            Accessible.name: page.textHint
-                            Accessible.description: page.textError
-                            // Tab goes on to the next control rather than
-                            // typing a tab.
-                            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                            onTextChanged: {
-                                if (length > page.maxText)
-                                    remove(page.maxText, length)
-                                if (text !== page.text)
-                                    page.text = text
-                            }
-
-                            background: Rectangle {
-                                radius: 12
-                                color: Theme.colors.inputFill
-                                border.width: field.activeFocus ? 2 : 1
-                                border.color: page.textError !== "" ? Theme.colors.danger
-                                            : field.activeFocus ? Theme.focus : Theme.colors.inputBorder
-                            }
-                        }
-                    }
-
-                    FontMetrics {
-                        id: metrics
-
-                        font: field.font
-                    }
-
-                    Item {
-                        width: parent.width
-                        height: Math.max(fieldError.implicitHeight, counter.implicitHeight)
-
-                        Text {
-                            id: fieldError
-
-                            objectName: "storyTextError"
-                            anchors.left: parent.left
-                            anchors.right: counter.left
-                            anchors.rightMargin: 8
-                            text: page.textError
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.colors.danger
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                        }
-
-                        Text {
-                            id: counter
-
-                            objectName: "storyTextCounter"
-                            anchors.right: parent.right
-                            text: page.text.length + " / " + page.maxText
-                            textFormat: Text.PlainText
-                            color: Theme.colors.textMuted
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                        }
-                    }
+                    name: "storyText"
+                    text: page.text
+                    placeholder: page.textHint
+                    maximumLength: page.maxText
+                    errorText: page.textError
+                    readOnly: page.busy
+                    onEdited: value => page.text = value
                 }
 
                 Text {
@@ -303,49 +221,13 @@ Item {
                     font.pixelSize: 13
                 }
 
-                Item {
-                    id: bar
-
+                UploadProgressBar {
                     objectName: "storyProgress"
                     width: parent.width
-                    height: 4
                     visible: page.uploading
-                    clip: true
-                    Accessible.role: Accessible.ProgressBar
-                    Accessible.name: "Загрузка истории"
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 2
-                        color: Theme.colors.accentSoft
-                    }
-
-                    Rectangle {
-                        objectName: "storyProgressValue"
-                        visible: !page.indeterminate
-                        width: parent.width * page.progress
-                        height: parent.height
-                        radius: 2
-                        color: Theme.primary
-                    }
-
-                    Rectangle {
-                        id: runner
-
-                        visible: page.indeterminate
-                        width: parent.width / 3
-                        height: parent.height
-                        radius: 2
-                        color: Theme.primary
-
-                        NumberAnimation on x {
-                            running: bar.visible && runner.visible
-                            from: -runner.width
-                            to: bar.width
-                            duration: 1200
-                            loops: Animation.Infinite
-                        }
-                    }
+                    progress: page.progress
+                    indeterminate: page.indeterminate
+                    label: "Загрузка истории"
                 }
 
                 BusyButton {

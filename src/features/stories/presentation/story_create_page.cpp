@@ -6,47 +6,14 @@
 #include "features/stories/application/stories_controller.h"
 #include "features/stories/data/stories_repository.h"
 
-#include <QCoroFuture>
-#include <QFileInfo>
-#include <QPointer>
-#include <QPromise>
-#include <QStandardPaths>
-#include <QThreadPool>
 #include <QVariantMap>
 
 #include <cmath>
 #include <exception>
-#include <memory>
 
 namespace pelm {
 
 namespace {
-
-struct PickedFile {
-    std::optional<UploadFile> file;
-    qint64 size = 0;
-};
-
-// Whether the picked file is there and how large it is asks the file
-// system, which may be slow on a network folder: off the UI thread.
-QFuture<PickedFile> inspectOffThread(const QUrl &url, const QString &fallbackName)
-{
-    auto promise = std::make_shared<QPromise<PickedFile>>();
-    QFuture<PickedFile> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, url, fallbackName] {
-        PickedFile picked;
-        try {
-            picked.file = UploadFile::fromPath(url.isLocalFile() ? url.toLocalFile() : QString(), fallbackName);
-            picked.size = QFileInfo(picked.file->path).size();
-        } catch (...) {
-            picked.file.reset();
-        }
-        promise->addResult(std::move(picked));
-        promise->finish();
-    });
-    return future;
-}
 
 QVariantList colorList(const QList<QColor> &colors)
 {
@@ -56,18 +23,10 @@ QVariantList colorList(const QList<QColor> &colors)
     return out;
 }
 
-QUrl folderOr(QStandardPaths::StandardLocation location)
-{
-    QString folder = QStandardPaths::writableLocation(location);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return QUrl::fromLocalFile(folder);
-}
-
 } // namespace
 
 StoryCreatePage::StoryCreatePage(QObject *parent)
-    : FormModel({QStringLiteral("text"), QStringLiteral("image"), QStringLiteral("video")}, failedText, parent)
+    : UploadFormModel({QStringLiteral("text"), QStringLiteral("image"), QStringLiteral("video")}, failedText, parent)
 {
 }
 
@@ -152,12 +111,12 @@ QStringList StoryCreatePage::videoFilters()
 
 QUrl StoryCreatePage::picturesFolder()
 {
-    return folderOr(QStandardPaths::PicturesLocation);
+    return userFolder(QStandardPaths::PicturesLocation);
 }
 
 QUrl StoryCreatePage::videosFolder()
 {
-    return folderOr(QStandardPaths::MoviesLocation);
+    return userFolder(QStandardPaths::MoviesLocation);
 }
 
 QString StoryCreatePage::sizeLabel(qint64 bytes)
@@ -183,7 +142,7 @@ QVariantList StoryCreatePage::mediaEntries() const
 
 void StoryCreatePage::chooseMedia()
 {
-    if (busy())
+    if (busy() || checking())
         return;
     Dialogs::showAppMenu(view(), mediaEntries(), this, [this](const QVariant &answer) {
         if (answer.isValid())
@@ -193,7 +152,7 @@ void StoryCreatePage::chooseMedia()
 
 void StoryCreatePage::mediaChosen(const QString &answer)
 {
-    if (busy() || answer.isEmpty())
+    if (busy() || checking() || answer.isEmpty())
         return;
     if (answer == QLatin1String("clear")) {
         m_image.reset();
@@ -215,9 +174,10 @@ void StoryCreatePage::mediaChosen(const QString &answer)
 
 void StoryCreatePage::picked(const QUrl &file, bool video)
 {
-    if (busy() || file.isEmpty())
+    if (busy() || checking() || file.isEmpty())
         return;
-    inspect(file, video);
+    checkPick(file, video ? videoFallbackName : imageFallbackName,
+              [this, video](const std::optional<PickedFile> &found) { return take(found, video); });
 }
 
 void StoryCreatePage::pickFailed()
@@ -225,29 +185,29 @@ void StoryCreatePage::pickFailed()
     showSnack(this, galleryFailedText, ToastTone::error);
 }
 
-Job<void> StoryCreatePage::inspect(QUrl url, bool video)
+bool StoryCreatePage::take(const std::optional<PickedFile> &picked, bool video)
 {
-    const PickedFile picked = co_await inspectOffThread(url, video ? videoFallbackName : imageFallbackName);
-    if (!picked.file) {
+    if (!picked) {
         showSnack(this, galleryFailedText, ToastTone::error);
-        co_return;
+        return false;
     }
     // One medium at a time: the new pick replaces the other kind too.
     if (video) {
-        m_video = picked.file;
+        m_video = picked->file;
         m_image.reset();
     } else {
-        m_image = picked.file;
+        m_image = picked->file;
         m_video.reset();
     }
-    m_mediaBytes = picked.size;
+    m_mediaBytes = picked->bytes;
     m_error.reset();
     emit changed();
+    return true;
 }
 
 void StoryCreatePage::publish()
 {
-    if (busy())
+    if (busy() || waitForCheck())
         return;
     const QString text = m_text.trimmed();
     if (!hasMedia() && text.isEmpty()) {
@@ -271,14 +231,9 @@ Job<void> StoryCreatePage::send(StoryDraft draft)
     begin();
     const bool withFile = draft.image || draft.video;
     setProgress(withFile ? std::optional<double>(0) : std::nullopt);
-    QPointer<StoryCreatePage> self(this);
-    const ProgressCallback onProgress = [self](qint64 sent, qint64 total) {
-        if (self && total > 0)
-            self->setProgress(double(sent) / double(total));
-    };
     std::exception_ptr failure;
     try {
-        const Story story = co_await container().read(storiesRepositoryProvider).publish(draft, onProgress);
+        const Story story = co_await container().read(storiesRepositoryProvider).publish(draft, progressReporter());
         if (const auto stories = m_stories.lock())
             stories->addMine(story);
         showSnack(this, doneText);
@@ -292,14 +247,6 @@ Job<void> StoryCreatePage::send(StoryDraft draft)
     fail(failure);
     setProgress(std::nullopt);
     finish();
-}
-
-void StoryCreatePage::setProgress(std::optional<double> progress)
-{
-    if (progress == m_progress)
-        return;
-    m_progress = progress;
-    emit progressChanged();
 }
 
 } // namespace pelm

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/upload_file.h"
-#include "core/presentation/form_model.h"
+#include "core/presentation/upload_form_model.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 #include "features/stories/data/story.h"
@@ -22,7 +22,7 @@ class StoriesController;
 // video with an optional caption. The file stays on disk until the upload
 // streams it; the text, the media and the background stay as they were
 // after a failure, so the user can try again.
-class StoryCreatePage : public pelm::FormModel {
+class StoryCreatePage : public pelm::UploadFormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
@@ -43,10 +43,6 @@ class StoryCreatePage : public pelm::FormModel {
     Q_PROPERTY(QString textHint READ textHint NOTIFY changed)
     // The service's word on the text, else on the picture, else on the video.
     Q_PROPERTY(QString textError READ textError NOTIFY changed)
-    Q_PROPERTY(bool uploading READ uploading NOTIFY progressChanged)
-    // From 0 to 1; at exactly 0 the bar runs without a value.
-    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
-    Q_PROPERTY(bool indeterminate READ indeterminate NOTIFY progressChanged)
     Q_PROPERTY(int maxText READ maxText CONSTANT)
     Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
     Q_PROPERTY(QStringList videoFilters READ videoFilters CONSTANT)
@@ -84,9 +80,6 @@ public:
     QString mediaActionTooltip() const;
     QString textHint() const;
     QString textError() const;
-    bool uploading() const { return m_progress.has_value(); }
-    double progress() const { return m_progress.value_or(0); }
-    bool indeterminate() const { return m_progress && *m_progress <= 0; }
     static int maxText() { return maxTextLength; }
     static QStringList imageFilters();
     static QStringList videoFilters();
@@ -111,27 +104,24 @@ public:
     Q_INVOKABLE void picked(const QUrl &file, bool video);
     // The open dialog could not be shown.
     Q_INVOKABLE void pickFailed();
-    Q_INVOKABLE void publish();
+    Q_INVOKABLE void publish() override;
 
 signals:
     // The view opens its dialog for a picture or a video.
     void pickRequested(bool video);
-    void progressChanged();
 
 protected:
     void onStart() override;
 
 private:
-    Job<void> inspect(QUrl url, bool video);
+    bool take(const std::optional<PickedFile> &picked, bool video);
     Job<void> send(StoryDraft draft);
-    void setProgress(std::optional<double> progress);
 
     QString m_text;
     QString m_background = defaultBackground;
     std::optional<UploadFile> m_image;
     std::optional<UploadFile> m_video;
     qint64 m_mediaBytes = 0;
-    std::optional<double> m_progress;
     Guarded<StoriesController> m_stories;
 };
 
