@@ -196,6 +196,44 @@ private slots:
         QCOMPARE(viewer.storyCount(), 3);
     }
 
+    // The tray counts its groups as the service gave them, empty ones and
+    // authors without an id among them.
+    void opensOnTheTappedGroup_data()
+    {
+        QTest::addColumn<Json>("groups");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<qint64>("firstShown");
+        const Json none = Json::array();
+        QTest::newRow("an empty group before it")
+            << Json::array({group(5, none), group(8, Json::array({story(81, 8)})), group(9, Json::array({story(91, 9)}))})
+            << 1 << qint64(81);
+        QTest::newRow("the tapped group is empty: the next")
+            << Json::array({group(8, Json::array({story(81, 8)})), group(5, none), group(9, Json::array({story(91, 9)}))})
+            << 1 << qint64(91);
+        QTest::newRow("the last group is empty: the one before")
+            << Json::array({group(8, Json::array({story(81, 8)})), group(9, Json::array({story(91, 9)})), group(5, none)})
+            << 2 << qint64(91);
+        QTest::newRow("two authors without an id")
+            << Json::array({group(0, Json::array({story(101, 0)})), group(0, Json::array({story(102, 0)}))}) << 1
+            << qint64(102);
+    }
+
+    void opensOnTheTappedGroup()
+    {
+        QFETCH(Json, groups);
+        QFETCH(int, start);
+        QFETCH(qint64, firstShown);
+        ViewerFixture f(groups);
+        auto &viewer = f.open(start);
+        QCOMPARE(f.shownId(), firstShown);
+        const int page = viewer.currentGroup();
+        // Marked viewed, the groups change under the viewer: it stays.
+        QTRY_COMPARE(f.service.count("POST", QStringLiteral("/stories/%1/view").arg(firstShown)), 1);
+        QVERIFY(viewer.story()->isViewed);
+        QCOMPARE(f.shownId(), firstShown);
+        QCOMPARE(viewer.currentGroup(), page);
+    }
+
     // Timing ----------------------------------------------------------------
 
     void storyTimerRunsHoldsAndEndsOnce()

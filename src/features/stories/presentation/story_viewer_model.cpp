@@ -22,15 +22,6 @@ namespace pelm {
 
 namespace {
 
-int positionOf(const QList<StoryGroup> &groups, qint64 userId)
-{
-    for (int i = 0; i < groups.size(); ++i) {
-        if (groups.at(i).user.id == userId)
-            return i;
-    }
-    return -1;
-}
-
 int positionOf(const QList<Story> &stories, qint64 id)
 {
     for (int i = 0; i < stories.size(); ++i) {
@@ -40,23 +31,47 @@ int positionOf(const QList<Story> &stories, qint64 id)
     return -1;
 }
 
+bool sharesAStory(const StoryGroup &a, const StoryGroup &b)
+{
+    return std::any_of(a.stories.cbegin(), a.stories.cend(),
+                       [&b](const Story &story) { return positionOf(b.stories, story.id) >= 0; });
+}
+
+// The controller's copy of `given`: the first group of its author, or, for
+// an author without an id, the first such group that holds one of its
+// stories.
+const StoryGroup *currentCopy(const QList<StoryGroup> &current, const StoryGroup &given)
+{
+    for (const StoryGroup &group : current) {
+        if (group.user.id != given.user.id)
+            continue;
+        if (given.user.id != 0 || sharesAStory(given, group))
+            return &group;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QList<StoryGroup> storyViewerGroups(const QList<StoryGroup> &opening, const std::optional<QList<StoryGroup>> &current,
-                                    const QSet<qint64> &deleted)
+                                    const QSet<qint64> &deleted, QList<int> *openingIndex)
 {
     QList<StoryGroup> shown;
-    for (const StoryGroup &given : opening) {
-        StoryGroup group = given;
+    if (openingIndex)
+        openingIndex->clear();
+    for (int i = 0; i < opening.size(); ++i) {
+        StoryGroup group = opening.at(i);
         if (current) {
-            const int at = positionOf(*current, given.user.id);
-            if (at >= 0)
-                group = current->at(at);
+            if (const StoryGroup *copy = currentCopy(*current, group))
+                group = *copy;
         }
         if (!deleted.isEmpty())
             group.stories.removeIf([&deleted](const Story &s) { return deleted.contains(s.id); });
-        if (!group.stories.isEmpty())
-            shown.append(group);
+        if (group.stories.isEmpty())
+            continue;
+        shown.append(group);
+        if (openingIndex)
+            openingIndex->append(i);
     }
     return shown;
 }
@@ -107,13 +122,17 @@ void StoryViewerModel::onStart()
     // Whose story it is follows the signed-in user.
     connect(&container().read(sessionProvider), &Session::changed, this, &StoryViewerModel::changed);
 
-    m_groups = storyViewerGroups(m_opening, controller.state().value);
+    m_groups = storyViewerGroups(m_opening, controller.state().value, {}, &m_openingOf);
     if (m_groups.isEmpty()) {
         close();
         return;
     }
-    m_current = std::clamp(m_startGroup, 0, groupCount() - 1);
-    m_currentUser = m_groups.at(m_current).user.id;
+    // The tray counts its groups in the opening, empty ones among them: the
+    // tapped group's page, or the first after it that has stories, else the
+    // last before it.
+    const auto from = std::lower_bound(m_openingOf.cbegin(), m_openingOf.cend(), m_startGroup);
+    m_current = from == m_openingOf.cend() ? groupCount() - 1 : int(from - m_openingOf.cbegin());
+    m_currentOpening = m_openingOf.at(m_current);
     m_index = int(m_groups.at(m_current).firstUnseenIndex());
     m_story = m_groups.at(m_current).stories.at(m_index);
     startStory();
@@ -126,10 +145,10 @@ void StoryViewerModel::regroup()
     auto controller = m_stories.lock();
     if (!controller)
         return;
-    m_groups = storyViewerGroups(m_opening, controller->state().value, m_deleted);
+    m_groups = storyViewerGroups(m_opening, controller->state().value, m_deleted, &m_openingOf);
     controller.reset();
 
-    const int at = positionOf(m_groups, m_currentUser);
+    const int at = int(m_openingOf.indexOf(m_currentOpening));
     if (at < 0) {
         if (m_deleting) {
             // The deleted story was its group's last: the story stays on
@@ -363,7 +382,7 @@ void StoryViewerModel::goToGroup(int group)
         return;
     }
     m_current = group;
-    m_currentUser = m_groups.at(group).user.id;
+    m_currentOpening = m_openingOf.at(group);
     m_index = int(m_groups.at(group).firstUnseenIndex());
     m_story = m_groups.at(group).stories.at(m_index);
     // A reply belongs to the author it was typed for.

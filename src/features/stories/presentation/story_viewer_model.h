@@ -34,9 +34,12 @@ QObject *openStoryViewer(QQuickItem *context, const QList<StoryGroup> &groups, i
 // each with the controller's current copy of its author's group when it has
 // one, without the stories deleted here (a group the controller no longer
 // holds keeps its opening copy, which still has them); groups left without
-// stories drop out.
+// stories drop out. An author without an id (0, someone the service could
+// not name) is no key: such a group follows the controller's copy that
+// holds one of its stories. `openingIndex`, when given, receives the
+// position in the opening of each group shown.
 QList<StoryGroup> storyViewerGroups(const QList<StoryGroup> &opening, const std::optional<QList<StoryGroup>> &current,
-                                    const QSet<qint64> &deleted = {});
+                                    const QSet<qint64> &deleted = {}, QList<int> *openingIndex = nullptr);
 
 // The story player: one author's stories after another, each for its own
 // time, the groups of the opening one after another. A story counts as
@@ -224,10 +227,12 @@ private:
     QList<StoryGroup> m_opening;
     int m_startGroup = 0;
     QList<StoryGroup> m_groups;
+    // The position in the opening of each group shown.
+    QList<int> m_openingOf;
     int m_current = 0;
-    // The author of the current group, which keeps its page when groups
-    // before it come and go.
-    qint64 m_currentUser = 0;
+    // The opening's group shown as the current one, which keeps its page
+    // when groups before it come and go.
+    int m_currentOpening = 0;
     int m_index = 0;
     std::optional<Story> m_story;
     StoryTimer m_timer;
