@@ -12,10 +12,12 @@
 #include "features/stories/presentation/story_viewers_list.h"
 #include "support/screen_fixture.h"
 
-#include <QQuickItem>
 #include <QPointer>
+#include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVector3D>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -319,13 +321,14 @@ private slots:
         ViewerFixture f;
         auto &viewer = f.open();
         f.advance(1500);
+        viewer.pointerPressed(10, 10, 0);
         viewer.pressHeld();
         QVERIFY(viewer.paused());
         f.advance(20000);
         QCOMPARE(viewer.progress(), 0.25);
         QCOMPARE(f.shownId(), qint64(81));
         // Releasing a long press is no tap: the story stays and goes on.
-        viewer.pointerReleased(10, 400, 0, 0, 2000);
+        viewer.pointerReleased(10, 10, 2000, 400);
         QVERIFY(!viewer.paused());
         QCOMPARE(f.shownId(), qint64(81));
         f.advance(1500);
@@ -337,8 +340,9 @@ private slots:
         ViewerFixture f;
         auto &viewer = f.open();
         viewer.setReplyFocused(true);
+        viewer.pointerPressed(10, 10, 0);
         viewer.pressHeld();
-        viewer.pointerReleased(10, 400, 0, 0, 2000);
+        viewer.pointerReleased(10, 10, 2000, 400);
         // The reply is still being typed.
         QVERIFY(viewer.paused());
         f.advance(3000);
@@ -385,7 +389,8 @@ private slots:
             viewer.next();
         f.advance(runMs);
         const bool restarts = runMs > 900;
-        viewer.pointerReleased(x, 400, 2, 3, 120);
+        viewer.pointerPressed(x - 2, 100, 0);
+        viewer.pointerReleased(x, 103, 120, 400);
         QCOMPARE(viewer.closed(), closes);
         if (!closes) {
             QCOMPARE(f.shownId(), shownAfter);
@@ -403,32 +408,106 @@ private slots:
         QCOMPARE(f.shownId(), qint64(81));
     }
 
-    void pointerMovesDecideBetweenTapSwipeAndDrag_data()
+    // A press's path, "ms:x,y" from the press to the release; the long-press
+    // timer fires at 400 ms as the view's does.
+    void pointerPathsDecideBetweenTapHoldSwipeAndDrag_data()
     {
-        QTest::addColumn<qreal>("dx");
-        QTest::addColumn<qreal>("dy");
-        QTest::addColumn<qreal>("ms");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<qint64>("shownAfter");
-        QTest::newRow("fast down: closes") << qreal(5) << qreal(120) << qreal(200) << true << qint64(81);
-        QTest::newRow("slow down: nothing") << qreal(5) << qreal(120) << qreal(400) << false << qint64(81);
-        QTest::newRow("fast up: nothing") << qreal(5) << qreal(-120) << qreal(100) << false << qint64(81);
-        QTest::newRow("sideways drag: nothing") << qreal(80) << qreal(10) << qreal(100) << false << qint64(81);
-        QTest::newRow("still: a tap") << qreal(1) << qreal(1) << qreal(100) << false << qint64(82);
+        QTest::newRow("fast down: closes") << "0:300,0 100:300,60 200:305,120" << true << qint64(81);
+        QTest::newRow("slow down: nothing") << "0:300,0 200:300,60 390:305,117" << false << qint64(81);
+        QTest::newRow("fast up: nothing") << "0:300,200 50:300,140 100:305,80" << false << qint64(81);
+        QTest::newRow("sideways drag: nothing") << "0:220,0 50:260,5 100:300,10" << false << qint64(81);
+        QTest::newRow("still: a tap") << "0:299,0 100:300,1" << false << qint64(82);
+        QTest::newRow("held still: no tap") << "0:300,0 600:301,1" << false << qint64(81);
+        // Longer than a long press: the speed as it is let go decides.
+        QTest::newRow("slow, then fast at the end: closes")
+            << "0:300,0 300:300,30 600:300,60 650:300,120 700:300,180" << true << qint64(81);
+        QTest::newRow("held still, then swiped down fast: closes")
+            << "0:300,0 450:300,2 500:300,62 550:300,122" << true << qint64(81);
+        QTest::newRow("fast, then still before letting go: nothing")
+            << "0:300,0 50:300,60 100:300,120 400:300,121" << false << qint64(81);
     }
 
-    void pointerMovesDecideBetweenTapSwipeAndDrag()
+    void pointerPathsDecideBetweenTapHoldSwipeAndDrag()
     {
-        QFETCH(qreal, dx);
-        QFETCH(qreal, dy);
-        QFETCH(qreal, ms);
+        QFETCH(QString, path);
         QFETCH(bool, closes);
         QFETCH(qint64, shownAfter);
         ViewerFixture f;
         auto &viewer = f.open();
-        viewer.pointerReleased(300, 400, dx, dy, ms);
+        QList<QVector3D> points;
+        for (const QString &point : path.split(QLatin1Char(' '))) {
+            const QStringList at = point.split(QRegularExpression(QStringLiteral("[:,]")));
+            points.append(QVector3D(at[1].toFloat(), at[2].toFloat(), at[0].toFloat()));
+        }
+        const bool lasts = points.last().z() > 400;
+        bool held = false;
+        viewer.pointerPressed(points.first().x(), points.first().y(), points.first().z());
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QVector3D &p = points.at(i);
+            if (lasts && !held && p.z() > 400) {
+                held = true;
+                viewer.pressHeld();
+            }
+            if (i + 1 < points.size())
+                viewer.pointerMoved(p.x(), p.y(), p.z());
+            else
+                viewer.pointerReleased(p.x(), p.y(), p.z(), 400);
+        }
         QCOMPARE(viewer.closed(), closes);
         QCOMPARE(f.shownId(), shownAfter);
+        QVERIFY(closes || !viewer.paused());
+    }
+
+    // Through the story's own pointer area: a drag that lasts longer than a
+    // long press is still a swipe, decided by its speed as it is let go.
+    void swipesLongerThanALongPress_data()
+    {
+        QTest::addColumn<int>("stillMs");
+        QTest::addColumn<qreal>("slowPx");
+        QTest::addColumn<qreal>("fastPx");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("slow, then fast: closes") << 0 << qreal(40) << qreal(150) << true;
+        QTest::newRow("held still, then fast: closes") << 550 << qreal(0) << qreal(150) << true;
+        QTest::newRow("slow all the way: stays, and goes on") << 0 << qreal(40) << qreal(0) << false;
+    }
+
+    void swipesLongerThanALongPress()
+    {
+        QFETCH(int, stillMs);
+        QFETCH(qreal, slowPx);
+        QFETCH(qreal, fastPx);
+        QFETCH(bool, closes);
+        ShownViewer f;
+        QVERIFY(f.viewer);
+        QQuickItem *frame = f.inViewer("storyFrame");
+        QVERIFY(frame);
+        QQuickWindow *window = &f.harness->window();
+        QPointF at = frame->mapToScene(QPointF(frame->width() / 2, frame->height() / 3));
+        QTest::mousePress(window, Qt::LeftButton, {}, at.toPoint());
+        QTest::qWait(stillMs);
+        // A slow stretch of half a second, then a quick one.
+        for (int step = 0; step < 10 && slowPx > 0; ++step) {
+            QTest::qWait(50);
+            at.ry() += slowPx / 10;
+            QTest::mouseMove(window, at.toPoint());
+        }
+        for (int step = 0; step < 3 && fastPx > 0; ++step) {
+            QTest::qWait(15);
+            at.ry() += fastPx / 3;
+            QTest::mouseMove(window, at.toPoint());
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at.toPoint());
+        if (closes) {
+            QTRY_VERIFY(f.closed());
+            return;
+        }
+        QTest::qWait(50);
+        QVERIFY(!f.closed());
+        QVERIFY(!f.viewer->paused());
+        QCOMPARE(qint64(f.viewer->storyId()), qint64(81));
     }
 
     void tapWhileTypingOnlyDropsTheFocus()
@@ -695,9 +774,10 @@ private slots:
         viewer.videoReady(81);
         QCOMPARE(viewer.videoState(), StoryViewerModel::VideoReady);
         QVERIFY(viewer.videoPlaying());
+        viewer.pointerPressed(0, 0, 0);
         viewer.pressHeld();
         QVERIFY(!viewer.videoPlaying());
-        viewer.pointerReleased(0, 400, 0, 0, 1000);
+        viewer.pointerReleased(0, 0, 1000, 400);
         f.advance(3000);
         QCOMPARE(viewer.progress(), 0.5);
         // Started again: a fresh player, and the time waits for it anew.

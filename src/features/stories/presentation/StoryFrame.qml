@@ -42,8 +42,11 @@ Item {
     signal mentionOpened(string username)
     signal videoReady(real id)
     signal videoFailed(real id)
+    // The pointer on the story: where it is in the frame, and when (ms).
+    signal pointerPressed(real x, real y, real ms)
+    signal pointerMoved(real x, real y, real ms)
     signal pressHeld()
-    signal released(real x, real dx, real dy, real ms)
+    signal released(real x, real y, real ms)
     signal cancelled()
 
     clip: true
@@ -277,19 +280,12 @@ Item {
 
         objectName: "storyPresses"
 
-        property point start
-        property double startedAt: 0
-
         anchors.fill: parent
         pressAndHoldInterval: 400
-        onPressed: function(mouse) {
-            start = Qt.point(mouse.x, mouse.y)
-            startedAt = Date.now()
-        }
+        onPressed: function(mouse) { root.pointerPressed(mouse.x, mouse.y, Date.now()) }
+        onPositionChanged: function(mouse) { root.pointerMoved(mouse.x, mouse.y, Date.now()) }
         onPressAndHold: root.pressHeld()
-        onReleased: function(mouse) {
-            root.released(mouse.x, mouse.x - start.x, mouse.y - start.y, Date.now() - startedAt)
-        }
+        onReleased: function(mouse) { root.released(mouse.x, mouse.y, Date.now()) }
         onCanceled: root.cancelled()
     }
 

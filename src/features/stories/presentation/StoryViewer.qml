@@ -120,8 +120,10 @@ Popup {
                     onMentionOpened: function(username) { viewer.openMention(username) }
                     onVideoReady: function(id) { viewer.videoReady(id) }
                     onVideoFailed: function(id) { viewer.videoFailed(id) }
+                    onPointerPressed: function(x, y, ms) { viewer.pointerPressed(x, y, ms) }
+                    onPointerMoved: function(x, y, ms) { viewer.pointerMoved(x, y, ms) }
                     onPressHeld: viewer.pressHeld()
-                    onReleased: function(x, dx, dy, ms) { viewer.pointerReleased(x, width, dx, dy, ms) }
+                    onReleased: function(x, y, ms) { viewer.pointerReleased(x, y, ms, width) }
                     onCancelled: viewer.pointerCancelled()
                 }
             }

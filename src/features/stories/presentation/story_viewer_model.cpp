@@ -397,32 +397,84 @@ void StoryViewerModel::showGroup(int group)
     goToGroup(group);
 }
 
+void StoryViewerModel::pointerPressed(qreal x, qreal y, qreal ms)
+{
+    m_pointer = {{x, y, ms}};
+}
+
+void StoryViewerModel::pointerMoved(qreal x, qreal y, qreal ms)
+{
+    if (m_pointer.isEmpty())
+        return;
+    m_pointer.append({x, y, ms});
+    // The press itself, and for the speed the last stretch with the report
+    // just before it.
+    while (m_pointer.size() > 3 && ms - m_pointer.at(2).ms > releaseWindowMs)
+        m_pointer.removeAt(1);
+}
+
+bool StoryViewerModel::dragging() const
+{
+    if (m_pointer.isEmpty())
+        return false;
+    const PointerSample &from = m_pointer.first();
+    const PointerSample &to = m_pointer.last();
+    return std::abs(to.x - from.x) > tapSlop || std::abs(to.y - from.y) > tapSlop;
+}
+
+qreal StoryViewerModel::releaseSpeed() const
+{
+    if (m_pointer.size() < 2)
+        return 0;
+    const PointerSample &last = m_pointer.last();
+    // The oldest report within the last stretch; when the pointer gave none
+    // there (it stood still, or reports came far apart), the one before.
+    int from = int(m_pointer.size()) - 2;
+    while (from > 0 && last.ms - m_pointer.at(from - 1).ms <= releaseWindowMs)
+        --from;
+    const qreal ms = last.ms - m_pointer.at(from).ms;
+    return ms > 0 ? (last.y - m_pointer.at(from).y) * 1000 / ms : 0;
+}
+
 void StoryViewerModel::pressHeld()
 {
-    if (m_closed || m_pressHeld)
+    // A press already on its way somewhere is a drag: its end decides.
+    if (m_closed || m_pressHeld || dragging())
         return;
     m_pressHeld = true;
     hold(pressHold);
 }
 
-void StoryViewerModel::pointerReleased(qreal x, qreal frameWidth, qreal dx, qreal dy, qreal ms)
+void StoryViewerModel::pointerReleased(qreal x, qreal y, qreal ms, qreal frameWidth)
 {
-    if (m_pressHeld) {
+    if (m_pointer.isEmpty())
+        m_pointer = {{x, y, ms}};
+    else
+        pointerMoved(x, y, ms);
+    const PointerSample from = m_pointer.first();
+    const bool moved = dragging();
+    const bool downwards = y - from.y > tapSlop && std::abs(y - from.y) > std::abs(x - from.x);
+    const qreal speed = releaseSpeed();
+    m_pointer.clear();
+    const bool wasHeld = m_pressHeld;
+    if (wasHeld) {
         m_pressHeld = false;
         release(pressHold);
+    }
+    // However long the drag lasted, and whether or not it was held first:
+    // only how fast it moved as it was let go.
+    if (downwards) {
+        swipeDown(speed);
         return;
     }
-    if (dy > tapSlop && std::abs(dy) > std::abs(dx) && ms > 0) {
-        swipeDown(dy * 1000 / ms);
-        return;
-    }
-    if (std::abs(dx) > tapSlop || std::abs(dy) > tapSlop)
+    if (wasHeld || moved)
         return;
     tap(x, frameWidth);
 }
 
 void StoryViewerModel::pointerCancelled()
 {
+    m_pointer.clear();
     if (!m_pressHeld)
         return;
     m_pressHeld = false;

@@ -105,6 +105,8 @@ public:
     static constexpr qreal closingSwipeSpeed = 400;
     // A press that moves further than this is a drag, not a tap.
     static constexpr qreal tapSlop = 12;
+    // The speed of a drag as it is let go: over this last stretch of it.
+    static constexpr qreal releaseWindowMs = 100;
     static inline const QStringList reactionEmojis{QStringLiteral("❤️"), QStringLiteral("🔥"),
                                                    QStringLiteral("😂"), QStringLiteral("😮"),
                                                    QStringLiteral("👏"), QStringLiteral("😢")};
@@ -164,13 +166,16 @@ public:
     // A swipe of the pages settled on `group`; nothing outside the groups.
     Q_INVOKABLE void showGroup(int group);
 
-    // The pointer on the story: a long press holds it until released; a
-    // short press without much movement is a tap, its left part stepping
-    // back and the rest on; a fast drag downwards closes the viewer.
-    // `x` is measured from the frame's left edge, `dx`, `dy` and `ms` are the
-    // press's movement and length.
+    // The pointer on the story, each report with its position in the frame
+    // and its time in ms: a press kept still holds the story until released;
+    // a short press without much movement is a tap, its left part stepping
+    // back and the rest on; a drag downwards that is still fast when it is
+    // let go closes the viewer, however long it lasted.
+    Q_INVOKABLE void pointerPressed(qreal x, qreal y, qreal ms);
+    Q_INVOKABLE void pointerMoved(qreal x, qreal y, qreal ms);
+    // The press has lasted: a hold, unless the pointer is already dragging.
     Q_INVOKABLE void pressHeld();
-    Q_INVOKABLE void pointerReleased(qreal x, qreal frameWidth, qreal dx, qreal dy, qreal ms);
+    Q_INVOKABLE void pointerReleased(qreal x, qreal y, qreal ms, qreal frameWidth);
     // The press was taken over (a swipe of the pages).
     Q_INVOKABLE void pointerCancelled();
     Q_INVOKABLE void tap(qreal x, qreal frameWidth);
@@ -224,6 +229,15 @@ private:
     Job<void> runVote(Story story, int option);
     Job<void> runDelete(Story story);
 
+    struct PointerSample {
+        qreal x = 0;
+        qreal y = 0;
+        qreal ms = 0;
+    };
+    // Where the pointer went since it was pressed; empty while it is up.
+    bool dragging() const;
+    qreal releaseSpeed() const;
+
     QList<StoryGroup> m_opening;
     int m_startGroup = 0;
     QList<StoryGroup> m_groups;
@@ -239,6 +253,7 @@ private:
     int m_holds = 0;
     bool m_closed = false;
     bool m_pressHeld = false;
+    QList<PointerSample> m_pointer;
     VideoState m_video = VideoNone;
     QString m_replyText;
     bool m_replyFocused = false;
