@@ -24,7 +24,7 @@ protected:
 
 private:
     struct ControllerDeleter {
-        void operator()(PelmWinViewController *controller) const { pelm_win_controller_destroy(controller); }
+        void operator()(PelmWinViewController *controller) const;
     };
 
     static void showOnFrame(void *self);

@@ -1,6 +1,6 @@
 #include "host_utils.h"
 
-#include <pelm_engine_api.h>
+#include "engine_library.h"
 
 #include <cstdio>
 #include <io.h>
@@ -21,7 +21,23 @@ void createConsole()
     if (::freopen_s(&stream, "CONOUT$", "w", stderr) != 0)
         ::_dup2(::_fileno(stdout), 2);
     std::ios::sync_with_stdio();
-    pelm_win_resync_output_streams();
+    engineLibrary().pelm_win_resync_output_streams();
+}
+
+std::wstring executableFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 std::vector<std::string> argumentList()

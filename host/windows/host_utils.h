@@ -15,6 +15,10 @@ std::vector<std::string> argumentList();
 // The same for any command line; one that cannot be split gives none.
 std::vector<std::string> argumentsFromCommandLine(const wchar_t *commandLine);
 
+// The folder of the running executable with its final backslash; empty when
+// the system cannot tell.
+std::wstring executableFolder();
+
 // UTF-8 of at most the first 32,767 units; none, an empty string and invalid
 // UTF-16 (an unpaired surrogate) give the empty string.
 std::string utf8FromUtf16(const wchar_t *text);

@@ -1,3 +1,4 @@
+#include "engine_library.h"
 #include "engine_project.h"
 #include "engine_window.h"
 #include "host_utils.h"
@@ -8,6 +9,11 @@
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
 {
+    // Nothing starts without the engine's library; looked for here rather
+    // than by the system's loader, its absence ends the start quietly.
+    if (pelm::host::loadEngineLibrary() == nullptr)
+        return 1;
+
     // Diagnostics reach the console the program was started from; under a
     // debugger without one, a console of its own.
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent())

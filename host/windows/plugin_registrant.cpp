@@ -1,5 +1,8 @@
 #include "plugin_registrant.h"
 
+#include "engine_library.h"
+#include "host_utils.h"
+
 #include <string>
 #include <windows.h>
 
@@ -20,22 +23,6 @@ constexpr PluginLibrary kPlugins[] = {
     {"PelmSharePlugin", L"share_plugin.dll"},
     {"PelmUrlLauncherPlugin", L"url_launcher_plugin.dll"},
 };
-
-std::wstring executableFolder()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
 
 } // namespace
 
@@ -58,7 +45,7 @@ void registerPlugins(PelmWinEngine *engine)
             ::FreeLibrary(library);
             continue;
         }
-        registerPlugin(pelm_win_engine_registrar(engine, plugin.key));
+        registerPlugin(engineLibrary().pelm_win_engine_registrar(engine, plugin.key));
     }
 }
 

@@ -1,8 +1,7 @@
 #include "win32_window.h"
 
+#include "engine_library.h"
 #include "resources/resource.h"
-
-#include <pelm_engine_api.h>
 
 #include <dwmapi.h>
 
@@ -93,7 +92,7 @@ bool Win32Window::create(const std::wstring &title, const Point &origin, const S
 
     const POINT target{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
     HMONITOR monitor = ::MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
-    const double scale = pelm_win_monitor_dpi(monitor) / 96.0;
+    const double scale = engineLibrary().pelm_win_monitor_dpi(monitor) / 96.0;
 
     // Truncated, not rounded: 10 logical pixels at 175 % are 17.
     HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW,

@@ -336,21 +336,30 @@ const std::vector<check::Case> cases = {
          struct Row {
              const char *name;
              bool withApplication;
+             bool withEngine;
              const wchar_t *failure;
+             // Empty: the engine was never reached, nothing is recorded.
              std::string failureLine;
          };
          const std::vector<Row> rows = {
-             {"no application library", false, L"", "engine.failed no application library"},
-             {"engine entry point fails", true, L"engine", "engine.failed entry point"},
-             {"no view", true, L"view", "controller.destroy"},
+             {"no application library", false, true, L"", "engine.failed no application library"},
+             {"engine entry point fails", true, true, L"engine", "engine.failed entry point"},
+             {"no view", true, true, L"view", "controller.destroy"},
+             {"no engine library", true, false, L"", ""},
          };
          int index = 0;
          for (const Row &row : rows) {
              check::currentCase() = std::string("failed start: ") + row.name;
              setVariable(kFailVariable, row.failure);
-             Run run = start(hostFolder(L"failed-" + std::to_wstring(index++), row.withApplication), L"");
+             const std::wstring folder = hostFolder(L"failed-" + std::to_wstring(index++), row.withApplication);
+             if (!row.withEngine)
+                 ::DeleteFileW((folder + L"pelm_engine.dll").c_str());
+             Run run = start(folder, L"");
              bool seenVisible = false;
-             while (::WaitForSingleObject(run.process.hProcess, 10) == WAIT_TIMEOUT) {
+             // A start stopped by the system's loader would wait for its dialog.
+             const auto end = std::chrono::steady_clock::now() + kStartLimit;
+             while (::WaitForSingleObject(run.process.hProcess, 10) == WAIT_TIMEOUT
+                    && std::chrono::steady_clock::now() < end) {
                  const HWND window = windowOf(run.process.dwProcessId);
                  seenVisible = seenVisible || (window != nullptr && ::IsWindowVisible(window));
              }
@@ -358,7 +367,10 @@ const std::vector<check::Case> cases = {
              CHECK_EQ(exitCode(run), DWORD(1));
              CHECK(!seenVisible);
              const std::vector<std::string> record = run.record();
-             CHECK(hasLine(record, row.failureLine));
+             if (row.failureLine.empty())
+                 CHECK(record.empty());
+             else
+                 CHECK(hasLine(record, row.failureLine));
              CHECK(!hasLine(record, "frame.presented"));
              CHECK(!hasLine(record, "engine.registrar"));
          }

@@ -1,6 +1,7 @@
 // The host's pieces in the test's own process, over the stand-in engine: text
 // conversion, argument splitting, the top-level window and the engine window.
 
+#include "../engine_library.h"
 #include "../engine_window.h"
 #include "../host_utils.h"
 #include "../win32_window.h"
@@ -421,5 +422,9 @@ const std::vector<check::Case> cases = {
 
 int wmain()
 {
+    if (pelm::host::loadEngineLibrary() == nullptr) {
+        std::printf("FAIL the engine's library (the stand-in) did not load\n");
+        return 1;
+    }
     return check::run(cases);
 }
