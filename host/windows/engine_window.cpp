@@ -15,8 +15,14 @@ EngineWindow::EngineWindow(const EngineProject &project)
 {
 }
 
-// A controller left from a failed start goes with the object.
-EngineWindow::~EngineWindow() = default;
+// A controller left from a failed start, or from a loop that ended without a
+// close, goes with the object. reset() clears the field before the engine
+// ends, so the messages its end sends to the window (its view window goes)
+// reach the base handler, never a controller half taken down.
+EngineWindow::~EngineWindow()
+{
+    m_controller.reset();
+}
 
 bool EngineWindow::onCreate()
 {

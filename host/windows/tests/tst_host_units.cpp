@@ -390,6 +390,19 @@ const std::vector<check::Case> cases = {
          CHECK_EQ(readRecord(kRecord).back(), std::string("engine.destroy"));
      }},
 
+    {"an engine window ended while its window stands hands nothing to the ending engine",
+     [] {
+         startRecord();
+         auto window = makeEngineWindow();
+         CHECK(window->create(L"Пелм", {10, 10}, {800, 600}));
+         // The view window goes with the controller; the top-level window
+         // hears of it while the controller ends.
+         window.reset();
+         const std::vector<std::string> record = readRecord(kRecord);
+         CHECK_IN_ORDER(record, (std::vector<std::string>{"controller.destroy", "engine.destroy"}));
+         CHECK(!hasLine(record, "hook while the controller ends"));
+     }},
+
     {"a failed engine start fails the creation",
      [] {
          struct Row {

@@ -31,6 +31,8 @@ struct PelmWinView {
 struct PelmWinViewController {
     PelmWinEngine *engine = nullptr;
     PelmWinView *view = nullptr;
+    // Being destroyed: nothing may be asked of it any more.
+    bool ending = false;
 };
 
 namespace {
@@ -266,6 +268,7 @@ void pelm_win_controller_destroy(PelmWinViewController *controller)
     if (controller == nullptr)
         return;
     record("controller.destroy");
+    controller->ending = true;
     if (controller->view != nullptr) {
         if (::IsWindow(controller->view->window))
             ::DestroyWindow(controller->view->window);
@@ -299,9 +302,11 @@ void pelm_win_controller_force_redraw(PelmWinViewController *controller)
         ::PostMessageW(view, kPresentMessage, 0, 0);
 }
 
-int pelm_win_controller_handle_top_level_message(PelmWinViewController *, HWND, UINT message, WPARAM, LPARAM,
-                                                 LRESULT *result)
+int pelm_win_controller_handle_top_level_message(PelmWinViewController *controller, HWND, UINT message, WPARAM,
+                                                 LPARAM, LRESULT *result)
 {
+    if (controller->ending)
+        record("hook while the controller ends");
     if (message == kHandledMessage) {
         record("hook handled");
         *result = kHandledResult;
