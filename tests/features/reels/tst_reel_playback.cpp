@@ -5,8 +5,12 @@
 // that changes under the pager does to the current page.
 #include "features/reels/presentation/reel_playback.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 using namespace pelm;
 
@@ -29,6 +33,8 @@ QList<ReelPlayback::Entry> entries(int n, const QList<qint64> &unplayable = {}, 
 struct Fixture {
     ReelPlayback playback;
     QList<qint64> counted;
+    // The items the pager made for pages, by reel.
+    std::map<qint64, std::unique_ptr<QObject>> views;
 
     explicit Fixture(int n = 5, int initial = 0)
     {
@@ -41,10 +47,20 @@ struct Fixture {
     // The pages the pager has made: the current one and its neighbours.
     void build(int from, int to)
     {
-        for (int i = from; i <= to; ++i)
-            playback.pageOf(double(i + 1));
+        for (int i = from; i <= to; ++i) {
+            auto &view = views[i + 1];
+            if (!view)
+                view = std::make_unique<QObject>();
+            playback.pageOf(double(i + 1), view.get());
+        }
     }
-    ReelPageState *page(qint64 id) { return playback.pageOf(double(id)); }
+    // The pager dropped the page of reel `id`.
+    void drop(qint64 id)
+    {
+        views.erase(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ReelPageState *page(qint64 id) { return playback.existingPage(id); }
 
     // Which pages hold a player, as "2,3".
     QString holding()
@@ -102,8 +118,9 @@ private slots:
     {
         ReelPlayback playback;
         playback.setEntries(entries(3, {1}, {2}));
-        ReelPageState *noVideo = playback.pageOf(1);
-        ReelPageState *busy = playback.pageOf(2);
+        QObject views[2];
+        ReelPageState *noVideo = playback.pageOf(1, &views[0]);
+        ReelPageState *busy = playback.pageOf(2, &views[1]);
         QVERIFY(noVideo->active());
         QVERIFY(!noVideo->holdsPlayer());
         QVERIFY(noVideo->unavailable());
@@ -266,6 +283,41 @@ private slots:
         hide ? f.playback.setShown(false) : f.playback.setHeld(true);
         hide ? f.playback.setShown(true) : f.playback.setHeld(false);
         QVERIFY(!f.page(1)->playing());
+    }
+
+    // A page lives while some view shows it: when the pager drops its last
+    // view it goes with its timer, so a long run of reels keeps only the
+    // pages on screen; shown again, it starts afresh.
+    void aPageGoesWithItsLastView()
+    {
+        Fixture f;
+        f.build(0, 2);
+        QObject second;
+        ReelPageState *shared = f.playback.pageOf(2, &second);
+        QCOMPARE(shared, f.page(2));
+        f.playback.playerReady(1);
+        f.playback.settle(1);
+        f.playback.playerReady(2);
+        QTest::qWait(kDelay * 2);
+        QCOMPARE(f.counted, QList<qint64>{2});
+        f.drop(1);
+        QVERIFY(!f.page(1));
+        // Reel 2 is still shown by another view.
+        f.drop(2);
+        QVERIFY(f.page(2));
+        QVERIFY(f.page(2)->counted());
+        // A view that shows another reel lets go of the one it showed.
+        ReelPageState *fifth = f.playback.pageOf(5, &second);
+        QCOMPARE(fifth, f.page(5));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.page(2));
+        QCOMPARE(f.playback.findChildren<ReelPageState *>().size(), 2);
+        // Shown again: a fresh page, not counted, waiting for its player.
+        f.build(1, 1);
+        QVERIFY(!f.page(2)->counted());
+        QVERIFY(!f.page(2)->ready());
+        QTest::qWait(kDelay * 2);
+        QCOMPARE(f.counted, QList<qint64>{2});
     }
 
     // Reels that come or go around the current one leave it current; when

@@ -79,6 +79,8 @@ struct PlayerFixture : ScreenFixture {
     QObject *playerIn(qint64 id) { return findObject(slide(id), QStringLiteral("reelPlayer")); }
     // The video players made now, over every page.
     int players() const { return int(findAll(screen, QStringLiteral("reelPlayer")).size()); }
+    // The state of a page the pager has made; null for one it has not.
+    static ReelPageState *state(ReelsPage *page, qint64 id) { return page->playback()->existingPage(id); }
 };
 
 } // namespace
@@ -285,6 +287,38 @@ private slots:
         QWheelEvent up(centre, centre, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(&f.harness->window(), &up);
         QCOMPARE(playback->currentIndex(), 0);
+    }
+
+    // Paging through a long run of reels keeps only the pages the pager
+    // holds, not one state for every reel passed.
+    void pagesPassedAreLetGo()
+    {
+        PlayerFixture f;
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 12; ++id)
+            ids << id;
+        f.service.on("GET", "/reels", FakeResponse::ok(pageJson(ids, 1, 1)));
+        ReelsPage *page = f.openPlayer();
+        QTRY_VERIFY(f.shown("reelSlide:1"));
+        for (int step = 1; step < 11; ++step) {
+            f.key(Qt::Key_Down);
+            QCOMPARE(page->playback()->currentIndex(), step);
+        }
+        // Once the pager has come to rest there: a state for each page it
+        // still holds (the current one and one either side), none for the
+        // pages passed.
+        const auto statesFollowSlides = [&] {
+            for (qint64 id : std::as_const(ids)) {
+                if (bool(f.state(page, id)) != bool(f.slide(id)))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(!f.slide(1));
+        QTRY_VERIFY(statesFollowSlides());
+        QVERIFY(!f.state(page, 1));
+        QTRY_VERIFY(page->playback()->findChildren<ReelPageState *>().size() <= 4);
+        QVERIFY(f.state(page, 11)->active());
     }
 
     // Pulling down loads the list again from the first reel only.
@@ -515,8 +549,8 @@ private slots:
         const qint64 first = page->list()->reels().at(0).id;
         const qint64 second = page->list()->reels().at(1).id;
         QTRY_COMPARE(f.players(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(page->playback()->pageOf(double(first))->ready(), 15000);
-        QTRY_VERIFY(page->playback()->pageOf(double(first))->playing());
+        QTRY_VERIFY_WITH_TIMEOUT(f.state(page, first) && f.state(page, first)->ready(), 15000);
+        QTRY_VERIFY(f.state(page, first)->playing());
         QTRY_COMPARE_WITH_TIMEOUT(f.service.count("POST", QStringLiteral("/reels/%1/view").arg(first)), 1, 5000);
         QTest::qWait(700);
         QCOMPARE(f.service.count("POST", QStringLiteral("/reels/%1/view").arg(first)), 1);
@@ -529,8 +563,8 @@ private slots:
         f.key(Qt::Key_Down);
         QCOMPARE(page->playback()->currentIndex(), 3);
         QTRY_COMPARE(f.players(), 2);
-        QVERIFY(!page->playback()->pageOf(double(first))->holdsPlayer());
-        QVERIFY(page->playback()->pageOf(double(fourth))->holdsPlayer());
+        QVERIFY(!f.state(page, first) || !f.state(page, first)->holdsPlayer());
+        QVERIFY(f.state(page, fourth)->holdsPlayer());
         QTRY_COMPARE_WITH_TIMEOUT(f.service.count("POST", QStringLiteral("/reels/%1/view").arg(fourth)), 1, 15000);
         // The reels passed on the way did not stay long enough to count.
         QCOMPARE(f.service.count("POST", QStringLiteral("/reels/%1/view").arg(second)), 0);
@@ -549,17 +583,17 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY(page->pages() && page->pages()->count() >= 3);
         const qint64 first = page->list()->reels().at(0).id;
-        QTRY_VERIFY_WITH_TIMEOUT(page->playback()->pageOf(double(first))->playing(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.state(page, first) && f.state(page, first)->playing(), 15000);
         QObject *player = f.playerIn(first);
         QVERIFY(player);
 
         f.key(Qt::Key_Down);
         f.key(Qt::Key_Down);
-        QVERIFY(!page->playback()->pageOf(double(first))->holdsPlayer());
+        QVERIFY(f.state(page, first) && !f.state(page, first)->holdsPlayer());
         QCOMPARE(f.playerIn(first), player);
         f.key(Qt::Key_Up);
         f.key(Qt::Key_Up);
-        QTRY_VERIFY(page->playback()->pageOf(double(first))->playing());
+        QTRY_VERIFY(f.state(page, first) && f.state(page, first)->playing());
         QCOMPARE(f.playerIn(first), player);
 
         f.key(Qt::Key_Down);

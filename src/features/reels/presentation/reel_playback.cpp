@@ -135,7 +135,7 @@ void ReelPlayback::follow()
         }
     }
     // Pages that hold no player any more forget what their player was.
-    for (ReelPageState *page : std::as_const(m_pages)) {
+    for (ReelPageState *page : m_pages.values()) {
         if (!isActive(page->m_reelId) && !isPrepared(page->m_reelId)) {
             page->m_ready = false;
             page->m_failed = false;
@@ -172,16 +172,47 @@ void ReelPlayback::viewTimerFired(qint64 id)
     emit viewDue(id);
 }
 
-ReelPageState *ReelPlayback::pageOf(double reelId)
+ReelPageState *ReelPlayback::pageOf(double reelId, QObject *view)
 {
     const qint64 id = qint64(reelId);
-    if (ReelPageState *page = existingPage(id))
-        return page;
-    auto *page = new ReelPageState(id, *this);
-    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
-    // Made as the current page, it waits for its player before it counts.
-    m_pages.insert(id, page);
+    if (!view)
+        return existingPage(id);
+    const auto shown = m_views.constFind(view);
+    const bool known = shown != m_views.cend();
+    if (known) {
+        if (*shown == id)
+            return existingPage(id);
+        letGo(view);
+    }
+    ReelPageState *page = existingPage(id);
+    if (!page) {
+        page = new ReelPageState(id, *this);
+        QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+        // Made as the current page, it waits for its player before it counts.
+        m_pages.insert(id, page);
+    }
+    ++page->m_views;
+    m_views.insert(view, id);
+    // Only the address is kept: a key, never followed once the view is gone.
+    if (!known)
+        connect(view, &QObject::destroyed, this, [this, view] { letGo(view); });
     return page;
+}
+
+void ReelPlayback::letGo(QObject *view)
+{
+    const auto shown = m_views.find(view);
+    if (shown == m_views.end())
+        return;
+    const qint64 id = *shown;
+    m_views.erase(shown);
+    ReelPageState *page = existingPage(id);
+    if (!page || --page->m_views > 0)
+        return;
+    m_pages.remove(id);
+    page->m_viewTimer.stop();
+    // The view that let go may still be tearing down its bindings to it.
+    page->deleteLater();
 }
 
 void ReelPlayback::playerReady(double reelId)
@@ -243,7 +274,8 @@ void ReelPlayback::setHeld(bool held)
 
 void ReelPlayback::announce()
 {
-    for (ReelPageState *page : std::as_const(m_pages))
+    // A view that follows may let go of its page meanwhile.
+    for (ReelPageState *page : m_pages.values())
         emit page->changed();
 }
 

@@ -68,6 +68,7 @@ private:
     bool m_ready = false;
     bool m_failed = false;
     bool m_counted = false;
+    int m_views = 0;
     QTimer m_viewTimer;
 };
 
@@ -124,8 +125,11 @@ public:
     void setHeld(bool held);
     bool held() const { return m_held; }
 
-    // The page's state, made on first asking and kept while the screen is.
-    Q_INVOKABLE pelm::ReelPageState *pageOf(double reelId);
+    // The page's state for `view`, the item that shows the page: made on
+    // first asking and kept while some view shows it. A view asks once per
+    // reel it shows; when the last view of a page goes (the pager dropped
+    // it), the page goes too, and a page shown again starts afresh.
+    Q_INVOKABLE pelm::ReelPageState *pageOf(double reelId, QObject *view);
     ReelPageState *existingPage(qint64 reelId) const { return m_pages.value(reelId); }
 
     // The pager settled on `index`.
@@ -163,9 +167,13 @@ private:
     void startTimer(ReelPageState &page);
     void viewTimerFired(qint64 id);
     void announce();
+    // `view` shows no page any more; a page nobody shows goes.
+    void letGo(QObject *view);
 
     QList<Entry> m_entries;
     QHash<qint64, ReelPageState *> m_pages;
+    // The reel each view shows.
+    QHash<QObject *, qint64> m_views;
     int m_current = 0;
     std::optional<qint64> m_activeId;
     bool m_muted = true;

@@ -18,8 +18,8 @@ Item {
     property ReelsPage screen: null
     readonly property ReelPlayback playback: screen ? screen.playback : null
     readonly property real reelId: reel ? reel.id : 0
-    // Made once per page: where its player stands.
-    readonly property ReelPageState pageState: playback && reelId !== 0 ? playback.pageOf(reelId) : null
+    // Where its player stands: held while this page is made, let go with it.
+    readonly property ReelPageState pageState: playback && reelId !== 0 ? playback.pageOf(reelId, root) : null
     readonly property bool active: pageState !== null && pageState.active
     readonly property bool unavailable: pageState !== null && pageState.unavailable
     readonly property bool processing: pageState !== null && pageState.processing
