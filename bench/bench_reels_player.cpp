@@ -281,9 +281,12 @@ int measure(const QString &side)
         total += double(timer.nsecsElapsed()) / 1e6;
         idle();
     }
-    const int players = int(findAll(view, QStringLiteral("reelPlayer")).size());
-    if (players > 2) {
-        std::fprintf(stderr, "%d players after paging (the current and the next only)\n", players);
+    // The player screen keeps a player a moment after its page lets it go
+    // (a pipeline taken down mid-seek can hang the media backend): the
+    // current page and the next hold players once that moment is over.
+    const auto players = [view] { return int(findAll(view, QStringLiteral("reelPlayer")).size()); };
+    if (!QTest::qWaitFor([&] { return players() <= 2; }, 10000)) {
+        std::fprintf(stderr, "%d players after paging (the current and the next only)\n", players());
         return 1;
     }
     Sample sample;
