@@ -29,17 +29,22 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::endOf;
+using pelm::bench::frameAt;
 using pelm::bench::FrameTimes;
 using pelm::bench::frameTimes;
 using pelm::bench::idle;
 using pelm::bench::residentKb;
+using pelm::bench::topOf;
 
 namespace {
 
@@ -69,58 +74,22 @@ struct Sample {
     double rows = 0;
 };
 
-qreal topOf(QQuickItem *view)
-{
-    return view->property("originY").toReal() - view->property("topMargin").toReal();
-}
-
-qreal endOf(QQuickItem *view)
-{
-    return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
-        + view->property("bottomMargin").toReal();
-}
-
-// Draws one frame at once: grabbing the window polishes, synchronises and
-// renders the scene without waiting for the display.
-double frameAt(QQuickWindow &window, QQuickItem *view, qreal y)
-{
-    QElapsedTimer timer;
-    timer.start();
-    view->setProperty("contentY", y);
-    window.grabWindow();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    idle();
-    return ms;
-}
+constexpr std::array kFields{&Sample::firstFrameMs, &Sample::rssKb, &Sample::frameMs, &Sample::frameP95Ms,
+                             &Sample::rows};
 
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
     const bool screenSide = side == QLatin1String("screen");
-    const Json anna{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}};
-    std::unique_ptr<ScreenFixture> fixture;
-    std::unique_ptr<QmlHarness> bare;
-    QQuickWindow *window = nullptr;
-    if (screenSide) {
-        fixture = std::make_unique<ScreenFixture>(anna);
-        installSeededInbox(fixture->service, QStringLiteral("token-1"));
-        fixture->service.setLogging(false);
-        if (!fixture->signIn()) {
-            std::fprintf(stderr, "the session did not come up\n");
-            return 1;
-        }
-        window = &fixture->harness->window();
-    } else {
-        bare = std::make_unique<QmlHarness>();
-        bare->window().resize(1280, 800);
-        bare->window().show();
-        window = &bare->window();
-    }
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window did not show\n");
+    const std::unique_ptr<pelm::bench::ViewSide> stage =
+        screenSide ? pelm::bench::clientSide(Json{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                                             [](FakeService &service) {
+                                                 installSeededInbox(service, QStringLiteral("token-1"));
+                                             })
+                   : pelm::bench::bareSide();
+    if (!stage)
         return 1;
-    }
-    idle();
+    QQuickWindow *window = &stage->window();
 
     Sample sample;
     const double rssBefore = residentKb();
@@ -128,9 +97,9 @@ int measure(const QString &side)
     timer.start();
     QQuickItem *screen = nullptr;
     if (screenSide) {
-        screen = fixture->open(QStringLiteral("ConversationScreen.qml"), {{QStringLiteral("conversationId"), 5}});
+        screen = stage->fixture->open(QStringLiteral("ConversationScreen.qml"), {{QStringLiteral("conversationId"), 5}});
     } else {
-        screen = qobject_cast<QQuickItem *>(bare->createFromText(bareList));
+        screen = qobject_cast<QQuickItem *>(stage->bare->createFromText(bareList));
         if (screen)
             screen->setSize(window->size());
     }
@@ -193,32 +162,15 @@ int measure(const QString &side)
     const FrameTimes frames = frameTimes(times);
     sample.frameMs = frames.meanMs;
     sample.frameP95Ms = frames.p95Ms;
-    std::printf("%f %f %f %f %f\n", sample.firstFrameMs, sample.rssKb, sample.frameMs, sample.frameP95Ms, sample.rows);
-    std::fflush(stdout);
+    pelm::bench::printSample(sample, kFields);
     return 0;
 }
 
 // The median sample of each side, measured once per run of the program.
 const std::map<std::string, Sample> &samples()
 {
-    static std::map<std::string, Sample> result;
-    if (!result.empty())
-        return result;
-    for (const char *side : {"list", "screen"}) {
-        std::vector<Sample> runs;
-        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
-            Sample s;
-            if (std::sscanf(line.constData(), "%lf %lf %lf %lf %lf", &s.firstFrameMs, &s.rssKb, &s.frameMs,
-                            &s.frameP95Ms, &s.rows)
-                == 5)
-                runs.push_back(s);
-        }
-        if (runs.empty())
-            continue;
-        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
-        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::rssKb), median(&Sample::frameMs),
-                              median(&Sample::frameP95Ms), median(&Sample::rows)};
-    }
+    static const std::map<std::string, Sample> result =
+        pelm::bench::medianSamples({"list", "screen"}, kRuns, kFields);
     return result;
 }
 

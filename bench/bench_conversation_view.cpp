@@ -24,10 +24,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,44 +80,16 @@ struct Sample {
     double frameP95Ms = 0;
 };
 
-// Moves the view by `step` pixels at a time towards `towardsTop` (its
-// origin) or its end, drawing each step at once by grabbing the window; the
-// time of each frame in ms.
-std::vector<double> scroll(QQuickWindow &window, QQuickItem *view, qreal step, bool towardsTop)
-{
-    std::vector<double> times;
-    const auto top = [view] { return view->property("originY").toReal() - view->property("topMargin").toReal(); };
-    const auto end = [view] {
-        return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
-            + view->property("bottomMargin").toReal();
-    };
-    QElapsedTimer timer;
-    for (int guard = 0; guard < 100000; ++guard) {
-        const qreal y = view->property("contentY").toReal();
-        const qreal next = towardsTop ? std::max(top(), y - step) : std::min(end(), y + step);
-        if (towardsTop ? y <= top() : y >= end())
-            break;
-        timer.start();
-        view->setProperty("contentY", next);
-        window.grabWindow();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        idle();
-    }
-    return times;
-}
+constexpr std::array kFields{&Sample::rssKb, &Sample::frameMs, &Sample::frameP95Ms};
 
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
     const bool anchored = side == QLatin1String("anchored");
-    QmlHarness harness;
-    harness.window().resize(1280, 800);
-    harness.window().show();
-    if (!QTest::qWaitForWindowExposed(&harness.window())) {
-        std::fprintf(stderr, "the window did not show\n");
+    const std::unique_ptr<pelm::bench::ViewSide> stage = pelm::bench::bareSide();
+    if (!stage)
         return 1;
-    }
-    idle();
+    QmlHarness &harness = *stage->bare;
 
     const double rssBefore = residentKb();
     PagedListModel pages;
@@ -142,7 +116,7 @@ int measure(const QString &side)
 
     // The anchored view opens at its newest row, at the bottom; the reader
     // scrolls up to the oldest. The bare list opens at its top.
-    std::vector<double> times = scroll(harness.window(), view, kStep, anchored);
+    std::vector<double> times = pelm::bench::scrollFrames(harness.window(), view, kStep, anchored);
     if (times.size() < 100) {
         std::fprintf(stderr, "the list did not scroll\n");
         return 1;
@@ -152,38 +126,22 @@ int measure(const QString &side)
     const FrameTimes frames = frameTimes(times);
     sample.frameMs = frames.meanMs;
     sample.frameP95Ms = frames.p95Ms;
-    std::printf("%f %f %f\n", sample.rssKb, sample.frameMs, sample.frameP95Ms);
-    std::fflush(stdout);
+    pelm::bench::printSample(sample, kFields);
     return 0;
 }
 
 // The median sample of each side, measured once per run of the program.
 const std::map<std::string, Sample> &samples()
 {
-    static std::map<std::string, Sample> result;
-    if (!result.empty())
-        return result;
-    for (const char *side : {"bare", "anchored"}) {
-        std::vector<Sample> runs;
-        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
-            Sample s;
-            if (std::sscanf(line.constData(), "%lf %lf %lf", &s.rssKb, &s.frameMs, &s.frameP95Ms) == 3)
-                runs.push_back(s);
-        }
-        if (runs.empty())
-            continue;
-        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
-        result[side] = Sample{median(&Sample::rssKb), median(&Sample::frameMs), median(&Sample::frameP95Ms)};
-    }
+    static const std::map<std::string, Sample> result =
+        pelm::bench::medianSamples({"bare", "anchored"}, kRuns, kFields);
     return result;
 }
 
 void ConversationScrollFrame(benchmark::State &state)
 {
-    if (samples().size() != 2) {
-        state.SkipWithError("a side did not finish; its errors are above");
+    if (!pelm::bench::haveBothSides(state, samples().size()))
         return;
-    }
     const Sample &bare = samples().at("bare");
     const Sample &anchored = samples().at("anchored");
     for (auto _ : state)

@@ -24,19 +24,15 @@
 #include "support/screen_fixture.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
-#include <QProcess>
-
-#include <cstdlib>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +42,7 @@ using pelm::bench::FrameTimes;
 using pelm::bench::frameTimes;
 using pelm::bench::idle;
 using pelm::bench::residentKb;
+using pelm::bench::scrollFrames;
 
 namespace {
 
@@ -122,82 +119,30 @@ struct Sample {
     double frameP95Ms = 0;
 };
 
-// Waits for the next frame of the window; false after 10 s without one.
-bool nextFrame(QQuickWindow &window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    const bool ok = QTest::qWaitFor([&] { return swapped; }, 10000);
-    QObject::disconnect(connection);
-    return ok;
-}
-
-// Scrolls `view` from its top to its end in steps of `step` pixels and
-// draws each step at once; the time of each frame in ms. A frame is drawn
-// by grabbing the window, which polishes, synchronises and renders the
-// scene without waiting for the display's next refresh.
-std::vector<double> scrollThrough(QQuickWindow &window, QQuickItem *view, qreal step)
-{
-    std::vector<double> times;
-    auto end = [view] {
-        return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
-            + view->property("bottomMargin").toReal();
-    };
-    qreal y = view->property("originY").toReal() - view->property("topMargin").toReal();
-    QElapsedTimer timer;
-    while (y < end()) {
-        y = std::min(y + step, end());
-        timer.start();
-        view->setProperty("contentY", y);
-        window.grabWindow();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        idle();
-    }
-    return times;
-}
-
-void scrollBack(QQuickWindow &window, QQuickItem *view, qreal step)
-{
-    const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
-    for (qreal y = view->property("contentY").toReal(); y > top;) {
-        y = std::max(top, y - step);
-        view->setProperty("contentY", y);
-        window.grabWindow();
-        idle();
-    }
-}
+constexpr std::array kFields{&Sample::firstFrameMs, &Sample::createMs,    &Sample::rssKb,  &Sample::rssScrolledKb,
+                             &Sample::rssGrowthKb,  &Sample::frameMs, &Sample::frameP95Ms};
 
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
     Sample sample;
     const bool feed = side == QLatin1String("feed");
-    std::unique_ptr<ScreenFixture> fixture;
-    std::unique_ptr<QmlHarness> bare;
-    QQuickWindow *window = nullptr;
-    if (feed) {
-        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}});
-        fixture->service.on("GET", "/feed", FakeResponse::ok(feedPage()));
-        fixture->service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
-        FakeResponse picture;
-        // A photo as the service sends one: a JPEG, the same bytes at every
-        // address (each is decoded on its own).
-        picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
-        picture.contentType = "image/jpeg";
-        fixture->service.on("GET", "/storage/p/:name", picture);
-        fixture->service.setLogging(false);
-        if (!fixture->signIn()) {
-            std::fprintf(stderr, "the session did not come up\n");
-            return 1;
-        }
-        window = &fixture->harness->window();
-    } else {
-        bare = std::make_unique<QmlHarness>();
-        bare->window().resize(1280, 800);
-        bare->window().show();
-        window = &bare->window();
-    }
-    nextFrame(*window);
+    const std::unique_ptr<pelm::bench::ViewSide> stage =
+        feed ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}},
+                                       [](FakeService &service) {
+                                           service.on("GET", "/feed", FakeResponse::ok(feedPage()));
+                                           service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
+                                           FakeResponse picture;
+                                           // A photo as the service sends one: a JPEG, the same bytes at
+                                           // every address (each is decoded on its own).
+                                           picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
+                                           picture.contentType = "image/jpeg";
+                                           service.on("GET", "/storage/p/:name", picture);
+                                       })
+             : pelm::bench::bareSide();
+    if (!stage)
+        return 1;
+    QQuickWindow *window = &stage->window();
 
     const double rssBefore = residentKb();
     QElapsedTimer timer;
@@ -205,9 +150,9 @@ int measure(const QString &side)
     QQuickItem *view = nullptr;
     QQuickItem *screen = nullptr;
     if (feed) {
-        screen = fixture->open(QStringLiteral("FeedScreen.qml"));
+        screen = stage->fixture->open(QStringLiteral("FeedScreen.qml"));
     } else {
-        screen = qobject_cast<QQuickItem *>(bare->createFromText(bareList));
+        screen = qobject_cast<QQuickItem *>(stage->bare->createFromText(bareList));
         if (screen)
             screen->setSize(window->size());
     }
@@ -236,52 +181,31 @@ int measure(const QString &side)
     QObject::disconnect(connection);
     sample.rssKb = residentKb() - rssBefore;
 
-    std::vector<double> times = scrollThrough(*window, view, kStep);
+    std::vector<double> times = scrollFrames(*window, view, kStep, false);
     if (times.empty()) {
         std::fprintf(stderr, "the list did not scroll\n");
         return 1;
     }
     // Back and forth again, faster: the memory should not grow.
-    scrollBack(*window, view, 4 * kStep);
+    scrollFrames(*window, view, 4 * kStep, true);
     const double rssOnceKb = residentKb();
     for (int round = 0; round < 2; ++round) {
-        scrollThrough(*window, view, 4 * kStep);
-        scrollBack(*window, view, 4 * kStep);
+        scrollFrames(*window, view, 4 * kStep, false);
+        scrollFrames(*window, view, 4 * kStep, true);
     }
     sample.rssScrolledKb = residentKb() - rssBefore;
     sample.rssGrowthKb = residentKb() - rssOnceKb;
     const FrameTimes frames = frameTimes(times);
     sample.frameMs = frames.meanMs;
     sample.frameP95Ms = frames.p95Ms;
-    std::printf("%f %f %f %f %f %f %f\n", sample.firstFrameMs, sample.createMs, sample.rssKb, sample.rssScrolledKb,
-                sample.rssGrowthKb,
-                sample.frameMs, sample.frameP95Ms);
-    std::fflush(stdout);
+    pelm::bench::printSample(sample, kFields);
     return 0;
 }
 
 // The median sample of each side, measured once per run of the program.
 const std::map<std::string, Sample> &samples()
 {
-    static std::map<std::string, Sample> result;
-    if (!result.empty())
-        return result;
-    for (const char *side : {"list", "feed"}) {
-        std::vector<Sample> runs;
-        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
-            Sample s;
-            if (std::sscanf(line.constData(), "%lf %lf %lf %lf %lf %lf %lf", &s.firstFrameMs, &s.createMs, &s.rssKb,
-                            &s.rssScrolledKb, &s.rssGrowthKb, &s.frameMs, &s.frameP95Ms)
-                == 7)
-                runs.push_back(s);
-        }
-        if (runs.empty())
-            continue;
-        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
-        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::createMs), median(&Sample::rssKb),
-                              median(&Sample::rssScrolledKb), median(&Sample::rssGrowthKb), median(&Sample::frameMs),
-                              median(&Sample::frameP95Ms)};
-    }
+    static const std::map<std::string, Sample> result = pelm::bench::medianSamples({"list", "feed"}, kRuns, kFields);
     return result;
 }
 

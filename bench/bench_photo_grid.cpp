@@ -39,6 +39,8 @@
 
 using namespace pelm;
 using namespace pelm::testing;
+using pelm::bench::endOf;
+using pelm::bench::frameAt;
 using pelm::bench::FrameTimes;
 using pelm::bench::frameTimes;
 using pelm::bench::idle;
@@ -156,24 +158,8 @@ struct Sample {
     double rows = 0;
 };
 
-qreal endOf(QQuickItem *view)
-{
-    return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height()
-        + view->property("bottomMargin").toReal();
-}
-
-// Draws one frame at once: grabbing the window polishes, synchronises and
-// renders the scene without waiting for the display.
-double frameAt(QQuickWindow &window, QQuickItem *view, qreal y)
-{
-    QElapsedTimer timer;
-    timer.start();
-    view->setProperty("contentY", y);
-    window.grabWindow();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    idle();
-    return ms;
-}
+constexpr std::array kFields{&Sample::firstFrameMs, &Sample::picturesMs, &Sample::rssKb,
+                             &Sample::frameMs,      &Sample::frameP95Ms, &Sample::rows};
 
 // The picture of a tile has arrived. The bare side's Image and the grid's
 // own picture item number their states differently, but both name this one
@@ -209,41 +195,20 @@ bool picturesShown(QQuickItem *view, const QQuickWindow &window)
 int measure(const QString &side)
 {
     const bool gridSide = side == QLatin1String("grid");
-    std::unique_ptr<ScreenFixture> fixture;
-    std::unique_ptr<FakeService> pictureService;
-    std::unique_ptr<QmlHarness> bare;
-    QmlHarness *harness = nullptr;
-    QString base;
-    if (gridSide) {
-        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}});
-        servePhotos(fixture->service);
-        servePictures(fixture->service);
-        fixture->service.setLogging(false);
-        if (!fixture->signIn()) {
-            std::fprintf(stderr, "the session did not come up\n");
-            return 1;
-        }
-        harness = fixture->harness.get();
-    } else {
-        noProxy();
-        pictureService = std::make_unique<FakeService>();
-        servePictures(*pictureService);
-        pictureService->setLogging(false);
-        base = pictureService->baseUrl();
-        bare = std::make_unique<QmlHarness>();
-        bare->window().resize(1280, 800);
-        bare->window().show();
-        harness = bare.get();
-    }
-    QQuickWindow *window = &harness->window();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window did not show\n");
-        return 1;
-    }
     // Encoded before the clock starts: the service's pictures are not the
     // views' work.
     (void)pictures();
-    idle();
+    const std::unique_ptr<pelm::bench::ViewSide> stage =
+        gridSide ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                                           [](FakeService &service) {
+                                               servePhotos(service);
+                                               servePictures(service);
+                                           })
+                 : pelm::bench::bareSide(servePictures);
+    if (!stage)
+        return 1;
+    QmlHarness *harness = &stage->harness();
+    QQuickWindow *window = &stage->window();
 
     Sample sample;
     const double rssBefore = residentKb();
@@ -251,7 +216,7 @@ int measure(const QString &side)
     timer.start();
     QQuickItem *view = gridSide
         ? qobject_cast<QQuickItem *>(harness->createFromText(photoGrid))
-        : qobject_cast<QQuickItem *>(harness->createFromText(bareGrid, {{QStringLiteral("base"), base}}));
+        : qobject_cast<QQuickItem *>(harness->createFromText(bareGrid, {{QStringLiteral("base"), stage->filesBase()}}));
     if (!view) {
         std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
         return 1;
@@ -316,33 +281,14 @@ int measure(const QString &side)
     const FrameTimes frames = frameTimes(times);
     sample.frameMs = frames.meanMs;
     sample.frameP95Ms = frames.p95Ms;
-    std::printf("%f %f %f %f %f %f\n", sample.firstFrameMs, sample.picturesMs, sample.rssKb, sample.frameMs,
-                sample.frameP95Ms, sample.rows);
-    std::fflush(stdout);
+    pelm::bench::printSample(sample, kFields);
     return 0;
 }
 
 // The median sample of each side, measured once per run of the program.
 const std::map<std::string, Sample> &samples()
 {
-    static std::map<std::string, Sample> result;
-    if (!result.empty())
-        return result;
-    for (const char *side : {"bare", "grid"}) {
-        std::vector<Sample> runs;
-        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
-            Sample s;
-            if (std::sscanf(line.constData(), "%lf %lf %lf %lf %lf %lf", &s.firstFrameMs, &s.picturesMs, &s.rssKb,
-                            &s.frameMs, &s.frameP95Ms, &s.rows)
-                == 6)
-                runs.push_back(s);
-        }
-        if (runs.empty())
-            continue;
-        const auto median = [&runs](double Sample::*field) { return pelm::bench::medianOf(runs, field); };
-        result[side] = Sample{median(&Sample::firstFrameMs), median(&Sample::picturesMs), median(&Sample::rssKb),
-                              median(&Sample::frameMs), median(&Sample::frameP95Ms), median(&Sample::rows)};
-    }
+    static const std::map<std::string, Sample> result = pelm::bench::medianSamples({"bare", "grid"}, kRuns, kFields);
     return result;
 }
 

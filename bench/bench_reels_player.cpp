@@ -14,8 +14,6 @@
 #include "screen_bench.h"
 #include "support/fake_reels.h"
 #include "support/item_finder.h"
-#include "support/qml_harness.h"
-#include "support/screen_fixture.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -29,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -200,6 +197,8 @@ struct Sample {
     double rssKb = 0;
 };
 
+constexpr std::array kFields{&Sample::pageMs, &Sample::rssKb};
+
 // The address of the video that plays now; empty while none does.
 QUrl playingSource(QQuickItem *view)
 {
@@ -210,49 +209,34 @@ QUrl playingSource(QQuickItem *view)
     return {};
 }
 
+int players(QQuickItem *view)
+{
+    return int(findAll(view, QStringLiteral("reelPlayer")).size());
+}
+
 int measure(const QString &side)
 {
     const bool reelsSide = side == QLatin1String("reels");
-    std::unique_ptr<ScreenFixture> fixture;
-    std::unique_ptr<FakeService> fileService;
-    std::unique_ptr<QmlHarness> bare;
-    QmlHarness *harness = nullptr;
-    QString base;
-    if (reelsSide) {
-        fixture = std::make_unique<ScreenFixture>(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}});
-        serveReels(fixture->service);
-        serveFiles(fixture->service);
-        fixture->service.setLogging(false);
-        if (!fixture->signIn()) {
-            std::fprintf(stderr, "the session did not come up\n");
-            return 1;
-        }
-        harness = fixture->harness.get();
-    } else {
-        noProxy();
-        fileService = std::make_unique<FakeService>();
-        serveFiles(*fileService);
-        fileService->setLogging(false);
-        base = fileService->baseUrl();
-        bare = std::make_unique<QmlHarness>();
-        bare->window().resize(1280, 800);
-        bare->window().show();
-        harness = bare.get();
-    }
-    QQuickWindow *window = &harness->window();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window did not show\n");
-        return 1;
-    }
     (void)files();
-    idle();
+    const std::unique_ptr<pelm::bench::ViewSide> stage =
+        reelsSide ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                                            [](FakeService &service) {
+                                                serveReels(service);
+                                                serveFiles(service);
+                                            })
+                  : pelm::bench::bareSide(serveFiles);
+    if (!stage)
+        return 1;
+    QQuickWindow *window = &stage->window();
 
     const double rssBefore = residentKb();
     QQuickItem *view = reelsSide
-        ? qobject_cast<QQuickItem *>(harness->createFromText(reelsScreen))
-        : qobject_cast<QQuickItem *>(harness->createFromText(barePager, {{QStringLiteral("base"), base}}));
+        ? qobject_cast<QQuickItem *>(stage->harness().createFromText(reelsScreen))
+        : qobject_cast<QQuickItem *>(
+              stage->harness().createFromText(barePager, {{QStringLiteral("base"), stage->filesBase()}}));
     if (!view) {
-        std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "the view did not load: %s\n",
+                     qPrintable(stage->harness().lastErrors.join(QLatin1Char('\n'))));
         return 1;
     }
     view->setSize(window->size());
@@ -284,35 +268,21 @@ int measure(const QString &side)
     // The player screen keeps a player a moment after its page lets it go
     // (a pipeline taken down mid-seek can hang the media backend): the
     // current page and the next hold players once that moment is over.
-    const auto players = [view] { return int(findAll(view, QStringLiteral("reelPlayer")).size()); };
-    if (!QTest::qWaitFor([&] { return players() <= 2; }, 10000)) {
-        std::fprintf(stderr, "%d players after paging (the current and the next only)\n", players());
+    if (!QTest::qWaitFor([&] { return players(view) <= 2; }, 10000)) {
+        std::fprintf(stderr, "%d players after paging (the current and the next only)\n", players(view));
         return 1;
     }
     Sample sample;
     sample.pageMs = total / (kSteps - 1);
     sample.rssKb = residentKb() - rssBefore;
-    std::printf("%f %f\n", sample.pageMs, sample.rssKb);
-    std::fflush(stdout);
+    pelm::bench::printSample(sample, kFields);
     return 0;
 }
 
 const std::map<std::string, Sample> &samples()
 {
-    static std::map<std::string, Sample> result;
-    if (!result.empty())
-        return result;
-    for (const char *side : {"bare", "reels"}) {
-        std::vector<Sample> runs;
-        for (const QByteArray &line : pelm::bench::measuredLines(side, kRuns)) {
-            Sample s;
-            if (std::sscanf(line.constData(), "%lf %lf", &s.pageMs, &s.rssKb) == 2)
-                runs.push_back(s);
-        }
-        if (runs.empty())
-            continue;
-        result[side] = Sample{pelm::bench::medianOf(runs, &Sample::pageMs), pelm::bench::medianOf(runs, &Sample::rssKb)};
-    }
+    static const std::map<std::string, Sample> result =
+        pelm::bench::medianSamples({"bare", "reels"}, kRuns, kFields);
     return result;
 }
 
