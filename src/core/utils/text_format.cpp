@@ -11,21 +11,15 @@ namespace {
 
 constexpr qint64 kDaySecs = 24 * 60 * 60;
 
-const QLocale &russian()
-{
-    static const QLocale locale(QLocale::Russian, QLocale::Russia);
-    return locale;
-}
-
 QString hoursMinutes(const QDateTime &t)
 {
-    return russian().toString(t, QStringLiteral("HH:mm"));
+    return russianLocale().toString(t, QStringLiteral("HH:mm"));
 }
 
 // Day and abbreviated month in the genitive ("5 мар.", "5 мая").
 QString dayMonth(const QDateTime &t)
 {
-    return russian().toString(t, QStringLiteral("d MMM"));
+    return russianLocale().toString(t, QStringLiteral("d MMM"));
 }
 
 qint64 floorMod(qint64 n, qint64 m)
@@ -43,7 +37,7 @@ QString futureText(const QDateTime &t, const QDateTime &now)
         return QStringLiteral("завтра в ") + hoursMinutes(t);
     if (t.date().year() == now.date().year())
         return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
-    return russian().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
+    return russianLocale().toString(t, QStringLiteral("d MMM yyyy")) + QStringLiteral(" в ") + hoursMinutes(t);
 }
 
 QString ageText(const QDateTime &t, const QDateTime &now)
@@ -61,7 +55,7 @@ QString ageText(const QDateTime &t, const QDateTime &now)
         return QStringLiteral("вчера в ") + hoursMinutes(t);
     if (t.date().year() == now.date().year())
         return dayMonth(t) + QStringLiteral(" в ") + hoursMinutes(t);
-    return russian().toString(t, QStringLiteral("d MMM yyyy"));
+    return russianLocale().toString(t, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace
@@ -100,7 +94,7 @@ QString dayMonthTime(const QDateTime &when)
 QString fullDateTime(const QDateTime &when)
 {
     const QDateTime t = when.toLocalTime();
-    return russian().toString(t, QStringLiteral("d MMMM yyyy, HH:mm"));
+    return russianLocale().toString(t, QStringLiteral("d MMMM yyyy, HH:mm"));
 }
 
 QString plural(qint64 n, const QString &one, const QString &few, const QString &many)
@@ -118,6 +112,12 @@ QString plural(qint64 n, const QString &one, const QString &few, const QString &
 QString viewsText(qint64 n)
 {
     return plural(n, QStringLiteral("просмотр"), QStringLiteral("просмотра"), QStringLiteral("просмотров"));
+}
+
+const QLocale &russianLocale()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
 }
 
 } // namespace pelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 class QTimeZone;
@@ -34,5 +35,8 @@ QString plural(qint64 n, const QString &one, const QString &few, const QString &
 
 // How often something was seen: "1 просмотр", "3 просмотра", "5 просмотров".
 QString viewsText(qint64 n);
+
+// The locale dates, days and months are written in.
+const QLocale &russianLocale();
 
 } // namespace pelm

@@ -1,6 +1,7 @@
 #include "core/widgets/date_time_picker.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/text_format.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -10,12 +11,6 @@ namespace pelm {
 namespace {
 
 constexpr int kCells = 42;
-
-const QLocale &russian()
-{
-    static const QLocale locale(QLocale::Russian, QLocale::Russia);
-    return locale;
-}
 
 QString capitalized(const QString &text)
 {
@@ -86,7 +81,7 @@ QDate DateTimePicker::clampToRange(const QDate &day) const
 
 QString DateTimePicker::monthTitle() const
 {
-    return capitalized(russian().standaloneMonthName(m_month.month())) + QLatin1Char(' ')
+    return capitalized(russianLocale().standaloneMonthName(m_month.month())) + QLatin1Char(' ')
            + QString::number(m_month.year());
 }
 
@@ -94,7 +89,7 @@ QStringList DateTimePicker::weekdays()
 {
     QStringList names;
     for (int day = 1; day <= 7; ++day)
-        names << capitalized(russian().standaloneDayName(day, QLocale::ShortFormat));
+        names << capitalized(russianLocale().standaloneDayName(day, QLocale::ShortFormat));
     return names;
 }
 
@@ -114,7 +109,7 @@ QVariantList DateTimePicker::days() const
             continue;
         }
         cells.append(QVariantMap{{QStringLiteral("day"), day.day()},
-                                 {QStringLiteral("label"), russian().toString(day, QStringLiteral("d MMMM yyyy"))},
+                                 {QStringLiteral("label"), russianLocale().toString(day, QStringLiteral("d MMMM yyyy"))},
                                  {QStringLiteral("enabled"), allowed(day)},
                                  {QStringLiteral("selected"), day == m_selected},
                                  {QStringLiteral("today"), day == today}});
