@@ -108,7 +108,7 @@ QList<ArticleListController *> openListsOf(ProviderContainer &container, const A
 {
     QList<ArticleSource> candidates{ArticleSource::feed(), ArticleSource::mine(false), ArticleSource::mine(true),
                                     ArticleSource::bookmarks()};
-    if (article.author && article.author->username && !article.author->username->isEmpty())
+    if (article.author && article.author->hasUsername())
         candidates.append(ArticleSource::user(*article.author->username));
     QList<ArticleListController *> open;
     container.forEach(articleListProvider, [&](const ArticleSource &source, ArticleListController &list) {

@@ -29,7 +29,7 @@ void BlockedController::reload()
 
 Job<void> BlockedController::unblock(User user)
 {
-    if (!user.username || user.username->isEmpty())
+    if (!user.hasUsername())
         co_return;
     throwIfFailedBeforeLoading(*m_people.model());
     const auto taken = m_people.take(user.id);

@@ -30,7 +30,7 @@ QString SuggestionsStripModel::lineOf(const User &user)
 {
     if (const qint64 mutual = user.mutualFriendsCount.value_or(0); mutual > 0)
         return plural(mutual, QStringLiteral("общий друг"), QStringLiteral("общих друга"), QStringLiteral("общих друзей"));
-    if (user.username && !user.username->isEmpty())
+    if (user.hasUsername())
         return *user.handle();
     return {};
 }
@@ -38,7 +38,7 @@ QString SuggestionsStripModel::lineOf(const User &user)
 void SuggestionsStripModel::openProfile(const QVariant &user)
 {
     const User person = user.value<User>();
-    if (person.username && !person.username->isEmpty())
+    if (person.hasUsername())
         navigator().push(AppRoutes::userPath(*person.username));
 }
 
@@ -50,7 +50,7 @@ void SuggestionsStripModel::add(const QVariant &user)
 Job<void> SuggestionsStripModel::runAdd(User user)
 {
     const Handle<SuggestionsController> suggestions = m_suggestions;
-    if (!suggestions || !user.username || user.username->isEmpty())
+    if (!suggestions || !user.hasUsername())
         co_return;
     // Told by the strip, not the card: the card has left by the time the
     // service answers.

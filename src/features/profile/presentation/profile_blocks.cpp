@@ -121,7 +121,7 @@ QVariantMap profileBlocks(const User &user, bool ownPage, bool counterTaps, cons
     blocks.insert(QStringLiteral("counters"), counters);
 
     QVariantList media;
-    if (user.username && !user.username->isEmpty()) {
+    if (user.hasUsername()) {
         const QString &name = *user.username;
         media << mediaLink("images", QStringLiteral("Фото"), user.photosCount, AppRoutes::userAlbumsPath(name))
               << mediaLink("film", QStringLiteral("Клипы"), user.reelsCount, AppRoutes::userReelsPath(name))

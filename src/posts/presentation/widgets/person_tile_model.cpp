@@ -8,20 +8,10 @@
 
 namespace pelm {
 
-namespace {
-
-// An empty user name is no user name: there is no "@" to show or profile to open.
-bool hasUsername(const User &user)
-{
-    return user.username && !user.username->isEmpty();
-}
-
-} // namespace
-
 QString personSubtitle(const User &user, std::optional<qint64> mutualFriends, const QString &extra)
 {
     QStringList parts;
-    if (hasUsername(user))
+    if (user.hasUsername())
         parts << *user.handle();
     if (user.isOnline)
         parts << QStringLiteral("онлайн");
@@ -66,12 +56,12 @@ void PersonTileModel::setExtra(const QString &extra)
 
 bool PersonTileModel::opensProfile() const
 {
-    return hasUsername(m_user);
+    return m_user.hasUsername();
 }
 
 void PersonTileModel::openProfile()
 {
-    if (hasUsername(m_user))
+    if (m_user.hasUsername())
         navigator().push(AppRoutes::userPath(*m_user.username));
 }
 

@@ -187,7 +187,7 @@ bool PostCardModel::ownerLinked() const
     const Post shown = post();
     if (shown.onCommunityWall() && !shown.owner->slugOrEmpty().isEmpty())
         return true;
-    return !shown.author.usernameOrEmpty().isEmpty();
+    return shown.author.hasUsername();
 }
 
 QVariantList PostCardModel::media() const
@@ -281,7 +281,7 @@ void PostCardModel::openOwner()
     const Post shown = post();
     if (shown.onCommunityWall() && !shown.owner->slugOrEmpty().isEmpty())
         navigator().push(AppRoutes::communityPath(shown.owner->slugOrEmpty()));
-    else if (!shown.author.usernameOrEmpty().isEmpty())
+    else if (shown.author.hasUsername())
         navigator().push(AppRoutes::userPath(shown.author.usernameOrEmpty()));
 }
 
