@@ -743,6 +743,72 @@ private slots:
         QCOMPARE(summary(controller.lists()), QStringLiteral("4:Близкие:2:7,9 5:Коллеги:1:9"));
     }
 
+    // A change answered while the first fetch is on its way is not lost to
+    // it, nor does it drop the fetch: the fetch was asked for before the
+    // change, and its lists come with the change made on them.
+    void aChangeMergesIntoTheFirstFetch_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<FakeResponse>("service");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("lists");
+        const QString s4 = QStringLiteral("4:Близкие:2:7,9");
+        const QString s5 = QStringLiteral("5:Коллеги:1:9");
+        const QString s6 = QStringLiteral("6:Семья:0:");
+        auto join = [](const QStringList &parts) { return parts.join(QLatin1Char(' ')); };
+        QTest::newRow("create") << createList("Друзья") << listAnswer(7, "Друзья", {}) << false
+                                << kSeeded + " 7:Друзья:0:";
+        QTest::newRow("create of a list the fetch has already")
+            << createList("Семья") << listAnswer(6, "Семья", {}) << false << kSeeded;
+        QTest::newRow("rename") << renameList(5, "Работа") << listAnswer(5, "Работа", {9}) << false
+                                << join({s4, "5:Работа:1:9", s6});
+        QTest::newRow("delete") << deleteList(5) << FakeResponse::withStatus(204) << false << join({s4, s6});
+        QTest::newRow("a refused delete") << deleteList(5) << refusal(500, "Сбой") << true << kSeeded;
+        QTest::newRow("add a member") << setMember(6, kOlga, true) << listAnswer(6, "Семья", {7}) << false
+                                      << join({s4, s5, "6:Семья:1:7"});
+        QTest::newRow("a refused member change") << setMember(4, kOlga, false) << refusal(422, "Нельзя") << true
+                                                 << kSeeded;
+        QTest::newRow("sync") << syncMembers(4, {9}) << listAnswer(4, "Близкие", {9}) << false
+                              << join({"4:Близкие:1:9", s5, s6});
+    }
+    void aChangeMergesIntoTheFirstFetch()
+    {
+        QFETCH(Change, change);
+        QFETCH(FakeResponse, service);
+        QFETCH(bool, fails);
+        QFETCH(QString, lists);
+        ListsFixture f;
+        f.service.on("GET", "/friend-lists", slow(FakeResponse::ok(seededLists()), 400));
+        answerChanges(f.service, service);
+        FriendListsController &controller = f.lists();
+        QCOMPARE(failed(change(controller)), fails);
+        // Answered before the lists came: they still load.
+        QVERIFY(controller.state().isLoading());
+        QVERIFY(!controller.loaded());
+        QVERIFY(f.listsSettled());
+        QCOMPARE(summary(controller.lists()), lists);
+        QVERIFY(!controller.state().hasError());
+    }
+
+    // The same for a reload on its way: the lists it brings keep the change.
+    void aChangeMergesIntoAReload()
+    {
+        ListsFixture f;
+        answerChanges(f.service, listAnswer(7, "Друзья", {}));
+        FriendListsController &controller = f.lists();
+        QVERIFY(f.listsSettled());
+        // Meanwhile the service has a list made elsewhere; the answer was
+        // composed before the one made here.
+        Json lists = seededLists();
+        lists["data"].push_back(listJson(8, QStringLiteral("Соседи"), {}));
+        f.service.on("GET", "/friend-lists", slow(FakeResponse::ok(lists), 400));
+        controller.reload();
+        QVERIFY(!failed(createList("Друзья")(controller)));
+        QCOMPARE(summary(controller.lists()), kSeeded + " 7:Друзья:0:");
+        QVERIFY(f.listsSettled());
+        QCOMPARE(summary(controller.lists()), kSeeded + " 8:Соседи:0: 7:Друзья:0:");
+    }
+
     // Lists that never came cannot lose one: the change fails with their
     // failure and asks nothing. A new list still can be made, and is then
     // all there is.

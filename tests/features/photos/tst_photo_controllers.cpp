@@ -515,6 +515,44 @@ private slots:
         QCOMPARE(titles(albums->albums()), QStringLiteral("А,В"));
     }
 
+    // A change answered while the first load is on its way does not drop
+    // it: the other albums come, with the change made on them.
+    void albumChangeDuringTheFirstLoad_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a new album") << "create" << "А,Б,В";
+        QTest::newRow("a deleted album") << "remove" << "Б";
+        QTest::newRow("a new order") << "move" << "Б,А";
+    }
+
+    void albumChangeDuringTheFirstLoad()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        Fixture f;
+        FakeResponse slow = FakeResponse::ok(
+            Json{{"data", Json::array({albumJson(1, {{"title", "А"}}), albumJson(2, {{"title", "Б"}})})}});
+        slow.delayMs = 300;
+        f.service.on("GET", "/users/anna/albums", slow);
+        f.service.on("POST", "/albums", FakeResponse::ok(Json{{"data", albumJson(3, {{"title", "В"}})}}));
+        f.service.on("DELETE", "/albums/1", FakeResponse::withStatus(204));
+        f.service.on("POST", "/albums/1/move",
+                     FakeResponse::ok(Json{{"data", Json::array({albumJson(2, {{"title", "Б"}}),
+                                                                 albumJson(1, {{"title", "А"}})})}}));
+        const auto albums = f.albums("anna");
+        if (change == QLatin1String("create"))
+            await(albums->create("В"));
+        else if (change == QLatin1String("remove"))
+            await(albums->remove(Album::fromJson(albumJson(1))));
+        else
+            await(albums->move(Album::fromJson(albumJson(1)), "down"));
+        QVERIFY(!albums->albums());
+        QTRY_VERIFY(albums->albums());
+        QCOMPARE(titles(albums->albums()), expected);
+        QVERIFY(!albums->hasError());
+    }
+
     void albumMoves_data()
     {
         QTest::addColumn<QList<Album>>("albums");

@@ -50,7 +50,11 @@ QList<FriendList> withRestored(QList<FriendList> lists, const TakenList &taken)
 
 FriendListsController::FriendListsController(FriendsRepository &repository, std::function<void()> peopleTouched,
                                              QObject *parent)
-    : QObject(parent), m_repository(repository), m_peopleTouched(std::move(peopleTouched))
+    : QObject(parent),
+      m_repository(repository),
+      m_peopleTouched(std::move(peopleTouched)),
+      // A list made before any came (the first fetch failed) is all there is.
+      m_lists([this] { emit changed(); }, QList<FriendList>())
 {
     reload();
 }
@@ -58,7 +62,7 @@ FriendListsController::FriendListsController(FriendsRepository &repository, std:
 const QList<FriendList> &FriendListsController::lists() const
 {
     static const QList<FriendList> none;
-    return m_state.value ? *m_state.value : none;
+    return m_lists.value() ? *m_lists.value() : none;
 }
 
 std::optional<FriendList> FriendListsController::find(qint64 id) const
@@ -72,26 +76,17 @@ std::optional<FriendList> FriendListsController::find(qint64 id) const
 
 QString FriendListsController::errorMessage() const
 {
-    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
+    return state().hasError() && state().error ? errorText(state().error, loadFailedText) : QString();
 }
 
 Job<void> FriendListsController::reload()
 {
-    const Latest::Ticket load = m_basis.renew();
-    setState({AsyncStatus::loading, m_state.value, {}});
-    std::optional<QList<FriendList>> answer;
-    std::exception_ptr failure;
+    const Latest::Ticket load = m_lists.begin(LiveValue<QList<FriendList>>::Loading::show);
     try {
-        answer = co_await m_repository.lists();
+        m_lists.land(load, co_await m_repository.lists());
     } catch (...) {
-        failure = std::current_exception();
+        m_lists.fail(load, std::current_exception());
     }
-    if (!m_basis.isCurrent(load) || isCancellation(failure))
-        co_return;
-    if (failure)
-        setState({AsyncStatus::error, m_state.value, failure});
-    else
-        setState({AsyncStatus::data, std::move(answer), {}});
 }
 
 Job<FriendList> FriendListsController::create(QString name, std::optional<QList<qint64>> userIds)
@@ -113,7 +108,7 @@ Job<FriendList> FriendListsController::rename(qint64 id, QString name)
 Job<void> FriendListsController::deleteList(qint64 id)
 {
     // Lists that never came cannot lose one: their failure stands.
-    const std::optional<QList<FriendList>> kept = m_state.current();
+    const std::optional<QList<FriendList>> kept = state().current();
     std::optional<TakenList> taken;
     if (kept) {
         const qsizetype at = indexOf(*kept, id);
@@ -123,16 +118,24 @@ Job<void> FriendListsController::deleteList(qint64 id)
                 taken->previousId = kept->at(at - 1).id;
             if (at + 1 < kept->size())
                 taken->nextId = kept->at(at + 1).id;
-            QList<FriendList> without = *kept;
-            without.removeAt(at);
-            setLists(std::move(without));
         }
+    }
+    // Also while the first fetch is on its way: its answer comes without it.
+    std::optional<LiveValue<QList<FriendList>>::EditId> removal;
+    if (taken || !kept) {
+        removal = m_lists.change([id](QList<FriendList> &lists) {
+            lists.removeIf([id](const FriendList &list) { return list.id == id; });
+        });
     }
     try {
         co_await m_repository.deleteList(id);
     } catch (...) {
-        if (taken)
-            setLists(withRestored(lists(), *taken));
+        if (removal) {
+            m_lists.withdraw(*removal, [taken](QList<FriendList> &lists) {
+                if (taken)
+                    lists = withRestored(std::move(lists), *taken);
+            });
+        }
         throw;
     }
     touchPeople();
@@ -140,22 +143,23 @@ Job<void> FriendListsController::deleteList(qint64 id)
 
 Job<void> FriendListsController::setMember(qint64 listId, User user, bool add)
 {
-    if (!user.username || user.username->isEmpty())
+    if (!user.hasUsername())
         co_return;
-    const std::optional<QList<FriendList>> kept = m_state.current();
+    const std::optional<QList<FriendList>> kept = state().current();
     std::optional<FriendList> before;
     if (kept) {
         const qsizetype at = indexOf(*kept, listId);
         if (at >= 0)
             before = kept->at(at);
     }
+    std::optional<LiveValue<QList<FriendList>>::EditId> shown;
     if (before) {
         QList<qint64> ids = before->memberIds;
         if (!add)
             ids.removeAll(user.id);
         else if (!ids.contains(user.id))
             ids.append(user.id);
-        put(before->copyWith(ids, ids.size()));
+        shown = put(before->copyWith(ids, ids.size()));
     }
     FriendList answer;
     try {
@@ -166,9 +170,12 @@ Job<void> FriendListsController::setMember(qint64 listId, User user, bool add)
     } catch (...) {
         // Only this list's members go back: whatever else changed
         // meanwhile stays.
-        if (before) {
-            if (const auto now = find(listId))
-                put(now->copyWith(before->memberIds, before->membersCount));
+        if (shown) {
+            m_lists.withdraw(*shown, [listId, before](QList<FriendList> &lists) {
+                const qsizetype at = indexOf(lists, listId);
+                if (at >= 0)
+                    lists[at] = lists.at(at).copyWith(before->memberIds, before->membersCount);
+            });
         }
         throw;
     }
@@ -184,27 +191,15 @@ Job<FriendList> FriendListsController::syncMembers(qint64 listId, QList<qint64> 
     co_return synced;
 }
 
-void FriendListsController::setState(AsyncValue<QList<FriendList>> next)
+LiveValue<QList<FriendList>>::EditId FriendListsController::put(const FriendList &list)
 {
-    m_state = std::move(next);
-    emit changed();
-}
-
-void FriendListsController::setLists(QList<FriendList> lists)
-{
-    m_basis.renew();
-    setState({AsyncStatus::data, std::move(lists), {}});
-}
-
-void FriendListsController::put(const FriendList &list)
-{
-    QList<FriendList> next = lists();
-    const qsizetype at = indexOf(next, list.id);
-    if (at >= 0)
-        next[at] = list;
-    else
-        next.append(list);
-    setLists(std::move(next));
+    return m_lists.change([list](QList<FriendList> &lists) {
+        const qsizetype at = indexOf(lists, list.id);
+        if (at >= 0)
+            lists[at] = list;
+        else
+            lists.append(list);
+    });
 }
 
 void FriendListsController::touchPeople()
@@ -226,9 +221,9 @@ const Provider<FriendListsController> friendListsProvider{
 
 FriendListsController::Shown FriendListsController::shown() const
 {
-    if (!m_state.hasValue())
-        return m_state.hasError() ? Shown::failed : Shown::loading;
-    return m_state.value->isEmpty() ? Shown::empty : Shown::rows;
+    if (!state().hasValue())
+        return state().hasError() ? Shown::failed : Shown::loading;
+    return state().value->isEmpty() ? Shown::empty : Shown::rows;
 }
 
 } // namespace pelm

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/live_value.h"
 #include "core/models/people.h"
 #include "core/models/user.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 
 #include <QList>
 #include <QObject>
@@ -25,7 +25,9 @@ class FriendsRepository;
 //
 // Deleting a list and changing its members show at once and put back only
 // their own change when the service refuses; creating, renaming and syncing
-// members wait for the answer. Every failure passes on to the caller.
+// members wait for the answer. Every failure passes on to the caller. A
+// fetch on its way when a change is made gets that change too: it was asked
+// for before the change and would bring the lists without it.
 class FriendListsController : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +38,9 @@ public:
                                    QObject *parent = nullptr);
 
     // Loading, loaded or failed; loading and failed keep the lists held before.
-    const AsyncValue<QList<FriendList>> &state() const { return m_state; }
+    const AsyncValue<QList<FriendList>> &state() const { return m_lists.state(); }
     // Whether the lists are known (a failed first fetch leaves them unknown).
-    bool loaded() const { return m_state.hasValue(); }
+    bool loaded() const { return state().hasValue(); }
     // The lists known, else none.
     const QList<FriendList> &lists() const;
     // The list of that id among those known.
@@ -70,18 +72,13 @@ signals:
     void changed();
 
 private:
-    void setState(AsyncValue<QList<FriendList>> next);
-    // The lists as they now are, held as data: a fetch asked before them
-    // would bring an older picture and is dropped.
-    void setLists(QList<FriendList> lists);
     // The list in place of the one of its id, else last.
-    void put(const FriendList &list);
+    LiveValue<QList<FriendList>>::EditId put(const FriendList &list);
     void touchPeople();
 
     FriendsRepository &m_repository;
     std::function<void()> m_peopleTouched;
-    AsyncValue<QList<FriendList>> m_state;
-    Latest m_basis;
+    LiveValue<QList<FriendList>> m_lists;
 };
 
 // Per account, for the whole session.

@@ -4,6 +4,8 @@
 #include "core/network/error_text.h"
 #include "features/photos/data/photos_repository.h"
 
+#include <algorithm>
+
 namespace pelm {
 
 AlbumMoves AlbumMoves::of(const QList<Album> &albums, qint64 id, bool own)
@@ -22,26 +24,31 @@ AlbumMoves AlbumMoves::of(const QList<Album> &albums, qint64 id, bool own)
 }
 
 AlbumsController::AlbumsController(QString username, PhotosRepository &photos, QObject *parent)
-    : QObject(parent), m_username(std::move(username)), m_photos(photos)
+    : QObject(parent),
+      m_username(std::move(username)),
+      m_photos(photos),
+      // Before any list came (the first load failed) a change starts from
+      // an empty one.
+      m_albums([this] { emit changed(); }, QList<Album>())
 {
     reload();
 }
 
 QVariantList AlbumsController::albumList() const
 {
-    return toVariantList(base());
+    return toVariantList(albums().value_or(QList<Album>()));
 }
 
 std::optional<ApiException> AlbumsController::error() const
 {
-    if (!m_state.hasError() || !m_state.error)
+    if (!state().hasError() || !state().error)
         return std::nullopt;
-    return ApiException::fromFailure(m_state.error, loadFailedText);
+    return ApiException::fromFailure(state().error, loadFailedText);
 }
 
 QString AlbumsController::errorMessage() const
 {
-    return m_state.hasError() && m_state.error ? errorText(m_state.error, loadFailedText) : QString();
+    return state().hasError() && state().error ? errorText(state().error, loadFailedText) : QString();
 }
 
 int AlbumsController::errorStatus() const
@@ -50,39 +57,20 @@ int AlbumsController::errorStatus() const
     return failure ? failure->statusCode.value_or(0) : 0;
 }
 
-void AlbumsController::setState(AsyncValue<QList<Album>> next)
-{
-    m_state = std::move(next);
-    emit changed();
-}
-
-void AlbumsController::setList(QList<Album> albums)
-{
-    m_basis.renew();
-    setState({AsyncStatus::data, std::move(albums), nullptr});
-}
-
 Job<void> AlbumsController::reload()
 {
-    const Latest::Ticket ticket = m_basis.renew();
+    const Latest::Ticket load = m_albums.begin(LiveValue<QList<Album>>::Loading::keep);
     try {
-        QList<Album> albums = co_await m_photos.albums(m_username);
-        if (m_basis.isCurrent(ticket))
-            setState({AsyncStatus::data, std::move(albums), nullptr});
+        m_albums.land(load, co_await m_photos.albums(m_username));
     } catch (...) {
-        const auto failure = std::current_exception();
-        if (isCancellation(failure) || !m_basis.isCurrent(ticket))
-            co_return;
-        setState({AsyncStatus::error, m_state.value, failure});
+        m_albums.fail(load, std::current_exception());
     }
 }
 
 Job<Album> AlbumsController::create(QString title)
 {
     const Album album = co_await m_photos.createAlbum(std::move(title));
-    QList<Album> albums = base();
-    albums.append(album);
-    setList(std::move(albums));
+    put(album);
     co_return album;
 }
 
@@ -95,32 +83,43 @@ Job<Album> AlbumsController::rename(Album album, QString title)
 
 Job<void> AlbumsController::move(Album album, QString direction)
 {
-    QList<Album> albums = co_await m_photos.moveAlbum(album.id, std::move(direction));
-    setList(std::move(albums));
+    const QList<Album> order = co_await m_photos.moveAlbum(album.id, std::move(direction));
+    // The service's whole list, newer than any load asked before it.
+    m_albums.change([order](QList<Album> &albums) { albums = order; });
 }
 
 Job<void> AlbumsController::remove(Album album)
 {
     co_await m_photos.deleteAlbum(album.id);
-    QList<Album> albums = base();
-    albums.removeIf([&album](const Album &held) { return held.id == album.id; });
-    setList(std::move(albums));
+    m_albums.change([id = album.id](QList<Album> &albums) {
+        albums.removeIf([id](const Album &held) { return held.id == id; });
+    });
+}
+
+void AlbumsController::put(const Album &album)
+{
+    m_albums.change([album](QList<Album> &albums) {
+        for (Album &held : albums) {
+            if (held.id == album.id) {
+                held = album;
+                return;
+            }
+        }
+        albums.append(album);
+    });
 }
 
 void AlbumsController::replace(const Album &album)
 {
-    if (!m_state.value)
+    const auto held = albums();
+    if (!held || std::none_of(held->cbegin(), held->cend(), [&album](const Album &a) { return a.id == album.id; }))
         return;
-    QList<Album> albums = *m_state.value;
-    bool found = false;
-    for (Album &held : albums) {
-        if (held.id == album.id) {
-            held = album;
-            found = true;
+    m_albums.change([album](QList<Album> &albums) {
+        for (Album &held : albums) {
+            if (held.id == album.id)
+                held = album;
         }
-    }
-    if (found)
-        setList(std::move(albums));
+    });
 }
 
 const Family<AlbumsController, QString> albumsProvider{

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/live_value.h"
 #include "core/models/media.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 
 #include <QList>
 #include <QObject>
@@ -34,7 +34,8 @@ struct AlbumMoves {
 
 // One user's albums, in the service's order, loaded when made. The owner's
 // changes wait for the service and then change the list shown; their
-// failures are raised and leave the list as it was.
+// failures are raised and leave the list as it was. A load on its way when a
+// change lands gets the change too, since it was asked for before it.
 class AlbumsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -54,22 +55,22 @@ public:
 
     const QString &username() const { return m_username; }
     // Loading, loaded or failed; a failed reload keeps the list shown before.
-    const AsyncValue<QList<Album>> &state() const { return m_state; }
+    const AsyncValue<QList<Album>> &state() const { return m_albums.state(); }
     // The list shown: the loaded one, or the one kept over a failed reload;
     // none while the first load runs or after it failed.
-    const std::optional<QList<Album>> &albums() const { return m_state.value; }
+    const std::optional<QList<Album>> &albums() const { return m_albums.value(); }
 
-    bool loading() const { return m_state.isLoading(); }
-    bool hasAlbums() const { return m_state.hasValue(); }
+    bool loading() const { return state().isLoading(); }
+    bool hasAlbums() const { return state().hasValue(); }
     QVariantList albumList() const;
-    bool hasError() const { return m_state.hasError(); }
+    bool hasError() const { return state().hasError(); }
     std::optional<ApiException> error() const;
     QString errorMessage() const;
     int errorStatus() const;
 
-    // Fetches the list again without showing loading: the answer or the
-    // failure replaces the state (a failure over the list held). An answer
-    // older than a change made meanwhile is dropped. Never fails.
+    // Fetches the list again without showing loading: the answer (with the
+    // changes made while it was on its way) or the failure replaces the
+    // state (a failure over the list held). Never fails.
     Job<void> reload();
     // The new album goes last. Gives it.
     Job<Album> create(QString title);
@@ -87,17 +88,12 @@ signals:
     void changed();
 
 private:
-    // The list held, or an empty one: what a change builds on.
-    QList<Album> base() const { return m_state.value.value_or(QList<Album>()); }
-    void setList(QList<Album> albums);
-    void setState(AsyncValue<QList<Album>> next);
+    // The album in place of the one of its id, else last.
+    void put(const Album &album);
 
     QString m_username;
     PhotosRepository &m_photos;
-    AsyncValue<QList<Album>> m_state;
-    // A change the service answered renews it: a load asked before brings
-    // an older list.
-    Latest m_basis;
+    LiveValue<QList<Album>> m_albums;
 };
 
 // Keyed by the user name. Per account, while a view shows the list.
