@@ -388,6 +388,48 @@ private slots:
         await(reloading);
     }
 
+    // A reload on its way when the card is hidden was asked for before the
+    // service heard of it: its checklist still comes hidden, unless the
+    // service refused to hide it.
+    void aDismissalOutlivesAReloadOnItsWay_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("hidden before the checklist lands") << 204 << 0 << false;
+        QTest::newRow("hidden after the checklist lands") << 204 << 500 << false;
+        QTest::newRow("refused after the checklist lands") << 500 << 500 << true;
+    }
+
+    void aDismissalOutlivesAReloadOnItsWay()
+    {
+        QFETCH(int, status);
+        QFETCH(int, delay);
+        QFETCH(bool, shown);
+        Fixture f;
+        const Json checklist{{"steps", Json::array({{{"key", "friends"}, {"title", "Друзья"}, {"done", false}}})},
+                             {"is_dismissed", false}};
+        f.service.on("GET", "/me/onboarding", FakeResponse::ok(checklist));
+        OnboardingController &onboarding = f.container->read(onboardingProvider);
+        QTRY_VERIFY(onboarding.state().hasValue());
+        FakeResponse slow = FakeResponse::ok(checklist);
+        slow.delayMs = 250;
+        f.service.on("GET", "/me/onboarding", slow);
+        FakeResponse answer = FakeResponse::withStatus(status);
+        answer.delayMs = delay;
+        f.service.on("POST", "/me/onboarding/dismiss", answer);
+        auto reloading = onboarding.reload();
+        auto dismissing = onboarding.dismiss();
+        QVERIFY(!onboarding.state().value->shouldShow());
+        await(std::move(reloading));
+        QVERIFY(!onboarding.state().value->shouldShow());
+        try {
+            await(std::move(dismissing));
+        } catch (const ApiException &) {
+        }
+        QCOMPARE(onboarding.state().value->shouldShow(), shown);
+    }
+
     void actionsOnAListThatNeverLoadedSendNothing()
     {
         Fixture f;

@@ -5,50 +5,35 @@
 namespace pelm {
 
 OnboardingController::OnboardingController(FriendsRepository &repository, QObject *parent)
-    : QObject(parent), m_repository(repository)
+    : QObject(parent), m_repository(repository), m_checklist([this] { emit stateChanged(); })
 {
 }
 
 Job<void> OnboardingController::reload()
 {
-    const Latest::Ticket load = m_loads.renew();
-    std::optional<Onboarding> answer;
-    std::exception_ptr failure;
+    const Latest::Ticket load = m_checklist.begin(LiveValue<Onboarding>::Loading::keep);
     try {
-        answer = co_await m_repository.onboarding();
+        m_checklist.land(load, co_await m_repository.onboarding());
     } catch (...) {
-        failure = std::current_exception();
+        m_checklist.fail(load, std::current_exception());
     }
-    if (!m_loads.isCurrent(load))
-        co_return;
-    if (failure)
-        setState({AsyncStatus::error, m_state.value, failure});
-    else
-        setState({AsyncStatus::data, std::move(answer), {}});
 }
 
 Job<void> OnboardingController::dismiss()
 {
     // A checklist that never came has nothing to hide: the failure stands.
-    if (m_state.hasError() && !m_state.value)
-        std::rethrow_exception(m_state.error);
-    const std::optional<Onboarding> kept = m_state.value;
-    if (kept)
-        setState({AsyncStatus::data, kept->copyWith(true), {}});
+    const std::optional<Onboarding> kept = state().current();
+    const auto hidden = m_checklist.change([](Onboarding &checklist) { checklist = checklist.copyWith(true); });
     try {
         co_await m_repository.dismissOnboarding();
     } catch (...) {
         // Only the flag goes back: a checklist fetched meanwhile keeps its steps.
-        if (kept && m_state.value)
-            setState({m_state.status, m_state.value->copyWith(kept->isDismissed), m_state.error});
+        const bool wasDismissed = kept && kept->isDismissed;
+        m_checklist.withdraw(hidden, [wasDismissed](Onboarding &checklist) {
+            checklist = checklist.copyWith(wasDismissed);
+        });
         throw;
     }
-}
-
-void OnboardingController::setState(AsyncValue<Onboarding> next)
-{
-    m_state = std::move(next);
-    emit stateChanged();
 }
 
 const Provider<OnboardingController> onboardingProvider{
@@ -61,29 +46,18 @@ const Provider<OnboardingController> onboardingProvider{
     Lifetime::Account};
 
 InterestsController::InterestsController(FriendsRepository &repository, QObject *parent)
-    : QObject(parent), m_repository(repository)
+    : QObject(parent), m_repository(repository), m_interests([this] { emit stateChanged(); })
 {
 }
 
 Job<void> InterestsController::reload()
 {
-    const Latest::Ticket load = m_loads.renew();
-    m_state = {AsyncStatus::loading, m_state.value, {}};
-    emit stateChanged();
-    std::optional<QList<Interest>> answer;
-    std::exception_ptr failure;
+    const Latest::Ticket load = m_interests.begin(LiveValue<QList<Interest>>::Loading::show);
     try {
-        answer = co_await m_repository.interests();
+        m_interests.land(load, co_await m_repository.interests());
     } catch (...) {
-        failure = std::current_exception();
+        m_interests.fail(load, std::current_exception());
     }
-    if (!m_loads.isCurrent(load))
-        co_return;
-    if (failure)
-        m_state = {AsyncStatus::error, m_state.value, failure};
-    else
-        m_state = {AsyncStatus::data, std::move(answer), {}};
-    emit stateChanged();
 }
 
 const Provider<InterestsController> interestsProvider{

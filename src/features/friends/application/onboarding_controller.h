@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/live_value.h"
 #include "core/models/people.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -23,24 +23,22 @@ class OnboardingController : public QObject {
 public:
     explicit OnboardingController(FriendsRepository &repository, QObject *parent = nullptr);
 
-    const AsyncValue<Onboarding> &state() const { return m_state; }
+    const AsyncValue<Onboarding> &state() const { return m_checklist.state(); }
 
     // Fetches again without a loading step: the checklist shown stays until
     // the answer comes; a failure becomes the state. Never fails.
     Job<void> reload();
     // Hides the checklist for good: at once, and back when the service
     // refuses (the failure passes on). Sent even before the checklist came.
+    // A fetch on its way, asked for before, still brings it hidden.
     Job<void> dismiss();
 
 signals:
     void stateChanged();
 
 private:
-    void setState(AsyncValue<Onboarding> next);
-
     FriendsRepository &m_repository;
-    AsyncValue<Onboarding> m_state;
-    Latest m_loads;
+    LiveValue<Onboarding> m_checklist;
 };
 
 // Per account, for the whole session.
@@ -53,7 +51,7 @@ class InterestsController : public QObject {
 public:
     explicit InterestsController(FriendsRepository &repository, QObject *parent = nullptr);
 
-    const AsyncValue<QList<Interest>> &state() const { return m_state; }
+    const AsyncValue<QList<Interest>> &state() const { return m_interests.state(); }
     Job<void> reload();
 
 signals:
@@ -61,8 +59,7 @@ signals:
 
 private:
     FriendsRepository &m_repository;
-    AsyncValue<QList<Interest>> m_state;
-    Latest m_loads;
+    LiveValue<QList<Interest>> m_interests;
 };
 
 // Per account, for the whole session.

@@ -22,26 +22,18 @@ bool holds(const StoryGroup &group, qint64 id)
 } // namespace
 
 StoriesController::StoriesController(StoriesRepository &repository, Session &session, QObject *parent)
-    : QObject(parent), m_repository(repository), m_session(session)
+    : QObject(parent), m_repository(repository), m_session(session), m_groups([this] { emit stateChanged(); })
 {
 }
 
 Job<void> StoriesController::reload()
 {
-    const Latest::Ticket load = m_loads.renew();
-    std::optional<Groups> answer;
-    std::exception_ptr failure;
+    const Latest::Ticket load = m_groups.begin(LiveValue<Groups>::Loading::keep);
     try {
-        answer = co_await m_repository.feed();
+        m_groups.land(load, co_await m_repository.feed());
     } catch (...) {
-        failure = std::current_exception();
+        m_groups.fail(load, std::current_exception());
     }
-    if (!m_loads.isCurrent(load))
-        co_return;
-    if (failure)
-        setState({AsyncStatus::error, m_state.value, failure});
-    else
-        setState({AsyncStatus::data, std::move(answer), {}});
 }
 
 Job<void> StoriesController::markViewed(Story story)
@@ -151,13 +143,8 @@ StoriesController::Groups StoriesController::withMine(const Groups &groups, cons
 
 void StoriesController::setGroups(Groups groups)
 {
-    setState({AsyncStatus::data, std::move(groups), {}});
-}
-
-void StoriesController::setState(AsyncValue<Groups> next)
-{
-    m_state = std::move(next);
-    emit stateChanged();
+    // The last write wins: a reload that answers later replaces it.
+    m_groups.set({AsyncStatus::data, std::move(groups), {}});
 }
 
 const Provider<StoriesController> storiesProvider{

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/live_value.h"
 #include "core/models/media.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
-#include "core/utils/latest.h"
 
 #include <QList>
 #include <QObject>
@@ -31,13 +31,13 @@ public:
 
     // Loading until the first answer, then data or error; loading and error
     // keep the groups of the last success.
-    const AsyncValue<Groups> &state() const { return m_state; }
+    const AsyncValue<Groups> &state() const { return m_groups.state(); }
     // The groups as every operation reads them: the data, else the groups
     // kept from before; none while the first load runs. Raises the stored
     // failure when the first load failed and nothing was loaded since.
-    std::optional<Groups> current() const { return m_state.current(); }
+    std::optional<Groups> current() const { return state().current(); }
     // The same without raising: empty while nothing is at hand.
-    Groups groupsOrEmpty() const { return m_state.value.value_or(Groups()); }
+    Groups groupsOrEmpty() const { return state().value.value_or(Groups()); }
 
     // Fetches the groups again, the old ones staying on screen until the
     // answer; a failure becomes the error state. Never fails.
@@ -74,15 +74,13 @@ signals:
 
 private:
     void setGroups(Groups groups);
-    void setState(AsyncValue<Groups> next);
     // The groups at hand now, without raising: a failure before any success
     // has none.
-    std::optional<Groups> held() const { return m_state.value; }
+    std::optional<Groups> held() const { return state().value; }
 
     StoriesRepository &m_repository;
     Session &m_session;
-    AsyncValue<Groups> m_state;
-    Latest m_loads;
+    LiveValue<Groups> m_groups;
 };
 
 // The account's story groups, built (and loaded) when first read; dropped
