@@ -1,4 +1,5 @@
-// Seed gradients, initials, count texts and select-field entries of the kit.
+// Seed gradients, initials, count texts, select-field entries and the limit
+// of a text field of several lines, of the kit.
 
 #include "core/models/profile_options.h"
 #include "core/widgets/kit_logic.h"
@@ -27,6 +28,8 @@ private slots:
     void countText();
     void plainText_data();
     void plainText();
+    void overflow_data();
+    void overflow();
     void selectIndex_data();
     void selectIndex();
     void selectItems();
@@ -173,6 +176,50 @@ void TestWidgetsKitLogic::plainText()
     QFETCH(QString, styled);
     QFETCH(QString, plain);
     QCOMPARE(KitLogic::plainTextFor(styled), plain);
+}
+
+// What an edit brought beyond the limit is taken out, and only that: the
+// text stays as it was wherever the edit was made.
+void TestWidgetsKitLogic::overflow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("typed in the middle of a full text") << "абвгд" << "абXвгд" << 3 << 5 << 2 << 3 << "абвгд";
+    QTest::newRow("typed at the end of a full text") << "абвгд" << "абвгдX" << 6 << 5 << 5 << 6 << "абвгд";
+    QTest::newRow("typed within the room") << "абв" << "абXв" << 3 << 5 << 0 << 0 << "абXв";
+    QTest::newRow("a paste that fits in part") << "абв" << "аXYZбв" << 4 << 5 << 3 << 4 << "аXYбв";
+    QTest::newRow("a selection typed over") << "абвгд" << "абXгд" << 3 << 5 << 0 << 0 << "абXгд";
+    QTest::newRow("a selection pasted over with more") << "абвгд" << "абXYZгд" << 5 << 5 << 3 << 5 << "абXгд";
+    QTest::newRow("a letter typed into a run of it: out where typed") << "ааааа" << "аааааа" << 2 << 5 << 1 << 2
+                                                                         << "ааааа";
+    QTest::newRow("a character of two units is not split")
+        << "абвг" << QStringLiteral("абвг😀😀") << 8 << 5 << 4 << 8 << "абвг";
+    QTest::newRow("deleting from a text over the limit stands") << "абвгдеж" << "абвдеж" << 3 << 5 << 0 << 0
+                                                                 << "абвдеж";
+    QTest::newRow("typing into a text over the limit is refused") << "абвгдеж" << "абвXгдеж" << 4 << 5 << 3 << 4
+                                                                   << "абвгдеж";
+    QTest::newRow("a text set whole is cut at the limit") << "" << "абвгдеж" << 0 << 5 << 5 << 7 << "абвгд";
+    QTest::newRow("no limit") << "абвгд" << "абXвгд" << 3 << 0 << 0 << 0 << "абXвгд";
+}
+
+void TestWidgetsKitLogic::overflow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QFETCH(int, limit);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, kept);
+    const auto [start, end] = KitLogic::overflowFor(before, after, cursor, limit);
+    QCOMPARE(start, first);
+    QCOMPARE(end, second);
+    QCOMPARE(after.left(start) + after.mid(end), kept);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace pelm {
 
 namespace {
@@ -129,6 +131,49 @@ QVariantList KitLogic::selectItemsFor(const QVariantList &options, bool withEmpt
                                  {QStringLiteral("label"), optionField(option, "label").toString()}});
     }
     return items;
+}
+
+QPair<int, int> KitLogic::overflowFor(const QString &before, const QString &after, int cursor, int limit)
+{
+    const int size = int(after.size());
+    if (limit <= 0 || size <= limit)
+        return {0, 0};
+    // Where the new text went in: it ends at the cursor when the text after
+    // the cursor is the old text's end, as after typing or pasting;
+    // otherwise between what the two texts share at either end.
+    cursor = std::clamp(cursor, 0, size);
+    int start = 0;
+    int end = 0;
+    const int tail = size - cursor;
+    if (tail <= before.size() && before.endsWith(QStringView(after).mid(cursor))) {
+        const int reach = std::min(cursor, int(before.size()) - tail);
+        while (start < reach && before.at(start) == after.at(start))
+            ++start;
+        end = cursor;
+    } else {
+        const int shared = int(std::min(before.size(), after.size()));
+        while (start < shared && before.at(start) == after.at(start))
+            ++start;
+        int suffix = 0;
+        while (suffix < shared - start && before.at(before.size() - 1 - suffix) == after.at(size - 1 - suffix))
+            ++suffix;
+        end = size - suffix;
+    }
+    const int inserted = end - start;
+    const int room = std::max(0, limit - (size - inserted));
+    if (inserted <= room)
+        return {0, 0};
+    int cut = start + room;
+    // Half a character never stays.
+    if (cut > start && after.at(cut - 1).isHighSurrogate())
+        --cut;
+    return {cut, end};
+}
+
+QVariantMap KitLogic::overflow(const QString &before, const QString &after, int cursor, int limit) const
+{
+    const auto [start, end] = overflowFor(before, after, cursor, limit);
+    return {{QStringLiteral("start"), start}, {QStringLiteral("end"), end}};
 }
 
 int KitLogic::selectIndexFor(const QVariantList &options, const QVariant &value, bool withEmpty)

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -41,6 +43,14 @@ public:
     // technology: the markup dropped, entities resolved, spaces collapsed.
     static QString plainTextFor(const QString &styled);
 
+    // A text field of several lines takes no more than `limit` characters
+    // (0: no limit): of an edit that brought `before` to `after`, with the
+    // cursor at `cursor` after it, the part of what was typed or pasted that
+    // does not fit, as the range [first, second) of `after` to take out. The
+    // rest of the text stays as it was, wherever the edit was made; a
+    // deletion always stands. Empty when everything fits.
+    static QPair<int, int> overflowFor(const QString &before, const QString &after, int cursor, int limit);
+
     // The entries of a select field: with `withEmpty`, first an entry without
     // a value showing `emptyLabel`; then one per option ({value, label}).
     static QVariantList selectItemsFor(const QVariantList &options, bool withEmpty, const QString &emptyLabel);
@@ -56,6 +66,8 @@ public:
     {
         return selectIndexFor(options, value, withEmpty);
     }
+    // overflowFor as {start, end}.
+    Q_INVOKABLE QVariantMap overflow(const QString &before, const QString &after, int cursor, int limit) const;
     Q_INVOKABLE QVariantList avatarGradient(qint64 seed) const;
     Q_INVOKABLE QVariantList groupGradient(qint64 seed) const;
     Q_INVOKABLE QVariantList coverGradient(qint64 seed) const;

@@ -344,6 +344,57 @@ private slots:
         QCOMPARE(f.page()->draft()->text(key).size(), limit);
     }
 
+    // A key pressed anywhere in a full field is refused, and the field keeps
+    // what it held: its end included.
+    void aFullFieldRefusesAKeyAnywhere_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<double>("at"); // where the cursor stands, as a share of the text
+        QTest::newRow("status, in the middle") << "statusField" << "status" << 255 << 0.5;
+        QTest::newRow("bio, in the middle") << "bioField" << "bio" << 2000 << 0.5;
+        QTest::newRow("bio, at the start") << "bioField" << "bio" << 2000 << 0.0;
+        QTest::newRow("bio, at the end") << "bioField" << "bio" << 2000 << 1.0;
+        QTest::newRow("music, in the middle") << "musicField" << "favorite_music" << 1000 << 0.5;
+        QTest::newRow("movies, in the middle") << "moviesField" << "favorite_movies" << 1000 << 0.5;
+        QTest::newRow("books, in the middle") << "booksField" << "favorite_books" << 1000 << 0.5;
+    }
+
+    void aFullFieldRefusesAKeyAnywhere()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(int, limit);
+        QFETCH(double, at);
+        EditorFixture f;
+        QVERIFY(f.openEditor());
+        // A last character of its own, which a lost one would show.
+        const QString full = QString(limit - 1, QChar(u'я')) + QStringLiteral("!");
+        f.type(qPrintable(field), full);
+        auto *input = f.prop(qPrintable(field), "field").value<QQuickItem *>();
+        QVERIFY(input);
+        QQuickWindow &window = f.harness->window();
+        window.requestActivate();
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        const int cursor = int(at * limit);
+        input->setProperty("cursorPosition", cursor);
+        QTest::keyClick(&window, Qt::Key_X);
+        QCOMPARE(f.prop(qPrintable(field), "text").toString(), full);
+        QCOMPARE(input->property("cursorPosition").toInt(), cursor);
+        QCOMPARE(f.page()->draft()->text(key), full);
+        // With room again, the key goes where the cursor is.
+        QTest::keyClick(&window, Qt::Key_Backspace);
+        QTest::keyClick(&window, Qt::Key_X);
+        const QString edited = cursor > 0 ? full.left(cursor - 1) + QStringLiteral("x") + full.mid(cursor) : QStringLiteral("x") + full;
+        QCOMPARE(f.page()->draft()->text(key), cursor > 0 ? edited : full);
+        f.click("saveButton");
+        QTRY_COMPARE(f.patches(), 1);
+        QCOMPARE(f.service.last("PATCH", "/me/profile")->json->value(key.toStdString(), std::string()),
+                 f.page()->draft()->text(key).toStdString());
+    }
+
     // ---- pictures
 
     void pictures_data()

@@ -7,7 +7,8 @@ import Pelm.Profile
 // A text field of several lines of the profile editor, bound to one key of
 // the working copy: at least `lines` lines high, growing with its text to
 // four lines more, then scrolling. No counter: the field just takes no
-// character beyond `maximumLength`.
+// character beyond `maximumLength`, wherever it is typed; what was there
+// stays.
 Column {
     id: root
 
@@ -18,6 +19,7 @@ Column {
     property int lines: 2
     readonly property int maximumLength: page ? page.maxLengths[key] ?? 0 : 0
     property alias text: area.text
+    readonly property alias field: area
     readonly property string errorText: page ? page.errors[key] ?? "" : ""
 
     width: parent ? parent.width : implicitWidth
@@ -42,6 +44,9 @@ Column {
         TextArea {
             id: area
 
+            // The text as last taken, to tell what an edit added.
+            property string taken: ""
+
             wrapMode: TextEdit.Wrap
             placeholderText: root.hint
             placeholderTextColor: Theme.colors.textFaint
@@ -61,9 +66,14 @@ Column {
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             onTextChanged: {
-                if (root.maximumLength > 0 && length > root.maximumLength)
-                    remove(root.maximumLength, length)
-                else if (root.page)
+                const cut = Kit.overflow(taken, text, cursorPosition, root.maximumLength)
+                if (cut.end > cut.start) {
+                    // Changes the text again, which is then taken.
+                    remove(cut.start, cut.end)
+                    return
+                }
+                taken = text
+                if (root.page)
                     root.page.setText(root.key, text)
             }
 
