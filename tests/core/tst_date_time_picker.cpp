@@ -1,6 +1,6 @@
 // The date and time sheet's model: a Russian month from Monday, only the days
-// of its range to choose, months to page through within it, and the hour and
-// minute as typed.
+// of its range to choose, months to page through within it, a year reached at
+// once, and the hour and minute as typed.
 #include "core/utils/clock.h"
 #include "core/widgets/date_time_picker.h"
 
@@ -83,6 +83,48 @@ private slots:
         QCOMPARE(picker.result().left(10), QStringLiteral("2026-06-15"));
         picker.showPrevious();
         QCOMPARE(picker.monthTitle(), QStringLiteral("Май 2026"));
+    }
+
+    // A birthday decades back is one choice away, not hundreds of months:
+    // the chosen day moves to the month shown in that year, within the range.
+    void yearChosenDirectly_data()
+    {
+        QTest::addColumn<QDate>("initial");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QDate>("chosen");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("decades back") << QDate(2006, 5, 1) << 1990 << QDate(1990, 5, 1) << "Май 1990";
+        QTest::newRow("the first year of the range") << QDate(2006, 5, 1) << 1900 << QDate(1900, 5, 1)
+                                                     << "Май 1900";
+        QTest::newRow("29 February into a common year") << QDate(2004, 2, 29) << 1990 << QDate(1990, 2, 28)
+                                                        << "Февраль 1990";
+        QTest::newRow("the last year stops at the last day") << QDate(2025, 12, 20) << 2026 << QDate(2026, 4, 30)
+                                                             << "Апрель 2026";
+        QTest::newRow("a year outside the range: its nearest day") << QDate(2006, 5, 1) << 1850 << QDate(1900, 1, 1)
+                                                                   << "Январь 1900";
+    }
+
+    void yearChosenDirectly()
+    {
+        QFETCH(QDate, initial);
+        QFETCH(int, year);
+        QFETCH(QDate, chosen);
+        QFETCH(QString, title);
+        DateTimePicker picker;
+        picker.setFirstDay(QStringLiteral("1900-01-01"));
+        picker.setLastDay(QStringLiteral("2026-04-30"));
+        picker.setInitial(QDateTime(initial, QTime(12, 0)));
+        picker.toggleYears();
+        QVERIFY(picker.choosingYear());
+        const QVariantList years = picker.years();
+        QCOMPARE(years.first().toMap().value("year").toInt(), 1900);
+        QCOMPARE(years.last().toMap().value("year").toInt(), 2026);
+        QVERIFY(years.at(initial.year() - 1900).toMap().value("selected").toBool());
+        picker.chooseYear(year);
+        QVERIFY(!picker.choosingYear());
+        QCOMPARE(picker.selected(), chosen);
+        QCOMPARE(picker.monthTitle(), title);
+        QCOMPARE(picker.result().left(10), chosen.toString(Qt::ISODate));
     }
 
     void timeAsTyped_data()

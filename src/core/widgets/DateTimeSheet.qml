@@ -21,6 +21,9 @@ Popup {
     property string action: "Готово"
     // Off for a day alone (a birthday): the time fields are not shown.
     property bool withTime: true
+    // The month's title opens the years, to reach a far one at once (a
+    // birthday decades back).
+    property bool yearChoice: false
 
     property var result: undefined
     property bool done: false
@@ -106,33 +109,134 @@ Popup {
                         objectName: "previousMonth"
                         icon: "chevron-left"
                         tooltip: "Предыдущий месяц"
-                        enabled: picker.canShowPrevious
+                        enabled: picker.canShowPrevious && !picker.choosingYear
                         onClicked: picker.showPrevious()
                     }
 
-                    Text {
-                        objectName: "monthTitle"
+                    KitPressable {
+                        id: yearToggle
+
+                        objectName: "yearToggle"
                         Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: picker.monthTitle
-                        textFormat: Text.PlainText
-                        color: Theme.colors.textPrimary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
+                        Layout.preferredHeight: 36
+                        interactive: root.yearChoice
+                        label: root.yearChoice ? picker.monthTitle + ", выбрать год" : picker.monthTitle
+                        checkable: root.yearChoice
+                        checked: picker.choosingYear
+                        onClicked: picker.toggleYears()
+
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 4
+
+                            Text {
+                                objectName: "monthTitle"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: picker.monthTitle
+                                textFormat: Text.PlainText
+                                color: Theme.colors.textPrimary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                            }
+
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.yearChoice
+                                name: "chevron-down"
+                                size: 16
+                                color: Theme.colors.textMuted
+                                rotation: picker.choosingYear ? 180 : 0
+                            }
+                        }
                     }
 
                     AppIconButton {
                         objectName: "nextMonth"
                         icon: "chevron-right"
                         tooltip: "Следующий месяц"
-                        enabled: picker.canShowNext
+                        enabled: picker.canShowNext && !picker.choosingYear
                         onClicked: picker.showNext()
+                    }
+                }
+
+                GridView {
+                    id: yearGrid
+
+                    objectName: "yearGrid"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 7 * 44
+                    // As high as the days it stands in for.
+                    Layout.preferredHeight: 28 + 6 * 40
+                    // Sized before it first shows (the layout skips it while
+                    // hidden): the years are placed as their model comes.
+                    width: 7 * 44
+                    height: 28 + 6 * 40
+                    visible: picker.choosingYear
+                    clip: true
+                    cellWidth: width / 4
+                    cellHeight: 44
+                    model: picker.choosingYear ? picker.years : []
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Opens on the shown year; a keyboard that opened the
+                    // years goes on to it.
+                    onCountChanged: {
+                        const index = picker.years.findIndex(entry => entry.selected)
+                        if (count === 0 || index < 0)
+                            return
+                        forceLayout()
+                        positionViewAtIndex(index, GridView.Center)
+                        const cell = itemAtIndex(index)
+                        if (cell && yearToggle.activeFocus)
+                            cell.children[0].forceActiveFocus(Qt.TabFocusReason)
+                    }
+
+                    delegate: Item {
+                        id: yearCell
+
+                        required property var modelData
+
+                        width: yearGrid.cellWidth
+                        height: yearGrid.cellHeight
+
+                        KitPressable {
+                            objectName: "year_" + yearCell.modelData.year
+                            anchors.centerIn: parent
+                            width: 64
+                            height: 36
+                            label: String(yearCell.modelData.year)
+                            checkable: true
+                            checked: yearCell.modelData.selected
+                            selected: checked
+                            focusRadius: 18
+                            onClicked: {
+                                const keyboard = activeFocus
+                                picker.chooseYear(yearCell.modelData.year)
+                                if (keyboard)
+                                    yearToggle.forceActiveFocus(Qt.TabFocusReason)
+                            }
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: height / 2
+                                color: parent.checked ? Theme.primary
+                                                      : parent.hovered ? Theme.colors.hover : "transparent"
+                            }
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: yearCell.modelData.year
+                                color: parent.checked ? Theme.ink.white : Theme.colors.textPrimary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14
+                            }
+                        }
                     }
                 }
 
                 Grid {
                     Layout.alignment: Qt.AlignHCenter
+                    visible: !picker.choosingYear
                     columns: 7
 
                     Repeater {

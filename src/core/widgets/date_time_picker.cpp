@@ -6,11 +6,15 @@
 #include <QLocale>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace pelm {
 
 namespace {
 
 constexpr int kCells = 42;
+// How far the years reach from the shown one where the range is open.
+constexpr int kOpenYears = 100;
 
 QString capitalized(const QString &text)
 {
@@ -140,6 +144,35 @@ void DateTimePicker::showNext()
     if (!canShowNext())
         return;
     m_month = m_month.addMonths(1);
+    emit changed();
+}
+
+QVariantList DateTimePicker::years() const
+{
+    const int first = m_first.isValid() ? m_first.year() : m_month.year() - kOpenYears;
+    const int last = m_last.isValid() ? m_last.year() : m_month.year() + kOpenYears;
+    QVariantList list;
+    for (int year = first; year <= last; ++year)
+        list.append(QVariantMap{{QStringLiteral("year"), year}, {QStringLiteral("selected"), year == m_month.year()}});
+    return list;
+}
+
+void DateTimePicker::toggleYears()
+{
+    m_choosingYear = !m_choosingYear;
+    emit changed();
+}
+
+void DateTimePicker::chooseYear(int year)
+{
+    const QDate month(year, m_month.month(), 1);
+    if (!month.isValid())
+        return;
+    // The chosen day of the month shown, where that month has it (29
+    // February of a year without one is its 28th).
+    m_selected = clampToRange(QDate(year, month.month(), std::min(m_selected.day(), month.daysInMonth())));
+    m_month = monthOf(m_selected);
+    m_choosingYear = false;
     emit changed();
 }
 

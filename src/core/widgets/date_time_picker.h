@@ -35,6 +35,11 @@ class DateTimePicker : public QObject {
     Q_PROPERTY(QVariantList days READ days NOTIFY changed)
     Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
+    // The years are shown in place of the month's days, to pick one.
+    Q_PROPERTY(bool choosingYear READ choosingYear NOTIFY changed)
+    // The years of the range, oldest first (a century either side of the
+    // shown one where the range is open): {year, selected (the shown one)}.
+    Q_PROPERTY(QVariantList years READ years NOTIFY changed)
     Q_PROPERTY(int hour READ hour WRITE setHour NOTIFY changed)
     Q_PROPERTY(int minute READ minute WRITE setMinute NOTIFY changed)
     // Two digits each.
@@ -61,6 +66,8 @@ public:
     QVariantList days() const;
     bool canShowPrevious() const;
     bool canShowNext() const;
+    bool choosingYear() const { return m_choosingYear; }
+    QVariantList years() const;
     int hour() const { return m_hour; }
     void setHour(int hour);
     int minute() const { return m_minute; }
@@ -73,6 +80,11 @@ public:
 
     Q_INVOKABLE void showPrevious();
     Q_INVOKABLE void showNext();
+    // Shows the years in place of the days, or the days again.
+    Q_INVOKABLE void toggleYears();
+    // Goes straight to `year`: the chosen day moves to the month shown in
+    // that year (kept within the range), whose days show again.
+    Q_INVOKABLE void chooseYear(int year);
     // A cell of `days`; nothing for an empty or disabled one.
     Q_INVOKABLE void selectCell(int index);
     // What the user typed into the hour or minute field; a text that is not
@@ -98,6 +110,7 @@ private:
     QDate m_selected;
     // The first day of the month shown.
     QDate m_month;
+    bool m_choosingYear = false;
     int m_hour = 0;
     int m_minute = 0;
 };

@@ -640,6 +640,71 @@ private slots:
                  picked.toString(Qt::ISODate).toStdString());
     }
 
+    // A year decades back is chosen at once: the month's title opens the
+    // years, in sight of the one shown, and the day is then picked in the
+    // year chosen.
+    void birthdayYearChosenDirectly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("shownYear");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("none: twenty years back") << "" << 2006 << "Июнь 1990" << "5 июня 1990" << "1990-06-05";
+        QTest::newRow("a stored day") << "1994-05-17" << 1994 << "Май 1990" << "5 мая 1990" << "1990-05-05";
+    }
+
+    void birthdayYearChosenDirectly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, shownYear);
+        QFETCH(QString, title);
+        QFETCH(QString, picked);
+        QFETCH(QString, sent);
+        setClockForTesting([] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); });
+        EditorFixture f(false, Json{{"first_name", "Анна"}, {"birthday", stored.isEmpty() ? Json() : Json(stored.toStdString())}});
+        f.service.on("PATCH", "/me/profile", FakeResponse::ok(Json{{"data", anna}}));
+        QVERIFY(f.openEditor());
+        f.click("birthdayPick");
+        QQuickItem *sheet = f.waitForPopup("dateTimeSheet");
+        QVERIFY(sheet);
+        QVERIFY(!findVisibleItem(sheet, "yearGrid"));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, "yearToggle"), "clicked"));
+        QQuickItem *grid = findVisibleItem(sheet, "yearGrid");
+        QTRY_VERIFY((grid = findVisibleItem(sheet, "yearGrid")));
+        // The years open with the one shown in sight, not only made.
+        const auto inSight = [&grid](const QString &name) {
+            QQuickItem *cell = findVisibleItem(grid, name);
+            if (!cell)
+                return false;
+            const QRectF at = cell->mapRectToItem(grid, QRectF(0, 0, cell->width(), cell->height()));
+            return at.top() >= 0 && at.bottom() <= grid->height();
+        };
+        QTRY_VERIFY(inSight(QStringLiteral("year_%1").arg(shownYear)));
+        // As a wheel or a drag would bring it into sight.
+        QVERIFY(QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, 1990 - 1900), Q_ARG(int, 0)));
+        QTRY_VERIFY2(findItem(sheet, "year_1990"),
+                     qPrintable(QStringLiteral("contentY %1 of %2, %3 × %4")
+                                    .arg(grid->property("contentY").toReal())
+                                    .arg(grid->property("contentHeight").toReal())
+                                    .arg(grid->width())
+                                    .arg(grid->height())));
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, "year_1990"), "clicked"));
+        QTRY_VERIFY(!findVisibleItem(sheet, "yearGrid"));
+        QCOMPARE(findItem(sheet, "monthTitle")->property("text").toString(), title);
+        QVERIFY(QMetaObject::invokeMethod(findItem(sheet, "day_5"), "clicked"));
+        QObject *popup = nullptr;
+        for (QObject *found : findAll(f.harness->window().contentItem(), QStringLiteral("dateTimeSheet")))
+            if (found->property("opened").toBool())
+                popup = found;
+        QVERIFY(popup);
+        QVERIFY(QMetaObject::invokeMethod(popup, "submit"));
+        QTRY_COMPARE(f.prop("birthdayText", "text").toString(), picked);
+        f.click("saveButton");
+        QTRY_COMPARE(f.patches(), 1);
+        QCOMPARE(f.service.last("PATCH", "/me/profile")->json->value("birthday", std::string()), sent.toStdString());
+    }
+
     // ---- the interests
 
     void interestStates_data()

@@ -1,7 +1,7 @@
 // Renders the own profile's editor over the seeded fake service — as it
 // opens, at the personal details, scrolled down to the interests and
-// favourites, with the local checks failed, and with a refusal above the
-// form — in both themes, wide and narrow, to PNG files under $PELM_SHOT_DIR
+// favourites, with the local checks failed, with a refusal above the form,
+// and with the birthday's sheet showing its years — in both themes, wide and narrow, to PNG files under $PELM_SHOT_DIR
 // for a look by eye. Skipped when it is unset.
 #include "features/profile/presentation/profile_edit_page.h"
 #include "support/fake_messages.h"
@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 using namespace pelm;
@@ -29,6 +30,7 @@ private slots:
         QTest::newRow("scrolled") << "scrolled";
         QTest::newRow("checks") << "checks";
         QTest::newRow("refused") << "refused";
+        QTest::newRow("years") << "years";
     }
 
     void render()
@@ -78,6 +80,10 @@ private slots:
                 } else if (variant == QLatin1String("refused")) {
                     findObject(view, QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("maria"));
                     page->save();
+                } else if (variant == QLatin1String("years")) {
+                    page->pickBirthday();
+                    if (QObject *toggle = findObject(view->window()->contentItem(), QStringLiteral("yearToggle")))
+                        QMetaObject::invokeMethod(toggle, "clicked");
                 }
             },
             options);

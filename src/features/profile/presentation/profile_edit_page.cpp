@@ -389,7 +389,9 @@ void ProfileEditPage::pickBirthday()
                               {QStringLiteral("initial"), start},
                               {QStringLiteral("firstDay"), firstBirthday().toString(Qt::ISODate)},
                               {QStringLiteral("lastDay"), lastBirthday(now).toString(Qt::ISODate)},
-                              {QStringLiteral("withTime"), false}};
+                              {QStringLiteral("withTime"), false},
+                              // Decades back in a few presses, not hundreds.
+                              {QStringLiteral("yearChoice"), true}};
     Dialogs::open(view(), QStringLiteral("DateTimeSheet.qml"), options, this,
                   [this](const QVariant &result) { setBirthday(result.toString()); });
 }
