@@ -1,7 +1,8 @@
 // The notification calls as the service sees them and how their answers are
 // read; the two notification lists: paging without repeats, the badge, read
 // marks shown at once and put back when refused, read marks that a page on
-// its way must not undo, the other list loading again, and sign-out.
+// its way must not undo, the other list loading again once it is shown,
+// notifications sent without an id, and sign-out.
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
@@ -400,6 +401,11 @@ private slots:
         QCOMPARE(rows(*list), rowsAfter);
         QCOMPARE(f.unread().notifications(), badgeAfter);
         QCOMPARE(f.service.count("POST", "/notifications/2/read"), alreadyRead ? 0 : 1);
+        // The other list, shown nowhere, asks for nothing until it is shown.
+        QTest::qWait(50);
+        QCOMPARE(f.pagesAsked(true, 1), 1);
+        QCOMPARE(unreadList->stale(), otherReloads);
+        const auto shown = unreadList->watch();
         QTRY_VERIFY(idle(*unreadList));
         QCOMPARE(f.pagesAsked(true, 1), otherReloads ? 2 : 1);
         QCOMPARE(f.pagesAsked(false), 1);
@@ -502,6 +508,8 @@ private slots:
         QCOMPARE(rows(*list), rowsAfter);
         QCOMPARE(f.unread().notifications(), 0);
         QTest::qWait(50);
+        QCOMPARE(f.pagesAsked(true, 1), 1);
+        const auto shown = unreadList->watch();
         QTRY_VERIFY(idle(*unreadList));
         QCOMPARE(f.pagesAsked(true, 1), otherReloads ? 2 : 1);
     }
@@ -520,23 +528,88 @@ private slots:
     }
 
     // After a read mark in the list of all, the unread list that was opened
-    // before starts over from page 1.
+    // before starts over from page 1 when it is shown again; while it is
+    // shown, at once.
+    void theOtherListStartsOver_data()
+    {
+        QTest::addColumn<bool>("shownMeanwhile");
+        QTest::newRow("shown again later") << false;
+        QTest::newRow("shown meanwhile") << true;
+    }
+
     void theOtherListStartsOver()
     {
+        QFETCH(bool, shownMeanwhile);
         Fixture f;
         f.served->pages = {{"1", "2"}, {"3"}};
         f.answerMark("1", 200, Json{{"unread_count", 2}});
         auto unreadList = f.list(true);
+        std::shared_ptr<void> shown = unreadList->watch();
         QTRY_VERIFY(idle(*unreadList));
         unreadList->loadMore();
         QTRY_VERIFY(idle(*unreadList) && unreadList->model()->atEnd());
+        if (!shownMeanwhile)
+            shown.reset();
         f.served->pages = {{"2", "3"}};
         auto list = f.list();
         QTRY_VERIFY(idle(*list));
         await(list->markRead(unreadOne("1")));
+        if (!shownMeanwhile) {
+            QTest::qWait(50);
+            QCOMPARE(f.pagesAsked(true, 1), 1);
+            QCOMPARE(rows(*unreadList), QStringLiteral("1,2,3"));
+            shown = unreadList->watch();
+        }
         QTRY_COMPARE(f.pagesAsked(true, 1), 2);
         QTRY_VERIFY(idle(*unreadList));
         QCOMPARE(rows(*unreadList), QStringLiteral("2,3"));
+        QVERIFY(!unreadList->stale());
+    }
+
+    // Notifications the service sent without an id each keep a row of their
+    // own, across a reload too; none of them can be named to the service, so
+    // a tap marks nothing and sends nothing, while "read all" shows them
+    // read (and unread again when it is refused).
+    void notificationsWithoutAnId_data()
+    {
+        QTest::addColumn<bool>("allRefused");
+        QTest::newRow("read all taken") << false;
+        QTest::newRow("read all refused") << true;
+    }
+
+    void notificationsWithoutAnId()
+    {
+        QFETCH(bool, allRefused);
+        Fixture f;
+        const auto idless = [](const char *text) {
+            return Json{{"type", "system"}, {"text", text}, {"read", false}, {"created_at", "2026-07-10T09:00:00Z"}};
+        };
+        const Json page{{"data", Json::array({idless("Профилактика в субботу"), notificationJson("7", false),
+                                               idless("Новые правила сообщества")})},
+                        {"meta", {{"current_page", 1}, {"last_page", 1}}}};
+        f.service.on("GET", "/notifications", FakeResponse::ok(page));
+        f.service.on("POST", "/notifications/read",
+                     allRefused ? FakeResponse::withStatus(500, Json{{"message", "Сбой."}})
+                                : FakeResponse::withStatus(204));
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(rows(*list), QStringLiteral(",7,"));
+        QCOMPARE(list->items().first().textOrEmpty(), QStringLiteral("Профилактика в субботу"));
+        QVERIFY(!list->find(QString()));
+
+        f.unread().setNotifications(3);
+        await(list->markRead(list->items().first()));
+        QCOMPARE(rows(*list), QStringLiteral(",7,"));
+        QCOMPARE(f.unread().notifications(), 3);
+        QCOMPARE(f.service.requests().size() - f.service.requestsTo("GET", "/notifications").size(), 0);
+
+        list->refresh();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(rows(*list), QStringLiteral(",7,"));
+
+        const bool failed = awaitFailure<ApiException>(list->markAllRead()).has_value();
+        QCOMPARE(failed, allRefused);
+        QCOMPARE(rows(*list), allRefused ? QStringLiteral(",7,") : QStringLiteral("r,7r,r"));
     }
 
     void signingOutDropsBothLists()

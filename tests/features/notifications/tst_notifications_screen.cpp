@@ -19,6 +19,7 @@
 #include "support/fake_people.h"
 #include "support/screen_fixture.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -535,7 +536,8 @@ private slots:
     }
 
     // The filter watches the other list: loaded once, shown again without
-    // asking, and asked afresh after a read mark in the list of all.
+    // asking, and asked afresh after a read mark in the list of all: once
+    // it is shown again, not while the list of all is.
     void filterSwitchesLists()
     {
         ModelCase f(Json::array({notice("n1"), notice("n2", {{"read", true}})}), Json::array({notice("n1")}));
@@ -561,7 +563,47 @@ private slots:
         f.page->setUnreadOnly(false);
         f.page->open(QStringLiteral("n1"));
         QTRY_COMPARE(f.service.count("POST", "/notifications/n1/read"), 1);
+        QTest::qWait(100);
+        QCOMPARE(f.asked(true), 1);
+        f.page->setUnreadOnly(true);
         QTRY_COMPARE(f.asked(true), 2);
+        // The list shown stays until page 1 is back.
+        QCOMPARE(f.page->view(), NotificationsPage::Rows);
+        QVERIFY(f.settled());
+        f.page->setUnreadOnly(false);
+        f.page->setUnreadOnly(true);
+        QTest::qWait(100);
+        QCOMPARE(f.asked(true), 2);
+    }
+
+    // Before the first page has come there is nothing to mark read: the
+    // link is off, and a press sends nothing and claims nothing.
+    void markAllReadWaitsForTheFirstPage()
+    {
+        ModelCase f(Json::array({notice("n1")}));
+        FakeResponse slow = FakeResponse::ok(pageOf(Json::array({notice("n1")})));
+        slow.delayMs = 300;
+        f.answerLists(slow, slow);
+        f.service.on("POST", "/notifications/read", FakeResponse::withStatus(204));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("NotificationsScreen.qml")));
+        auto *page = qobject_cast<NotificationsPage *>(f.find("notificationsPage"));
+        QVERIFY(page);
+        QCOMPARE(page->view(), NotificationsPage::Loading);
+        QVERIFY(!page->canMarkAllRead());
+        QCOMPARE(f.prop("notificationsMarkAll", "enabled").toBool(), false);
+        QObject link;
+        page->markAllRead(&link);
+        QTest::qWait(50);
+        QCOMPARE(f.service.count("POST", "/notifications/read"), 0);
+        QCOMPARE(f.lastToast(), QString());
+
+        QTRY_COMPARE(page->view(), NotificationsPage::Rows);
+        QVERIFY(page->canMarkAllRead());
+        QCOMPARE(f.prop("notificationsMarkAll", "enabled").toBool(), true);
+        page->markAllRead(&link);
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Все уведомления прочитаны"));
+        QCOMPARE(f.service.count("POST", "/notifications/read"), 1);
     }
 
     void markAllRead_data()
@@ -685,6 +727,24 @@ private slots:
         QVERIFY(f.open(QStringLiteral("NotificationsScreen.qml")));
         QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("notification:n3")));
         QCOMPARE(headingsOn(f.screen), (QStringList{"Сегодня", "Вчера", "Сегодня"}));
+    }
+
+    // The headings move when a new day begins: today's rows become
+    // yesterday's while the screen stays open.
+    void headingsMoveAtMidnight()
+    {
+        // Half a second before midnight, and the clock going on from there.
+        const QDateTime evening(QDate(2026, 7, 10), QTime(23, 59, 59, 500));
+        QElapsedTimer clock;
+        clock.start();
+        ModelCase f(Json::array({notice("n1", {{"created_at", iso(evening.addSecs(-3600))}}),
+                                 notice("n2", {{"created_at", iso(evening.addDays(-1))}})}));
+        setClockForTesting([evening, clock] { return evening.addMSecs(clock.elapsed()); });
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("NotificationsScreen.qml")));
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("notification:n2")));
+        QCOMPARE(headingsOn(f.screen), (QStringList{"Сегодня", "Вчера"}));
+        QTRY_COMPARE_WITH_TIMEOUT(headingsOn(f.screen), (QStringList{"Вчера", "На этой неделе"}), 3000);
     }
 
     // The states stand in the card, the failure without it.

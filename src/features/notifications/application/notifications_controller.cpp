@@ -5,6 +5,7 @@
 #include "features/notifications/data/notifications_repository.h"
 
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ NotificationsController::NotificationsController(bool unreadOnly, NotificationsR
       m_container(container),
       m_items({
           .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
-          .key = [](const AppNotification &n) { return rowKey(n.id); },
+          .key = [](const AppNotification &n) { return rowKey(n); },
           .received = [this](const Paginated<AppNotification> &page, const ListCursor &) { received(page); },
       })
 {
@@ -46,6 +47,56 @@ qint64 NotificationsController::rowKey(const QString &id)
     const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256);
     const quint64 bits = qFromBigEndian<quint64>(digest.constData());
     return qint64(bits | (quint64(1) << 63));
+}
+
+qint64 NotificationsController::rowKey(const AppNotification &n)
+{
+    if (!n.id.isEmpty())
+        return rowKey(n.id);
+    // Hashed as a text id is, after a control character that no id of the
+    // service starts with; every part is closed by another.
+    const QChar end(0x1f);
+    QString content = QString(QChar(0x1e));
+    const auto part = [&content, end](const QString &text) { content += text + end; };
+    const auto number = [&part](std::optional<qint64> value) { part(value ? QString::number(*value) : QString()); };
+    part(n.typeOrEmpty());
+    part(n.textOrEmpty());
+    part(n.urlOrEmpty());
+    number(n.actor ? n.actor->id : std::nullopt);
+    part(n.target.type);
+    number(n.target.id);
+    part(n.target.keyOrEmpty());
+    part(n.target.urlOrEmpty());
+    part(n.target.communitySlugOrEmpty());
+    number(n.createdAt ? std::optional<qint64>(n.createdAt->toMSecsSinceEpoch()) : std::nullopt);
+    return rowKey(content);
+}
+
+std::optional<AppNotification> NotificationsController::find(const QString &id) const
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    return m_items.find(rowKey(id));
+}
+
+std::shared_ptr<void> NotificationsController::watch()
+{
+    ++m_watchers;
+    if (m_stale)
+        refresh();
+    const QPointer<NotificationsController> self(this);
+    return std::shared_ptr<void>(nullptr, [self](void *) {
+        if (self)
+            --self->m_watchers;
+    });
+}
+
+void NotificationsController::markStale()
+{
+    if (m_watchers > 0)
+        refresh();
+    else
+        m_stale = true;
 }
 
 Job<Paginated<AppNotification>> NotificationsController::fetch(int page)
@@ -86,6 +137,7 @@ void NotificationsController::received(const Paginated<AppNotification> &page)
 
 void NotificationsController::refresh()
 {
+    m_stale = false;
     m_items.refresh();
 }
 
@@ -96,7 +148,7 @@ void NotificationsController::loadMore()
 
 Job<void> NotificationsController::markRead(AppNotification notification)
 {
-    if (notification.read)
+    if (notification.read || notification.id.isEmpty())
         co_return;
     const QString id = notification.id;
     if (const auto held = m_items.find(rowKey(id)))
@@ -116,7 +168,7 @@ Job<void> NotificationsController::markRead(AppNotification notification)
         // The lowered badge stays until the service next reports a count.
         if (ownMark)
             m_readMarks.remove(id);
-        showUnread(id);
+        showUnread(notification);
     }
     refreshOther();
 }
@@ -126,14 +178,14 @@ Job<void> NotificationsController::markAllRead()
     if (!m_items.model()->loaded())
         co_return;
     const QList<AppNotification> rows = m_items.rows();
-    QList<QString> changed;
+    QList<AppNotification> changed;
     QList<QString> marked;
     for (const AppNotification &notification : rows) {
         if (notification.read)
             continue;
         m_items.put(notification.copyWith(true));
-        changed.append(notification.id);
-        if (!m_readMarks.contains(notification.id)) {
+        changed.append(notification);
+        if (!notification.id.isEmpty() && !m_readMarks.contains(notification.id)) {
             m_readMarks.insert(notification.id, {});
             marked.append(notification.id);
         }
@@ -144,8 +196,8 @@ Job<void> NotificationsController::markAllRead()
     } catch (...) {
         for (const QString &id : marked)
             m_readMarks.remove(id);
-        for (const QString &id : changed)
-            showUnread(id);
+        for (const AppNotification &notification : changed)
+            showUnread(notification);
         throw;
     }
     for (const QString &id : marked)
@@ -153,12 +205,12 @@ Job<void> NotificationsController::markAllRead()
     refreshOther();
 }
 
-void NotificationsController::showUnread(const QString &id)
+void NotificationsController::showUnread(const AppNotification &notification)
 {
     // Read by another mark still standing: that one decides.
-    if (m_readMarks.contains(id))
+    if (!notification.id.isEmpty() && m_readMarks.contains(notification.id))
         return;
-    if (const auto held = m_items.find(rowKey(id)); held && held->read)
+    if (const auto held = m_items.find(rowKey(notification)); held && held->read)
         m_items.put(held->copyWith(false));
 }
 
@@ -187,7 +239,7 @@ void NotificationsController::refreshOther()
 {
     if (!m_container.exists(notificationsProvider, !m_unreadOnly))
         return;
-    m_container.acquire(notificationsProvider, !m_unreadOnly)->refresh();
+    m_container.acquire(notificationsProvider, !m_unreadOnly)->markStale();
 }
 
 const Family<NotificationsController, bool> notificationsProvider{

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace pelm {
@@ -28,6 +29,8 @@ class UnreadCounts;
 // A later page adds only the notifications the list does not hold yet (one
 // that new arrivals pushed down a page is not shown twice), and a page never
 // shows as unread what the user marked read while that page was on its way.
+// A notification the service sent without an id is shown as it is, but can
+// be neither found by id nor marked read on its own.
 class NotificationsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,13 +48,26 @@ public:
     bool unreadOnly() const { return m_unreadOnly; }
     PagedListModel *model() { return m_items.model(); }
     QList<AppNotification> items() const { return m_items.rows(); }
-    std::optional<AppNotification> find(const QString &id) const { return m_items.find(rowKey(id)); }
+    // None for an empty id: several notifications may come without one.
+    std::optional<AppNotification> find(const QString &id) const;
 
     // The model's key of a notification. The service names notifications by
     // text; a numeric one keeps its number, any other becomes a stable
     // 64-bit hash of the text with the top bit set, so it can never meet a
     // numeric id, and two different texts meet only by a 2^-63 chance.
     static qint64 rowKey(const QString &id);
+    // The key of a row: by its id, or, for one sent without an id, a hash of
+    // what it says (type, text, address, actor, target, time), so that
+    // notifications without ids stay apart (unless they say exactly the
+    // same) and keep their rows on a reload.
+    static qint64 rowKey(const AppNotification &notification);
+
+    // A view shows this list while it holds the token. A list that another
+    // one's read marks made stale loads page 1 again as soon as a view
+    // shows it, and at once when one already does.
+    std::shared_ptr<void> watch();
+    // Whether the list waits for a view to load page 1 again.
+    bool stale() const { return m_stale; }
 
     // Page 1 again; the list stays until it arrives, and a failure keeps it.
     // Also the retry of a failed first load.
@@ -62,7 +78,8 @@ public:
     // Shows the notification read and lowers the badge by one at once, then
     // tells the service, whose unread count (when it gives one) becomes the
     // badge. A refusal shows it unread again and keeps the lowered badge.
-    // Never fails. The other list loads page 1 again either way.
+    // Never fails. The other list goes stale either way. One without an id
+    // cannot be named to the service: nothing changes and nothing is sent.
     Job<void> markRead(AppNotification notification);
     // Shows every loaded notification read and the badge at 0, then tells
     // the service; a refusal shows unread again what this call changed and
@@ -73,9 +90,12 @@ private:
     Job<Paginated<AppNotification>> fetch(int page);
     void received(const Paginated<AppNotification> &page);
     // Puts the record back unread where the list holds it.
-    void showUnread(const QString &id);
-    // The list of the other filter, when it has been read: it loads again.
+    void showUnread(const AppNotification &notification);
+    // The list of the other filter, when it has been read, goes stale.
     void refreshOther();
+    // Page 1 again at once while a view shows the list, else when one next
+    // does.
+    void markStale();
     void settle(const QString &id);
     // Drops the marks that no page on its way could contradict any more.
     void forgetSettledMarks();
@@ -93,6 +113,8 @@ private:
     QList<quint64> m_asking;
 
     bool m_unreadOnly;
+    bool m_stale = false;
+    int m_watchers = 0;
     NotificationsRepository &m_repository;
     UnreadCounts &m_unread;
     ProviderContainer &m_container;

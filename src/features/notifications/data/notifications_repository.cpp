@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace pelm {
 
@@ -42,6 +43,9 @@ Job<int> NotificationsRepository::unreadCount()
 
 Job<std::optional<int>> NotificationsRepository::markRead(QString id)
 {
+    // An empty id would leave "//" in the path and address another call.
+    if (id.isEmpty())
+        throw std::invalid_argument("no notification to mark read");
     const auto response =
         co_await m_api.post(QStringLiteral("/notifications/") + pathSegment(id) + QStringLiteral("/read"));
     co_return counterOf(response, "unread_count");

@@ -73,6 +73,7 @@ FocusScope {
                         width: parent.width
                         showsTitle: page.showsTitle(root.Window.window ? root.Window.window.width : root.width)
                         unreadOnly: page.unreadOnly
+                        canMarkAll: page.canMarkAllRead
                         onUnreadToggled: page.unreadOnly = !page.unreadOnly
                         onMarkAllRequested: control => page.markAllRead(control)
                     }
@@ -128,7 +129,7 @@ FocusScope {
             showsHeading: tile.ListView.previousSection !== tile.ListView.section
             last: index === list.count - 1
             loadingMore: last && page.list !== null && page.list.loadingMore
-            onClicked: page.open(tile.row.id)
+            onClicked: page.openRow(tile.index)
         }
         // qmllint enable unqualified
     }

@@ -5,9 +5,58 @@
 #include "core/utils/clock.h"
 #include "features/notifications/presentation/notification_row.h"
 
+#include <algorithm>
+
 namespace pelm {
 
-NotificationRowsModel::NotificationRowsModel(QObject *parent) : QIdentityProxyModel(parent) {}
+namespace {
+
+// A little past midnight, so that the clock reads the new day.
+constexpr qint64 kPastMidnightMs = 50;
+constexpr qint64 kLongestWaitMs = 60 * 1000;
+
+} // namespace
+
+NotificationRowsModel::NotificationRowsModel(QObject *parent) : QIdentityProxyModel(parent)
+{
+    m_dayTimer.setSingleShot(true);
+    connect(&m_dayTimer, &QTimer::timeout, this, &NotificationRowsModel::checkDay);
+    m_today = now().date();
+    awaitNextDay();
+}
+
+void NotificationRowsModel::setZone(std::optional<QTimeZone> zone)
+{
+    m_zone = std::move(zone);
+    m_today = now().date();
+    awaitNextDay();
+}
+
+QDateTime NotificationRowsModel::now() const
+{
+    const QDateTime moment = currentTime();
+    return m_zone ? moment.toTimeZone(*m_zone) : moment.toLocalTime();
+}
+
+void NotificationRowsModel::awaitNextDay()
+{
+    const QDateTime moment = now();
+    const QDateTime midnight = m_zone ? QDateTime(moment.date().addDays(1), QTime(0, 0), *m_zone)
+                                      : QDateTime(moment.date().addDays(1), QTime(0, 0));
+    const qint64 wait = std::clamp<qint64>(moment.msecsTo(midnight) + kPastMidnightMs, kPastMidnightMs, kLongestWaitMs);
+    m_dayTimer.start(int(wait));
+}
+
+void NotificationRowsModel::checkDay()
+{
+    const QDate today = now().date();
+    if (today != m_today) {
+        m_today = today;
+        if (const int rows = rowCount(); rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, 0), {DayRole, RowRole});
+    }
+    awaitNextDay();
+}
 
 void NotificationRowsModel::setSourceModel(QAbstractItemModel *source)
 {

@@ -34,6 +34,7 @@ void NotificationsPage::follow(bool unreadOnly)
     // The list of the other filter stays with its family: coming back shows
     // it as it was, unless a read mark here sent it to load again.
     m_list = container().acquire(notificationsProvider, unreadOnly);
+    m_watch = m_list->watch();
     PagedListModel *model = m_list->model();
     model->setPagingDistance(pagingDistance);
     m_listState = connect(model, &PagedListModel::stateChanged, this, &NotificationsPage::changed);
@@ -73,10 +74,25 @@ void NotificationsPage::refresh()
         m_list->refresh();
 }
 
+bool NotificationsPage::canMarkAllRead() const
+{
+    return list() && list()->loaded();
+}
+
 void NotificationsPage::markAllRead(QObject *control)
 {
-    if (m_list)
+    if (canMarkAllRead())
         runUserAction(this, m_list->markAllRead(), control, allReadText);
+}
+
+void NotificationsPage::openRow(int row)
+{
+    const PagedListModel *model = list();
+    if (!model || row < 0 || row >= model->count())
+        return;
+    const QVariant item = model->data(model->index(row), PagedListModel::ItemRole);
+    if (item.canConvert<AppNotification>())
+        openNotification(item.value<AppNotification>());
 }
 
 void NotificationsPage::open(const QString &notificationId)

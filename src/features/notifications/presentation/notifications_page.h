@@ -13,6 +13,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace pelm {
@@ -37,6 +38,8 @@ class NotificationsPage : public pelm::ScreenModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY changed)
+    // "Прочитать все" has a list to mark: the first page of the filter came.
+    Q_PROPERTY(bool canMarkAllRead READ canMarkAllRead NOTIFY changed)
 
 public:
     // What the card shows: placeholders until the first page of the filter
@@ -62,16 +65,21 @@ public:
     QString errorText() const;
     QString emptyTitle() const;
     QString emptySubtitle() const;
+    bool canMarkAllRead() const;
 
     Q_INVOKABLE static bool showsTitle(qreal windowWidth) { return windowWidth >= titleWidth; }
 
     // Page 1 of the chosen filter again: pull-to-refresh and the retry.
     Q_INVOKABLE void refresh();
     // "Прочитать все": tells the outcome while `control` is on screen.
+    // Before the first page has come there is nothing to mark, and nothing
+    // is sent or told.
     Q_INVOKABLE void markAllRead(QObject *control);
-    // A tapped row: marks the notification read, then opens what it points
-    // at, unless the screen has gone meanwhile.
-    Q_INVOKABLE void open(const QString &notificationId);
+    // A tapped row, by its place in the list: marks the notification read,
+    // then opens what it points at, unless the screen has gone meanwhile.
+    Q_INVOKABLE void openRow(int row);
+    // The same by the notification's id.
+    void open(const QString &notificationId);
 
     // Days and times on the calendar of `zone` (tests); none: the system's.
     void setZone(std::optional<QTimeZone> zone) { m_rows.setZone(std::move(zone)); }
@@ -86,6 +94,8 @@ private:
     bool m_unreadOnly = false;
     bool m_started = false;
     Handle<NotificationsController> m_list;
+    // Held while the list is the one shown.
+    std::shared_ptr<void> m_watch;
     QMetaObject::Connection m_listState;
     // After the list: it goes first, while the list it reads is still there.
     NotificationRowsModel m_rows;

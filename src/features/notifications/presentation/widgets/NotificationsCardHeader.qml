@@ -10,6 +10,8 @@ Item {
 
     property bool showsTitle: true
     property bool unreadOnly: false
+    // Off until the list has come: before it there is nothing to mark.
+    property bool canMarkAll: true
 
     signal unreadToggled()
     // `control` is the link, for the outcome's toast.
@@ -54,6 +56,7 @@ Item {
         anchors.rightMargin: 8
         y: (56 - height) / 2
         label: "Прочитать все"
+        enabled: root.canMarkAll
         onClicked: root.markAllRequested(markAll)
     }
 
