@@ -1,8 +1,11 @@
 #include "core/network/api_client.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/root_providers.h"
 #include "core/providers/session.h"
 #include "core/providers/unread_counts.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/poll_scheduler.h"
+#include "features/friends/application/requests_controller.h"
 #include "features/home/application/badges_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -192,6 +195,43 @@ private slots:
 
         f.scheduler.setShown(false);
         QVERIFY(!f.polling());
+    }
+
+    // The badge of friend requests is polled with the other two, by the one
+    // topic: a tick brings all three, and the requests fetch again only then.
+    void oneTickBringsTheRequestsToo()
+    {
+        FakeService service;
+        service.makeCurrent();
+        ProviderContainer c;
+        auto tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
+        tokens->holdInMemory(QStringLiteral("tk"));
+        c.overrideWith(tokenStorageProvider, std::move(tokens));
+        PollScheduler &scheduler = c.read(pollSchedulerProvider);
+        scheduler.setJitter([] { return 1.0; });
+        service.on("GET", kMessages, FakeResponse::ok(Json{{"count", 1}}));
+        service.on("GET", kNotifications, FakeResponse::ok(Json{{"count", 2}}));
+        const auto requests = [](qint64 count) {
+            return FakeResponse::ok(Json{{"incoming", Json::array()}, {"outgoing", Json::array()}, {"incoming_count", count}});
+        };
+        service.on("GET", "/friends/requests", requests(1));
+        UnreadCounts &unread = c.read(unreadCountsProvider);
+        c.read(requestsProvider);
+        QTRY_COMPARE(unread.requests(), 1);
+
+        service.on("GET", "/friends/requests", requests(3));
+        c.read(sessionProvider).publish({SessionStatus::authenticated, std::nullopt, std::nullopt});
+        BadgesController &badges = c.read(badgesProvider);
+        scheduler.setSignedIn(true);
+        QTRY_COMPARE(badges.notifications(), 2);
+        QTRY_COMPARE(unread.requests(), 3);
+        QCOMPARE(service.count("GET", "/friends/requests"), 2);
+
+        service.on("GET", "/friends/requests", requests(4));
+        scheduler.runNow(BadgesController::topicName);
+        QTRY_COMPARE(unread.requests(), 4);
+        QCOMPARE(service.count("GET", "/friends/requests"), 3);
+        endRequests(c);
     }
 
     void copyWithKeepsOmittedFields()

@@ -1201,9 +1201,12 @@ const QList<Operation> &operations()
 
         // The shell's unread counts: a failed poll keeps the last counts and
         // passes its failure to the poll scheduler, which then waits longer;
-        // an unreadable count reads as 0.
+        // an unreadable count reads as 0. The same poll has the friend
+        // requests fetched again; their failure stays with them.
         {.name = "badges.refresh",
-         .routes = {{"GET", "/conversations/unread-count"}, {"GET", "/notifications/unread-count"}},
+         .routes = {{"GET", "/conversations/unread-count"},
+                    {"GET", "/notifications/unread-count"},
+                    {"GET", "/friends/requests"}},
          .answer = Json{{"count", 4}},
          .call = [](World &w) { return ignoreResult(w.badges().refresh()); },
          .prepare =

@@ -1,23 +1,13 @@
 #include "features/friends/application/requests_controller.h"
 
-#include "core/providers/root_providers.h"
 #include "core/providers/unread_counts.h"
-#include "core/utils/poll_scheduler.h"
 #include "features/friends/application/friends_sync.h"
 #include "features/friends/data/friends_repository.h"
 
-#include <chrono>
-
 namespace pelm {
 
-namespace {
-
-constexpr std::chrono::milliseconds pollInterval{60 * 1000};
-
-} // namespace
-
 RequestsController::RequestsController(FriendsRepository &repository, FriendsSync &sync, UnreadCounts &unread,
-                                       PollScheduler &scheduler, QObject *parent)
+                                       QObject *parent)
     : QObject(parent),
       m_repository(repository),
       m_sync(sync),
@@ -35,8 +25,6 @@ RequestsController::RequestsController(FriendsRepository &repository, FriendsSyn
     m_requests.model()->setSections(
         [](qint64, const QVariant &value) { return value.value<FriendRequestRow>().incoming ? 0 : 1; });
     connect(m_requests.model(), &PagedListModel::stateChanged, this, &RequestsController::countsChanged);
-    // The first load is the list core's own; the poll follows from there.
-    scheduler.add(this, pollTopicName, pollInterval, [this] { return poll(); }, PollScheduler::Start::afterInterval);
 }
 
 Job<FriendRequestsPage> RequestsController::fetch()
@@ -53,15 +41,16 @@ Job<FriendRequestsPage> RequestsController::fetch()
     co_return page;
 }
 
-Job<void> RequestsController::poll()
-{
-    reload();
-    co_return;
-}
-
 void RequestsController::reload()
 {
     m_requests.refresh();
+}
+
+void RequestsController::refreshUnlessLoading()
+{
+    const PagedListModel *model = m_requests.model();
+    if (!model->loading() && !model->refreshing())
+        reload();
 }
 
 QList<FriendRequest> RequestsController::side(bool incoming) const
@@ -163,7 +152,7 @@ const Provider<RequestsController> requestsProvider{
     "requests",
     [](ProviderContainer &c) {
         return std::make_unique<RequestsController>(c.read(friendsRepositoryProvider), c.read(friendsSyncProvider),
-                                                    c.read(unreadCountsProvider), c.read(pollSchedulerProvider));
+                                                    c.read(unreadCountsProvider));
     },
     Lifetime::Account};
 

@@ -16,7 +16,6 @@ namespace pelm {
 
 class FriendsRepository;
 class FriendsSync;
-class PollScheduler;
 class UnreadCounts;
 
 // One friend request as the requests list shows it: the request and which
@@ -44,7 +43,7 @@ struct FriendRequestsPage {
 // The viewer's friend requests in one list of two sections, incoming then
 // outgoing (a row's `item` is a pelm::FriendRequestRow; its `incoming` role
 // tells the section). Its incoming count is the shell's badge of requests,
-// asked for again now and then while someone is signed in.
+// which the shell's badge poll has it fetch again now and then.
 class RequestsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,23 +55,25 @@ class RequestsController : public QObject {
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить заявки.");
-    static inline const QString pollTopicName = QStringLiteral("friendRequests");
 
     RequestsController(FriendsRepository &repository, FriendsSync &sync, UnreadCounts &unread,
-                       PollScheduler &scheduler, QObject *parent = nullptr);
+                       QObject *parent = nullptr);
 
     PagedListModel *model() { return m_requests.model(); }
     QList<FriendRequestRow> rows() const { return m_requests.rows(); }
     QList<FriendRequest> incoming() const { return side(true); }
     QList<FriendRequest> outgoing() const { return side(false); }
     // The service's count of incoming requests (it may exceed the list it
-    // sent); 0 until the first answer, and after a failed one.
+    // sent); 0 until the first answer. A failed fetch keeps the last count:
+    // the badge waits for the next answer.
     int incomingCount() const { return m_incomingCount; }
     int incomingListed() const;
     int outgoingListed() const;
 
     // Fetches again; the rows stay until the answer comes. Never fails.
     Q_INVOKABLE void reload();
+    // The same, unless a fetch is already on its way (the badge poll).
+    void refreshUnlessLoading();
 
     // Each takes the request off the list at once and puts back only that,
     // with the count, when the service refuses; the failure passes on. The
@@ -89,7 +90,6 @@ private:
     enum class Call { accept, decline, cancel };
     Job<Relationship> mutate(QString username, Call call);
     Job<FriendRequestsPage> fetch();
-    Job<void> poll();
     QList<FriendRequest> side(bool incoming) const;
     void setIncomingCount(qint64 count);
 

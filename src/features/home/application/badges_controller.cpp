@@ -4,6 +4,7 @@
 #include "core/providers/session.h"
 #include "core/providers/unread_counts.h"
 #include "core/utils/poll_scheduler.h"
+#include "features/friends/application/requests_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "features/notifications/data/notifications_repository.h"
 
@@ -12,8 +13,13 @@ namespace pelm {
 
 BadgesController::BadgesController(NotificationsRepository &notifications, MessagesRepository &messages, PollScheduler &scheduler,
                                    Session &session, UnreadCounts &counts, std::chrono::milliseconds interval,
-                                   QObject *parent)
-    : QObject(parent), m_notifications(notifications), m_messages(messages), m_session(session), m_counts(counts)
+                                   std::function<void()> refreshRequests, QObject *parent)
+    : QObject(parent),
+      m_notifications(notifications),
+      m_messages(messages),
+      m_session(session),
+      m_counts(counts),
+      m_refreshRequests(std::move(refreshRequests))
 {
     connect(&counts, &UnreadCounts::changed, this, &BadgesController::changed);
     connect(&session, &Session::changed, this, &BadgesController::followSession);
@@ -37,6 +43,9 @@ void BadgesController::followSession()
 
 Job<void> BadgesController::refresh()
 {
+    // The requests keep their own list and failures.
+    if (m_refreshRequests && m_signedIn)
+        m_refreshRequests();
     // Both requests run at once; each applies its answer to the state of the
     // moment it arrives.
     auto messages = refreshMessages();
@@ -83,10 +92,14 @@ void BadgesController::setNotifications(int count)
     m_counts.setNotifications(count);
 }
 
-const Provider<BadgesController> badgesProvider{"badges", [](ProviderContainer &c) {
-                                                    return std::make_unique<BadgesController>(
-                                                        c.read(notificationsRepositoryProvider), c.read(messagesRepositoryProvider), c.read(pollSchedulerProvider),
-                                                        c.read(sessionProvider), c.read(unreadCountsProvider));
-                                                }};
+const Provider<BadgesController> badgesProvider{
+    "badges", [](ProviderContainer &c) {
+        // The requests of the account signed in now, made for it when
+        // nothing read them yet.
+        auto requests = [&c] { c.read(requestsProvider).refreshUnlessLoading(); };
+        return std::make_unique<BadgesController>(
+            c.read(notificationsRepositoryProvider), c.read(messagesRepositoryProvider), c.read(pollSchedulerProvider),
+            c.read(sessionProvider), c.read(unreadCountsProvider), BadgesController::defaultInterval, requests);
+    }};
 
 } // namespace pelm

@@ -38,7 +38,9 @@ struct Badges {
 // messaging and notification screens lower as items are read): asks the
 // service for them as the poll scheduler's "badges" topic (every 30 s while
 // someone is signed in and the window is shown, at once when either begins
-// again). The counts go back to 0 when the session ends.
+// again), and has the friend requests, whose incoming count is the third
+// badge, fetched again with them. It is the only poll of the badges. The
+// counts go back to 0 when the session ends.
 class BadgesController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int messages READ messages NOTIFY changed)
@@ -48,8 +50,11 @@ public:
     static inline const QString topicName = QStringLiteral("badges");
     static constexpr std::chrono::milliseconds defaultInterval{30000};
 
+    // `refreshRequests` has the friend requests fetched again (they set
+    // their badge themselves).
     BadgesController(NotificationsRepository &notifications, MessagesRepository &messages, PollScheduler &scheduler, Session &session, UnreadCounts &counts,
-                     std::chrono::milliseconds interval = defaultInterval, QObject *parent = nullptr);
+                     std::chrono::milliseconds interval = defaultInterval, std::function<void()> refreshRequests = {},
+                     QObject *parent = nullptr);
     ~BadgesController() override;
 
     Badges state() const { return {messages(), notifications()}; }
@@ -57,9 +62,9 @@ public:
     int notifications() const { return m_counts.notifications(); }
     PollTopic *topic() const { return m_topic; }
 
-    // Asks for both counts at once and waits for both. Each count that
-    // arrives is taken; a failure of either passes on once both ended (the
-    // topic then waits longer).
+    // Asks for both counts at once and waits for both, and has the requests
+    // fetched again. Each count that arrives is taken; a failure of either
+    // passes on once both ended (the topic then waits longer).
     Job<void> refresh();
     Q_INVOKABLE void setMessages(int count);
     Q_INVOKABLE void setNotifications(int count);
@@ -76,6 +81,7 @@ private:
     MessagesRepository &m_messages;
     Session &m_session;
     UnreadCounts &m_counts;
+    std::function<void()> m_refreshRequests;
     QPointer<PollTopic> m_topic;
     // Renewed when a session ends, so answers of the old session are dropped.
     Latest m_sessionTicket;
