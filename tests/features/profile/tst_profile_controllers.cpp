@@ -430,6 +430,41 @@ private slots:
         QCOMPARE(describe(profile->profile()), after);
     }
 
+    // A reload that lands while an action is on its way brings the count as
+    // the service had it then: the action's answer moves it only when that
+    // profile did not count the action yet.
+    void aReloadDuringAnActionCountsItOnce_data()
+    {
+        QTest::addColumn<QByteArray>("reloaded");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("composed after the service accepted")
+            << QByteArray(R"({"relationship":{"friendship":"friends"},"friends_count":11})") << "friends 11"
+            << "friends 11";
+        QTest::newRow("composed before the service accepted")
+            << QByteArray(R"({"relationship":{"friendship":"incoming"},"friends_count":10})") << "incoming 10"
+            << "friends 11";
+    }
+
+    void aReloadDuringAnActionCountsItOnce()
+    {
+        QFETCH(QByteArray, reloaded);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, after);
+        Fixture f;
+        f.serveMaria(parsed(R"({"relationship":{"friendship":"incoming"},"friends_count":10})"));
+        auto profile = f.loadedProfile();
+        const ActionRoute accept = routeOf("accept");
+        f.service.on(accept.method, accept.path, relationshipAnswer(Json{{"friendship", "friends"}}, 300));
+        auto acting = profile->act(accept.action);
+        QCOMPARE(describe(profile->profile()), QStringLiteral("friends 10"));
+        f.serveMaria(parsed(reloaded));
+        await(profile->reload());
+        QCOMPARE(describe(profile->profile()), meanwhile);
+        await(std::move(acting));
+        QCOMPARE(describe(profile->profile()), after);
+    }
+
     void blockEndsWithTheBlockedViewAndUnblockStartsFromIt()
     {
         Fixture f;

@@ -62,10 +62,13 @@ Job<void> UserProfileController::load()
     }
     if (!m_loads.isCurrent(load))
         co_return;
-    if (failure)
+    if (failure) {
         setState({AsyncStatus::error, m_state.value, failure});
-    else
-        setState({AsyncStatus::data, std::move(answer), {}});
+        co_return;
+    }
+    ++m_landed;
+    m_loadedRelationship = shownRelationship(*answer);
+    setState({AsyncStatus::data, std::move(answer), {}});
 }
 
 Job<Relationship> UserProfileController::send(RelationshipAction action, const Relationship &before)
@@ -86,6 +89,7 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
     const bool firstLoadFailed = !held && m_state.hasError();
     const Relationship before = held ? shownRelationship(*held) : Relationship{};
     const Relationship predicted = RelationshipActions::predict(before, action);
+    const quint64 landedBefore = m_landed;
     if (held)
         setState({AsyncStatus::data, held->copyWith(predicted), {}});
 
@@ -109,9 +113,11 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
         co_await reload();
     } else if (held && m_state.value) {
         // Onto the profile as it is now, so that answers of overlapping
-        // actions each keep the other's count change.
+        // actions each keep the other's count change; from what a profile
+        // loaded meanwhile said, so that it is not counted twice.
         const User &current = *m_state.value;
-        replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, before, *answered)));
+        const Relationship &from = m_landed == landedBefore ? before : m_loadedRelationship;
+        replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, from, *answered)));
     }
     co_return *answered;
 }

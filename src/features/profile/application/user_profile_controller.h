@@ -66,6 +66,12 @@ private:
     const QString m_username;
     AsyncValue<User> m_state;
     Latest m_loads;
+    // Loads that brought a profile, and the relationship of the last one: a
+    // profile loaded while an action was on its way already counts what the
+    // service had done by then, so the action's answer changes the count
+    // from that relationship, not from the one the action started from.
+    quint64 m_landed = 0;
+    Relationship m_loadedRelationship;
 };
 
 // The friends count after a change from `before` to `after`: one more when
