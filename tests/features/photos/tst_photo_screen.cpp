@@ -176,6 +176,71 @@ private slots:
         QCOMPARE(page->zoomX(), 0.0);
     }
 
+    // The speed of a drag is the one it has when it is let go: held still
+    // before the release, it is no swipe, however fast it went before.
+    void dragSpeedAtRelease_data()
+    {
+        QTest::addColumn<int>("stroke"); // milliseconds the drag takes
+        QTest::addColumn<int>("held");   // milliseconds it then stands still
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("a flick") << 20 << 0 << qint64(6);
+        QTest::newRow("held still before the release") << 20 << 300 << qint64(5);
+        QTest::newRow("a slow drag") << 800 << 0 << qint64(5);
+    }
+
+    void dragSpeedAtRelease()
+    {
+        QFETCH(int, stroke);
+        QFETCH(int, held);
+        QFETCH(qint64, shown);
+        PhotoFixture f;
+        f.serve(5, neighbours("both"));
+        f.serve(6);
+        QVERIFY(f.signIn());
+        auto page = f.model(5);
+        page->dragTo(0);
+        QTest::qWait(stroke);
+        page->dragTo(-100);
+        if (held > 0)
+            QTest::qWait(held);
+        page->endDrag();
+        QCOMPARE(qint64(page->shownId()), shown);
+    }
+
+    // A zoomed picture is dragged no further than keeps it on the frame: a
+    // side larger than the frame still covers it, a smaller one stays
+    // wholly inside.
+    void panStaysOnTheFrame_data()
+    {
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QPointF>("offset");
+        // A wide picture, 800 × 400 in a frame of 800 × 600, at 2.5 times.
+        QTest::newRow("within") << QPointF(-300, -400) << QPointF(-300, -400);
+        QTest::newRow("far to the right") << QPointF(5000, -400) << QPointF(0, -400);
+        QTest::newRow("far to the left") << QPointF(-5000, -400) << QPointF(-1200, -400);
+        QTest::newRow("far down") << QPointF(-300, 5000) << QPointF(-300, -250);
+        QTest::newRow("far up") << QPointF(-300, -5000) << QPointF(-300, -650);
+    }
+
+    void panStaysOnTheFrame()
+    {
+        QFETCH(QPointF, to);
+        QFETCH(QPointF, offset);
+        PhotoFixture f;
+        f.serve(5, neighbours("both"));
+        QVERIFY(f.signIn());
+        auto page = f.model(5);
+        page->setProperty("frameWidth", 800.0);
+        page->setProperty("frameHeight", 600.0);
+        page->setProperty("paintedWidth", 800.0);
+        page->setProperty("paintedHeight", 400.0);
+        page->toggleZoom(400, 300);
+        QCOMPARE(page->zoomScale(), 2.5);
+        page->panTo(to.x(), to.y());
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), offset);
+        QCOMPARE(page->zoomScale(), 2.5);
+    }
+
     void arrows_data()
     {
         QTest::addColumn<int>("width");

@@ -25,6 +25,10 @@ Item {
         objectName: "photoPage"
         photoId: root.photoId
         windowWidth: root.Window.width > 0 ? root.Window.width : root.width
+        frameWidth: stage.width
+        frameHeight: stage.height
+        paintedWidth: picture.paintedWidth
+        paintedHeight: picture.paintedHeight
     }
 
     Component.onCompleted: root.forceActiveFocus()

@@ -369,6 +369,10 @@ void PhotoScreenPage::dragTo(double translationX)
 
 void PhotoScreenPage::endDrag()
 {
+    // The release is the drag's last moment: a drag that stood still before
+    // it ends at rest, however fast it went earlier.
+    if (!m_dragSamples.isEmpty())
+        dragTo(m_dragSamples.last().second);
     double velocity = 0;
     if (m_dragSamples.size() > 1) {
         const auto &first = m_dragSamples.first();
@@ -412,8 +416,14 @@ void PhotoScreenPage::zoomBy(double factor, double x, double y)
 
 void PhotoScreenPage::panTo(double x, double y)
 {
-    if (zoomed())
-        setZoom(m_scale, x, y);
+    if (!zoomed())
+        return;
+    const QSizeF frame(m_frameWidth, m_frameHeight);
+    const QSizeF painted(m_paintedWidth, m_paintedHeight);
+    const QRectF picture(QPointF((frame.width() - painted.width()) / 2, (frame.height() - painted.height()) / 2),
+                         painted);
+    const Zoom next = pannedWithin(Zoom{m_scale, m_offsetX, m_offsetY}, QPointF(x, y), frame, picture);
+    setZoom(next.scale, next.x, next.y);
 }
 
 void PhotoScreenPage::resetZoom()

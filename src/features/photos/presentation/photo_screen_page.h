@@ -70,6 +70,12 @@ class PhotoScreenPage : public pelm::ScreenModel {
     Q_PROPERTY(double zoomX READ zoomX NOTIFY changed)
     Q_PROPERTY(double zoomY READ zoomY NOTIFY changed)
     Q_PROPERTY(bool zoomed READ zoomed NOTIFY changed)
+    // The view the picture is drawn in, and the size of the fitted picture
+    // in it (centred): a zoomed picture is kept from being dragged off it.
+    Q_PROPERTY(double frameWidth MEMBER m_frameWidth)
+    Q_PROPERTY(double frameHeight MEMBER m_frameHeight)
+    Q_PROPERTY(double paintedWidth MEMBER m_paintedWidth)
+    Q_PROPERTY(double paintedHeight MEMBER m_paintedHeight)
     Q_PROPERTY(bool isOwn READ isOwn NOTIFY changed)
     // {value, text, danger, divider} in order.
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY changed)
@@ -169,7 +175,8 @@ public:
     // Nothing while zoomed or when the sequence is unknown.
     Q_INVOKABLE void swipe(double velocity);
     // The drag of the picture, its horizontal translation as it goes: the
-    // speed at its end is measured over its last moments.
+    // speed at its end is measured over its last moments before the release,
+    // so a drag held still before it is let go is no swipe.
     Q_INVOKABLE void dragTo(double translationX);
     Q_INVOKABLE void endDrag();
     Q_INVOKABLE void toggleControls();
@@ -178,7 +185,8 @@ public:
     Q_INVOKABLE void toggleZoom(double x, double y);
     // A pinch, a wheel step or a key by `factor` about (x, y).
     Q_INVOKABLE void zoomBy(double factor, double x, double y);
-    // Moves a zoomed picture; a picture at its size stays.
+    // Moves a zoomed picture, no further than keeps it on the frame (see
+    // frameWidth); a picture at its size stays.
     Q_INVOKABLE void panTo(double x, double y);
     Q_INVOKABLE void resetZoom();
 
@@ -220,6 +228,10 @@ private:
     double m_scale = 1;
     double m_offsetX = 0;
     double m_offsetY = 0;
+    double m_frameWidth = 0;
+    double m_frameHeight = 0;
+    double m_paintedWidth = 0;
+    double m_paintedHeight = 0;
     Handle<PhotoController> m_photo;
     QMetaObject::Connection m_following;
     // The drag's latest positions, as (milliseconds, translation).

@@ -176,6 +176,23 @@ Zoom zoomedBy(const Zoom &current, qreal factor, QPointF centre)
     return Zoom{scale, centre.x() - f * (centre.x() - current.x), centre.y() - f * (centre.y() - current.y)};
 }
 
+Zoom pannedWithin(const Zoom &current, QPointF offset, QSizeF view, QRectF picture)
+{
+    Zoom next{current.scale, offset.x(), offset.y()};
+    if (view.isEmpty() || picture.isEmpty())
+        return next;
+    // The offsets that put the picture's near edge, and its far edge, on
+    // the view's edge; any offset between them is allowed.
+    const auto within = [&current](qreal offset, qreal start, qreal length, qreal room) {
+        const qreal nearEdge = -current.scale * start;
+        const qreal farEdge = room - current.scale * (start + length);
+        return std::clamp(offset, std::min(nearEdge, farEdge), std::max(nearEdge, farEdge));
+    };
+    next.x = within(offset.x(), picture.x(), picture.width(), view.width());
+    next.y = within(offset.y(), picture.y(), picture.height(), view.height());
+    return next;
+}
+
 QObject *openPhotoViewer(QQuickItem *context, const QStringList &urls, int index)
 {
     if (urls.isEmpty())

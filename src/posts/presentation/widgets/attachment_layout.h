@@ -79,6 +79,12 @@ Zoom toggledZoom(const Zoom &current, QPointF tap);
 // A pinch or a wheel step by `factor` around `centre`, kept within the
 // viewer's limits (0.8 … 4 times).
 Zoom zoomedBy(const Zoom &current, qreal factor, QPointF centre);
+// A zoomed picture dragged to `offset`, kept from leaving the view: on each
+// axis a picture larger than the view still covers it edge to edge, a
+// smaller one stays wholly inside. `picture` is where the fitted picture
+// stands in the view at its size; without a view or a picture the offset is
+// taken as it is.
+Zoom pannedWithin(const Zoom &current, QPointF offset, QSizeF view, QRectF picture);
 
 // Opens the full-screen viewers over the window of `context`.
 QObject *openPhotoViewer(QQuickItem *context, const QStringList &urls, int index);
