@@ -289,8 +289,8 @@ private slots:
     void longUploadIsNotCutByTheReceiveTimeout()
     {
         // A server that takes its time reading the body: the upload lasts far
-        // longer than the receive time-out, which must only start once the
-        // last byte has gone out.
+        // longer than the receive time-out, which must not cut it while it
+        // moves.
         // Larger than what the kernel's socket buffers take in at once.
         constexpr qint64 kBody = 32 * 1024 * 1024;
         QTcpServer slowReader;
@@ -310,8 +310,8 @@ private slots:
                 return;
             if (!since.isValid())
                 since.start();
-            // A trickle for the first second, then everything at once.
-            if (since.elapsed() < 1000) {
+            // A trickle for a while, then everything at once.
+            if (since.elapsed() < 2500) {
                 received += peer->read(16 * 1024).size();
                 return;
             }
@@ -325,14 +325,52 @@ private slots:
 
         Fixture f;
         Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(slowReader.serverPort()));
-        f.client->setTimeouts({2000ms, 150ms});
+        // The time-out also runs from each progress of the upload: the
+        // trickle moves, if in steps as the socket's buffer drains.
+        f.client->setTimeouts({2000ms, 1000ms});
         MultipartForm form;
         form.files.push_back({QStringLiteral("video"), QByteArray(kBody, 'v'), QStringLiteral("clip.mp4"), {}});
         QElapsedTimer clock;
         clock.start();
         const auto response = await(f.client->post("/videos", form));
         QCOMPARE(response.statusCode, 200);
-        QVERIFY2(clock.elapsed() > 900, "the upload should have outlasted the receive time-out");
+        QVERIFY2(clock.elapsed() > 2400, "the upload should have outlasted the receive time-out");
+    }
+
+    // An upload that stops moving (the other end takes no more bytes) ends
+    // once the receive time-out passes without progress, as a lost
+    // connection; it does not wait for ever.
+    void stalledUploadTimesOut()
+    {
+        constexpr qint64 kBody = 32 * 1024 * 1024;
+        QTcpServer deaf;
+        QVERIFY(deaf.listen(QHostAddress::LocalHost, 0));
+        QPointer<QTcpSocket> peer;
+        QObject::connect(&deaf, &QTcpServer::newConnection, &deaf, [&] {
+            peer = deaf.nextPendingConnection();
+            // Takes the headers and a little more, then nothing.
+            peer->setReadBufferSize(16 * 1024);
+        });
+        // Whatever happens, the test ends: the connection goes after a while.
+        QTimer::singleShot(8000, &deaf, [&] {
+            if (peer)
+                peer->abort();
+        });
+
+        Fixture f;
+        Env::overrideBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()));
+        f.client->setTimeouts({2000ms, 300ms});
+        MultipartForm form;
+        form.files.push_back({QStringLiteral("photos[]"), QByteArray(kBody, 'p'), QStringLiteral("p.jpg"), {}});
+        qint64 progressed = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const auto error =
+            awaitFailure<ApiException>(f.client->post("/albums/3/photos", form, [&](qint64 sent, qint64) { progressed = sent; }));
+        QVERIFY(error);
+        QCOMPARE(error->message, QStringLiteral("Нет соединения с сервером."));
+        QVERIFY2(progressed < kBody, "the body should not have gone out whole");
+        QVERIFY2(clock.elapsed() < 6000, qPrintable(QStringLiteral("ended after %1 ms").arg(clock.elapsed())));
     }
 
     void requestIsNeverSentTwice_data()

@@ -380,16 +380,14 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     }
 
     // Connect time-out until the request goes out; receive time-out while
-    // waiting for the answer, restarted by every byte that arrives. Neither
-    // runs while an upload is still sending.
+    // waiting for the answer, restarted by every byte that arrives. While an
+    // upload is sending, the same time-out runs from its latest progress: a
+    // slow upload goes on as long as it moves, one that stalls ends.
     struct Watch {
         bool sent = false;
-        bool uploading = false;
         std::optional<TransportFailureKind> timedOut;
     };
     auto watch = std::make_shared<Watch>();
-    // With a body, the answer is awaited only once its last byte has gone out.
-    watch->uploading = bodySize > 0;
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     const auto receive = m_timeouts.receive;
@@ -403,10 +401,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     });
     auto awaitAnswer = [watch, timer, receive] {
         watch->sent = true;
-        if (watch->uploading)
-            timer->stop();
-        else
-            timer->start(receive);
+        timer->start(receive);
     };
     QObject::connect(reply, &QNetworkReply::requestSent, reply, awaitAnswer);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
@@ -422,16 +417,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
                              progress(sent, total);
                          if (sent <= 0)
                              return;
-                         watch->sent = true;
-                         watch->uploading = total <= 0 || sent < total;
-                         if (watch->uploading)
-                             timer->stop();
-                         else
-                             awaitAnswer();
+                         awaitAnswer();
                      });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [watch, timer, receive] {
         watch->sent = true;
-        watch->uploading = false;
         timer->start(receive);
     });
     // The reply holds at most one byte past the limit: a longer body stops
@@ -439,7 +428,6 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QUrl url, RequestBody 
     reply->setReadBufferSize(kMaxBodyBytes + 1);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, timer, receive, reply] {
         watch->sent = true;
-        watch->uploading = false;
         if (reply->bytesAvailable() > kMaxBodyBytes && !reply->isFinished())
             reply->abort();
         else
