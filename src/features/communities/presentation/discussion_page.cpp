@@ -81,7 +81,7 @@ QString DiscussionPage::authorLine() const
 bool DiscussionPage::authorLinked() const
 {
     const Discussion shown = discussion();
-    return shown.author && !shown.author->usernameOrEmpty().isEmpty();
+    return shown.author && shown.author->hasUsername();
 }
 
 void DiscussionPage::reload()

@@ -51,7 +51,7 @@ QString memberRowExtra(const QString &tab, const CommunityMember &member, const 
 bool memberHasMenu(const Community &community, const CommunityMember &member)
 {
     return community.can.manageRoles && member.roleOrEmpty() != QLatin1String("owner")
-        && !member.user.usernameOrEmpty().isEmpty();
+        && member.user.hasUsername();
 }
 
 QVariantList memberMenuEntries(const CommunityMember &member)

@@ -82,9 +82,9 @@ QVariantList ConversationMembersPage::rows() const
     for (const User &person : *shown->participants) {
         const bool isSelf = user && person.id == user->id;
         QVariantMap row = personRow(person, shown->ownerId == person.id ? ownerText : QString());
-        row.insert(QStringLiteral("removable"), owner && !isSelf && !person.usernameOrEmpty().isEmpty());
+        row.insert(QStringLiteral("removable"), owner && !isSelf && person.hasUsername());
         row.insert(QStringLiteral("removeName"), QStringLiteral("Убрать из беседы: ") + person.name);
-        row.insert(QStringLiteral("opens"), !person.usernameOrEmpty().isEmpty());
+        row.insert(QStringLiteral("opens"), person.hasUsername());
         out.append(row);
     }
     return out;
@@ -139,7 +139,7 @@ Job<void> ConversationMembersPage::addMember(User user)
 
 void ConversationMembersPage::remove(double userId)
 {
-    if (const auto person = participant(qint64(userId)); person && !person->usernameOrEmpty().isEmpty())
+    if (const auto person = participant(qint64(userId)); person && person->hasUsername())
         removeMember(person->usernameOrEmpty());
 }
 
@@ -167,7 +167,7 @@ Job<void> ConversationMembersPage::removeMember(QString username)
 void ConversationMembersPage::leave()
 {
     const auto user = me();
-    if (!hasConversation() || !user || user->usernameOrEmpty().isEmpty())
+    if (!hasConversation() || !user || !user->hasUsername())
         return;
     confirmThen({{QStringLiteral("action"), QStringLiteral("Выйти")},
                  {QStringLiteral("message"), QStringLiteral("Вернуться можно будет только по приглашению участника.")},
@@ -179,7 +179,7 @@ Job<void> ConversationMembersPage::leaveNow()
 {
     const auto user = me();
     const auto shown = conversation();
-    if (!shown || !user || user->usernameOrEmpty().isEmpty())
+    if (!shown || !user || !user->hasUsername())
         co_return;
     const qint64 id = shown->id;
     std::exception_ptr failure;
@@ -206,7 +206,7 @@ Job<void> ConversationMembersPage::leaveNow()
 void ConversationMembersPage::open(double userId)
 {
     const auto person = participant(qint64(userId));
-    if (!person || person->usernameOrEmpty().isEmpty())
+    if (!person || !person->hasUsername())
         return;
     // The profile opens as a page, which the list would cover.
     emit closeRequested();

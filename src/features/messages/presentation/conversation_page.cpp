@@ -230,7 +230,7 @@ bool ConversationPage::headerOpensProfile() const
     const auto &conversation = m_thread->conversation();
     if (conversation && conversation->isGroup)
         return false;
-    return m_thread->peer() && !m_thread->peer()->usernameOrEmpty().isEmpty();
+    return m_thread->peer() && m_thread->peer()->hasUsername();
 }
 
 qint64 ConversationPage::pinnedId() const
@@ -407,7 +407,7 @@ void ConversationPage::unpin(QQuickItem *context)
 
 void ConversationPage::unblock(QQuickItem *context)
 {
-    if (!m_thread || !m_thread->peer() || m_thread->peer()->usernameOrEmpty().isEmpty())
+    if (!m_thread || !m_thread->peer() || !m_thread->peer()->hasUsername())
         return;
     const QString username = m_thread->peer()->usernameOrEmpty();
     runUserAction(this, unblockThen(this, container().read(relationshipActionsProvider), username, m_thread), context);
@@ -577,7 +577,7 @@ Job<void> ConversationPage::forwardTo(QVariant recipient, Message message, QPoin
         } else if (to.user) {
             name = to.user->name;
             // A person without a user name has no address to write to.
-            if (to.user->usernameOrEmpty().isEmpty()) {
+            if (!to.user->hasUsername()) {
                 showError(context.data(), ApiException(MessageRecipient::noUsernameText));
                 co_return;
             }

@@ -153,7 +153,7 @@ void sharePostInMessage(QQuickItem *context, const Post &post, const QObject *ow
                                 return;
                             // A person is written to by the user name; without
                             // one there is no address to send to.
-                            if (!recipient.conversation && recipient.user->usernameOrEmpty().isEmpty()) {
+                            if (!recipient.conversation && !recipient.user->hasUsername()) {
                                 showError(control.data(), ApiException(MessageRecipient::noUsernameText));
                                 return;
                             }

@@ -235,7 +235,7 @@ bool ReelsPage::hasCaption(const Reel &reel)
 
 bool ReelsPage::authorOpens(const Reel &reel)
 {
-    return reel.user && !reel.user->usernameOrEmpty().isEmpty();
+    return reel.user && reel.user->hasUsername();
 }
 
 QString ReelsPage::bookmarkLabel(const Reel &reel)

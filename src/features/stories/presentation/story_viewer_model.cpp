@@ -278,7 +278,7 @@ double StoryViewerModel::authorSeed() const
 bool StoryViewerModel::authorOpens() const
 {
     const auto user = author();
-    return user && !user->usernameOrEmpty().isEmpty();
+    return user && user->hasUsername();
 }
 
 QString StoryViewerModel::timeText() const
@@ -517,7 +517,7 @@ void StoryViewerModel::close()
 void StoryViewerModel::openAuthor()
 {
     const auto user = author();
-    if (!user || user->usernameOrEmpty().isEmpty())
+    if (!user || !user->hasUsername())
         return;
     const QString path = AppRoutes::userPath(user->usernameOrEmpty());
     close();
