@@ -2,8 +2,6 @@
 
 #include "core/network/error_text.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <utility>
 
@@ -16,24 +14,29 @@ namespace {
 // orders spread out again.
 constexpr qint64 kOrderStep = qint64(1) << 20;
 
-// The rows without repeated ids, and without the ids `skip` names; the
-// first of each id wins.
-template<class Skip>
-QList<PagedListModel::Row> withoutRepeats(const QList<PagedListModel::Row> &rows, Skip &&skip)
-{
-    QList<PagedListModel::Row> unique;
-    unique.reserve(rows.size());
-    QSet<qint64> seen;
-    for (const auto &row : rows) {
-        if (skip(row.id) || seen.contains(row.id))
-            continue;
-        seen.insert(row.id);
-        unique.append(row);
-    }
-    return unique;
-}
-
 } // namespace
+
+class PagedListModel::Editor final : public RowEditor {
+public:
+    explicit Editor(PagedListModel &model)
+        : m_model(model)
+    {
+    }
+
+    int rowCount() const override { return m_model.count(); }
+    qint64 idAt(int row) const override { return m_model.m_rows.at(row).id; }
+    RowStatus statusAt(int row) const override { return m_model.m_rows.at(row).status; }
+    const QVariant &valueAt(int row) const override { return m_model.valueAt(row); }
+    std::optional<int> rowOf(qint64 id) const override { return m_model.rowOf(id); }
+
+    void insertAt(int at, const QList<ListRow> &rows) override { m_model.insertRows(at, rows); }
+    void takeAt(int first, int last) override { m_model.takeRows(first, last); }
+    void moveTo(int from, int to) override { m_model.moveRow(from, to); }
+    void setValueAt(int row, const QVariant &value) override { m_model.setValue(row, value); }
+
+private:
+    PagedListModel &m_model;
+};
 
 // Everything the view binds to, to tell whether stateChanged is due.
 struct PagedListModel::State {
@@ -124,10 +127,8 @@ bool PagedListModel::empty() const
 
 void PagedListModel::setPagingDistance(qreal distance)
 {
-    if (qFuzzyCompare(distance + 1, m_pagingDistance + 1))
-        return;
-    m_pagingDistance = distance;
-    emit pagingDistanceChanged();
+    if (m_paging.setDistance(distance))
+        emit pagingDistanceChanged();
 }
 
 QList<qint64> PagedListModel::ids() const
@@ -169,11 +170,11 @@ void PagedListModel::refresh()
     const bool showsContent = m_loaded && (!m_rows.isEmpty() || !m_error);
     ++m_generation;
     m_activity = showsContent ? Activity::refresh : Activity::firstLoad;
-    m_placedWhileLoading.clear();
+    m_placement.forgetPlaced();
     m_newerGeneration.reset();
     m_error.reset();
     m_loadMoreError.reset();
-    m_pagingArmed = true;
+    m_paging.arm();
     announce(before);
     emit loadRequested(m_generation, cursorFor(ListCursor::Kind::first));
 }
@@ -209,14 +210,7 @@ void PagedListModel::loadMore()
 
 void PagedListModel::scrolled(qreal distance)
 {
-    if (m_pagingDistance <= 0)
-        return;
-    const qreal last = std::exchange(m_lastDistance, distance);
-    if (distance > m_pagingDistance) {
-        m_pagingArmed = true;
-        return;
-    }
-    if (m_pagingArmed || distance < last)
+    if (m_paging.scrolled(distance))
         loadMore();
 }
 
@@ -242,18 +236,19 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
     if (finished == Activity::older) {
         ++m_pages;
         m_atEnd = !hasMore;
-        m_pagingArmed = true;
+        m_paging.arm();
         reachOlder(rows);
-        appendRows(rows);
+        Editor editor(*this);
+        RowPlacement::appendOlder(editor, rows, m_sectionOf);
     } else {
         m_loaded = true;
         m_error.reset();
-        const QList<Row> fresh = withoutRepeats(rows, [](qint64) { return false; });
-        const bool merges = m_refreshMerges && !fresh.isEmpty() && rowOf(fresh.last().id).has_value()
-            && status(fresh.last().id) == RowStatus::none;
+        const QList<Row> fresh = RowPlacement::withoutRepeats(rows);
+        Editor editor(*this);
+        const bool merges = m_refreshMerges && RowPlacement::overlaps(editor, fresh);
         reachNewer(fresh);
         if (merges) {
-            mergeRows(fresh);
+            m_placement.merge(editor, fresh);
             // Older rows held below the page stay, and with them what is
             // known of the end; a page that reaches the end says so.
             m_pages = std::max(m_pages, 1);
@@ -264,9 +259,9 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
             m_atEnd = !hasMore;
             m_oldestId.reset();
             reachOlder(fresh);
-            replaceRows(fresh, count());
+            m_placement.replace(editor, fresh, count());
         }
-        m_placedWhileLoading.clear();
+        m_placement.forgetPlaced();
     }
     announce(before);
     return true;
@@ -295,10 +290,10 @@ void PagedListModel::failWith(ApiException error)
     const State before = state();
     if (m_activity == Activity::older) {
         m_loadMoreError = std::move(error);
-        m_pagingArmed = false;
+        m_paging.disarm();
     } else {
         m_error = std::move(error);
-        m_placedWhileLoading.clear();
+        m_placement.forgetPlaced();
     }
     m_activity = Activity::none;
     announce(before);
@@ -312,7 +307,7 @@ bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
     const State before = state();
     reachNewer(rows);
     QList<Row> fresh;
-    for (const Row &row : withoutRepeats(rows, [](qint64) { return false; })) {
+    for (const Row &row : RowPlacement::withoutRepeats(rows)) {
         if (const auto at = rowOf(row.id)) {
             if (m_rows.at(*at).value != row.value)
                 setValue(*at, row.value);
@@ -320,28 +315,10 @@ bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
             fresh.append(row);
         }
     }
-    placeByIds(std::move(fresh));
+    Editor editor(*this);
+    RowPlacement::placeByIds(editor, std::move(fresh));
     announce(before);
     return true;
-}
-
-// Each row goes above the first row of the service's with a lower id, past
-// the user's own rows on their way; rows that land together go in at once.
-void PagedListModel::placeByIds(QList<Row> rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id > b.id; });
-    QList<std::pair<int, QList<Entry>>> runs;
-    int at = 0;
-    for (const Row &row : rows) {
-        while (at < count() && (m_rows.at(at).status != RowStatus::none || m_rows.at(at).id > row.id))
-            ++at;
-        if (runs.isEmpty() || runs.last().first != at)
-            runs.emplaceBack(at, QList<Entry>());
-        runs.last().second.append(Entry{row.id, 0, row.value, RowStatus::none});
-    }
-    // From the back, so that the places found stay true.
-    for (auto run = runs.crbegin(); run != runs.crend(); ++run)
-        insertRows(run->first, run->second);
 }
 
 bool PagedListModel::failNewer(quint64 generation)
@@ -354,14 +331,14 @@ bool PagedListModel::failNewer(quint64 generation)
 
 void PagedListModel::prepend(const Row &row)
 {
-    notePlaced(row.id, End::front);
+    notePlaced(row.id, ListEnd::front);
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         if (*at > 0)
             moveRow(*at, 0);
         setValue(0, row.value);
     } else {
-        insertRows(0, {Entry{row.id, 0, row.value, RowStatus::none}});
+        insertRows(0, {row});
         forgetFailures();
     }
     announce(before);
@@ -369,7 +346,7 @@ void PagedListModel::prepend(const Row &row)
 
 void PagedListModel::append(const Row &row)
 {
-    notePlaced(row.id, End::back);
+    notePlaced(row.id, ListEnd::back);
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         const int last = count() - 1;
@@ -377,7 +354,7 @@ void PagedListModel::append(const Row &row)
             moveRow(*at, last);
         setValue(last, row.value);
     } else {
-        insertRows(count(), {Entry{row.id, 0, row.value, RowStatus::none}});
+        insertRows(count(), {row});
         forgetFailures();
     }
     announce(before);
@@ -422,7 +399,7 @@ void PagedListModel::restore(const TakenRow &taken)
     else
         at = taken.newerId ? count() : 0;
     const State before = state();
-    insertRows(at, {Entry{taken.row.id, 0, taken.row.value, taken.status}});
+    insertRows(at, {taken.row}, taken.status);
     announce(before);
 }
 
@@ -456,7 +433,7 @@ void PagedListModel::insertLocal(const Row &row, RowStatus status)
     const State before = state();
     if (const auto at = rowOf(row.id))
         takeRows(*at, *at);
-    insertRows(0, {Entry{row.id, 0, row.value, status}});
+    insertRows(0, {row}, status);
     announce(before);
 }
 
@@ -479,7 +456,7 @@ bool PagedListModel::rekey(qint64 localId, const Row &row)
     const auto at = rowOf(localId);
     if (!at)
         return false;
-    notePlaced(row.id, End::front);
+    notePlaced(row.id, ListEnd::front);
     const State before = state();
     if (row.id != localId && contains(row.id)) {
         takeRows(*at, *at);
@@ -515,7 +492,7 @@ void PagedListModel::wipe()
     // What was on its way spoke of the rows that went.
     ++m_generation;
     m_activity = Activity::none;
-    m_placedWhileLoading.clear();
+    m_placement.forgetPlaced();
     m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
@@ -531,7 +508,7 @@ void PagedListModel::clear()
 {
     const State before = state();
     ++m_generation;
-    m_placedWhileLoading.clear();
+    m_placement.forgetPlaced();
     m_pages = 0;
     m_newestId.reset();
     m_oldestId.reset();
@@ -539,7 +516,7 @@ void PagedListModel::clear()
     m_newerGeneration.reset();
     m_loaded = false;
     m_atEnd = false;
-    m_pagingArmed = true;
+    m_paging.arm();
     m_error.reset();
     m_loadMoreError.reset();
     if (!m_rows.isEmpty())
@@ -590,10 +567,10 @@ ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
 
 // A first page on its way was asked for before this row was put in: it
 // cannot speak of it, and leaves it where it was put.
-void PagedListModel::notePlaced(qint64 id, End end)
+void PagedListModel::notePlaced(qint64 id, ListEnd end)
 {
     if (m_activity == Activity::firstLoad || m_activity == Activity::refresh)
-        m_placedWhileLoading.insert(id, end);
+        m_placement.notePlaced(id, end);
 }
 
 void PagedListModel::reachNewer(const QList<Row> &rows)
@@ -608,132 +585,11 @@ void PagedListModel::reachOlder(const QList<Row> &rows)
         m_oldestId = std::min(m_oldestId.value_or(row.id), row.id);
 }
 
-// A first page replaces the rows in place: rows that stay keep their
-// delegates, so a refresh neither flickers nor loses the position. Only
-// the rows above `regionEnd` are the page's to replace; those below it stay
-// as they are.
-void PagedListModel::replaceRows(const QList<Row> &fresh, int regionEnd)
+void PagedListModel::insertRows(int at, const QList<Row> &rows, RowStatus status)
 {
-    QHash<qint64, int> freshAt;
-    for (int i = 0; i < fresh.size(); ++i)
-        freshAt.insert(fresh.at(i).id, i);
-
-    // Rows the page cannot speak of stay: the user's own on their way, and
-    // rows put in since the page was asked for, lead the list, or trail it
-    // when they were put last.
-    const auto standsApart = [&](int row) -> std::optional<End> {
-        const Entry &entry = m_rows.at(row);
-        if (entry.status != RowStatus::none)
-            return End::front;
-        if (freshAt.contains(entry.id))
-            return std::nullopt;
-        const auto placed = m_placedWhileLoading.constFind(entry.id);
-        return placed == m_placedWhileLoading.cend() ? std::nullopt : std::optional<End>(*placed);
-    };
-    int first = 0;
-    for (int row = 0; row < regionEnd; ++row) {
-        if (standsApart(row) != End::front)
-            continue;
-        if (row != first)
-            moveRow(row, first);
-        ++first;
-    }
-    int end = regionEnd;
-    for (int row = regionEnd - 1; row >= first; --row) {
-        if (standsApart(row) != End::back)
-            continue;
-        if (row != end - 1)
-            moveRow(row, end - 1);
-        --end;
-    }
-
-    // The rows that stay: those of the new page that already stand in its
-    // order. Any other row goes and, if still wanted, comes back in place.
-    QSet<qint64> kept;
-    int last = -1;
-    for (int row = first; row < end; ++row) {
-        const int at = freshAt.value(m_rows.at(row).id, -1);
-        if (at > last) {
-            kept.insert(m_rows.at(row).id);
-            last = at;
-        }
-    }
-    for (int row = end - 1; row >= first;) {
-        if (kept.contains(m_rows.at(row).id)) {
-            --row;
-            continue;
-        }
-        const int lastGone = row;
-        while (row >= first && !kept.contains(m_rows.at(row).id))
-            --row;
-        takeRows(row + 1, lastGone);
-    }
-
-    for (int i = 0; i < fresh.size(); ++i) {
-        if (kept.contains(fresh.at(i).id)) {
-            if (m_rows.at(first + i).value != fresh.at(i).value)
-                setValue(first + i, fresh.at(i).value);
-            continue;
-        }
-        QList<Entry> run;
-        int runEnd = i;
-        while (runEnd < fresh.size() && !kept.contains(fresh.at(runEnd).id)) {
-            run.append(Entry{fresh.at(runEnd).id, 0, fresh.at(runEnd).value, RowStatus::none});
-            ++runEnd;
-        }
-        insertRows(first + i, run);
-        i = runEnd - 1;
-    }
-}
-
-// A first page that overlaps the rows held stands in for them down to its
-// oldest row; the older rows below stay as they are, delegates and all.
-void PagedListModel::mergeRows(const QList<Row> &fresh)
-{
-    QSet<qint64> freshIds;
-    for (const Row &row : fresh)
-        freshIds.insert(row.id);
-    // A row of the page held further down (it moved up) goes from there.
-    const int boundary = *rowOf(fresh.last().id);
-    for (int row = count() - 1; row > boundary; --row) {
-        if (freshIds.contains(m_rows.at(row).id))
-            takeRows(row, row);
-    }
-    replaceRows(fresh, *rowOf(fresh.last().id) + 1);
-}
-
-void PagedListModel::appendRows(const QList<Row> &rows)
-{
-    const QList<Row> fresh = withoutRepeats(rows, [this](qint64 id) { return contains(id); });
-    if (fresh.isEmpty())
+    if (rows.isEmpty())
         return;
-    if (!m_sectionOf) {
-        QList<Entry> entries;
-        entries.reserve(fresh.size());
-        for (const Row &row : fresh)
-            entries.append(Entry{row.id, 0, row.value, RowStatus::none});
-        insertRows(count(), entries);
-        return;
-    }
-    // Each run of one section goes after the last row of its section (or
-    // of the sections before it).
-    for (int i = 0; i < fresh.size();) {
-        const int section = m_sectionOf(fresh.at(i).id, fresh.at(i).value);
-        QList<Entry> run;
-        for (; i < fresh.size() && m_sectionOf(fresh.at(i).id, fresh.at(i).value) == section; ++i)
-            run.append(Entry{fresh.at(i).id, 0, fresh.at(i).value, RowStatus::none});
-        int at = count();
-        while (at > 0 && m_sectionOf(m_rows.at(at - 1).id, m_rows.at(at - 1).value) > section)
-            --at;
-        insertRows(at, run);
-    }
-}
-
-void PagedListModel::insertRows(int at, const QList<Entry> &entries)
-{
-    if (entries.isEmpty())
-        return;
-    const int n = int(entries.size());
+    const int n = int(rows.size());
     makeRoom(at, n);
     qint64 first = 0;
     qint64 step = kOrderStep;
@@ -750,10 +606,11 @@ void PagedListModel::insertRows(int at, const QList<Entry> &entries)
         first = low + step;
     }
     beginInsertRows({}, at, at + n - 1);
-    QList<Entry> placed = entries;
+    QList<Entry> placed;
+    placed.reserve(n);
     for (int i = 0; i < n; ++i) {
-        placed[i].order = first + step * i;
-        m_orderOf.insert(placed[i].id, placed[i].order);
+        placed.append(Entry{rows.at(i).id, first + step * i, rows.at(i).value, status});
+        m_orderOf.insert(placed.last().id, placed.last().order);
     }
     m_rows.insert(at, n, Entry{});
     std::move(placed.begin(), placed.end(), m_rows.begin() + at);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/models/list_cursor.h"
+#include "core/models/paging_trigger.h"
+#include "core/models/row_placement.h"
 #include "core/network/api_exception.h"
 
 #include <QAbstractListModel>
@@ -13,7 +15,6 @@
 
 #include <exception>
 #include <functional>
-#include <limits>
 #include <optional>
 
 namespace pelm {
@@ -88,10 +89,7 @@ public:
         FirstFeatureRole,
     };
 
-    struct Row {
-        qint64 id = 0;
-        QVariant value;
-    };
+    using Row = ListRow;
 
     // A row taken out of the list, with its neighbours of that moment: what
     // it takes to put it back where it stood (an optimistic removal that
@@ -107,7 +105,7 @@ public:
     // Reads one role of a row: from its value, or from a cache by its id.
     using RoleReader = std::function<QVariant(qint64 id, const QVariant &value)>;
 
-    static constexpr qreal defaultPagingDistance = 600;
+    static constexpr qreal defaultPagingDistance = PagingTrigger::defaultDistance;
 
     explicit PagedListModel(QObject *parent = nullptr);
     ~PagedListModel() override;
@@ -134,13 +132,13 @@ public:
     bool empty() const;
     bool loaded() const { return m_loaded; }
     int count() const { return int(m_rows.size()); }
-    qreal pagingDistance() const { return m_pagingDistance; }
+    qreal pagingDistance() const { return m_paging.distance(); }
     void setPagingDistance(qreal distance);
 
     // Rows fall into sections (people, then communities, then posts): an
     // older page then adds each row at the end of its section rather than
     // of the list. `sectionOf` numbers a row's section, in display order.
-    using SectionOf = std::function<int(qint64 id, const QVariant &value)>;
+    using SectionOf = RowSectionOf;
     void setSections(SectionOf sectionOf) { m_sectionOf = std::move(sectionOf); }
 
     // Whether a first page that arrives again keeps the older rows held
@@ -190,10 +188,8 @@ public:
     // The view's one paging trigger: `distance` is how far the view stands
     // from the end where the list pages (for a list read top down, the
     // pixels below what is shown). Within pagingDistance the next page
-    // loads. After a failed page the next scroll towards that end tries
-    // again (as does the user's own ask); a view that stands still, or
-    // settles away from the end as its footer shrinks, asks nothing, so a
-    // failing service is not asked again and again by the layout alone.
+    // loads; after a failed page only a scroll towards that end (or the
+    // user's own ask) tries again (see PagingTrigger).
     Q_INVOKABLE void scrolled(qreal distance);
     // Asks the owner for what came after the newest row held, unless the
     // first page has not arrived, a first load runs or a newer load runs.
@@ -283,7 +279,8 @@ signals:
 
 private:
     enum class Activity { none, firstLoad, refresh, older };
-    enum class End { front, back };
+    // Carries out the placement rules' edits on the rows, telling the views.
+    class Editor;
 
     struct Entry {
         qint64 id = 0;
@@ -303,15 +300,11 @@ private:
     void failWith(ApiException error);
     void forgetFailures();
     ListCursor cursorFor(ListCursor::Kind kind) const;
-    void notePlaced(qint64 id, End end);
+    void notePlaced(qint64 id, ListEnd end);
     void reachNewer(const QList<Row> &rows);
     void reachOlder(const QList<Row> &rows);
 
-    void replaceRows(const QList<Row> &fresh, int regionEnd);
-    void mergeRows(const QList<Row> &rows);
-    void appendRows(const QList<Row> &rows);
-    void placeByIds(QList<Row> rows);
-    void insertRows(int at, const QList<Entry> &entries);
+    void insertRows(int at, const QList<Row> &rows, RowStatus status = RowStatus::none);
     void takeRows(int first, int last);
     void moveRow(int from, int to);
     void setValue(int row, const QVariant &value, const QList<int> &roles = {});
@@ -335,20 +328,15 @@ private:
     // skip what others wrote meanwhile.
     std::optional<qint64> m_newestId;
     std::optional<qint64> m_oldestId;
-    // Rows the owner put in while the first page was on its way, and at
-    // which end.
-    QHash<qint64, End> m_placedWhileLoading;
+    // Also knows the rows the owner put in while the first page was on its
+    // way, and at which end.
+    RowPlacement m_placement;
     Activity m_activity = Activity::none;
     std::optional<quint64> m_newerGeneration;
     bool m_loaded = false;
     bool m_atEnd = false;
     bool m_refreshMerges = false;
-    // Paging by scrolling waits after a failed page until the view moves
-    // towards the paging end again.
-    bool m_pagingArmed = true;
-    // Where the view stood at its last report.
-    qreal m_lastDistance = std::numeric_limits<qreal>::max();
-    qreal m_pagingDistance = defaultPagingDistance;
+    PagingTrigger m_paging;
     std::optional<ApiException> m_error;
     std::optional<ApiException> m_loadMoreError;
 };

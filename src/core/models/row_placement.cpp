@@ -1,0 +1,177 @@
+#include "core/models/row_placement.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace pelm {
+
+namespace {
+
+// The rows without repeated ids, and without the ids `skip` names; the
+// first of each id wins.
+template<class Skip>
+QList<ListRow> uniqueRowsSkipping(const QList<ListRow> &rows, Skip &&skip)
+{
+    QList<ListRow> unique;
+    unique.reserve(rows.size());
+    QSet<qint64> seen;
+    for (const auto &row : rows) {
+        if (skip(row.id) || seen.contains(row.id))
+            continue;
+        seen.insert(row.id);
+        unique.append(row);
+    }
+    return unique;
+}
+
+} // namespace
+
+QList<ListRow> RowPlacement::withoutRepeats(const QList<ListRow> &rows)
+{
+    return uniqueRowsSkipping(rows, [](qint64) { return false; });
+}
+
+bool RowPlacement::overlaps(const RowEditor &rows, const QList<ListRow> &fresh)
+{
+    if (fresh.isEmpty())
+        return false;
+    const auto at = rows.rowOf(fresh.last().id);
+    return at && rows.statusAt(*at) == RowStatus::none;
+}
+
+// Rows that stay keep their delegates, so a refresh neither flickers nor
+// loses the position.
+void RowPlacement::replace(RowEditor &rows, const QList<ListRow> &fresh, int regionEnd) const
+{
+    QHash<qint64, int> freshAt;
+    for (int i = 0; i < fresh.size(); ++i)
+        freshAt.insert(fresh.at(i).id, i);
+
+    // Rows the page cannot speak of stay: the user's own on their way, and
+    // rows put in since the page was asked for, lead the list, or trail it
+    // when they were put last.
+    const auto standsApart = [&](int row) -> std::optional<ListEnd> {
+        if (rows.statusAt(row) != RowStatus::none)
+            return ListEnd::front;
+        const qint64 id = rows.idAt(row);
+        if (freshAt.contains(id))
+            return std::nullopt;
+        const auto placed = m_placedWhileLoading.constFind(id);
+        return placed == m_placedWhileLoading.cend() ? std::nullopt : std::optional<ListEnd>(*placed);
+    };
+    int first = 0;
+    for (int row = 0; row < regionEnd; ++row) {
+        if (standsApart(row) != ListEnd::front)
+            continue;
+        if (row != first)
+            rows.moveTo(row, first);
+        ++first;
+    }
+    int end = regionEnd;
+    for (int row = regionEnd - 1; row >= first; --row) {
+        if (standsApart(row) != ListEnd::back)
+            continue;
+        if (row != end - 1)
+            rows.moveTo(row, end - 1);
+        --end;
+    }
+
+    // The rows that stay: those of the new page that already stand in its
+    // order. Any other row goes and, if still wanted, comes back in place.
+    QSet<qint64> kept;
+    int last = -1;
+    for (int row = first; row < end; ++row) {
+        const int at = freshAt.value(rows.idAt(row), -1);
+        if (at > last) {
+            kept.insert(rows.idAt(row));
+            last = at;
+        }
+    }
+    for (int row = end - 1; row >= first;) {
+        if (kept.contains(rows.idAt(row))) {
+            --row;
+            continue;
+        }
+        const int lastGone = row;
+        while (row >= first && !kept.contains(rows.idAt(row)))
+            --row;
+        rows.takeAt(row + 1, lastGone);
+    }
+
+    for (int i = 0; i < fresh.size(); ++i) {
+        if (kept.contains(fresh.at(i).id)) {
+            if (rows.valueAt(first + i) != fresh.at(i).value)
+                rows.setValueAt(first + i, fresh.at(i).value);
+            continue;
+        }
+        QList<ListRow> run;
+        int runEnd = i;
+        while (runEnd < fresh.size() && !kept.contains(fresh.at(runEnd).id)) {
+            run.append(fresh.at(runEnd));
+            ++runEnd;
+        }
+        rows.insertAt(first + i, run);
+        i = runEnd - 1;
+    }
+}
+
+// The older rows below the page stay as they are, delegates and all.
+void RowPlacement::merge(RowEditor &rows, const QList<ListRow> &fresh) const
+{
+    QSet<qint64> freshIds;
+    for (const ListRow &row : fresh)
+        freshIds.insert(row.id);
+    // A row of the page held further down (it moved up) goes from there.
+    const int boundary = *rows.rowOf(fresh.last().id);
+    for (int row = rows.rowCount() - 1; row > boundary; --row) {
+        if (freshIds.contains(rows.idAt(row)))
+            rows.takeAt(row, row);
+    }
+    replace(rows, fresh, *rows.rowOf(fresh.last().id) + 1);
+}
+
+void RowPlacement::appendOlder(RowEditor &rows, const QList<ListRow> &older, const RowSectionOf &sectionOf)
+{
+    const QList<ListRow> fresh = uniqueRowsSkipping(older, [&rows](qint64 id) { return rows.rowOf(id).has_value(); });
+    if (fresh.isEmpty())
+        return;
+    if (!sectionOf) {
+        rows.insertAt(rows.rowCount(), fresh);
+        return;
+    }
+    // Each run of one section goes after the last row of its section (or
+    // of the sections before it).
+    for (int i = 0; i < fresh.size();) {
+        const int section = sectionOf(fresh.at(i).id, fresh.at(i).value);
+        QList<ListRow> run;
+        for (; i < fresh.size() && sectionOf(fresh.at(i).id, fresh.at(i).value) == section; ++i)
+            run.append(fresh.at(i));
+        int at = rows.rowCount();
+        while (at > 0 && sectionOf(rows.idAt(at - 1), rows.valueAt(at - 1)) > section)
+            --at;
+        rows.insertAt(at, run);
+    }
+}
+
+// Each row goes above the first row of the service's with a lower id, past
+// the user's own rows on their way.
+void RowPlacement::placeByIds(RowEditor &rows, QList<ListRow> fresh)
+{
+    std::stable_sort(fresh.begin(), fresh.end(), [](const ListRow &a, const ListRow &b) { return a.id > b.id; });
+    QList<std::pair<int, QList<ListRow>>> runs;
+    int at = 0;
+    for (const ListRow &row : fresh) {
+        while (at < rows.rowCount() && (rows.statusAt(at) != RowStatus::none || rows.idAt(at) > row.id))
+            ++at;
+        if (runs.isEmpty() || runs.last().first != at)
+            runs.emplaceBack(at, QList<ListRow>());
+        runs.last().second.append(row);
+    }
+    // From the back, so that the places found stay true.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run)
+        rows.insertAt(run->first, run->second);
+}
+
+} // namespace pelm
