@@ -509,6 +509,50 @@ private slots:
         QVERIFY2(found.unnamed.isEmpty() && found.unreachable.isEmpty(), qPrintable(found.report()));
     }
 
+    // A password field is named by its label where a screen reader asks for
+    // it, the field's own accessible interface, and stays a password there:
+    // as it first shows, and after its text was shown and hidden again.
+    void passwordFieldsAreNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("shownAndHidden");
+        QTest::newRow("sign-in") << "LoginScreen.qml" << "passwordField" << "Пароль" << false;
+        QTest::newRow("sign-in, shown and hidden") << "LoginScreen.qml" << "passwordField" << "Пароль" << true;
+        QTest::newRow("registration") << "RegisterScreen.qml" << "passwordField" << "Пароль" << false;
+        QTest::newRow("registration, repeated") << "RegisterScreen.qml" << "confirmationField" << "Повторите пароль"
+                                                << false;
+    }
+
+    void passwordFieldsAreNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(bool, shownAndHidden);
+        // As a screen reader finds it: accessibility comes up over a screen
+        // already shown.
+        QAccessible::setActive(false);
+        ScreenFixture f(std::nullopt);
+        f.recordMoves();
+        const bool opened = f.open(file);
+        QAccessible::setActive(true);
+        QVERIFY(opened);
+        QQuickItem *box = findItem(f.screen, field);
+        QVERIFY(box);
+        if (shownAndHidden) {
+            box->setProperty("obscured", false);
+            box->setProperty("obscured", true);
+        }
+        auto *input = box->property("field").value<QQuickItem *>();
+        QVERIFY(input);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), label);
+        QVERIFY(face->state().passwordEdit);
+    }
+
     // Tab and Shift+Tab walk the sign-in form as it stands on screen, from
     // the e-mail field that has the focus first, round to the header's theme
     // switch and back.

@@ -49,6 +49,12 @@ Column {
         verticalAlignment: TextInput.AlignVCenter
         Accessible.role: Accessible.EditableText
         Accessible.name: root.label !== "" ? root.label : root.hint
+        // The field sets this flag on itself when accessibility comes up in
+        // password mode and on every switch into it, and a flagged item reports
+        // no name at all, so a password field went unnamed. Assistive technology
+        // still learns it is a password from the item's echo mode, which this
+        // flag does not change.
+        Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
         Accessible.description: root.shownError !== "" ? root.shownError : root.helperText
         onAccepted: root.submitted(text)
 
