@@ -96,7 +96,7 @@ FocusScope {
                             objectName: "branchStack" + index
                             anchors.fill: parent
                             model: PageStacks.branch(index)
-                            pageBottomInset: root.shell ? root.shell.bottomInset : 0
+                            pageBottomInset: Shell.bottomInset
                             visible: index === PageStacks.currentBranch
                             focus: visible
                         }

@@ -50,7 +50,7 @@ QCoro::Task<void> ignoreResult(Work task)
 }
 
 // The parts of a multipart request, as one line: "text=Привет image<a.jpg".
-inline QString partsOf(const LoggedRequest &request)
+inline QString partsLine(const LoggedRequest &request)
 {
     QStringList out;
     for (const MultipartPart &part : request.parts)

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(story.id, 9);
         QCOMPARE(story.background, std::optional<QString>(QStringLiteral("ocean")));
         const LoggedRequest sent = *f.service.last("POST", "/stories");
-        QCOMPARE(partsOf(sent), expected);
+        QCOMPARE(partsLine(sent), expected);
         for (const MultipartPart &part : sent.parts) {
             if (part.name == QLatin1String("image"))
                 QCOMPARE(part.data, picture);

@@ -33,7 +33,7 @@ Json storyAnswer(qint64 id, const char *type)
 QString sentParts(const FakeService &service)
 {
     const auto sent = service.last("POST", "/stories");
-    return sent ? partsOf(*sent) : QStringLiteral("-");
+    return sent ? partsLine(*sent) : QStringLiteral("-");
 }
 
 struct Composer {
