@@ -226,6 +226,7 @@ Popup {
                             Text {
                                 anchors.centerIn: parent
                                 text: yearCell.modelData.year
+                                textFormat: Text.PlainText
                                 color: parent.checked ? Theme.ink.white : Theme.colors.textPrimary
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 14
