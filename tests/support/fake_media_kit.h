@@ -87,6 +87,20 @@ struct MediaAccount {
     QString username;
 };
 
+// The viewer as a media fake knows them, from their first request on: then
+// their own media are seeded (`seedOwn`) and the seeded bookmarks are theirs.
+// `Store` keeps `accounts`, `bookmarks` and `markedBySeed`.
+template<class Store>
+void meetViewer(Store &all, const FeedViewer &viewer, void (*seedOwn)(Store &, const MediaAccount &))
+{
+    const bool known = all.accounts.contains(viewer.id);
+    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
+    if (known)
+        return;
+    seedOwn(all, all.accounts[viewer.id]);
+    all.bookmarks[viewer.id] = all.markedBySeed;
+}
+
 // The user name of someone met or seeded; empty for anyone else.
 QString usernameAmong(const QMap<qint64, MediaAccount> &accounts, qint64 id);
 

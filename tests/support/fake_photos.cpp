@@ -602,12 +602,7 @@ void drawSeededPictures()
 // first request.
 void meet(Store &all, const FeedViewer &viewer)
 {
-    const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
-    if (known)
-        return;
-    seedOwn(all, all.accounts[viewer.id]);
-    all.bookmarks[viewer.id] = all.markedBySeed;
+    meetViewer(all, viewer, seedOwn);
 }
 
 // ---- who may see what

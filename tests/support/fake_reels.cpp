@@ -336,12 +336,7 @@ void seedOwn(Store &all, const MediaAccount &account)
 
 void meet(Store &all, const FeedViewer &viewer)
 {
-    const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
-    if (known)
-        return;
-    seedOwn(all, all.accounts[viewer.id]);
-    all.bookmarks[viewer.id] = all.markedBySeed;
+    meetViewer(all, viewer, seedOwn);
 }
 
 QString suffixOfName(const QString &fileName)
