@@ -105,35 +105,23 @@ int measure(const QString &side)
     return 0;
 }
 
-const Comparison comparison("list", "screen", kRuns, kFields);
-
-void ConversationFirstFrame(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state))
-        reportMs(state, "screen", sides->measured.firstFrameMs, "list", sides->baseline.firstFrameMs);
-}
-
-void ConversationScrollToOldest(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state))
-        reportFrames(state, "screen", sides->measured, "list", sides->baseline);
-}
-
-void ConversationMemory(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportMemory(state, "screen", sides->measured.rssKb, "list", sides->baseline.rssKb);
-        state.counters["rows"] = sides->measured.rows;
-    }
-}
-
-BENCHMARK(ConversationFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(ConversationScrollToOldest)->Iterations(1)->UseManualTime();
-BENCHMARK(ConversationMemory)->Iterations(1)->UseManualTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("list", "screen", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"ConversationFirstFrame",
+          [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportMs(state, "screen", screen.firstFrameMs, "list", list.firstFrameMs);
+          }},
+         {"ConversationScrollToOldest",
+          [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportFrames(state, "screen", screen, "list", list);
+          }},
+         {"ConversationMemory", [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportMemory(state, "screen", screen.rssKb, "list", list.rssKb);
+              state.counters["rows"] = screen.rows;
+          }}});
 }

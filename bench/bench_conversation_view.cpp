@@ -98,21 +98,15 @@ int measure(const QString &side)
     return 0;
 }
 
-const Comparison comparison("bare", "anchored", kRuns, kFields);
-
-void ConversationScrollFrame(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportFrames(state, "anchored", sides->measured, "list", sides->baseline);
-        state.counters["anchored_mb"] = sides->measured.rssKb / 1024;
-        state.counters["list_mb"] = sides->baseline.rssKb / 1024;
-    }
-}
-BENCHMARK(ConversationScrollFrame)->Iterations(1)->UseManualTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "anchored", kRuns, kFields);
+    return runViewBenchmark(argc, argv, measure, comparison,
+                            {{"ConversationScrollFrame", [](benchmark::State &state, const Sample &anchored, const Sample &bare) {
+                                  reportFrames(state, "anchored", anchored, "list", bare);
+                                  state.counters["anchored_mb"] = anchored.rssKb / 1024;
+                                  state.counters["list_mb"] = bare.rssKb / 1024;
+                              }}});
 }

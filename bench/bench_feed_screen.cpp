@@ -162,42 +162,27 @@ int measure(const QString &side)
     return 0;
 }
 
-const Comparison comparison("list", "feed", kRuns, kFields);
-
-void FeedFirstFrame(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportMs(state, "feed", sides->measured.firstFrameMs, "list", sides->baseline.firstFrameMs);
-        state.counters["feed_create_ms"] = sides->measured.createMs;
-    }
-}
-
-void FeedMemory(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        const Sample &list = sides->baseline;
-        const Sample &feed = sides->measured;
-        reportMemory(state, "feed_scrolled", feed.rssScrolledKb, "list_scrolled", list.rssScrolledKb);
-        state.counters["feed_mb"] = feed.rssKb / 1024;
-        state.counters["list_mb"] = list.rssKb / 1024;
-        state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
-        state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
-    }
-}
-
-void FeedScrollFrame(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state))
-        reportFrames(state, "feed", sides->measured, "list", sides->baseline);
-}
-
-BENCHMARK(FeedFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(FeedMemory)->Iterations(1)->UseManualTime();
-BENCHMARK(FeedScrollFrame)->Iterations(1)->UseManualTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("list", "feed", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"FeedFirstFrame",
+          [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportMs(state, "feed", feed.firstFrameMs, "list", list.firstFrameMs);
+              state.counters["feed_create_ms"] = feed.createMs;
+          }},
+         {"FeedMemory",
+          [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportMemory(state, "feed_scrolled", feed.rssScrolledKb, "list_scrolled", list.rssScrolledKb);
+              state.counters["feed_mb"] = feed.rssKb / 1024;
+              state.counters["list_mb"] = list.rssKb / 1024;
+              state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
+              state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
+          }},
+         {"FeedScrollFrame", [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportFrames(state, "feed", feed, "list", list);
+          }}});
 }

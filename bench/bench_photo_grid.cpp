@@ -247,38 +247,25 @@ int measure(const QString &side)
     return 0;
 }
 
-const Comparison comparison("bare", "grid", kRuns, kFields);
-
-void PhotoGridFirstFrame(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportMs(state, "grid", sides->measured.firstFrameMs, "bare", sides->baseline.firstFrameMs);
-        state.counters["grid_pictures_ms"] = sides->measured.picturesMs;
-        state.counters["bare_pictures_ms"] = sides->baseline.picturesMs;
-    }
-}
-
-void PhotoGridScrollToEnd(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state))
-        reportFrames(state, "grid", sides->measured, "bare", sides->baseline);
-}
-
-void PhotoGridMemory(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportMemory(state, "grid", sides->measured.rssKb, "bare", sides->baseline.rssKb);
-        state.counters["photos"] = sides->measured.rows;
-    }
-}
-
-BENCHMARK(PhotoGridFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(PhotoGridScrollToEnd)->Iterations(1)->UseManualTime();
-BENCHMARK(PhotoGridMemory)->Iterations(1)->UseManualTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "grid", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"PhotoGridFirstFrame",
+          [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportMs(state, "grid", grid.firstFrameMs, "bare", bare.firstFrameMs);
+              state.counters["grid_pictures_ms"] = grid.picturesMs;
+              state.counters["bare_pictures_ms"] = bare.picturesMs;
+          }},
+         {"PhotoGridScrollToEnd",
+          [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportFrames(state, "grid", grid, "bare", bare);
+          }},
+         {"PhotoGridMemory", [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportMemory(state, "grid", grid.rssKb, "bare", bare.rssKb);
+              state.counters["photos"] = grid.rows;
+          }}});
 }

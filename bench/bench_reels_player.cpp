@@ -271,28 +271,19 @@ int measure(const QString &side)
     return 0;
 }
 
-const Comparison comparison("bare", "reels", kRuns, kFields);
-
-void ReelsPlayerPage(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state))
-        reportMs(state, "reels", sides->measured.pageMs, "bare", sides->baseline.pageMs);
-}
-
-void ReelsPlayerMemory(benchmark::State &state)
-{
-    if (const auto sides = comparison.sides(state)) {
-        reportMemory(state, "reels", sides->measured.rssKb, "bare", sides->baseline.rssKb);
-        state.counters["reels_paged"] = kSteps;
-    }
-}
-
-BENCHMARK(ReelsPlayerPage)->Iterations(1)->UseManualTime();
-BENCHMARK(ReelsPlayerMemory)->Iterations(1)->UseManualTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "reels", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"ReelsPlayerPage",
+          [](benchmark::State &state, const Sample &reels, const Sample &bare) {
+              reportMs(state, "reels", reels.pageMs, "bare", bare.pageMs);
+          }},
+         {"ReelsPlayerMemory", [](benchmark::State &state, const Sample &reels, const Sample &bare) {
+              reportMemory(state, "reels", reels.rssKb, "bare", bare.rssKb);
+              state.counters["reels_paged"] = kSteps;
+          }}});
 }

@@ -411,10 +411,21 @@ inline void reportMemory(benchmark::State &state, const std::string &measured, d
     state.counters["ratio"] = measuredKb / std::max(1.0, baselineKb);
 }
 
+// What one benchmark of a comparison reports: its name and its figures,
+// from the measured side's medians and the baseline's.
+template<class Sample>
+struct SidesReport {
+    const char *name;
+    void (*report)(benchmark::State &state, const Sample &measured, const Sample &baseline);
+};
+
 // The main of a view benchmark: offscreen with the software scene graph
 // unless the environment says otherwise; a --measure=<side> run measures that
-// side with `measure` and leaves, any other runs the benchmarks.
-inline int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure)
+// side with `measure` and leaves, any other runs `reports`, one benchmark
+// each over the sides of `comparison`.
+template<class Sample, size_t N>
+int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure,
+                     const Comparison<Sample, N> &comparison, std::initializer_list<SidesReport<Sample>> reports)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -430,6 +441,12 @@ inline int runViewBenchmark(int argc, char **argv, const std::function<int(const
             std::fflush(stdout);
             std::_Exit(code);
         }
+    }
+    for (const SidesReport<Sample> &each : reports) {
+        benchmark::RegisterBenchmark(each.name, [&comparison, report = each.report](benchmark::State &state) {
+            if (const auto sides = comparison.sides(state))
+                report(state, sides->measured, sides->baseline);
+        })->Iterations(1)->UseManualTime();
     }
     return runWithRatios(argc, argv);
 }
