@@ -30,7 +30,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 using namespace pelm;
@@ -91,16 +90,8 @@ int measure(const QString &side)
     // upwards, the older pages coming as it nears the top; the bare list
     // opens at its first row and is read down.
     QObject *pages = screenSide ? view->property("pages").value<QObject *>() : nullptr;
-    const std::optional<std::vector<double>> times = scrollThroughPages(*window, view, kStep, screenSide, pages);
-    if (!times)
+    if (!putScrolledThrough(sample, scrollThroughPages(*window, view, kStep, screenSide, pages), view, kRows, rssBefore))
         return 1;
-    sample.rows = view->property("count").toInt();
-    if (times->size() < 100 || sample.rows < kRows) {
-        std::fprintf(stderr, "the list did not scroll through (%d rows)\n", int(sample.rows));
-        return 1;
-    }
-    sample.rssKb = residentKb() - rssBefore;
-    putFrameTimes(sample, *times);
     printSample(sample, kFields);
     return 0;
 }

@@ -32,7 +32,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,16 +232,8 @@ int measure(const QString &side)
         std::fprintf(stderr, "the grid has no list\n");
         return 1;
     }
-    const std::optional<std::vector<double>> times = scrollThroughPages(*window, view, kStep, false, pages);
-    if (!times)
+    if (!putScrolledThrough(sample, scrollThroughPages(*window, view, kStep, false, pages), view, kPhotos, rssBefore))
         return 1;
-    sample.rows = view->property("count").toInt();
-    if (times->size() < 100 || sample.rows < kPhotos) {
-        std::fprintf(stderr, "the grid did not scroll through (%d photos)\n", int(sample.rows));
-        return 1;
-    }
-    sample.rssKb = residentKb() - rssBefore;
-    putFrameTimes(sample, *times);
     printSample(sample, kFields);
     return 0;
 }

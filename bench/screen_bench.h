@@ -271,6 +271,26 @@ inline std::vector<double> scrollFrames(QQuickWindow &window, QQuickItem *view, 
     return *scrollThroughPages(window, view, step, towardsTop, nullptr);
 }
 
+// The figures of a view scrolled through all its pages (`times`, as
+// scrollThroughPages gives them): its rows, the memory grown since
+// `rssBefore` and the frame times. False, said why, when no page list came,
+// fewer than 100 frames were drawn or fewer than `rows` rows were reached.
+template<class Sample>
+bool putScrolledThrough(Sample &sample, const std::optional<std::vector<double>> &times, QQuickItem *view, int rows,
+                        double rssBefore)
+{
+    if (!times)
+        return false;
+    sample.rows = view->property("count").toInt();
+    if (times->size() < 100 || sample.rows < rows) {
+        std::fprintf(stderr, "the view did not scroll through (%d rows)\n", int(sample.rows));
+        return false;
+    }
+    sample.rssKb = residentKb() - rssBefore;
+    putFrameTimes(sample, *times);
+    return true;
+}
+
 // A moment a view's first frames reach: the first frame after which `holds`
 // is true; its time goes to `ms`.
 struct FrameMark {
