@@ -1,7 +1,9 @@
 #include "app/app_bootstrap.h"
 
 #include "pelm_engine_api.h"
+#include "app/router/app_router.h"
 #include "core/network/media_network_factory.h"
+#include "core/providers/provider_container.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QFontDatabase>
@@ -62,6 +64,10 @@ int bootstrap(const PelmEngineContext &context)
     auto *view = qobject_cast<QQuickView *>(context.view);
     if (!view || !context.qmlEngine)
         return 1;
+    // The router first: it asks the secure store for the stored session,
+    // which answers while the engine and the root view are made instead of
+    // after the splash is up.
+    appRouter(ProviderContainer::instance());
     prepareQmlEngine(*context.qmlEngine);
     view->setTitle(QStringLiteral("Пелм"));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));
