@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickStyle>
+#include <QSignalBlocker>
 #include <QDirIterator>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -20,9 +21,15 @@ namespace pelm {
 
 void loadBundledFonts()
 {
-    QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
-    while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
+    {
+        // Windows made before this have no text yet; told of the new fonts,
+        // they would only lay out at their first frame every text again that
+        // was just laid out with these fonts.
+        const QSignalBlocker quiet(QGuiApplication::instance());
+        QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
+        while (it.hasNext())
+            QFontDatabase::addApplicationFont(it.next());
+    }
     QFont font(QStringLiteral("Manrope"));
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
