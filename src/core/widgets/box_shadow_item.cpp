@@ -66,14 +66,22 @@ void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
             sum += row[std::min(x + radius + 1, width - 1)] - row[std::max(x - radius, 0)];
         }
     }
-    for (int x = 0; x < width; ++x) {
-        float sum = 0;
-        for (int y = -radius; y <= radius; ++y)
-            sum += tmp[size_t(std::clamp(y, 0, height - 1)) * width + x];
-        for (int y = 0; y < height; ++y) {
-            alpha[size_t(y) * width + x] = sum * norm;
-            sum += tmp[size_t(std::min(y + radius + 1, height - 1)) * width + x]
-                   - tmp[size_t(std::max(y - radius, 0)) * width + x];
+    // The vertical pass goes row by row with one running sum a column, so
+    // that it reads and writes memory in order rather than a column at a
+    // time across every row. Each sum sees the same values in the same order.
+    std::vector<float> sums(size_t(width), 0.0f);
+    for (int y = -radius; y <= radius; ++y) {
+        const float *row = &tmp[size_t(std::clamp(y, 0, height - 1)) * width];
+        for (int x = 0; x < width; ++x)
+            sums[x] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float *out = &alpha[size_t(y) * width];
+        const float *entering = &tmp[size_t(std::min(y + radius + 1, height - 1)) * width];
+        const float *leaving = &tmp[size_t(std::max(y - radius, 0)) * width];
+        for (int x = 0; x < width; ++x) {
+            out[x] = sums[x] * norm;
+            sums[x] += entering[x] - leaving[x];
         }
     }
 }
