@@ -46,6 +46,25 @@ Json imageJson(qint64 id, const Json &url, qint64 width = 800, qint64 height = 6
     return image;
 }
 
+// A message with every part a bubble shows, from a group where the sender
+// is named.
+Json everyPart()
+{
+    return Json{{"forwarded_from_id", 9},
+                {"forwarded_from", {{"name", "Олег"}}},
+                {"sender", {{"id", 5}, {"name", "Мария"}}},
+                {"reply_to", {{"id", 3}, {"body", "Вопрос"}}},
+                {"attachments",
+                 Json::array({imageJson(1, "/i.png"),
+                              {{"id", 2}, {"type", "file"}, {"name", "a.pdf"}, {"url", "/a.pdf"}},
+                              {{"id", 3}, {"type", "file"}, {"is_audio", true}, {"url", "/v.ogg"}},
+                              {{"id", 4}, {"type", "link"}, {"url", "https://example.org"}}})},
+                {"shared_post_id", 120},
+                {"body", "Ответ"},
+                {"is_edited", true},
+                {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}};
+}
+
 Json postJson(qint64 id, const Json &extra = Json::object())
 {
     Json post{{"id", id},
@@ -156,19 +175,7 @@ private slots:
         QTest::newRow("whitespace body is no text") << Json{{"body", "  \n "}, {"shared_post_id", 120}} << false
                                                     << "sharedPost,meta" << "";
         QTest::newRow("everything, in order")
-            << Json{{"forwarded_from_id", 9},
-                    {"forwarded_from", {{"name", "Олег"}}},
-                    {"sender", {{"id", 5}, {"name", "Мария"}}},
-                    {"reply_to", {{"id", 3}, {"body", "Вопрос"}}},
-                    {"attachments",
-                     Json::array({imageJson(1, "/i.png"),
-                      {{"id", 2}, {"type", "file"}, {"name", "a.pdf"}, {"url", "/a.pdf"}},
-                      {{"id", 3}, {"type", "file"}, {"is_audio", true}, {"url", "/v.ogg"}},
-                      {{"id", 4}, {"type", "link"}, {"url", "https://example.org"}}})},
-                    {"shared_post_id", 120},
-                    {"body", "Ответ"},
-                    {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}}
-            << true << "forwarded,sender,quote,images,files,voice,sharedPost,text,links,meta,reactions"
+            << everyPart() << true << "forwarded,sender,quote,images,files,voice,sharedPost,text,links,meta,reactions"
             << "Переслано от Олег";
     }
 
@@ -643,6 +650,66 @@ private slots:
             QCOMPARE(box.left(), left);
         // As narrow as its text allows.
         QVERIFY2(box.width() < 150, qPrintable(QString::number(box.width())));
+        QVERIFY2(f.warnings.warnings().isEmpty(), qPrintable(f.warnings.warnings().join('\n')));
+    }
+
+    // A row makes only the parts its message shows: a conversation holds
+    // many rows, and most are a line of text and a time.
+    void partsAreMadeOnlyWhenShown_data()
+    {
+        QTest::addColumn<Json>("fields");
+        QTest::addColumn<bool>("showSender");
+        QTest::addColumn<QStringList>("made");
+        const Json sender{{"id", 5}, {"name", "Мария"}};
+        QTest::newRow("a line of text") << Json{{"body", "Привет"}} << false << QStringList{};
+        QTest::newRow("own, edited") << Json{{"is_mine", true}, {"body", "Да"}, {"is_edited", true}} << false
+                                     << QStringList{"bubbleEdited", "bubbleTick"};
+        QTest::newRow("sender shown") << Json{{"sender", sender}, {"body", "Привет"}} << true
+                                      << QStringList{"bubbleAvatar", "bubbleSender"};
+        QTest::newRow("everything")
+            << everyPart()
+            << true
+            << QStringList{"bubbleAvatar", "bubbleForwarded", "bubbleSender", "bubbleQuote", "bubbleImages",
+                           "bubbleFileRow", "bubbleVoice", "sharedPostCard", "linkPreview", "bubbleEdited",
+                           "bubbleReactions"};
+    }
+
+    void partsAreMadeOnlyWhenShown()
+    {
+        QFETCH(Json, fields);
+        QFETCH(bool, showSender);
+        QFETCH(QStringList, made);
+        BubbleFixture f;
+        f.service.on(QStringLiteral("GET"), QStringLiteral("/posts/120"), FakeResponse::withStatus(404));
+        QVERIFY(f.signIn());
+        QQuickItem *bubble = f.show(messageOf(fields), showSender);
+        QVERIFY(bubble);
+        const QStringList optional{"bubbleAvatar", "bubbleForwarded", "bubbleSender", "bubbleQuote",
+                                   "bubbleImages", "bubbleFileRow", "bubbleVoice", "sharedPostCard",
+                                   "linkPreview", "bubbleEdited", "bubbleTick", "bubbleReactions",
+                                   "swipeReplyIcon"};
+        const auto present = [&] {
+            QStringList out;
+            for (const QString &name : optional) {
+                if (!findAll(bubble, name).isEmpty())
+                    out << name;
+            }
+            return out;
+        };
+        QCOMPARE(present(), made);
+        // The bubble's two keyboard rings come with its focus and go with it
+        // (its controls have rings of their own).
+        const auto rings = [&] { return findAll(bubble, QStringLiteral("focusRing")); };
+        const qsizetype controls = rings().size();
+        bubble->forceActiveFocus();
+        QTRY_COMPARE(rings().size(), controls + 2);
+        qsizetype shown = 0;
+        for (QObject *ring : rings())
+            shown += qobject_cast<QQuickItem *>(ring)->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 2);
+        bubble->setFocus(false);
+        QTRY_COMPARE(rings().size(), controls);
+        QCOMPARE(present(), made);
         QVERIFY2(f.warnings.warnings().isEmpty(), qPrintable(f.warnings.warnings().join('\n')));
     }
 
