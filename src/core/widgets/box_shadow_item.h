@@ -39,6 +39,8 @@ struct ShadowPatch {
     };
     static ShadowPatch make(const QVariantList &shadows, qreal radius, QSizeF box, qreal extent, qreal dpr,
                             Options options);
+    // How far the shadows may reach beyond the box, in whole pixels.
+    static qreal extentOf(const QVariantList &shadows);
 };
 
 // Paints a list of box shadows of a rounded box. The item covers the box plus

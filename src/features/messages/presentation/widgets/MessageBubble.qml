@@ -181,13 +181,6 @@ Item {
                     height: content.height + 8 + 6
                     opacity: bubble.pending ? 0.6 : 1
 
-                    BoxShadows {
-                        anchors.fill: parent
-                        anchors.margins: -extent
-                        radius: 12
-                        shadows: bubble.shadows
-                    }
-
                     BubbleFrame {
                         anchors.fill: parent
                         colors: root.own ? Theme.colors.ownBubbleGradient : Theme.colors.otherBubbleGradient
@@ -196,6 +189,7 @@ Item {
                         radius: 12
                         tailRadius: 6
                         tailOnRight: root.own
+                        shadows: bubble.shadows
                     }
 
                     Column {
