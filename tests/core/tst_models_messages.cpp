@@ -504,6 +504,30 @@ private slots:
             QCOMPARE(page.data.first().id, 3); // the service's order is kept
     }
 
+    // The messages of a page share one copy of each sender's record; a
+    // record that differs from the one seen first under its id stays its
+    // own, and each message still reads its own sender.
+    void threadPageSharesSenders()
+    {
+        const MessageThreadPage page = MessageThreadPage::fromJson(parse(R"({"data": [
+            {"id": 4, "sender": {"id": 5, "name": "Мария", "username": "maria"}},
+            {"id": 3, "sender": {"id": 6, "name": "Олег"}},
+            {"id": 2, "sender": {"id": 5, "name": "Мария", "username": "maria"}},
+            {"id": 1, "sender": {"id": 5, "name": "Мария Иванова", "username": "maria"}},
+            {"id": 0}]})"));
+        QCOMPARE(page.data.size(), 5);
+        const auto &messages = page.data;
+        QVERIFY(messages[2].sender.sharesWith(messages[0].sender));
+        QVERIFY(!messages[1].sender.sharesWith(messages[0].sender));
+        QVERIFY(!messages[3].sender.sharesWith(messages[0].sender));
+        QCOMPARE(messages[2].sender->name, QStringLiteral("Мария"));
+        QCOMPARE(messages[3].sender->name, QStringLiteral("Мария Иванова"));
+        QVERIFY(!messages[4].sender);
+        // Shared or not, messages compare by what they hold.
+        QCOMPARE(messages[2].sender, Message::fromJson(parse(R"({"sender": {"id": 5, "name": "Мария", "username": "maria"}})")).sender);
+        QVERIFY(messages[3].sender != messages[0].sender);
+    }
+
     void searchHit_data()
     {
         QTest::addColumn<QByteArray>("json");

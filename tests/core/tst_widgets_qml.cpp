@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "core/providers/provider_container.h"
+#include "support/image_difference.h"
 #include "support/recording_navigator.h"
 
 #include <memory>
@@ -535,30 +536,6 @@ void TestWidgetsQml::boxShadowsMatchTheWholePicture_data()
     QTest::newRow("button") << hairline << 8.0 << QSizeF(180, 40);
 }
 
-namespace {
-
-// The largest difference of a colour channel between two pictures, and where.
-std::pair<int, QPoint> worstDifference(const QImage &shown, const QImage &expected)
-{
-    int worst = 0;
-    QPoint where;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
-            if (d > worst) {
-                worst = d;
-                where = QPoint(x, y);
-            }
-        }
-    }
-    return {worst, where};
-}
-
-} // namespace
-
 // Also: over an opaque box, leaving out what the box covers changes no pixel.
 void TestWidgetsQml::boxShadowsMatchTheWholePicture()
 {
@@ -590,7 +567,7 @@ void TestWidgetsQml::boxShadowsMatchTheWholePicture()
         QPainter painter(&expected);
         painter.drawImage(QPointF(20, 20), whole.image);
     }
-    auto [worst, where] = worstDifference(shown, expected);
+    auto [worst, where] = pelm::testing::worstDifference(shown, expected);
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
 
     find("box")->setVisible(true);
@@ -598,7 +575,7 @@ void TestWidgetsQml::boxShadowsMatchTheWholePicture()
     const QImage hollow = m_window->grabWindow().convertToFormat(QImage::Format_ARGB32);
     shadow->setProperty("opaqueBox", false);
     const QImage underBox = m_window->grabWindow().convertToFormat(QImage::Format_ARGB32);
-    std::tie(worst, where) = worstDifference(hollow, underBox);
+    std::tie(worst, where) = pelm::testing::worstDifference(hollow, underBox);
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("over an opaque box: differs by %1 at %2,%3")
                                         .arg(worst).arg(where.x()).arg(where.y())));
 }

@@ -1,5 +1,7 @@
 #include "core/models/message.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace pelm {
@@ -230,6 +232,18 @@ MessageThreadPage MessageThreadPage::fromJson(const Json &body)
 {
     MessageThreadPage page;
     page.data = field::list(body, "data", &Message::fromJson);
+    // Every message carries its sender's record; a page of one person's
+    // messages keeps one copy of it.
+    QHash<qint64, SharedRecord<User>> senders;
+    for (Message &message : page.data) {
+        if (!message.sender)
+            continue;
+        const auto known = senders.constFind(message.sender->id);
+        if (known == senders.constEnd())
+            senders.insert(message.sender->id, message.sender);
+        else
+            message.sender.shareEqual(*known);
+    }
     const Json &meta = field::at(body, "meta");
     page.hasMore = field::flag(meta, "has_more");
     page.sendBlock = SendBlock::byCode(field::text(meta, "send_block"));

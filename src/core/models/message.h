@@ -3,6 +3,7 @@
 #include "core/models/attachment.h"
 #include "core/models/json_utils.h"
 #include "core/models/reaction.h"
+#include "core/models/shared_record.h"
 #include "core/models/user.h"
 
 #include <QDateTime>
@@ -122,7 +123,8 @@ public:
     qint64 conversationId = 0;
     qint64 senderId = 0;
     std::optional<QString> body;
-    std::optional<User> sender;
+    // Shared with the other messages of its page that the same person sent.
+    SharedRecord<User> sender;
     std::optional<qint64> replyToId;
     std::optional<ReplyPreview> replyTo;
     std::optional<qint64> forwardedFromId;

@@ -344,6 +344,21 @@ ShadowPatch::Pending ShadowPatch::request(const QVariantList &list, qreal radius
     return {plan->patch, picture};
 }
 
+qreal ShadowPatch::extentOf(const QVariantList &shadows)
+{
+    qreal extent = 0;
+    for (const QVariant &entry : shadows) {
+        const QVariantMap s = entry.toMap();
+        // A negative spread shrinks the shape, so its blur reaches less far.
+        const qreal reach = 3 * BoxShadowItem::sigmaForBlur(s.value(QStringLiteral("blur")).toReal())
+                            + s.value(QStringLiteral("spread")).toReal()
+                            + std::max(std::abs(s.value(QStringLiteral("x")).toReal()),
+                                       std::abs(s.value(QStringLiteral("y")).toReal()));
+        extent = std::max(extent, reach);
+    }
+    return std::ceil(extent);
+}
+
 namespace {
 
 // Where a span of the item lies against the box along one axis: beyond its
@@ -446,17 +461,7 @@ void BoxShadowItem::setShadows(const QVariantList &shadows)
     if (shadows == m_shadows)
         return;
     m_shadows = shadows;
-    qreal extent = 0;
-    for (const QVariant &entry : m_shadows) {
-        const QVariantMap s = entry.toMap();
-        // A negative spread shrinks the shape, so its blur reaches less far.
-        const qreal reach = 3 * sigmaForBlur(s.value(QStringLiteral("blur")).toReal())
-                            + s.value(QStringLiteral("spread")).toReal()
-                            + std::max(std::abs(s.value(QStringLiteral("x")).toReal()),
-                                       std::abs(s.value(QStringLiteral("y")).toReal()));
-        extent = std::max(extent, reach);
-    }
-    m_extent = std::ceil(extent);
+    m_extent = ShadowPatch::extentOf(m_shadows);
     emit shadowsChanged();
     repaint();
 }

@@ -48,6 +48,8 @@ struct ShadowPatch {
     struct Pending;
     static Pending request(const QVariantList &shadows, qreal radius, QSizeF box, qreal extent, qreal dpr,
                            Options options);
+    // How far the shadows may reach beyond the box, in whole pixels.
+    static qreal extentOf(const QVariantList &shadows);
 };
 
 // A patch whose picture may still be being made.

@@ -6,14 +6,19 @@
 // silence for a message still being sent.
 #include "core/models/message.h"
 #include "features/messages/presentation/message_texts.h"
+#include "core/widgets/box_shadow_item.h"
+#include "features/messages/presentation/widgets/bubble_frame.h"
 #include "features/messages/presentation/widgets/chat_canvas.h"
 #include "features/messages/presentation/widgets/message_bubble_model.h"
 #include "features/messages/presentation/widgets/shared_post_card.h"
 #include "features/messages/presentation/widgets/swipe_to_reply.h"
 #include "posts/application/post_cache.h"
+#include "support/image_difference.h"
 #include "support/screen_fixture.h"
 
+#include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -44,6 +49,37 @@ Json imageJson(qint64 id, const Json &url, qint64 width = 800, qint64 height = 6
     if (!url.is_null())
         image["url"] = url;
     return image;
+}
+
+// A message with every part a bubble shows, from a group where the sender
+// is named.
+Json everyPart()
+{
+    return Json{{"forwarded_from_id", 9},
+                {"forwarded_from", {{"name", "Олег"}}},
+                {"sender", {{"id", 5}, {"name", "Мария"}}},
+                {"reply_to", {{"id", 3}, {"body", "Вопрос"}}},
+                {"attachments",
+                 Json::array({imageJson(1, "/i.png"),
+                              {{"id", 2}, {"type", "file"}, {"name", "a.pdf"}, {"url", "/a.pdf"}},
+                              {{"id", 3}, {"type", "file"}, {"is_audio", true}, {"url", "/v.ogg"}},
+                              {{"id", 4}, {"type", "link"}, {"url", "https://example.org"}}})},
+                {"shared_post_id", 120},
+                {"body", "Ответ"},
+                {"is_edited", true},
+                {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}};
+}
+
+// The looks of the frame tests: the user's own bubble, another's with its
+// faint edge, and a strong thick edge that shows where every edge pixel
+// lands.
+BubbleStyle frameStyle(const QString &look)
+{
+    if (look == QLatin1String("own"))
+        return {QColor(0xFF6366F1), QColor(0xFF4F46E5), Qt::transparent, 0, 12, 6, true};
+    if (look == QLatin1String("others'"))
+        return {QColor(0xFFFFFFFF), QColor(0xFFF8F9FC), QColor::fromRgba(0x0F0F172A), 1, 12, 6, false};
+    return {QColor(0xFF2040C0), QColor(0xFF20C060), QColor(0xC0FF0000), 2, 12, 6, false};
 }
 
 Json postJson(qint64 id, const Json &extra = Json::object())
@@ -156,19 +192,7 @@ private slots:
         QTest::newRow("whitespace body is no text") << Json{{"body", "  \n "}, {"shared_post_id", 120}} << false
                                                     << "sharedPost,meta" << "";
         QTest::newRow("everything, in order")
-            << Json{{"forwarded_from_id", 9},
-                    {"forwarded_from", {{"name", "Олег"}}},
-                    {"sender", {{"id", 5}, {"name", "Мария"}}},
-                    {"reply_to", {{"id", 3}, {"body", "Вопрос"}}},
-                    {"attachments",
-                     Json::array({imageJson(1, "/i.png"),
-                      {{"id", 2}, {"type", "file"}, {"name", "a.pdf"}, {"url", "/a.pdf"}},
-                      {{"id", 3}, {"type", "file"}, {"is_audio", true}, {"url", "/v.ogg"}},
-                      {{"id", 4}, {"type", "link"}, {"url", "https://example.org"}}})},
-                    {"shared_post_id", 120},
-                    {"body", "Ответ"},
-                    {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}}
-            << true << "forwarded,sender,quote,images,files,voice,sharedPost,text,links,meta,reactions"
+            << everyPart() << true << "forwarded,sender,quote,images,files,voice,sharedPost,text,links,meta,reactions"
             << "Переслано от Олег";
     }
 
@@ -499,6 +523,83 @@ private slots:
         QVERIFY(qGray(dark.pixel(150, 110)) < 60);
     }
 
+    // ---- the bubble's frame
+
+    // The fill made from the look's shared corners and edge is the fill
+    // traced and stroked as paths, at every scale and on either side.
+    void frameFillMatchesThePaths_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("own line") << "own" << QSize(180, 58) << 1.0;
+        QTest::newRow("another's line") << "others'" << QSize(96, 48) << 1.0;
+        QTest::newRow("thick edge, tall") << "thick" << QSize(268, 300) << 1.0;
+        QTest::newRow("own at 2x") << "own" << QSize(360, 116) << 2.0;
+        QTest::newRow("thick edge at 1.5x") << "thick" << QSize(270, 87) << 1.5;
+        QTest::newRow("just holds its corners") << "thick" << QSize(28, 28) << 1.0;
+        QTest::newRow("too small for them") << "thick" << QSize(24, 20) << 1.0;
+    }
+
+    void frameFillMatchesThePaths()
+    {
+        QFETCH(QString, look);
+        QFETCH(QSize, pixels);
+        QFETCH(qreal, dpr);
+        const BubbleStyle style = frameStyle(look);
+        const QImage fill = BubbleFrame::paintFill(pixels, dpr, style);
+        QCOMPARE(fill.size(), pixels);
+        const auto [worst, where] = worstDifference(fill, BubbleFrame::paintFillDirectly(pixels, dpr, style));
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+    }
+
+    // On screen a frame shows its shadows' whole picture under its fill:
+    // the stretched pieces land where they belong, and it follows a change
+    // of size.
+    void frameOnScreen_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("own line") << "own" << QSize(180, 58);
+        QTest::newRow("another's line") << "others'" << QSize(96, 48);
+        QTest::newRow("thick edge, tall") << "thick" << QSize(268, 300);
+        QTest::newRow("too small to stretch") << "thick" << QSize(24, 20);
+    }
+
+    void frameOnScreen()
+    {
+        QFETCH(QString, look);
+        QFETCH(QSize, size);
+        ScreenFixture screen(std::nullopt);
+        auto *frame = qobject_cast<BubbleFrame *>(
+            screen.harness->createFromText("import QtQuick\nimport Pelm.Messages\nBubbleFrame { x: 40; y: 40 }"));
+        QVERIFY(frame);
+        const BubbleStyle style = frameStyle(look);
+        frame->setColors({style.first, style.last});
+        frame->setBorderColor(style.border);
+        frame->setBorderWidth(style.borderWidth);
+        frame->setTailOnRight(style.tailOnRight);
+        const QVariantList shadows = bubbleShadows(style.tailOnRight);
+        frame->setShadows(shadows);
+        QQuickWindow &window = screen.harness->window();
+        frame->setSize(QSizeF(size) + QSizeF(30, 20));
+        window.grabWindow();
+        frame->setSize(size);
+        const QImage shown = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(shown.pixel(0, 0));
+        {
+            const qreal extent = ShadowPatch::extentOf(shadows);
+            QPainter painter(&expected);
+            painter.drawImage(QPointF(40 - extent, 40 - extent),
+                              ShadowPatch::make(shadows, style.radius, size, extent, 1, {.stretch = false}).image);
+            painter.drawImage(QPointF(40, 40), BubbleFrame::paintFillDirectly(size, 1, style));
+        }
+        const auto [worst, where] = worstDifference(shown, expected);
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+    }
+
     // ---- the shared post card
 
     void sharedPostFromCacheCostsNoRequest()
@@ -643,6 +744,66 @@ private slots:
             QCOMPARE(box.left(), left);
         // As narrow as its text allows.
         QVERIFY2(box.width() < 150, qPrintable(QString::number(box.width())));
+        QVERIFY2(f.warnings.warnings().isEmpty(), qPrintable(f.warnings.warnings().join('\n')));
+    }
+
+    // A row makes only the parts its message shows: a conversation holds
+    // many rows, and most are a line of text and a time.
+    void partsAreMadeOnlyWhenShown_data()
+    {
+        QTest::addColumn<Json>("fields");
+        QTest::addColumn<bool>("showSender");
+        QTest::addColumn<QStringList>("made");
+        const Json sender{{"id", 5}, {"name", "Мария"}};
+        QTest::newRow("a line of text") << Json{{"body", "Привет"}} << false << QStringList{};
+        QTest::newRow("own, edited") << Json{{"is_mine", true}, {"body", "Да"}, {"is_edited", true}} << false
+                                     << QStringList{"bubbleEdited", "bubbleTick"};
+        QTest::newRow("sender shown") << Json{{"sender", sender}, {"body", "Привет"}} << true
+                                      << QStringList{"bubbleAvatar", "bubbleSender"};
+        QTest::newRow("everything")
+            << everyPart()
+            << true
+            << QStringList{"bubbleAvatar", "bubbleForwarded", "bubbleSender", "bubbleQuote", "bubbleImages",
+                           "bubbleFileRow", "bubbleVoice", "sharedPostCard", "linkPreview", "bubbleEdited",
+                           "bubbleReactions"};
+    }
+
+    void partsAreMadeOnlyWhenShown()
+    {
+        QFETCH(Json, fields);
+        QFETCH(bool, showSender);
+        QFETCH(QStringList, made);
+        BubbleFixture f;
+        f.service.on(QStringLiteral("GET"), QStringLiteral("/posts/120"), FakeResponse::withStatus(404));
+        QVERIFY(f.signIn());
+        QQuickItem *bubble = f.show(messageOf(fields), showSender);
+        QVERIFY(bubble);
+        const QStringList optional{"bubbleAvatar", "bubbleForwarded", "bubbleSender", "bubbleQuote",
+                                   "bubbleImages", "bubbleFileRow", "bubbleVoice", "sharedPostCard",
+                                   "linkPreview", "bubbleEdited", "bubbleTick", "bubbleReactions",
+                                   "swipeReplyIcon"};
+        const auto present = [&] {
+            QStringList out;
+            for (const QString &name : optional) {
+                if (!findAll(bubble, name).isEmpty())
+                    out << name;
+            }
+            return out;
+        };
+        QCOMPARE(present(), made);
+        // The bubble's two keyboard rings come with its focus and go with it
+        // (its controls have rings of their own).
+        const auto rings = [&] { return findAll(bubble, QStringLiteral("focusRing")); };
+        const qsizetype controls = rings().size();
+        bubble->forceActiveFocus();
+        QTRY_COMPARE(rings().size(), controls + 2);
+        qsizetype shown = 0;
+        for (QObject *ring : rings())
+            shown += qobject_cast<QQuickItem *>(ring)->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 2);
+        bubble->setFocus(false);
+        QTRY_COMPARE(rings().size(), controls);
+        QCOMPARE(present(), made);
         QVERIFY2(f.warnings.warnings().isEmpty(), qPrintable(f.warnings.warnings().join('\n')));
     }
 

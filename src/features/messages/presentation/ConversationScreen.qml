@@ -316,40 +316,44 @@ FocusScope {
 
                         width: messageList.width
 
-                        Item {
+                        // The day's chip, made only above the first message of a day.
+                        Loader {
                             width: parent.width
-                            height: row.chip !== "" ? chipPill.height + 8 : 0
-                            visible: row.chip !== ""
+                            active: row.chip !== ""
+                            visible: active
+                            sourceComponent: Item {
+                                implicitHeight: chipPill.height + 8
 
-                            BoxShadows {
-                                anchors.fill: chipPill
-                                anchors.margins: -extent
-                                radius: chipPill.radius
-                                shadows: ChatTones.dateChipShadow()
-                            }
+                                BoxShadows {
+                                    anchors.fill: chipPill
+                                    anchors.margins: -extent
+                                    radius: chipPill.radius
+                                    shadows: ChatTones.dateChipShadow()
+                                }
 
-                            Rectangle {
-                                id: chipPill
+                                Rectangle {
+                                    id: chipPill
 
-                                objectName: "dateChip"
-                                anchors.centerIn: parent
-                                width: chipText.implicitWidth + 24
-                                height: chipText.implicitHeight + 8
-                                radius: height / 2
-                                color: ChatTones.dateChipFill(Theme.isDark)
-                                border.width: 1
-                                border.color: ChatTones.dateChipBorder(Theme.isDark)
-
-                                Text {
-                                    id: chipText
-
+                                    objectName: "dateChip"
                                     anchors.centerIn: parent
-                                    text: row.chip
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 12
-                                    font.weight: Font.Medium
-                                    lineHeight: 1.33
-                                    color: Theme.colors.textMuted
+                                    width: chipText.implicitWidth + 24
+                                    height: chipText.implicitHeight + 8
+                                    radius: height / 2
+                                    color: ChatTones.dateChipFill(Theme.isDark)
+                                    border.width: 1
+                                    border.color: ChatTones.dateChipBorder(Theme.isDark)
+
+                                    Text {
+                                        id: chipText
+
+                                        anchors.centerIn: parent
+                                        text: row.chip
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 12
+                                        font.weight: Font.Medium
+                                        lineHeight: 1.33
+                                        color: Theme.colors.textMuted
+                                    }
                                 }
                             }
                         }

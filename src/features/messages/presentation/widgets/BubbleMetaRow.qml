@@ -15,16 +15,24 @@ Row {
 
     objectName: "bubbleMeta"
 
-    Text {
-        objectName: "bubbleEdited"
-        visible: root.edited
-        rightPadding: 4
+    // The mark and the tick are made only for the messages that show them.
+    // A loader on this Qt cannot make a bound component (pragma
+    // ComponentBehavior), so the linter's check of unbound access is off
+    // for them.
+    // qmllint disable unqualified
+    Loader {
         anchors.verticalCenter: parent.verticalCenter
-        text: "изменено ·"
-        textFormat: Text.PlainText
-        color: root.color
-        font.family: Theme.fontFamily
-        font.pixelSize: 10
+        active: root.edited
+        visible: active
+        sourceComponent: Text {
+            objectName: "bubbleEdited"
+            rightPadding: 4
+            text: "изменено ·"
+            textFormat: Text.PlainText
+            color: root.color
+            font.family: Theme.fontFamily
+            font.pixelSize: 10
+        }
     }
 
     Text {
@@ -37,18 +45,22 @@ Row {
         font.pixelSize: 10
     }
 
-    Item {
-        visible: root.tick !== ""
-        width: 3 + 14
-        height: 14
+    Loader {
         anchors.verticalCenter: parent.verticalCenter
+        active: root.tick !== ""
+        visible: active
+        sourceComponent: Item {
+            implicitWidth: 3 + 14
+            implicitHeight: 14
 
-        AppIcon {
-            objectName: "bubbleTick"
-            x: 3
-            name: root.tick
-            size: 14
-            color: root.color
+            AppIcon {
+                objectName: "bubbleTick"
+                x: 3
+                name: root.tick
+                size: 14
+                color: root.color
+            }
         }
     }
+    // qmllint enable unqualified
 }

@@ -37,17 +37,17 @@ Item {
     readonly property real contentMaximum: Math.max(0, bubbleMaximum - 28)
     // As narrow as the widest part allows.
     readonly property real contentWidth: Math.min(contentMaximum, Math.max(
-        forwarded.visible ? forwardedIcon.width + 4 + forwardedText.implicitWidth : 0,
-        senderName.visible ? senderName.implicitWidth : 0,
-        quote.visible ? quote.implicitWidth : 0,
-        images.visible ? images.width : 0,
-        fileList.visible ? fileList.implicitWidth : 0,
-        voice.visible ? voice.implicitWidth : 0,
-        sharedPost.visible ? sharedPost.implicitWidth : 0,
+        forwarded.active ? forwarded.implicitWidth : 0,
+        senderName.active ? senderName.implicitWidth : 0,
+        quote.active ? quote.implicitWidth : 0,
+        images.active ? images.implicitWidth : 0,
+        fileList.active ? fileList.implicitWidth : 0,
+        voice.active ? voice.implicitWidth : 0,
+        sharedPost.active ? sharedPost.implicitWidth : 0,
         bodyText.visible ? bodyText.implicitWidth : 0,
-        linkList.visible ? 260 : 0,
+        linkList.active ? 260 : 0,
         meta.implicitWidth,
-        reactionList.visible ? reactionMeasure.implicitWidth : 0))
+        reactionList.active ? reactionList.implicitWidth : 0))
 
     function requestMenu() {
         if (!bubble.pending)
@@ -89,6 +89,14 @@ Item {
 
     // Watches every press on the row, its controls' and its empty parts',
     // for the long press, the right click and the swipe.
+    //
+    // A conversation holds many rows, and most messages are a line of text
+    // and a time: each optional part below is made by a loader only for the
+    // messages that have it, so a plain row stays a handful of items.
+    // Loaded parts reach this file's ids: on this Qt a bound component
+    // (pragma ComponentBehavior) cannot be made by a loader, so the linter's
+    // check of unbound access is off for them.
+    // qmllint disable unqualified
     BubbleGestures {
         id: gestures
 
@@ -98,15 +106,18 @@ Item {
         swipe: swipe
         onMenuRequested: root.requestMenu()
 
-        AppIcon {
-            objectName: "swipeReplyIcon"
+        Loader {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            visible: swipe.iconShown
-            opacity: swipe.iconOpacity
-            name: "reply"
-            size: 24
-            color: Theme.colors.textMuted
+            active: swipe.iconShown
+            visible: active
+            sourceComponent: AppIcon {
+                objectName: "swipeReplyIcon"
+                opacity: swipe.iconOpacity
+                name: "reply"
+                size: 24
+                color: Theme.colors.textMuted
+            }
         }
 
         Item {
@@ -117,25 +128,26 @@ Item {
             width: root.width
             height: root.height
 
-            KitPressable {
-                id: avatarCell
-
-                objectName: "bubbleAvatar"
-                visible: bubble.hasAvatarCell
+            Loader {
                 x: 8
                 y: parent.height - 4 - height
                 width: 28
                 height: 28
-                interactive: bubble.senderOpens
-                label: "Профиль: " + bubble.senderName
-                focusRadius: 14
-                onClicked: bubble.openSender()
+                active: bubble.hasAvatarCell
+                visible: active
+                sourceComponent: KitPressable {
+                    objectName: "bubbleAvatar"
+                    interactive: bubble.senderOpens
+                    label: "Профиль: " + bubble.senderName
+                    focusRadius: 14
+                    onClicked: bubble.openSender()
 
-                AppAvatar {
-                    visible: !bubble.avatarCellBlank
-                    radius: 14
-                    seed: bubble.senderId
-                    url: bubble.senderAvatar
+                    AppAvatar {
+                        visible: !bubble.avatarCellBlank
+                        radius: 14
+                        seed: bubble.senderId
+                        url: bubble.senderAvatar
+                    }
                 }
             }
 
@@ -159,14 +171,6 @@ Item {
                     }
                 }
 
-                // The keyboard's place, around the bubble itself.
-                FocusRing {
-                    anchors.fill: frame
-                    anchors.margins: -3
-                    radius: 14
-                    visible: root.activeFocus
-                }
-
                 Item {
                     id: frame
 
@@ -177,13 +181,6 @@ Item {
                     height: content.height + 8 + 6
                     opacity: bubble.pending ? 0.6 : 1
 
-                    BoxShadows {
-                        anchors.fill: parent
-                        anchors.margins: -extent
-                        radius: 12
-                        shadows: bubble.shadows
-                    }
-
                     BubbleFrame {
                         anchors.fill: parent
                         colors: root.own ? Theme.colors.ownBubbleGradient : Theme.colors.otherBubbleGradient
@@ -192,11 +189,7 @@ Item {
                         radius: 12
                         tailRadius: 6
                         tailOnRight: root.own
-                    }
-
-                    FocusRing {
-                        visible: root.activeFocus
-                        radius: 12
+                        shadows: bubble.shadows
                     }
 
                     Column {
@@ -206,130 +199,147 @@ Item {
                         y: 8
                         width: root.contentWidth
 
-                        Item {
+                        Loader {
                             id: forwarded
 
-                            objectName: "bubbleForwarded"
-                            visible: bubble.showsForwarded
                             width: parent.width
-                            height: forwardedText.height + 3
+                            active: bubble.showsForwarded
+                            visible: active
+                            sourceComponent: Item {
+                                objectName: "bubbleForwarded"
+                                implicitWidth: forwardedIcon.width + 4 + forwardedText.implicitWidth
+                                implicitHeight: forwardedText.height + 3
 
-                            AppIcon {
-                                id: forwardedIcon
+                                AppIcon {
+                                    id: forwardedIcon
 
-                                anchors.verticalCenter: forwardedText.verticalCenter
-                                name: "forward"
-                                size: 13
-                                color: root.metaColor
-                            }
+                                    anchors.verticalCenter: forwardedText.verticalCenter
+                                    name: "forward"
+                                    size: 13
+                                    color: root.metaColor
+                                }
 
-                            Text {
-                                id: forwardedText
+                                Text {
+                                    id: forwardedText
 
-                                x: forwardedIcon.width + 4
-                                width: parent.width - x
-                                text: bubble.forwardedText
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                color: root.metaColor
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                                font.italic: true
+                                    x: forwardedIcon.width + 4
+                                    width: parent.width - x
+                                    text: bubble.forwardedText
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    color: root.metaColor
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 12
+                                    font.italic: true
+                                }
                             }
                         }
 
-                        Text {
+                        Loader {
                             id: senderName
 
-                            objectName: "bubbleSender"
-                            visible: bubble.showsSenderName
                             width: parent.width
-                            bottomPadding: 2
-                            text: bubble.senderName
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            color: bubble.senderTone
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                        }
+                            active: bubble.showsSenderName
+                            visible: active
+                            // The name's own width, read here, is what the
+                            // bubble is sized by; the text is elided to the
+                            // bubble's.
+                            sourceComponent: Item {
+                                implicitWidth: senderText.implicitWidth
+                                implicitHeight: senderText.height
 
-                        BubbleQuote {
-                            id: quote
+                                Text {
+                                    id: senderText
 
-                            visible: bubble.showsQuote
-                            width: Math.min(implicitWidth, parent.width)
-                            maximumWidth: root.contentMaximum
-                            sender: bubble.quoteSender
-                            body: bubble.quoteBody
-                            accessibleName: bubble.quoteAccessibleName
-                            textColor: root.textColor
-                            accent: root.accent
-                            onTapped: root.quoteTapped(bubble.quoteId)
-                        }
-
-                        Item {
-                            visible: bubble.showsImages
-                            width: images.width
-                            height: images.height + 4
-
-                            BubbleImageMosaic {
-                                id: images
-
-                                width: bubble.mosaicWidth
-                                height: bubble.mosaicHeight
-                                tiles: bubble.tiles
-                                onOpened: function(index, tile) { bubble.openImage(tile, index) }
+                                    objectName: "bubbleSender"
+                                    width: parent.width
+                                    bottomPadding: 2
+                                    text: bubble.senderName
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    color: bubble.senderTone
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 12
+                                    font.weight: Font.DemiBold
+                                }
                             }
                         }
 
-                        // Repeated and loaded parts reach this file's ids: on
-                        // this Qt a bound component (pragma ComponentBehavior)
-                        // cannot be made by a loader, so the linter's check of
-                        // unbound access is off for them.
-                        // qmllint disable unqualified
-                        Column {
+                        Loader {
+                            id: quote
+
+                            width: Math.min(implicitWidth, parent.width)
+                            active: bubble.showsQuote
+                            visible: active
+                            sourceComponent: BubbleQuote {
+                                maximumWidth: root.contentMaximum
+                                sender: bubble.quoteSender
+                                body: bubble.quoteBody
+                                accessibleName: bubble.quoteAccessibleName
+                                textColor: root.textColor
+                                accent: root.accent
+                                onTapped: root.quoteTapped(bubble.quoteId)
+                            }
+                        }
+
+                        Loader {
+                            id: images
+
+                            active: bubble.showsImages
+                            visible: active
+                            sourceComponent: Item {
+                                implicitWidth: bubble.mosaicWidth
+                                implicitHeight: mosaic.height + 4
+
+                                BubbleImageMosaic {
+                                    id: mosaic
+
+                                    width: bubble.mosaicWidth
+                                    height: bubble.mosaicHeight
+                                    tiles: bubble.tiles
+                                    onOpened: function(index, tile) { bubble.openImage(tile, index) }
+                                }
+                            }
+                        }
+
+                        Loader {
                             id: fileList
 
-                            visible: bubble.files.length > 0
+                            active: bubble.showsFiles
+                            visible: active
+                            sourceComponent: Column {
+                                Repeater {
+                                    model: bubble.files
 
-                            Repeater {
-                                model: bubble.files
+                                    delegate: Item {
+                                        id: fileSlot
 
-                                delegate: Item {
-                                    id: fileSlot
+                                        required property var modelData
+                                        required property int index
 
-                                    required property var modelData
-                                    required property int index
+                                        width: file.width
+                                        height: file.height + 4
 
-                                    width: file.width
-                                    height: file.height + 4
+                                        BubbleFileRow {
+                                            id: file
 
-                                    BubbleFileRow {
-                                        id: file
-
-                                        width: implicitWidth
-                                        maximumWidth: root.contentMaximum
-                                        icon: fileSlot.modelData.icon
-                                        name: fileSlot.modelData.name
-                                        size: fileSlot.modelData.size
-                                        label: fileSlot.modelData.accessibleName
-                                        textColor: root.textColor
-                                        metaColor: root.metaColor
-                                        onClicked: bubble.openFile(file, fileSlot.index)
+                                            width: implicitWidth
+                                            maximumWidth: root.contentMaximum
+                                            icon: fileSlot.modelData.icon
+                                            name: fileSlot.modelData.name
+                                            size: fileSlot.modelData.size
+                                            label: fileSlot.modelData.accessibleName
+                                            textColor: root.textColor
+                                            metaColor: root.metaColor
+                                            onClicked: bubble.openFile(file, fileSlot.index)
+                                        }
                                     }
                                 }
                             }
                         }
-                        // qmllint enable unqualified
 
-                        // The voice player and the shared post are made only
-                        // for the messages that have them: a long thread
-                        // holds many bubbles, and the card asks for its post
-                        // as soon as it exists.
-                        // qmllint disable unqualified
                         Loader {
                             id: voice
 
@@ -349,6 +359,7 @@ Item {
                             }
                         }
 
+                        // The card asks for its post as soon as it exists.
                         Loader {
                             id: sharedPost
 
@@ -360,7 +371,6 @@ Item {
                                 color: root.textColor
                             }
                         }
-                        // qmllint enable unqualified
 
                         TextEdit {
                             id: bodyText
@@ -386,35 +396,35 @@ Item {
                             }
                         }
 
-                        // qmllint disable unqualified
-                        Column {
+                        Loader {
                             id: linkList
 
-                            visible: bubble.links.length > 0
+                            active: bubble.showsLinks
+                            visible: active
+                            sourceComponent: Column {
+                                Repeater {
+                                    model: bubble.links
 
-                            Repeater {
-                                model: bubble.links
+                                    delegate: Item {
+                                        id: linkSlot
 
-                                delegate: Item {
-                                    id: linkSlot
+                                        required property var modelData
 
-                                    required property var modelData
+                                        width: Math.min(260, root.contentMaximum)
+                                        height: preview.height + 6
 
-                                    width: Math.min(260, root.contentMaximum)
-                                    height: preview.height + 6
+                                        LinkPreviewCard {
+                                            id: preview
 
-                                    LinkPreviewCard {
-                                        id: preview
-
-                                        y: 6
-                                        width: parent.width
-                                        height: implicitHeight
-                                        attachment: linkSlot.modelData
+                                            y: 6
+                                            width: parent.width
+                                            height: implicitHeight
+                                            attachment: linkSlot.modelData
+                                        }
                                     }
                                 }
                             }
                         }
-                        // qmllint enable unqualified
 
                         BubbleMetaRow {
                             id: meta
@@ -426,60 +436,99 @@ Item {
                             color: root.metaColor
                         }
 
-                        // qmllint disable unqualified
-                        Flow {
+                        // Sized by the reactions in one line; the flow itself
+                        // wraps at the width it is given.
+                        Loader {
                             id: reactionList
 
-                            objectName: "bubbleReactions"
-                            visible: bubble.reactions.length > 0
                             width: parent.width
-                            topPadding: 4
-                            spacing: 4
+                            active: bubble.showsReactions
+                            visible: active
+                            sourceComponent: Item {
+                                implicitWidth: reactionMeasure.implicitWidth
+                                implicitHeight: reactionFlow.implicitHeight
 
-                            Repeater {
-                                model: bubble.reactions
+                                Flow {
+                                    id: reactionFlow
 
-                                delegate: BubbleReactionChip {
-                                    id: chip
+                                    objectName: "bubbleReactions"
+                                    width: parent.width
+                                    topPadding: 4
+                                    spacing: 4
 
-                                    required property var modelData
+                                    Repeater {
+                                        model: bubble.reactions
 
-                                    text: modelData.label
-                                    mine: modelData.mine
-                                    ownBubble: root.own
-                                    label: modelData.accessibleName
-                                    onClicked: root.reactRequested(chip.modelData.emoji)
+                                        delegate: BubbleReactionChip {
+                                            id: chip
+
+                                            required property var modelData
+
+                                            text: modelData.label
+                                            mine: modelData.mine
+                                            ownBubble: root.own
+                                            label: modelData.accessibleName
+                                            onClicked: root.reactRequested(chip.modelData.emoji)
+                                        }
+                                    }
+                                }
+
+                                Row {
+                                    id: reactionMeasure
+
+                                    visible: false
+                                    spacing: 4
+
+                                    Repeater {
+                                        model: bubble.reactions
+
+                                        delegate: Text {
+                                            required property var modelData
+
+                                            leftPadding: 8
+                                            rightPadding: 8
+                                            text: modelData.label
+                                            textFormat: Text.PlainText
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 13
+                                        }
+                                    }
                                 }
                             }
                         }
+                    }
+                }
 
-                        // The reactions in one line, to size the bubble by: the
-                        // flow itself wraps at the width it is given.
-                        Row {
-                            id: reactionMeasure
-
-                            visible: false
-                            spacing: 4
-
-                            Repeater {
-                                model: bubble.reactions
-
-                                delegate: Text {
-                                    required property var modelData
-
-                                    leftPadding: 8
-                                    rightPadding: 8
-                                    text: modelData.label
-                                    textFormat: Text.PlainText
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 13
-                                }
-                            }
+                // The keyboard's place: around the bubble, and along its
+                // edge.
+                Loader {
+                    z: 1
+                    anchors.fill: parent
+                    active: root.activeFocus
+                    visible: active
+                    sourceComponent: Item {
+                        FocusRing {
+                            anchors.fill: undefined
+                            x: frame.x - 3
+                            y: frame.y - 3
+                            width: frame.width + 6
+                            height: frame.height + 6
+                            radius: 14
                         }
-                        // qmllint enable unqualified
+
+                        FocusRing {
+                            anchors.fill: undefined
+                            x: frame.x
+                            y: frame.y
+                            width: frame.width
+                            height: frame.height
+                            radius: 12
+                            opacity: frame.opacity
+                        }
                     }
                 }
             }
         }
     }
+    // qmllint enable unqualified
 }

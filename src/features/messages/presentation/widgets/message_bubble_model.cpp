@@ -199,9 +199,10 @@ QString reactionAccessibleName(const MessageReaction &reaction)
 
 QVariantList bubbleShadows(bool own)
 {
-    if (own)
-        return {shadow(0x2E312E81, 1, 1.5, 0), shadow(0x594F46E5, 4, 10, -3)};
-    return {shadow(0x0F0F172A, 1, 1.5, 0), shadow(0x1A0F172A, 4, 10, -3)};
+    // Made once: every bubble of a side shares the list.
+    static const QVariantList ownShadows{shadow(0x2E312E81, 1, 1.5, 0), shadow(0x594F46E5, 4, 10, -3)};
+    static const QVariantList otherShadows{shadow(0x0F0F172A, 1, 1.5, 0), shadow(0x1A0F172A, 4, 10, -3)};
+    return own ? ownShadows : otherShadows;
 }
 
 MessageBubbleModel::MessageBubbleModel(QObject *parent) : ScreenModel(parent) {}

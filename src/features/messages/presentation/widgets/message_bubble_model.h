@@ -142,6 +142,7 @@ class MessageBubbleModel : public pelm::ScreenModel {
     Q_PROPERTY(qreal mosaicHeight READ mosaicHeight NOTIFY messageChanged)
 
     // [{icon, name, size, accessibleName}], documents and videos in order.
+    Q_PROPERTY(bool showsFiles READ showsFiles NOTIFY messageChanged)
     Q_PROPERTY(QVariantList files READ files NOTIFY messageChanged)
 
     Q_PROPERTY(bool showsVoice READ showsVoice NOTIFY messageChanged)
@@ -155,6 +156,7 @@ class MessageBubbleModel : public pelm::ScreenModel {
     Q_PROPERTY(QString text READ text NOTIFY messageChanged)
 
     // The link attachments, as pelm::Attachment values.
+    Q_PROPERTY(bool showsLinks READ showsLinks NOTIFY messageChanged)
     Q_PROPERTY(QVariantList links READ links NOTIFY messageChanged)
 
     Q_PROPERTY(bool edited READ edited NOTIFY messageChanged)
@@ -162,6 +164,7 @@ class MessageBubbleModel : public pelm::ScreenModel {
     Q_PROPERTY(QString tickIcon READ tickIcon NOTIFY messageChanged)
 
     // [{emoji, label, mine, accessibleName}] in the message's order.
+    Q_PROPERTY(bool showsReactions READ showsReactions NOTIFY messageChanged)
     Q_PROPERTY(QVariantList reactions READ reactions NOTIFY messageChanged)
 
 public:
@@ -201,6 +204,7 @@ public:
     qreal mosaicWidth() const { return m_mosaic.width; }
     qreal mosaicHeight() const { return m_mosaic.height; }
 
+    bool showsFiles() const { return m_parts.files; }
     QVariantList files() const;
 
     bool showsVoice() const { return m_parts.voice; }
@@ -212,12 +216,14 @@ public:
     bool showsText() const { return m_parts.text; }
     QString text() const { return m_message.bodyOrEmpty().trimmed(); }
 
+    bool showsLinks() const { return m_parts.links; }
     QVariantList links() const { return m_message.linkList(); }
 
     bool edited() const { return m_message.isEdited; }
     QString timeText() const { return messageClock(m_message); }
     QString tickIcon() const { return tickIconName(m_message); }
 
+    bool showsReactions() const { return m_parts.reactions; }
     QVariantList reactions() const;
 
     // The photo viewer over the window of `context` at image `index` of the
