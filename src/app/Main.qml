@@ -26,14 +26,16 @@ FocusScope {
     property Item screenArea: null
 
     // The badges and the daily update check start with the first look at
-    // the shell, not with the application.
+    // the shell, not with the application; the shell's entries (which
+    // follow the signed-in user) are settled before the shell is made, so
+    // that it builds its sidebar once.
     onInShellChanged: if (inShell) {
-        shellMade = true
         Shell.attach()
+        shellMade = true
     }
     Component.onCompleted: if (inShell) {
-        shellMade = true
         Shell.attach()
+        shellMade = true
     }
 
     Rectangle {
