@@ -12,6 +12,22 @@
 using namespace pelm;
 using namespace pelm::testing;
 
+namespace {
+
+struct Sentinel {
+    bool *ended;
+    ~Sentinel() { *ended = true; }
+};
+
+Job<void> readFor(QObject *, KeychainSecureStore *store, bool *ended, bool *resumed)
+{
+    const Sentinel sentinel{ended};
+    co_await store->read(QStringLiteral("token"));
+    *resumed = true;
+}
+
+} // namespace
+
 class TestSecureStoreKeychain : public QObject {
     Q_OBJECT
 private slots:
@@ -56,6 +72,25 @@ private slots:
         QVERIFY(read.has_value());
         QCOMPARE(*read, std::optional<QString>(QStringLiteral("токен")));
         await(fresh.clear());
+    }
+
+    // A read whose owner goes away ends with the owner: its frames must not
+    // wait for an answer that may never come (the store's thread ends with
+    // the application), and the answer that does come later touches nothing.
+    void readEndsWithItsOwner()
+    {
+        const QString service = QStringLiteral("PelmTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        KeychainSecureStore store(service);
+        bool ended = false;
+        bool resumed = false;
+        auto *owner = new QObject;
+        readFor(owner, &store, &ended, &resumed);
+        QVERIFY(!ended);
+        delete owner;
+        QVERIFY(ended);
+        QVERIFY(!resumed);
+        QTest::qWait(500);
+        QVERIFY(!resumed);
     }
 };
 

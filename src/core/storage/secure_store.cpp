@@ -40,7 +40,8 @@ QThread *keychainThread()
 
 // What a job ended with.
 struct Answer {
-    bool answered = false; // false: no answer within the time-out
+    bool answered = false; // false: no answer within the time-out, or called off
+    bool calledOff = false; // the read's job was called off before the answer
     QKeychain::Error error = QKeychain::NoError;
     QString errorString;
     QString text;
@@ -68,10 +69,26 @@ enum class Operation { read, write, remove };
 // the application's thread, for the job's end or the time-out. A job that does
 // not answer in time is left to end on its own: the platform may still answer
 // later and touch it.
+//
+// A read whose job is called off (its owner went away) stops waiting at once,
+// like a service read: otherwise a frame waits for an answer that may never
+// come on a thread that ends with the application. Writes and removals run to
+// their end.
 Pending::Awaiter startJob(Operation operation, const QString &service, const QString &key, const QString &value,
                           std::chrono::milliseconds timeout)
 {
     auto pending = std::make_shared<Pending>();
+    if (operation == Operation::read) {
+        CancelToken::current().onCancel([weak = std::weak_ptr<Pending>(pending)] {
+            const auto live = weak.lock();
+            if (!live || live->done)
+                return;
+            live->answer.calledOff = true;
+            live->done = true;
+            if (auto waiter = std::exchange(live->waiter, {}))
+                waiter.resume();
+        });
+    }
     auto *context = new QObject;
     context->moveToThread(keychainThread());
     QMetaObject::invokeMethod(context, [=] {
@@ -109,6 +126,8 @@ Pending::Awaiter startJob(Operation operation, const QString &service, const QSt
             // Handed over on the application's thread, which alone touches
             // the waiting side.
             QMetaObject::invokeMethod(QCoreApplication::instance(), [pending, answer] {
+                if (pending->done)
+                    return;
                 pending->answer = answer;
                 pending->done = true;
                 if (auto waiter = std::exchange(pending->waiter, {}))
@@ -136,6 +155,8 @@ Job<std::optional<QString>> KeychainSecureStore::read(QString key)
     const Pending::Awaiter done = startJob(Operation::read, m_service, key, {}, m_timeout);
     co_await done;
     const Answer &outcome = done.pending->answer;
+    if (outcome.calledOff)
+        throw JobCancelled();
     if (!outcome.answered)
         throw StorageError(QStringLiteral("secure store did not answer"));
     if (outcome.error == QKeychain::EntryNotFound)
