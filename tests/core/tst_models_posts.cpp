@@ -521,6 +521,10 @@ private slots:
         const auto page = Paginated<Post>::fromJson(body, [](const Json &json) { return Post::fromJson(json); });
         QCOMPARE(page.data.size(), 2);
         QVERIFY(page.hasMore());
+        // What comes beside the rows stays for its counters; the rows, read
+        // into posts, are not kept a second time.
+        QCOMPARE(page.raw->at("meta").at("last_page").get<int>(), 3);
+        QVERIFY(!page.raw->contains("data"));
         // One broken post spoils the whole page.
         const Json broken{{"data", {fullPost(), patched(fullPost(), "/body", "1")}}};
         QVERIFY_THROWS_EXCEPTION(

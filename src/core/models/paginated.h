@@ -27,7 +27,8 @@ template<class T>
 struct Paginated {
     QList<T> data;
     PageMeta meta;
-    // The whole answer, for the extra counters some lists carry beside the page.
+    // The answer without its rows, for the extra counters some lists carry
+    // beside the page: the rows are read into `data` and not kept twice.
     std::optional<Json> raw;
 
     bool hasMore() const { return meta.currentPage < meta.lastPage; }
@@ -38,7 +39,14 @@ struct Paginated {
         Paginated page;
         page.data = parseList(field::at(json, "data"), std::forward<Reader>(reader));
         page.meta = PageMeta::fromJson(parseMap(field::at(json, "meta")));
-        page.raw = json;
+        Json rest = Json::object();
+        if (json.is_object()) {
+            for (auto it = json.begin(); it != json.end(); ++it) {
+                if (it.key() != "data")
+                    rest[it.key()] = it.value();
+            }
+        }
+        page.raw = std::move(rest);
         return page;
     }
 };
