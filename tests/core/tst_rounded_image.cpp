@@ -131,10 +131,22 @@ private slots:
             QCOMPARE(canvas.pixelColor(probe.pixel).alpha(), (corners & probe.corner) ? 0 : 255);
     }
 
+    void followsItsSize_data()
+    {
+        QTest::addColumn<bool>("whileLoading");
+        QTest::newRow("resized once shown") << false;
+        // What was read for the small box is too small for the new one: it
+        // is read again rather than stretched.
+        QTest::newRow("resized while it loads") << true;
+    }
+
     // A resized item shows its picture shaped anew at its new size, and the
     // window draws it.
     void followsItsSize()
     {
+        QFETCH(bool, whileLoading);
+        // Each case reads the picture itself, not what an earlier one left.
+        RoundedImageItem::forgetShownPictures();
         QmlHarness harness;
         harness.window().resize(200, 200);
         harness.window().show();
@@ -142,7 +154,10 @@ private slots:
             "import QtQuick\nimport Pelm\nRoundedImage { x: 10; y: 10; width: 32; height: 32; radius: 8 }"));
         QVERIFY(item);
         item->setSource(m_picture);
-        QTRY_COMPARE(item->shownImage().size(), QSize(32, 32));
+        if (whileLoading)
+            QCOMPARE(int(item->status()), int(RoundedImageItem::Loading));
+        else
+            QTRY_COMPARE(item->shownImage().size(), QSize(32, 32));
         item->setSize(QSizeF(120, 40));
         QTRY_COMPARE(item->shownImage().size(), QSize(120, 40));
         QCOMPARE(int(item->status()), int(RoundedImageItem::Ready));

@@ -26,11 +26,30 @@ namespace pelm {
 
 namespace {
 
-// Finished pictures, by address, size and shape.
+// The latest finished pictures, by address, size and shape: about a window
+// of pictures, so that rows scrolled just out and back show theirs at once.
+// Those shown share their pixels with the items showing them; the rest go as
+// newer ones come.
 QCache<QString, QImage> &shownImages()
 {
-    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    static QCache<QString, QImage> cache(4 * 1024 * 1024);
     return cache;
+}
+
+// The one thread that decodes and shapes pictures, one after the other. The
+// C library keeps the memory a thread freed for that thread's later use:
+// with a thread per core, a long scroll would leave the pictures' share of
+// memory held several times over, in pieces. One thread also leaves the UI
+// thread its core while a list scrolls; pictures whose rows went by before
+// their turn are skipped, so a fast scroll does not queue them up.
+QThreadPool &pictureThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool(QCoreApplication::instance());
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
 }
 
 // Decodes at the size that covers the box, so large originals stay cheap. A
@@ -96,6 +115,7 @@ RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
 
 RoundedImageItem::~RoundedImageItem()
 {
+    renewPicture();
     abort();
 }
 
@@ -203,6 +223,11 @@ void RoundedImageItem::abort()
     m_reply = nullptr;
 }
 
+void RoundedImageItem::renewPicture()
+{
+    m_wanted->store(m_picture.renew(), std::memory_order_relaxed);
+}
+
 void RoundedImageItem::setStatus(Status status)
 {
     if (status == m_status)
@@ -228,10 +253,10 @@ void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
         target);
 }
 
-void RoundedImageItem::shapeInBackground()
+void RoundedImageItem::shapeInBackground(const QImage &decoded, const QSize &decodedFor)
 {
-    m_picture.renew();
-    finishInBackground([image = m_image] { return image; }, m_decodedFor);
+    renewPicture();
+    finishInBackground([decoded] { return decoded; }, decodedFor);
 }
 
 void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor)
@@ -242,8 +267,10 @@ void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const
     const qreal radius = targetRadius();
     const int corners = m_corners;
     const QString key = cacheKey();
-    QThreadPool::globalInstance()->start(
-        [self, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation] {
+    pictureThreads().start(
+        [self, wanted = m_wanted, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation] {
+            if (wanted->load(std::memory_order_relaxed) != generation)
+                return;
             const QImage image = decoded();
             const QImage shaped = shape(image, target, radius, corners);
             QMetaObject::invokeMethod(
@@ -260,19 +287,24 @@ void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, co
                               const QString &key)
 {
     if (decoded.isNull()) {
-        m_image = QImage();
         m_shown = QImage();
         setStatus(Error);
         update();
         return;
     }
-    m_image = decoded;
-    m_decodedFor = decodedFor;
-    // Shaped for a size the item no longer has (or none yet): shape again.
+    // Shaped for a size the item no longer has (or none yet): the picture
+    // read serves a box no larger than the one it was read for (an empty
+    // size: read whole); a larger box reads it again.
     if (key != cacheKey() || shaped.isNull()) {
-        setStatus(Ready);
-        if (!targetSize().isEmpty())
-            shapeInBackground();
+        const QSize target = targetSize();
+        if (target.isEmpty()) {
+            setStatus(Ready);
+            return;
+        }
+        if (decodedFor.isEmpty() || (target.width() <= decodedFor.width() && target.height() <= decodedFor.height()))
+            shapeInBackground(decoded, decodedFor);
+        else
+            load(false);
         return;
     }
     m_shown = shaped;
@@ -286,7 +318,7 @@ void RoundedImageItem::reshape()
     if (m_source.isEmpty() || targetSize().isEmpty())
         return;
     if (const QImage *hit = shownImages().object(cacheKey())) {
-        m_picture.renew();
+        renewPicture();
         abort();
         m_shown = *hit;
         setStatus(Ready);
@@ -297,17 +329,9 @@ void RoundedImageItem::reshape()
     // picture that failed stays failed.
     if (m_status == Loading || m_status == Error)
         return;
-    // The decoded picture serves a box no larger than the one it was
-    // decoded for (an empty size: decoded whole).
-    const QSize target = targetSize();
-    if (!m_image.isNull()
-        && (m_decodedFor.isEmpty()
-            || (target.width() <= m_decodedFor.width() && target.height() <= m_decodedFor.height()))) {
-        shapeInBackground();
-        return;
-    }
-    // A larger box needs the picture read again; while the window is being
-    // resized, that waits until the size settles.
+    // The picture is read again for the new size; while the window is being
+    // resized, that waits until the size settles, the old one drawn
+    // stretched meanwhile.
     m_reloadTimer.start(150, this);
 }
 
@@ -329,9 +353,8 @@ void RoundedImageItem::load()
 void RoundedImageItem::load(bool clear)
 {
     m_reloadTimer.stop();
-    m_picture.renew();
+    renewPicture();
     abort();
-    m_image = QImage();
     if (clear) {
         m_shown = QImage();
         update();

@@ -8,7 +8,9 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 class QNetworkReply;
@@ -19,10 +21,12 @@ namespace pelm {
 // when `radius` is half the side or more). Network pictures load without
 // blocking through the engine's network access (and so its disk cache).
 // Decoding, cropping and cutting the corners happen on a worker thread, at
-// the size shown; the finished pictures are kept in memory by address, size
-// and shape, so a list's rows that come back show theirs at once. While a
-// picture loads or after it failed, nothing is drawn, so a placeholder
-// behind it shows through.
+// the size shown, and only the finished picture is kept: the item holds the
+// one it shows, and a small shared cache the latest ones by address, size
+// and shape, so a list's rows that come back at once show theirs at once.
+// A picture made for another size is read again (through the disk cache)
+// rather than kept decoded beside it. While a picture loads or after it
+// failed, nothing is drawn, so a placeholder behind it shows through.
 class RoundedImageItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoundedImage)
@@ -78,18 +82,23 @@ private:
     // Without `clear`, the shown picture stays until the new one is ready.
     void load(bool clear);
     // The size or the corners changed: the shown picture is made again,
-    // from the decoded one when it is kept and large enough.
+    // from the cache or, once the size has settled, from the source.
     void reshape();
     void abort();
+    // Renews m_picture and tells the picture thread.
+    void renewPicture();
     void setStatus(Status status);
     // Reads (a local file when `path` is set), decodes and shapes on a
     // worker thread; the result is taken only if no newer load has started
     // since.
     void decodeInBackground(QByteArray bytes, const QString &path = {});
-    void shapeInBackground();
+    // Shapes `decoded` (read for `decodedFor`) again for the item as it is now.
+    void shapeInBackground(const QImage &decoded, const QSize &decodedFor);
     // Runs `decoded` (what yields the decoded picture) and the shaping on a
     // worker thread.
     void finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor);
+    // `decoded` is only passed through: it serves a shape made for a size the
+    // item no longer has, and is let go after.
     void accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key);
     QSize targetSize() const;
     qreal targetRadius() const;
@@ -99,17 +108,15 @@ private:
     qreal m_radius = 0;
     int m_corners = AllCorners;
     Status m_status = Null;
-    // The decoded picture (covering the size shown), kept while the item
-    // lives to shape it again after a resize.
-    QImage m_image;
-    // The size `m_image` was decoded for.
-    QSize m_decodedFor;
     QImage m_shown;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
     // Renewed whenever what is to be shown changes: a picture finished for an
     // older source or size is dropped.
     Latest m_picture;
+    // The current ticket, for the picture thread: a picture no longer wanted
+    // when its turn comes (its row scrolled past meanwhile) is not decoded.
+    std::shared_ptr<std::atomic<Latest::Ticket>> m_wanted = std::make_shared<std::atomic<Latest::Ticket>>(0);
 };
 
 } // namespace pelm
