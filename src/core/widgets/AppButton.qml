@@ -105,14 +105,16 @@ Item {
             implicitWidth: children[1].implicitWidth
             implicitHeight: children[1].implicitHeight
 
-            KitSpinner {
+            // Made only while busy: most buttons never are.
+            Loader {
                 anchors.centerIn: parent
-                visible: root.busy
-                running: root.busy
-                width: root.spinnerSize
-                height: root.spinnerSize
-                color: root.contentColor
-                strokeWidth: 2
+                active: root.busy
+                sourceComponent: KitSpinner {
+                    width: root.spinnerSize
+                    height: root.spinnerSize
+                    color: root.contentColor
+                    strokeWidth: 2
+                }
             }
 
             RowLayout {

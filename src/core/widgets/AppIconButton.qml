@@ -74,8 +74,8 @@ Item {
         }
     }
 
-    KitToolTip {
-        visible: button.hovered && root.tooltip !== ""
+    LazyToolTip {
+        shown: button.hovered && root.tooltip !== ""
         text: root.tooltip
     }
 

@@ -49,30 +49,38 @@ Item {
         verticalPadding: root.skeletonPadding
     }
 
-    ErrorState {
+    // The failure and the empty state are made only when the list comes to
+    // them: most lists show rows, and every list would otherwise make both.
+    Loader {
         id: error
 
-        objectName: "listError"
         anchors.fill: parent
-        visible: root.failed
-        message: root.model ? root.model.errorText : ""
-        canRetry: true
-        onRetry: {
-            if (root.model)
-                root.model.retry()
+        active: root.failed
+        visible: active
+        sourceComponent: ErrorState {
+            objectName: "listError"
+            message: root.model ? root.model.errorText : ""
+            canRetry: true
+            onRetry: {
+                if (root.model)
+                    root.model.retry()
+            }
         }
     }
 
-    EmptyState {
+    Loader {
         id: emptyState
 
-        objectName: "listEmpty"
         anchors.fill: parent
-        visible: root.empty
-        icon: root.emptyIcon
-        title: root.emptyTitle
-        subtitle: root.emptySubtitle
-        action: root.emptyAction
-        verticalPadding: root.emptyVerticalPadding
+        active: root.empty
+        visible: active
+        sourceComponent: EmptyState {
+            objectName: "listEmpty"
+            icon: root.emptyIcon
+            title: root.emptyTitle
+            subtitle: root.emptySubtitle
+            action: root.emptyAction
+            verticalPadding: root.emptyVerticalPadding
+        }
     }
 }

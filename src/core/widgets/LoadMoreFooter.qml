@@ -39,21 +39,28 @@ Item {
         width: root.width
         spacing: 8
 
-        KitSpinner {
-            objectName: "loadMoreSpinner"
+        // The spinner and the placeholders are made only while the next
+        // page loads: a list's footer spends most of its life without them.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.loadingMore && root.skeletonVariant === ""
-            running: visible
-            width: 24
-            height: 24
+            active: root.loadingMore && root.skeletonVariant === ""
+            visible: active
+            sourceComponent: KitSpinner {
+                objectName: "loadMoreSpinner"
+                width: 24
+                height: 24
+            }
         }
 
-        SkeletonList {
-            objectName: "loadMoreSkeleton"
+        Loader {
             width: parent.width
-            visible: root.loadingMore && root.skeletonVariant !== ""
-            variant: root.skeletonVariant === "" ? "post" : root.skeletonVariant
-            count: root.skeletonCount
+            active: root.loadingMore && root.skeletonVariant !== ""
+            visible: active
+            sourceComponent: SkeletonList {
+                objectName: "loadMoreSkeleton"
+                variant: root.skeletonVariant
+                count: root.skeletonCount
+            }
         }
 
         Text {

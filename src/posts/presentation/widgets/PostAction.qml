@@ -86,8 +86,8 @@ Row {
             visible: part.activeFocus
         }
 
-        KitToolTip {
-            visible: root.tooltip !== "" && part.hovered
+        LazyToolTip {
+            shown: root.tooltip !== "" && part.hovered
             text: root.tooltip
         }
     }
