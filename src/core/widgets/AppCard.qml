@@ -1,9 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-// The Debian package ships no type file for its private part, which the
-// linter would report on every import.
-import Qt5Compat.GraphicalEffects // qmllint disable import
 import Pelm.Theme
 import Pelm.Core
 
@@ -61,6 +58,14 @@ Item {
         visible: root.clickable && hover.hovered
     }
 
+    // The rounded clip's mask, loaded only where it is drawn.
+    Loader {
+        id: roundedClip
+
+        active: root.clipsContent && clipper.rounded && root.radius > 0
+        Component.onCompleted: setSource("CardMask.qml", { "card": root })
+    }
+
     Item {
         id: clipper
         objectName: "cardClip"
@@ -69,15 +74,12 @@ Item {
                                         && GraphicsInfo.shaderType === GraphicsInfo.RhiShader
 
         anchors.fill: parent
-        clip: true
-        layer.enabled: root.clipsContent && rounded && root.radius > 0
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: clipper.width
-                height: clipper.height
-                radius: root.radius
-            }
-        }
+        // Without `clipsContent` the padding keeps the content inside: a
+        // clip would only cost every card of a list its drawing, each frame
+        // it scrolls.
+        clip: root.clipsContent
+        layer.enabled: roundedClip.item !== null
+        layer.effect: roundedClip.item ? roundedClip.item.effect : null
 
         Item {
             id: body

@@ -1,0 +1,27 @@
+import QtQuick
+// The Debian package ships no type file for its private part, which the
+// linter would report on every import.
+import Qt5Compat.GraphicalEffects // qmllint disable import
+import Pelm.Core
+
+// The mask that clips a card's content to its rounded shape, as the effect
+// of the card's layer. A file of its own, loaded only where a card clips on
+// a scene graph with shaders: the effects library behind it is large to
+// load, and the software scene graph never draws it.
+Item {
+    id: root
+
+    property AppCard card: null
+
+    readonly property Component effect: Component {
+        OpacityMask {
+            id: mask
+
+            maskSource: Rectangle {
+                width: mask.width
+                height: mask.height
+                radius: root.card ? root.card.radius : 0
+            }
+        }
+    }
+}
