@@ -41,6 +41,21 @@ Item {
         onRemoved: postId => root.removed(postId)
     }
 
+    // A list places its rows by the height they have as soon as they are
+    // made or handed another post. The column would take its parts' sizes
+    // only when next polished: laid out at once instead, the card has its
+    // real height when the list asks, and the list makes no rows it does not
+    // need.
+    Component.onCompleted: column.forceLayout()
+
+    Connections {
+        target: cardModel
+
+        function onChanged() {
+            column.forceLayout()
+        }
+    }
+
     AppCard {
         id: card
 
