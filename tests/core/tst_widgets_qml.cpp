@@ -53,6 +53,7 @@ private slots:
     void richTextLinksKeepTheFixedAccent_data();
     void richTextLinksKeepTheFixedAccent();
     void cardClipsItsContent();
+    void frameGateOpensAfterAFrame();
     void gradientBoxFollowsItsSize();
     void boxShadowsMatchTheWholePicture_data();
     void boxShadowsMatchTheWholePicture();
@@ -483,6 +484,21 @@ void TestWidgetsQml::cardClipsItsContent()
     QVERIFY2(!isRed(80, 150), "the content runs out of the card on the left");
     QVERIFY2(!isRed(150, 70), "the content runs out of the card at the top");
     QVERIFY2(!isRed(220, 220), "the content runs out of the card at the bottom right");
+}
+
+// What waits behind a gate is made once the window has presented a frame
+// with the gate in it, not with the scene.
+void TestWidgetsQml::frameGateOpensAfterAFrame()
+{
+    QQuickItem *scene = load("Item { width: 100; height: 100\n"
+                             "  FrameGate { id: gate; objectName: \"gate\" }\n"
+                             "  Loader { active: gate.open; sourceComponent: Item { objectName: \"later\" } } }");
+    QVERIFY(scene);
+    QVERIFY(!find("gate")->property("open").toBool());
+    QVERIFY(!find("later"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(find("later"));
+    QVERIFY(find("gate")->property("open").toBool());
 }
 
 // The gradient runs corner to corner over the box's current size, its

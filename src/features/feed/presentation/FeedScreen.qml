@@ -28,6 +28,11 @@ Item {
         shown: root.visible
     }
 
+    // What the first frame can do without is made right after it.
+    FrameGate {
+        id: firstFrame
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -112,85 +117,10 @@ Item {
                     onClicked: feedPage.chooseCommunities()
                 }
             }
-            header: Column {
+            header: FeedHeader {
                 width: parent ? parent.width : 0
-
-                AppCard {
-                    objectName: "storyTrayCard"
-                    width: parent.width
-                    padding: 8
-                    clipsContent: false
-                    Accessible.name: "Истории"
-
-                    StoryTray {
-                        width: parent.width
-                    }
-                }
-
-                Item {
-                    width: 1
-                    height: 16
-                }
-
-                OnboardingCard {
-                    id: onboarding
-
-                    width: parent.width
-                }
-
-                Item {
-                    width: 1
-                    height: 16
-                    visible: onboarding.visible
-                }
-
-                FeedComposerCard {
-                    width: parent.width
-                    hasUser: feedPage.hasUser
-                    userId: feedPage.userId
-                    userAvatar: feedPage.userAvatar
-                    onClicked: feedPage.compose()
-                }
-
-                Item {
-                    width: 1
-                    height: 16
-                }
-
-                Flickable {
-                    objectName: "scopeChips"
-                    width: parent.width
-                    height: chips.height
-                    contentWidth: chips.width
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-
-                    Row {
-                        id: chips
-
-                        spacing: 8
-                        padding: 4
-
-                        Repeater {
-                            model: feedPage.scopes
-
-                            delegate: AppChip {
-                                required property var modelData
-
-                                objectName: "scopeChip:" + modelData.key
-                                label: modelData.label
-                                selected: modelData.key === feedPage.scope
-                                onClicked: feedPage.scope = modelData.key
-                            }
-                        }
-                    }
-                }
-
-                Item {
-                    width: 1
-                    height: 16
-                }
+                page: feedPage
+                ready: firstFrame.open
             }
 
             Component.onCompleted: root.feed = feedList
