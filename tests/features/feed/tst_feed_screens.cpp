@@ -431,6 +431,61 @@ private slots:
         QCOMPARE(f.moves.moves, QStringList{"push /compose"});
     }
 
+    // Tab goes from the composer card through the scope chips into the
+    // posts, and through each post's controls in the order they stand,
+    // before the next post's.
+    void tabWalksThroughThePosts()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({2, 1})));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("FeedScreen.qml"));
+        QTRY_VERIFY(f.showsPost(1));
+        findItem(f.screen, QStringLiteral("composerCard"))->forceActiveFocus();
+        // Each stop: the post it is in ("" outside the posts) and the names
+        // of the focused item and those around it up to the card (a
+        // control's inner part may be named too).
+        struct Stop {
+            QString post;
+            QStringList names;
+            bool is(const QString &inPost, const QString &control) const
+            {
+                return post == inPost && names.contains(control);
+            }
+        };
+        const auto stop = [&f] {
+            Stop at;
+            for (QQuickItem *item = f.harness->window().activeFocusItem(); item; item = item->parentItem()) {
+                const QString name = item->objectName();
+                if (name.startsWith(QLatin1String("postCard:"))) {
+                    at.post = name.mid(9);
+                    break;
+                }
+                if (!name.isEmpty())
+                    at.names << name;
+            }
+            return at;
+        };
+        QList<Stop> reached;
+        QStringList shown;
+        while (reached.size() < 40 && !(reached.size() && reached.last().is("1", "bookmarkAction"))) {
+            QTest::keyClick(&f.harness->window(), Qt::Key_Tab);
+            reached << stop();
+            shown << reached.last().post + QLatin1Char('/') + reached.last().names.join(QLatin1Char('>'));
+        }
+        const QList<std::pair<QString, QString>> order{
+            {"", "scopeChip:all"},   {"2", "postAvatar"},  {"2", "postMenuButton"}, {"2", "likeAction"},
+            {"2", "commentsAction"}, {"2", "shareAction"}, {"2", "bookmarkAction"}, {"1", "postAvatar"},
+            {"1", "likeAction"},     {"1", "bookmarkAction"}};
+        qsizetype at = 0;
+        for (const auto &[post, control] : order) {
+            while (at < reached.size() && !reached.at(at).is(post, control))
+                ++at;
+            QVERIFY2(at < reached.size(),
+                     qPrintable(post + '/' + control + " not reached in order: " + shown.join(QLatin1Char(','))));
+        }
+    }
+
     void scheduledWriteButton()
     {
         ScreensFixture f;
