@@ -26,25 +26,15 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace pelm;
+using namespace pelm::bench;
 using namespace pelm::testing;
-using pelm::bench::endOf;
-using pelm::bench::frameAt;
-using pelm::bench::FrameTimes;
-using pelm::bench::frameTimes;
-using pelm::bench::idle;
-using pelm::bench::residentKb;
-using pelm::bench::topOf;
 
 namespace {
 
@@ -52,19 +42,7 @@ constexpr int kRows = 10000;
 constexpr qreal kStep = 300;
 constexpr int kRuns = 3;
 
-const QByteArray bareList = R"(
-import QtQuick
-
-ListView {
-    model: 10000
-    delegate: Text {
-        required property int index
-        width: ListView.view.width
-        padding: 12
-        text: "Сообщение №" + (10000 - index)
-    }
-}
-)";
+const QByteArray bareList = bareTextList(kRows, R"("Сообщение №" + (10000 - index))");
 
 struct Sample {
     double firstFrameMs = 0;
@@ -81,12 +59,10 @@ constexpr std::array kFields{&Sample::firstFrameMs, &Sample::rssKb, &Sample::fra
 int measure(const QString &side)
 {
     const bool screenSide = side == QLatin1String("screen");
-    const std::unique_ptr<pelm::bench::ViewSide> stage =
-        screenSide ? pelm::bench::clientSide(Json{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}},
-                                             [](FakeService &service) {
-                                                 installSeededInbox(service, QStringLiteral("token-1"));
-                                             })
-                   : pelm::bench::bareSide();
+    const std::unique_ptr<ViewSide> stage =
+        screenSide ? clientSide(Json{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                                [](FakeService &service) { installSeededInbox(service, QStringLiteral("token-1")); })
+                   : bareSide();
     if (!stage)
         return 1;
     QQuickWindow *window = &stage->window();
@@ -95,139 +71,48 @@ int measure(const QString &side)
     const double rssBefore = residentKb();
     QElapsedTimer timer;
     timer.start();
-    QQuickItem *screen = nullptr;
-    if (screenSide) {
-        screen = stage->fixture->open(QStringLiteral("ConversationScreen.qml"), {{QStringLiteral("conversationId"), 5}});
-    } else {
-        screen = qobject_cast<QQuickItem *>(stage->bare->createFromText(bareList));
-        if (screen)
-            screen->setSize(window->size());
-    }
-    if (!screen) {
-        std::fprintf(stderr, "the view did not load\n");
+    QQuickItem *screen = screenSide
+        ? stage->open(QStringLiteral("ConversationScreen.qml"), {{QStringLiteral("conversationId"), 5}})
+        : stage->load(bareList);
+    if (!screen)
         return 1;
-    }
     QQuickItem *view = nullptr;
-    bool shown = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (shown)
-            return;
+    const auto messagesShown = [&] {
         view = screenSide ? findVisibleItem(screen, QStringLiteral("messageList")) : screen;
-        if (view && view->property("count").toInt() > 0) {
-            shown = true;
-            sample.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
-        }
-    });
-    if (!QTest::qWaitFor([&] { return shown; }, 60000)) {
+        return view && view->property("count").toInt() > 0;
+    };
+    if (markFrames(*window, timer, {{messagesShown, &sample.firstFrameMs}}) == 0) {
         std::fprintf(stderr, "no frame with messages\n");
         return 1;
     }
-    QObject::disconnect(connection);
 
     // The screen opens at the newest message (the bottom) and is read
-    // upwards; the bare list opens at its first row and is read down.
-    std::vector<double> times;
+    // upwards, the older pages coming as it nears the top; the bare list
+    // opens at its first row and is read down.
     QObject *pages = screenSide ? view->property("pages").value<QObject *>() : nullptr;
-    for (int guard = 0; guard < 1000000; ++guard) {
-        const qreal y = view->property("contentY").toReal();
-        if (screenSide) {
-            if (y <= topOf(view)) {
-                // At the top: the older page the screen asked for, if any.
-                if (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool())
-                    break;
-                const int held = pages->property("count").toInt();
-                if (!QTest::qWaitFor([&] {
-                        return pages->property("count").toInt() > held || pages->property("atEnd").toBool();
-                    }, 30000)) {
-                    std::fprintf(stderr, "an older page did not come\n");
-                    return 1;
-                }
-                window->grabWindow();
-                idle();
-                continue;
-            }
-            times.push_back(frameAt(*window, view, std::max(topOf(view), y - kStep)));
-        } else {
-            if (y >= endOf(view))
-                break;
-            times.push_back(frameAt(*window, view, std::min(endOf(view), y + kStep)));
-        }
-    }
-    sample.rows = view->property("count").toInt();
-    if (times.size() < 100 || sample.rows < kRows) {
-        std::fprintf(stderr, "the list did not scroll through (%d rows)\n", int(sample.rows));
+    if (!putScrolledThrough(sample, scrollThroughPages(*window, view, kStep, screenSide, pages), view, kRows, rssBefore))
         return 1;
-    }
-    sample.rssKb = residentKb() - rssBefore;
-    const FrameTimes frames = frameTimes(times);
-    sample.frameMs = frames.meanMs;
-    sample.frameP95Ms = frames.p95Ms;
-    pelm::bench::printSample(sample, kFields);
+    printSample(sample, kFields);
     return 0;
 }
-
-// The median sample of each side, measured once per run of the program.
-const std::map<std::string, Sample> &samples()
-{
-    static const std::map<std::string, Sample> result =
-        pelm::bench::medianSamples({"list", "screen"}, kRuns, kFields);
-    return result;
-}
-
-bool haveBoth(benchmark::State &state)
-{
-    return pelm::bench::haveBothSides(state, samples().size());
-}
-
-void ConversationFirstFrame(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &screen = samples().at("screen");
-    for (auto _ : state)
-        state.SetIterationTime(screen.firstFrameMs / 1000);
-    state.counters["screen_ms"] = screen.firstFrameMs;
-    state.counters["list_ms"] = list.firstFrameMs;
-    state.counters["ratio"] = screen.firstFrameMs / list.firstFrameMs;
-}
-
-void ConversationScrollToOldest(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &screen = samples().at("screen");
-    for (auto _ : state)
-        state.SetIterationTime(screen.frameMs / 1000);
-    state.counters["screen_ms"] = screen.frameMs;
-    state.counters["screen_p95_ms"] = screen.frameP95Ms;
-    state.counters["list_ms"] = list.frameMs;
-    state.counters["list_p95_ms"] = list.frameP95Ms;
-    state.counters["ratio"] = screen.frameMs / list.frameMs;
-}
-
-void ConversationMemory(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &screen = samples().at("screen");
-    for (auto _ : state)
-        state.SetIterationTime(0.001);
-    state.counters["screen_mb"] = screen.rssKb / 1024;
-    state.counters["list_mb"] = list.rssKb / 1024;
-    state.counters["rows"] = screen.rows;
-    state.counters["ratio"] = screen.rssKb / std::max(1.0, list.rssKb);
-}
-
-BENCHMARK(ConversationFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(ConversationScrollToOldest)->Iterations(1)->UseManualTime();
-BENCHMARK(ConversationMemory)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return pelm::bench::runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("list", "screen", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"ConversationFirstFrame",
+          [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportMs(state, "screen", screen.firstFrameMs, "list", list.firstFrameMs);
+          }},
+         {"ConversationScrollToOldest",
+          [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportFrames(state, "screen", screen, "list", list);
+          }},
+         {"ConversationMemory", [](benchmark::State &state, const Sample &screen, const Sample &list) {
+              reportMemory(state, "screen", screen.rssKb, "list", list.rssKb);
+              state.counters["rows"] = screen.rows;
+          }}});
 }

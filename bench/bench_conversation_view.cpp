@@ -15,30 +15,17 @@
 #include "screen_bench.h"
 #include "support/qml_harness.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace pelm;
+using namespace pelm::bench;
 using namespace pelm::testing;
-using pelm::bench::FrameTimes;
-using pelm::bench::frameTimes;
-using pelm::bench::idle;
-using pelm::bench::residentKb;
 
 namespace {
 
@@ -46,19 +33,7 @@ constexpr int kRows = 10000;
 constexpr qreal kStep = 100;
 constexpr int kRuns = 3;
 
-const QByteArray bareList = R"(
-import QtQuick
-
-ListView {
-    model: 10000
-    delegate: Text {
-        required property int index
-        width: ListView.view.width
-        padding: 12
-        text: "Сообщение номер " + index + " простого списка"
-    }
-}
-)";
+const QByteArray bareList = bareTextList(kRows, R"("Сообщение номер " + index + " простого списка")");
 
 const QByteArray anchoredList = R"(
 import QtQuick
@@ -86,10 +61,9 @@ constexpr std::array kFields{&Sample::rssKb, &Sample::frameMs, &Sample::frameP95
 int measure(const QString &side)
 {
     const bool anchored = side == QLatin1String("anchored");
-    const std::unique_ptr<pelm::bench::ViewSide> stage = pelm::bench::bareSide();
+    const std::unique_ptr<ViewSide> stage = bareSide();
     if (!stage)
         return 1;
-    QmlHarness &harness = *stage->bare;
 
     const double rssBefore = residentKb();
     PagedListModel pages;
@@ -101,64 +75,38 @@ int measure(const QString &side)
         for (int id = kRows; id > 0; --id)
             rows.append({id, QVariant(QStringLiteral("Сообщение номер %1 простого списка").arg(id))});
         pages.applyPage(pages.generation(), rows, false);
-        view = qobject_cast<QQuickItem *>(
-            harness.createFromText(anchoredList, {{QStringLiteral("pages"), QVariant::fromValue(&pages)}}));
+        view = stage->load(anchoredList, {{QStringLiteral("pages"), QVariant::fromValue(&pages)}});
     } else {
-        view = qobject_cast<QQuickItem *>(harness.createFromText(bareList));
+        view = stage->load(bareList);
     }
-    if (!view) {
-        std::fprintf(stderr, "the view did not load\n");
+    if (!view)
         return 1;
-    }
-    view->setSize(harness.window().size());
-    harness.window().grabWindow();
+    stage->window().grabWindow();
     idle();
 
     // The anchored view opens at its newest row, at the bottom; the reader
     // scrolls up to the oldest. The bare list opens at its top.
-    std::vector<double> times = pelm::bench::scrollFrames(harness.window(), view, kStep, anchored);
+    std::vector<double> times = scrollFrames(stage->window(), view, kStep, anchored);
     if (times.size() < 100) {
         std::fprintf(stderr, "the list did not scroll\n");
         return 1;
     }
     Sample sample;
     sample.rssKb = residentKb() - rssBefore;
-    const FrameTimes frames = frameTimes(times);
-    sample.frameMs = frames.meanMs;
-    sample.frameP95Ms = frames.p95Ms;
-    pelm::bench::printSample(sample, kFields);
+    putFrameTimes(sample, times);
+    printSample(sample, kFields);
     return 0;
 }
-
-// The median sample of each side, measured once per run of the program.
-const std::map<std::string, Sample> &samples()
-{
-    static const std::map<std::string, Sample> result =
-        pelm::bench::medianSamples({"bare", "anchored"}, kRuns, kFields);
-    return result;
-}
-
-void ConversationScrollFrame(benchmark::State &state)
-{
-    if (!pelm::bench::haveBothSides(state, samples().size()))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &anchored = samples().at("anchored");
-    for (auto _ : state)
-        state.SetIterationTime(anchored.frameMs / 1000);
-    state.counters["anchored_ms"] = anchored.frameMs;
-    state.counters["anchored_p95_ms"] = anchored.frameP95Ms;
-    state.counters["list_ms"] = bare.frameMs;
-    state.counters["list_p95_ms"] = bare.frameP95Ms;
-    state.counters["anchored_mb"] = anchored.rssKb / 1024;
-    state.counters["list_mb"] = bare.rssKb / 1024;
-    state.counters["ratio"] = anchored.frameMs / bare.frameMs;
-}
-BENCHMARK(ConversationScrollFrame)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return pelm::bench::runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "anchored", kRuns, kFields);
+    return runViewBenchmark(argc, argv, measure, comparison,
+                            {{"ConversationScrollFrame", [](benchmark::State &state, const Sample &anchored, const Sample &bare) {
+                                  reportFrames(state, "anchored", anchored, "list", bare);
+                                  state.counters["anchored_mb"] = anchored.rssKb / 1024;
+                                  state.counters["list_mb"] = bare.rssKb / 1024;
+                              }}});
 }

@@ -26,23 +26,16 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace pelm;
+using namespace pelm::bench;
 using namespace pelm::testing;
-using pelm::bench::FrameTimes;
-using pelm::bench::frameTimes;
-using pelm::bench::idle;
-using pelm::bench::residentKb;
-using pelm::bench::scrollFrames;
 
 namespace {
 
@@ -91,20 +84,7 @@ Json feedPage()
     return Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", kRows}, {"total", kRows}}}};
 }
 
-const QByteArray bareList = R"(
-import QtQuick
-
-ListView {
-    objectName: "list"
-    model: 1000
-    delegate: Text {
-        required property int index
-        width: ListView.view.width
-        padding: 12
-        text: "Строка номер " + index + " простого списка"
-    }
-}
-)";
+const QByteArray bareList = bareTextList(kRows, R"("Строка номер " + index + " простого списка")");
 
 struct Sample {
     double firstFrameMs = 0;
@@ -127,19 +107,19 @@ int measure(const QString &side)
 {
     Sample sample;
     const bool feed = side == QLatin1String("feed");
-    const std::unique_ptr<pelm::bench::ViewSide> stage =
-        feed ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}},
-                                       [](FakeService &service) {
-                                           service.on("GET", "/feed", FakeResponse::ok(feedPage()));
-                                           service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
-                                           FakeResponse picture;
-                                           // A photo as the service sends one: a JPEG, the same bytes at
-                                           // every address (each is decoded on its own).
-                                           picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
-                                           picture.contentType = "image/jpeg";
-                                           service.on("GET", "/storage/p/:name", picture);
-                                       })
-             : pelm::bench::bareSide();
+    const std::unique_ptr<ViewSide> stage =
+        feed ? clientSide(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}},
+                          [](FakeService &service) {
+                              service.on("GET", "/feed", FakeResponse::ok(feedPage()));
+                              service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
+                              FakeResponse picture;
+                              // A photo as the service sends one: a JPEG, the same bytes at
+                              // every address (each is decoded on its own).
+                              picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
+                              picture.contentType = "image/jpeg";
+                              service.on("GET", "/storage/p/:name", picture);
+                          })
+             : bareSide();
     if (!stage)
         return 1;
     QQuickWindow *window = &stage->window();
@@ -147,38 +127,20 @@ int measure(const QString &side)
     const double rssBefore = residentKb();
     QElapsedTimer timer;
     timer.start();
-    QQuickItem *view = nullptr;
-    QQuickItem *screen = nullptr;
-    if (feed) {
-        screen = stage->fixture->open(QStringLiteral("FeedScreen.qml"));
-    } else {
-        screen = qobject_cast<QQuickItem *>(stage->bare->createFromText(bareList));
-        if (screen)
-            screen->setSize(window->size());
-    }
+    QQuickItem *screen = feed ? stage->open(QStringLiteral("FeedScreen.qml")) : stage->load(bareList);
     sample.createMs = double(timer.nsecsElapsed()) / 1e6;
-    if (!screen) {
-        std::fprintf(stderr, "the view did not load\n");
+    if (!screen)
         return 1;
-    }
     const QString firstRow = feed ? QStringLiteral("postCard:%1").arg(100000) : QString();
-    bool shown = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (shown)
-            return;
+    QQuickItem *view = nullptr;
+    const auto rowsShown = [&] {
         view = feed ? findItem(screen, QStringLiteral("postList")) : screen;
-        const bool rows = view && view->property("count").toInt() > 0
-            && (!feed || findVisibleItem(screen, firstRow) != nullptr);
-        if (rows) {
-            shown = true;
-            sample.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
-        }
-    });
-    if (!QTest::qWaitFor([&] { return shown; }, 60000)) {
+        return view && view->property("count").toInt() > 0 && (!feed || findVisibleItem(screen, firstRow) != nullptr);
+    };
+    if (markFrames(*window, timer, {{rowsShown, &sample.firstFrameMs}}) == 0) {
         std::fprintf(stderr, "no frame with rows\n");
         return 1;
     }
-    QObject::disconnect(connection);
     sample.rssKb = residentKb() - rssBefore;
 
     std::vector<double> times = scrollFrames(*window, view, kStep, false);
@@ -195,78 +157,32 @@ int measure(const QString &side)
     }
     sample.rssScrolledKb = residentKb() - rssBefore;
     sample.rssGrowthKb = residentKb() - rssOnceKb;
-    const FrameTimes frames = frameTimes(times);
-    sample.frameMs = frames.meanMs;
-    sample.frameP95Ms = frames.p95Ms;
-    pelm::bench::printSample(sample, kFields);
+    putFrameTimes(sample, times);
+    printSample(sample, kFields);
     return 0;
 }
-
-// The median sample of each side, measured once per run of the program.
-const std::map<std::string, Sample> &samples()
-{
-    static const std::map<std::string, Sample> result = pelm::bench::medianSamples({"list", "feed"}, kRuns, kFields);
-    return result;
-}
-
-bool haveBoth(benchmark::State &state)
-{
-    return pelm::bench::haveBothSides(state, samples().size());
-}
-
-void FeedFirstFrame(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &feed = samples().at("feed");
-    for (auto _ : state)
-        state.SetIterationTime(feed.firstFrameMs / 1000);
-    state.counters["feed_ms"] = feed.firstFrameMs;
-    state.counters["feed_create_ms"] = feed.createMs;
-    state.counters["list_ms"] = list.firstFrameMs;
-    state.counters["ratio"] = feed.firstFrameMs / list.firstFrameMs;
-}
-
-void FeedMemory(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &feed = samples().at("feed");
-    for (auto _ : state)
-        state.SetIterationTime(0.001);
-    state.counters["feed_mb"] = feed.rssKb / 1024;
-    state.counters["feed_scrolled_mb"] = feed.rssScrolledKb / 1024;
-    state.counters["list_mb"] = list.rssKb / 1024;
-    state.counters["list_scrolled_mb"] = list.rssScrolledKb / 1024;
-    state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
-    state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
-    state.counters["ratio"] = feed.rssScrolledKb / std::max(1.0, list.rssScrolledKb);
-}
-
-void FeedScrollFrame(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &list = samples().at("list");
-    const Sample &feed = samples().at("feed");
-    for (auto _ : state)
-        state.SetIterationTime(feed.frameMs / 1000);
-    state.counters["feed_ms"] = feed.frameMs;
-    state.counters["feed_p95_ms"] = feed.frameP95Ms;
-    state.counters["list_ms"] = list.frameMs;
-    state.counters["list_p95_ms"] = list.frameP95Ms;
-    state.counters["ratio"] = feed.frameMs / list.frameMs;
-}
-
-BENCHMARK(FeedFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(FeedMemory)->Iterations(1)->UseManualTime();
-BENCHMARK(FeedScrollFrame)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return pelm::bench::runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("list", "feed", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"FeedFirstFrame",
+          [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportMs(state, "feed", feed.firstFrameMs, "list", list.firstFrameMs);
+              state.counters["feed_create_ms"] = feed.createMs;
+          }},
+         {"FeedMemory",
+          [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportMemory(state, "feed_scrolled", feed.rssScrolledKb, "list_scrolled", list.rssScrolledKb);
+              state.counters["feed_mb"] = feed.rssKb / 1024;
+              state.counters["list_mb"] = list.rssKb / 1024;
+              state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
+              state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
+          }},
+         {"FeedScrollFrame", [](benchmark::State &state, const Sample &feed, const Sample &list) {
+              reportFrames(state, "feed", feed, "list", list);
+          }}});
 }

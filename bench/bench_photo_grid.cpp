@@ -27,24 +27,17 @@
 #include <QMetaProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace pelm;
+using namespace pelm::bench;
 using namespace pelm::testing;
-using pelm::bench::endOf;
-using pelm::bench::frameAt;
-using pelm::bench::FrameTimes;
-using pelm::bench::frameTimes;
-using pelm::bench::idle;
-using pelm::bench::residentKb;
 
 namespace {
 
@@ -198,156 +191,72 @@ int measure(const QString &side)
     // Encoded before the clock starts: the service's pictures are not the
     // views' work.
     (void)pictures();
-    const std::unique_ptr<pelm::bench::ViewSide> stage =
-        gridSide ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
-                                           [](FakeService &service) {
-                                               servePhotos(service);
-                                               servePictures(service);
-                                           })
-                 : pelm::bench::bareSide(servePictures);
+    const std::unique_ptr<ViewSide> stage =
+        gridSide ? clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                              [](FakeService &service) {
+                                  servePhotos(service);
+                                  servePictures(service);
+                              })
+                 : bareSide(servePictures);
     if (!stage)
         return 1;
-    QmlHarness *harness = &stage->harness();
     QQuickWindow *window = &stage->window();
 
     Sample sample;
     const double rssBefore = residentKb();
     QElapsedTimer timer;
     timer.start();
-    QQuickItem *view = gridSide
-        ? qobject_cast<QQuickItem *>(harness->createFromText(photoGrid))
-        : qobject_cast<QQuickItem *>(harness->createFromText(bareGrid, {{QStringLiteral("base"), stage->filesBase()}}));
-    if (!view) {
-        std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness->lastErrors.join(QLatin1Char('\n'))));
+    QQuickItem *view =
+        gridSide ? stage->load(photoGrid) : stage->load(bareGrid, {{QStringLiteral("base"), stage->filesBase()}});
+    if (!view)
+        return 1;
+    const auto tilesShown = [&] {
+        return view->property("count").toInt() > 0
+            && (!gridSide || findVisibleItem(view, QStringLiteral("photoTile:1")) != nullptr);
+    };
+    const auto allPictures = [&] { return picturesShown(view, *window); };
+    const size_t reached =
+        markFrames(*window, timer, {{tilesShown, &sample.firstFrameMs}, {allPictures, &sample.picturesMs}});
+    if (reached < 2) {
+        std::fprintf(stderr, reached ? "the first tiles never showed their pictures\n" : "no frame with tiles\n");
         return 1;
     }
-    view->setSize(window->size());
-    bool tiles = false;
-    bool allPictures = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (!tiles && view->property("count").toInt() > 0
-            && (!gridSide || findVisibleItem(view, QStringLiteral("photoTile:1")) != nullptr)) {
-            tiles = true;
-            sample.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
-        }
-        if (tiles && !allPictures && picturesShown(view, *window)) {
-            allPictures = true;
-            sample.picturesMs = double(timer.nsecsElapsed()) / 1e6;
-        }
-    });
-    if (!QTest::qWaitFor([&] { return allPictures; }, 60000)) {
-        std::fprintf(stderr, tiles ? "the first tiles never showed their pictures\n" : "no frame with tiles\n");
-        return 1;
-    }
-    QObject::disconnect(connection);
     if (view->property("cellWidth").toInt() != kCell || view->property("cellHeight").toInt() != kCell) {
         std::fprintf(stderr, "the grid's cells are %dx%d px, the bare grid's %d px\n",
                      view->property("cellWidth").toInt(), view->property("cellHeight").toInt(), kCell);
         return 1;
     }
 
-    std::vector<double> times;
     QObject *pages = gridSide ? view->property("pages").value<QObject *>() : nullptr;
     if (gridSide && !pages) {
         std::fprintf(stderr, "the grid has no list\n");
         return 1;
     }
-    for (int guard = 0; guard < 100000; ++guard) {
-        const qreal y = view->property("contentY").toReal();
-        if (y >= endOf(view)) {
-            if (!pages || (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool()))
-                break;
-            // At the end: the next page the grid asked for.
-            const int held = pages->property("count").toInt();
-            if (!QTest::qWaitFor([&] {
-                    return pages->property("count").toInt() > held
-                        || (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool());
-                }, 30000)) {
-                std::fprintf(stderr, "the next page did not come (%d photos)\n", held);
-                return 1;
-            }
-            window->grabWindow();
-            idle();
-            continue;
-        }
-        times.push_back(frameAt(*window, view, std::min(endOf(view), y + kStep)));
-    }
-    sample.rows = view->property("count").toInt();
-    if (times.size() < 100 || sample.rows < kPhotos) {
-        std::fprintf(stderr, "the grid did not scroll through (%d photos)\n", int(sample.rows));
+    if (!putScrolledThrough(sample, scrollThroughPages(*window, view, kStep, false, pages), view, kPhotos, rssBefore))
         return 1;
-    }
-    sample.rssKb = residentKb() - rssBefore;
-    const FrameTimes frames = frameTimes(times);
-    sample.frameMs = frames.meanMs;
-    sample.frameP95Ms = frames.p95Ms;
-    pelm::bench::printSample(sample, kFields);
+    printSample(sample, kFields);
     return 0;
 }
-
-// The median sample of each side, measured once per run of the program.
-const std::map<std::string, Sample> &samples()
-{
-    static const std::map<std::string, Sample> result = pelm::bench::medianSamples({"bare", "grid"}, kRuns, kFields);
-    return result;
-}
-
-bool haveBoth(benchmark::State &state)
-{
-    return pelm::bench::haveBothSides(state, samples().size());
-}
-
-void PhotoGridFirstFrame(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &grid = samples().at("grid");
-    for (auto _ : state)
-        state.SetIterationTime(grid.firstFrameMs / 1000);
-    state.counters["grid_ms"] = grid.firstFrameMs;
-    state.counters["grid_pictures_ms"] = grid.picturesMs;
-    state.counters["bare_ms"] = bare.firstFrameMs;
-    state.counters["bare_pictures_ms"] = bare.picturesMs;
-    state.counters["ratio"] = grid.firstFrameMs / bare.firstFrameMs;
-}
-
-void PhotoGridScrollToEnd(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &grid = samples().at("grid");
-    for (auto _ : state)
-        state.SetIterationTime(grid.frameMs / 1000);
-    state.counters["grid_ms"] = grid.frameMs;
-    state.counters["grid_p95_ms"] = grid.frameP95Ms;
-    state.counters["bare_ms"] = bare.frameMs;
-    state.counters["bare_p95_ms"] = bare.frameP95Ms;
-    state.counters["ratio"] = grid.frameMs / bare.frameMs;
-}
-
-void PhotoGridMemory(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &grid = samples().at("grid");
-    for (auto _ : state)
-        state.SetIterationTime(0.001);
-    state.counters["grid_mb"] = grid.rssKb / 1024;
-    state.counters["bare_mb"] = bare.rssKb / 1024;
-    state.counters["photos"] = grid.rows;
-    state.counters["ratio"] = grid.rssKb / std::max(1.0, bare.rssKb);
-}
-
-BENCHMARK(PhotoGridFirstFrame)->Iterations(1)->UseManualTime();
-BENCHMARK(PhotoGridScrollToEnd)->Iterations(1)->UseManualTime();
-BENCHMARK(PhotoGridMemory)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return pelm::bench::runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "grid", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"PhotoGridFirstFrame",
+          [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportMs(state, "grid", grid.firstFrameMs, "bare", bare.firstFrameMs);
+              state.counters["grid_pictures_ms"] = grid.picturesMs;
+              state.counters["bare_pictures_ms"] = bare.picturesMs;
+          }},
+         {"PhotoGridScrollToEnd",
+          [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportFrames(state, "grid", grid, "bare", bare);
+          }},
+         {"PhotoGridMemory", [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+              reportMemory(state, "grid", grid.rssKb, "bare", bare.rssKb);
+              state.counters["photos"] = grid.rows;
+          }}});
 }

@@ -24,14 +24,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 using namespace pelm;
+using namespace pelm::bench;
 using namespace pelm::testing;
-using pelm::bench::idle;
-using pelm::bench::residentKb;
 
 namespace {
 
@@ -218,28 +216,22 @@ int measure(const QString &side)
 {
     const bool reelsSide = side == QLatin1String("reels");
     (void)files();
-    const std::unique_ptr<pelm::bench::ViewSide> stage =
-        reelsSide ? pelm::bench::clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
-                                            [](FakeService &service) {
-                                                serveReels(service);
-                                                serveFiles(service);
-                                            })
-                  : pelm::bench::bareSide(serveFiles);
+    const std::unique_ptr<ViewSide> stage =
+        reelsSide ? clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
+                               [](FakeService &service) {
+                                   serveReels(service);
+                                   serveFiles(service);
+                               })
+                  : bareSide(serveFiles);
     if (!stage)
         return 1;
     QQuickWindow *window = &stage->window();
 
     const double rssBefore = residentKb();
-    QQuickItem *view = reelsSide
-        ? qobject_cast<QQuickItem *>(stage->harness().createFromText(reelsScreen))
-        : qobject_cast<QQuickItem *>(
-              stage->harness().createFromText(barePager, {{QStringLiteral("base"), stage->filesBase()}}));
-    if (!view) {
-        std::fprintf(stderr, "the view did not load: %s\n",
-                     qPrintable(stage->harness().lastErrors.join(QLatin1Char('\n'))));
+    QQuickItem *view =
+        reelsSide ? stage->load(reelsScreen) : stage->load(barePager, {{QStringLiteral("base"), stage->filesBase()}});
+    if (!view)
         return 1;
-    }
-    view->setSize(window->size());
     view->forceActiveFocus();
     if (!QTest::qWaitFor([&] { return !playingSource(view).isEmpty(); }, 30000)) {
         std::fprintf(stderr, "the first reel never played\n");
@@ -275,55 +267,23 @@ int measure(const QString &side)
     Sample sample;
     sample.pageMs = total / (kSteps - 1);
     sample.rssKb = residentKb() - rssBefore;
-    pelm::bench::printSample(sample, kFields);
+    printSample(sample, kFields);
     return 0;
 }
-
-const std::map<std::string, Sample> &samples()
-{
-    static const std::map<std::string, Sample> result =
-        pelm::bench::medianSamples({"bare", "reels"}, kRuns, kFields);
-    return result;
-}
-
-bool haveBoth(benchmark::State &state)
-{
-    return pelm::bench::haveBothSides(state, samples().size());
-}
-
-void ReelsPlayerPage(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &reels = samples().at("reels");
-    for (auto _ : state)
-        state.SetIterationTime(reels.pageMs / 1000);
-    state.counters["reels_ms"] = reels.pageMs;
-    state.counters["bare_ms"] = bare.pageMs;
-    state.counters["ratio"] = reels.pageMs / bare.pageMs;
-}
-
-void ReelsPlayerMemory(benchmark::State &state)
-{
-    if (!haveBoth(state))
-        return;
-    const Sample &bare = samples().at("bare");
-    const Sample &reels = samples().at("reels");
-    for (auto _ : state)
-        state.SetIterationTime(0.001);
-    state.counters["reels_mb"] = reels.rssKb / 1024;
-    state.counters["bare_mb"] = bare.rssKb / 1024;
-    state.counters["reels_paged"] = kSteps;
-    state.counters["ratio"] = reels.rssKb / std::max(1.0, bare.rssKb);
-}
-
-BENCHMARK(ReelsPlayerPage)->Iterations(1)->UseManualTime();
-BENCHMARK(ReelsPlayerMemory)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return pelm::bench::runViewBenchmark(argc, argv, measure);
+    const Comparison comparison("bare", "reels", kRuns, kFields);
+    return runViewBenchmark(
+        argc, argv, measure, comparison,
+        {{"ReelsPlayerPage",
+          [](benchmark::State &state, const Sample &reels, const Sample &bare) {
+              reportMs(state, "reels", reels.pageMs, "bare", bare.pageMs);
+          }},
+         {"ReelsPlayerMemory", [](benchmark::State &state, const Sample &reels, const Sample &bare) {
+              reportMemory(state, "reels", reels.rssKb, "bare", bare.rssKb);
+              state.counters["reels_paged"] = kSteps;
+          }}});
 }

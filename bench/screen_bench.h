@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,33 +80,19 @@ inline std::vector<QByteArray> measuredLines(const char *side, int runs)
     return lines;
 }
 
-// The mean and the 95th percentile of frame times.
-struct FrameTimes {
-    double meanMs = 0;
-    double p95Ms = 0;
-};
-
-inline FrameTimes frameTimes(std::vector<double> times)
+// The mean and the 95th percentile of frame times, put into a sample's
+// frameMs and frameP95Ms.
+template<class Sample>
+void putFrameTimes(Sample &sample, std::vector<double> times)
 {
-    FrameTimes result;
     if (times.empty())
-        return result;
+        return;
     double sum = 0;
     for (double t : times)
         sum += t;
-    result.meanMs = sum / double(times.size());
+    sample.frameMs = sum / double(times.size());
     std::sort(times.begin(), times.end());
-    result.p95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
-    return result;
-}
-
-// A ratio needs both sides' samples; a side that failed has said why.
-inline bool haveBothSides(benchmark::State &state, size_t sides)
-{
-    if (sides == 2)
-        return true;
-    state.SkipWithError("a side did not finish; its errors are above");
-    return false;
+    sample.frameP95Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
 }
 
 // The median of one figure over the samples of several runs.
@@ -130,6 +118,28 @@ struct ViewSide {
     QQuickWindow &window() { return harness().window(); }
     // Where the bare side's files are served; empty without such a service.
     QString filesBase() const { return files ? files->baseUrl() : QString(); }
+
+    // A view made from `qml` over the whole window; null, said why, when it
+    // did not load.
+    QQuickItem *load(const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        auto *view = qobject_cast<QQuickItem *>(harness().createFromText(qml, properties));
+        if (!view) {
+            std::fprintf(stderr, "the view did not load: %s\n", qPrintable(harness().lastErrors.join(QLatin1Char('\n'))));
+            return nullptr;
+        }
+        view->setSize(window().size());
+        return view;
+    }
+
+    // The client's screen of that file; null, said why, when it did not load.
+    QQuickItem *open(const QString &file, const QVariantMap &properties = {})
+    {
+        QQuickItem *screen = fixture->open(file, properties);
+        if (!screen)
+            std::fprintf(stderr, "the view did not load\n");
+        return screen;
+    }
 };
 
 namespace detail {
@@ -185,6 +195,19 @@ inline std::unique_ptr<ViewSide> bareSide(const std::function<void(testing::Fake
     return detail::drawn(side->window()) ? std::move(side) : nullptr;
 }
 
+// The bare baseline of the list benchmarks: a Qt Quick ListView of `rows`
+// plain text rows, the text of each the QML expression `text` of its index.
+inline QByteArray bareTextList(int rows, const char *text)
+{
+    return QByteArrayLiteral("import QtQuick\n\nListView {\n    model: ") + QByteArray::number(rows)
+        + "\n    delegate: Text {\n"
+          "        required property int index\n"
+          "        width: ListView.view.width\n"
+          "        padding: 12\n"
+          "        text: "
+        + text + "\n    }\n}\n";
+}
+
 // Where a list view's content starts and where its end is in view.
 inline qreal topOf(QQuickItem *view)
 {
@@ -212,18 +235,83 @@ inline double frameAt(QQuickWindow &window, QQuickItem *view, qreal y)
 }
 
 // Scrolls `view` from where it stands to its top or its end, `step` pixels
-// a frame; the time of each frame in ms.
-inline std::vector<double> scrollFrames(QQuickWindow &window, QQuickItem *view, qreal step, bool towardsTop)
+// a frame; the time of each frame in ms. With `pages`, the view's paged
+// list, it goes on at the top or the end once the page the view asked for
+// there has come, until the list has no more; those waits are no frames.
+// None, said why, when a page did not come.
+inline std::optional<std::vector<double>> scrollThroughPages(QQuickWindow &window, QQuickItem *view, qreal step,
+                                                             bool towardsTop, QObject *pages)
 {
+    const auto complete = [pages] {
+        return !pages || (pages->property("atEnd").toBool() && !pages->property("loadingMore").toBool());
+    };
     std::vector<double> times;
     for (int guard = 0; guard < 100000; ++guard) {
         const qreal y = view->property("contentY").toReal();
-        if (towardsTop ? y <= topOf(view) : y >= endOf(view))
+        if (!(towardsTop ? y <= topOf(view) : y >= endOf(view))) {
+            times.push_back(frameAt(window, view, towardsTop ? std::max(topOf(view), y - step)
+                                                             : std::min(endOf(view), y + step)));
+            continue;
+        }
+        if (complete())
             break;
-        times.push_back(frameAt(window, view, towardsTop ? std::max(topOf(view), y - step)
-                                                         : std::min(endOf(view), y + step)));
+        const int held = pages->property("count").toInt();
+        if (!QTest::qWaitFor([&] { return pages->property("count").toInt() > held || complete(); }, 30000)) {
+            std::fprintf(stderr, "the %s page did not come (%d rows)\n", towardsTop ? "older" : "next", held);
+            return std::nullopt;
+        }
+        window.grabWindow();
+        idle();
     }
     return times;
+}
+
+inline std::vector<double> scrollFrames(QQuickWindow &window, QQuickItem *view, qreal step, bool towardsTop)
+{
+    return *scrollThroughPages(window, view, step, towardsTop, nullptr);
+}
+
+// The figures of a view scrolled through all its pages (`times`, as
+// scrollThroughPages gives them): its rows, the memory grown since
+// `rssBefore` and the frame times. False, said why, when no page list came,
+// fewer than 100 frames were drawn or fewer than `rows` rows were reached.
+template<class Sample>
+bool putScrolledThrough(Sample &sample, const std::optional<std::vector<double>> &times, QQuickItem *view, int rows,
+                        double rssBefore)
+{
+    if (!times)
+        return false;
+    sample.rows = view->property("count").toInt();
+    if (times->size() < 100 || sample.rows < rows) {
+        std::fprintf(stderr, "the view did not scroll through (%d rows)\n", int(sample.rows));
+        return false;
+    }
+    sample.rssKb = residentKb() - rssBefore;
+    putFrameTimes(sample, *times);
+    return true;
+}
+
+// A moment a view's first frames reach: the first frame after which `holds`
+// is true; its time goes to `ms`.
+struct FrameMark {
+    std::function<bool()> holds;
+    double *ms;
+};
+
+// Waits up to a minute for the frames that reach `marks`, in their order
+// (one frame may reach several), each timed on `clock`; how many were
+// reached.
+inline size_t markFrames(QQuickWindow &window, const QElapsedTimer &clock, const std::vector<FrameMark> &marks)
+{
+    size_t reached = 0;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+        while (reached < marks.size() && marks[reached].holds())
+            *marks[reached++].ms = double(clock.nsecsElapsed()) / 1e6;
+    });
+    // What came is counted in `reached`, timed out or not.
+    (void)QTest::qWaitFor([&] { return reached == marks.size(); }, 60000);
+    QObject::disconnect(connection);
+    return reached;
 }
 
 // A side's figures cross from the measuring process on one line, in the
@@ -267,10 +355,97 @@ std::map<std::string, Sample> medianSamples(std::initializer_list<const char *> 
     return result;
 }
 
+// The two sides of a view benchmark, the baseline first, each figure its
+// median over `runs` runs of each side; measured once per run of the
+// program, when a benchmark first asks.
+template<class Sample, size_t N>
+class Comparison {
+public:
+    struct Sides {
+        const Sample &baseline;
+        const Sample &measured;
+    };
+
+    Comparison(const char *baseline, const char *measured, int runs, const std::array<double Sample::*, N> &fields)
+        : m_baseline(baseline), m_measured(measured), m_runs(runs), m_fields(fields)
+    {
+    }
+
+    // Both sides; none when a side did not finish, the benchmark skipped
+    // (the side has said why).
+    std::optional<Sides> sides(benchmark::State &state) const
+    {
+        if (!m_samples)
+            m_samples = medianSamples({m_baseline, m_measured}, m_runs, m_fields);
+        if (m_samples->size() == 2)
+            return Sides{m_samples->at(m_baseline), m_samples->at(m_measured)};
+        state.SkipWithError("a side did not finish; its errors are above");
+        return std::nullopt;
+    }
+
+private:
+    const char *m_baseline;
+    const char *m_measured;
+    int m_runs;
+    std::array<double Sample::*, N> m_fields;
+    mutable std::optional<std::map<std::string, Sample>> m_samples;
+};
+
+// The time one iteration of a benchmark reports.
+inline void setIterationMs(benchmark::State &state, double ms)
+{
+    for (auto _ : state)
+        state.SetIterationTime(ms / 1000);
+}
+
+// Two sides' times: the measured side's is the iteration's, each side's the
+// counter "<side>_ms", and the ratio is theirs.
+inline void reportMs(benchmark::State &state, const std::string &measured, double measuredMs,
+                     const std::string &baseline, double baselineMs)
+{
+    setIterationMs(state, measuredMs);
+    state.counters[measured + "_ms"] = measuredMs;
+    state.counters[baseline + "_ms"] = baselineMs;
+    state.counters["ratio"] = measuredMs / baselineMs;
+}
+
+// Two sides' frame times: the means as reportMs gives them, and each side's
+// 95th percentile as "<side>_p95_ms".
+template<class Sample>
+void reportFrames(benchmark::State &state, const std::string &measured, const Sample &measuredSample,
+                  const std::string &baseline, const Sample &baselineSample)
+{
+    reportMs(state, measured, measuredSample.frameMs, baseline, baselineSample.frameMs);
+    state.counters[measured + "_p95_ms"] = measuredSample.frameP95Ms;
+    state.counters[baseline + "_p95_ms"] = baselineSample.frameP95Ms;
+}
+
+// How much two sides' memory grew, each as "<side>_mb"; the ratio counts
+// the baseline as at least 1 kB, which a bare view may not reach.
+inline void reportMemory(benchmark::State &state, const std::string &measured, double measuredKb,
+                         const std::string &baseline, double baselineKb)
+{
+    setIterationMs(state, 1);
+    state.counters[measured + "_mb"] = measuredKb / 1024;
+    state.counters[baseline + "_mb"] = baselineKb / 1024;
+    state.counters["ratio"] = measuredKb / std::max(1.0, baselineKb);
+}
+
+// What one benchmark of a comparison reports: its name and its figures,
+// from the measured side's medians and the baseline's.
+template<class Sample>
+struct SidesReport {
+    const char *name;
+    void (*report)(benchmark::State &state, const Sample &measured, const Sample &baseline);
+};
+
 // The main of a view benchmark: offscreen with the software scene graph
 // unless the environment says otherwise; a --measure=<side> run measures that
-// side with `measure` and leaves, any other runs the benchmarks.
-inline int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure)
+// side with `measure` and leaves, any other runs `reports`, one benchmark
+// each over the sides of `comparison`.
+template<class Sample, size_t N>
+int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure,
+                     const Comparison<Sample, N> &comparison, std::initializer_list<SidesReport<Sample>> reports)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -286,6 +461,12 @@ inline int runViewBenchmark(int argc, char **argv, const std::function<int(const
             std::fflush(stdout);
             std::_Exit(code);
         }
+    }
+    for (const SidesReport<Sample> &each : reports) {
+        benchmark::RegisterBenchmark(each.name, [&comparison, report = each.report](benchmark::State &state) {
+            if (const auto sides = comparison.sides(state))
+                report(state, sides->measured, sides->baseline);
+        })->Iterations(1)->UseManualTime();
     }
     return runWithRatios(argc, argv);
 }

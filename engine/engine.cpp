@@ -11,6 +11,7 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace pelm::engine {
@@ -43,6 +44,10 @@ Engine::Engine(int &argc, char **argv)
 {
     // The window closing ends the loop; the host decides the exit code.
     m_app->setQuitOnLastWindowClosed(true);
+    // The system's fonts are listed on a thread of their own while the window
+    // is made and the application library loads: the first text needs the
+    // list, and reading the font configuration takes several milliseconds.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 Engine::~Engine()

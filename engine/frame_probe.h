@@ -1,15 +1,16 @@
 #pragma once
 
-// Start-up measurements (scripts/bench): the first frame drawn once an item
-// of a given object name is on screen prints the monotonic time it was
-// drawn and the memory then held, "frame <ns> <resident kB>", and ends the
-// program. Header-only, so that a bare baseline program measures itself
+// Start-up measurements (scripts/bench): the first frame that draws an item
+// of a given object name prints the monotonic time it was drawn and the
+// memory then held, "frame <ns> <resident kB>", and ends the program. Header-only, so that a bare baseline program measures itself
 // the same way without the engine.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <atomic>
 
 #include <cstdio>
 #include <ctime>
@@ -45,13 +46,23 @@ inline bool showsItemNamed(const QQuickItem *item, const QString &name)
 
 inline void probeFirstFrame(QQuickWindow *window, const QString &name)
 {
-    // The item is looked for after a frame; the frame after that is the
-    // first one known to draw it.
-    auto seen = std::make_shared<bool>(false);
+    // The item is looked for as each frame is synchronised, when the scene
+    // that frame draws is settled; that frame, once presented, is the first
+    // one known to draw it. (Looked for after a frame instead, it would be
+    // known only at the frame after, which may come much later when the
+    // program builds its next screen in between.)
+    auto inScene = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [window, name, inScene] {
+            if (!*inScene)
+                *inScene = showsItemNamed(window->contentItem(), name);
+        },
+        Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, name, seen] {
-            if (*seen) {
+        [window, inScene] {
+            if (*inScene) {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 std::printf("frame %lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
@@ -60,7 +71,6 @@ inline void probeFirstFrame(QQuickWindow *window, const QString &name)
                 QCoreApplication::exit(0);
                 return;
             }
-            *seen = showsItemNamed(window->contentItem(), name);
             window->update();
         },
         Qt::QueuedConnection);

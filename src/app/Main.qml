@@ -1,8 +1,6 @@
 import QtQuick
 import Pelm.Theme
 import Pelm.Core
-import Pelm.Updates
-import Pelm.Home
 import Pelm
 
 // The application frame. While signed in, the home shell stands at the
@@ -24,18 +22,20 @@ FocusScope {
     // The shell is made on its first showing and kept: the sign-in screens
     // at start-up build nothing of it.
     property bool shellMade: false
-    readonly property HomeShell shell: shellLoader.item as HomeShell
-    readonly property Item screenArea: shell ? shell.sectionArea : null
+    // Where the shell's sections lie, once it is made (ShellFrame sets it).
+    property Item screenArea: null
 
     // The badges and the daily update check start with the first look at
-    // the shell, not with the application.
+    // the shell, not with the application; the shell's entries (which
+    // follow the signed-in user) are settled before the shell is made, so
+    // that it builds its sidebar once.
     onInShellChanged: if (inShell) {
-        shellMade = true
         Shell.attach()
+        shellMade = true
     }
     Component.onCompleted: if (inShell) {
-        shellMade = true
         Shell.attach()
+        shellMade = true
     }
 
     Rectangle {
@@ -43,15 +43,6 @@ FocusScope {
         color: Theme.colors.background
     }
 
-    Binding {
-        target: Shell
-        property: "bottomInset"
-        value: root.inShell && root.shell ? root.shell.bottomInset : 0
-    }
-
-    // The sections inside the shell's frame: the update banner over the
-    // shown section's page stack, beside the wide shell's sidebar (where page
-    // content keeps to the left) or over the narrow one's bar.
     Loader {
         id: shellLoader
 
@@ -59,51 +50,9 @@ FocusScope {
         active: root.shellMade
         visible: root.shellVisible
         focus: root.inShell && !PageStacks.shellCovered
-
-        sourceComponent: Component {
-            HomeShell {
-                id: shell
-
-                sectionArea: screenArea
-                backdrop: screenArea
-
-                UpdateBanner {
-                    id: banner
-                    available: Shell.updateAvailable
-                    title: Shell.updateTitle
-                    onDownload: Shell.downloadUpdate(banner)
-                    onDismiss: Shell.dismissUpdate()
-                    x: screenArea.x
-                    width: screenArea.width
-                    visible: shown
-                    height: visible ? implicitHeight : 0
-                }
-
-                RailLayout {
-                    id: screenArea
-                    objectName: "sectionArea"
-                    railLayout: shell.wide
-                    x: shell.contentX
-                    y: banner.height
-                    width: parent.width - x
-                    height: parent.height - y
-
-                    Repeater {
-                        model: Navigation.branchCount
-
-                        PageStack {
-                            required property int index
-                            objectName: "branchStack" + index
-                            anchors.fill: parent
-                            model: PageStacks.branch(index)
-                            pageBottomInset: Shell.bottomInset
-                            visible: index === PageStacks.currentBranch
-                            focus: visible
-                        }
-                    }
-                }
-            }
-        }
+        // Named by its file, not its type, so that nothing of the shell is
+        // loaded before it first shows.
+        Component.onCompleted: setSource("ShellFrame.qml", { "frame": root })
     }
 
     PageStack {
@@ -141,7 +90,7 @@ FocusScope {
         y: PageStacks.shellCovered || !root.screenArea ? 0 : root.screenArea.y
         width: parent.width - x
         height: parent.height - y
-        bottomInset: root.shellVisible && !PageStacks.shellCovered && root.shell ? root.shell.bottomInset : 0
+        bottomInset: root.shellVisible && !PageStacks.shellCovered ? Shell.bottomInset : 0
     }
 
     // Above every page, dialog and sheet; the cards blur the pages under them.

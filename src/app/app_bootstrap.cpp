@@ -1,7 +1,9 @@
 #include "app/app_bootstrap.h"
 
 #include "pelm_engine_api.h"
+#include "app/router/app_router.h"
 #include "core/network/media_network_factory.h"
+#include "core/providers/provider_container.h"
 #include "core/widgets/icon_image_provider.h"
 
 #include <QFontDatabase>
@@ -10,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickStyle>
+#include <QSignalBlocker>
 #include <QDirIterator>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -18,9 +21,15 @@ namespace pelm {
 
 void loadBundledFonts()
 {
-    QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
-    while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
+    {
+        // Windows made before this have no text yet; told of the new fonts,
+        // they would only lay out at their first frame every text again that
+        // was just laid out with these fonts.
+        const QSignalBlocker quiet(QGuiApplication::instance());
+        QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
+        while (it.hasNext())
+            QFontDatabase::addApplicationFont(it.next());
+    }
     QFont font(QStringLiteral("Manrope"));
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
@@ -62,6 +71,10 @@ int bootstrap(const PelmEngineContext &context)
     auto *view = qobject_cast<QQuickView *>(context.view);
     if (!view || !context.qmlEngine)
         return 1;
+    // The router first: it asks the secure store for the stored session,
+    // which answers while the engine and the root view are made instead of
+    // after the splash is up.
+    appRouter(ProviderContainer::instance());
     prepareQmlEngine(*context.qmlEngine);
     view->setTitle(QStringLiteral("Пелм"));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pelm/Main.qml")));

@@ -543,6 +543,12 @@ private slots:
         const int deleteIndex = PostCan::staticMetaObject.indexOfProperty("delete");
         QVERIFY(deleteIndex >= 0);
         QCOMPARE(read("hasPoll").toBool(), true);
+        // What people did with the post, which every record people react to
+        // carries alike, reads under its own names too.
+        QCOMPARE(read("likesCount").toLongLong(), 12);
+        QCOMPARE(read("myReaction").toString(), QStringLiteral("👍"));
+        QCOMPARE(read("reactions").toList().size(), 2);
+        QCOMPARE(read("isBookmarked").toBool(), true);
         QCOMPARE(Post().originalVariant().isValid(), false);
     }
 };

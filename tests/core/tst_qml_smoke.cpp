@@ -42,7 +42,15 @@ private slots:
         QVERIFY2(object, qPrintable(harness.lastErrors.join(QLatin1Char('\n'))));
         // Let bindings, loaders and animations run a little.
         QTest::qWait(50);
-        const QStringList seen = warnings.take();
+        QStringList seen = warnings.take();
+        // A screen torn down while its request to the closed port is failing
+        // aborts the reply after the network thread has sent the refusal on
+        // its way; QtNetwork then reports that refusal a second time with this
+        // warning of its own. Only slow runs (the sanitizer's) land in that
+        // window; it says nothing about the file under test.
+        seen.removeIf([](const QString &line) {
+            return line.contains(QLatin1String("QNetworkReplyImplPrivate::error: Internal problem"));
+        });
         QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
     }
 };

@@ -56,6 +56,7 @@ private slots:
     void gradientBoxFollowsItsSize();
     void boxShadowsMatchTheWholePicture_data();
     void boxShadowsMatchTheWholePicture();
+    void shadowPictureAskedTwiceIsMadeOnce();
     void headerLeadingAndHeight_data();
     void headerLeadingAndHeight();
     void selectField_data();
@@ -577,6 +578,22 @@ void TestWidgetsQml::boxShadowsMatchTheWholePicture()
     std::tie(worst, where) = pelm::testing::worstDifference(hollow, underBox);
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("over an opaque box: differs by %1 at %2,%3")
                                         .arg(worst).arg(where.x()).arg(where.y())));
+}
+
+// The pictures a frame needs are asked for ahead and made on other threads
+// (the drawn shadows above come that way); a second request while the first
+// is being made waits for the same picture instead of making it again.
+void TestWidgetsQml::shadowPictureAskedTwiceIsMadeOnce()
+{
+    const QVariantList card = shadowList(pelm::AppColors::light().cardShadow());
+    // A size nothing else here draws, so nothing is cached for it yet.
+    const QSizeF box(333, 77);
+    const pelm::ShadowPatch::Options options{.stretch = true, .hollow = true};
+    const auto first = pelm::ShadowPatch::request(card, 12, box, 38, 1, options);
+    const auto second = pelm::ShadowPatch::request(card, 12, box, 38, 1, options);
+    const QImage picture = first.take().image;
+    QVERIFY(!picture.isNull());
+    QCOMPARE(second.take().image.cacheKey(), picture.cacheKey());
 }
 
 void TestWidgetsQml::headerLeadingAndHeight_data()

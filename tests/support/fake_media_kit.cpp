@@ -94,6 +94,31 @@ Json reactionState(const Reactions &reactions, qint64 viewerId)
                 {"summary", reactionSummary(reactions)}};
 }
 
+Json toggleReaction(Reactions &reactions, const LoggedRequest &r, qint64 viewerId)
+{
+    static const QString heart = QStringLiteral("\u2764\uFE0F");
+    const Json body = answers::bodyOf(r);
+    std::optional<QString> emoji;
+    if (body.contains("emoji") && body["emoji"].is_string())
+        emoji = QString::fromStdString(body["emoji"].get<std::string>());
+    const std::optional<QString> mine = reactionOf(reactions, viewerId);
+    const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(heart))
+                                               : (emoji == mine ? std::nullopt : emoji);
+    reactions.removeIf([viewerId](const auto &reaction) { return reaction.first == viewerId; });
+    if (next)
+        reactions.prepend({viewerId, *next});
+    return reactionState(reactions, viewerId);
+}
+
+Json reactorsPage(const Reactions &reactions, int page, const std::function<Json(qint64)> &userOf)
+{
+    constexpr int perPage = 20;
+    Json data = Json::array();
+    for (const auto &[who, emoji] : reactions.mid(qsizetype(page - 1) * perPage, perPage))
+        data.push_back({{"emoji", answers::str(emoji)}, {"user", userOf(who)}});
+    return Json{{"data", data}, {"meta", pageMetaOf(page, reactions.size(), perPage)}};
+}
+
 qint64 threadSize(const Handler &thread, const LoggedRequest &r, const QString &path)
 {
     if (!thread)

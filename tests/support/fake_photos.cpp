@@ -25,7 +25,6 @@ namespace {
 using namespace answers;
 
 constexpr int kPerPage = 15;
-constexpr int kReactorsPerPage = 20;
 constexpr int kMaxUpload = 20;
 constexpr int kTitleMax = 80;
 constexpr int kCaptionMax = 1000;
@@ -603,12 +602,7 @@ void drawSeededPictures()
 // first request.
 void meet(Store &all, const FeedViewer &viewer)
 {
-    const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
-    if (known)
-        return;
-    seedOwn(all, all.accounts[viewer.id]);
-    all.bookmarks[viewer.id] = all.markedBySeed;
+    meetViewer(all, viewer, seedOwn);
 }
 
 // ---- who may see what
@@ -775,32 +769,13 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
     outside->addComment = service.handlerFor(QStringLiteral("POST"), QStringLiteral("/photos/1/comments"));
     outside->avatar = service.handlerFor(QStringLiteral("POST"), QStringLiteral("/me/avatar"));
 
-    using Route = std::function<FakeResponse(Scope &)>;
-    FakeService *host = &service;
-    auto on = [host, store, outside, viewerOf](const char *method, const char *pattern, Route handler) {
-        host->on(QLatin1String(method), QLatin1String(pattern),
-                 [store, outside, viewerOf, handler](const LoggedRequest &r) {
-                     const auto viewer = viewerOf(r);
-                     if (!viewer)
-                         return refusal(401, "Требуется вход.");
-                     meet(*store, *viewer);
-                     Scope scope{*store, *outside, r, *viewer, {}};
-                     return handler(scope);
-                 });
-    };
+    const MediaRoutes<Scope> routes(service, viewerOf, meet, store, outside);
+    const MediaRoutes<Scope>::Kind<StoredPhoto> photos{"photo", &Store::photos, photoMissing, shutFromPhoto};
+    const auto on = std::bind_front(&MediaRoutes<Scope>::on, routes);
     // Routes on one photo the viewer may see, named by the second segment.
-    using PhotoRoute = std::function<FakeResponse(Scope &, StoredPhoto &)>;
-    auto onPhoto = [on](const char *method, const char *pattern, PhotoRoute handler) {
-        on(method, pattern, [handler](Scope &s) {
-            const auto found = s.all.photos.find(idAt(s.r, 1));
-            if (found == s.all.photos.end())
-                return photoMissing();
-            if (auto shut = shutFromPhoto(s, *found))
-                return *shut;
-            return handler(s, *found);
-        });
-    };
+    const auto onPhoto = std::bind_front(&MediaRoutes<Scope>::onItem<StoredPhoto>, routes, photos);
     // Routes that change the viewer's own photo.
+    using PhotoRoute = MediaRoutes<Scope>::ItemRoute<StoredPhoto>;
     auto onOwnPhoto = [onPhoto](const char *method, const char *pattern, PhotoRoute handler) {
         onPhoto(method, pattern, [handler](Scope &s, StoredPhoto &photo) {
             if (photo.userId != s.me())
@@ -997,89 +972,17 @@ void installPhotos(FakeService &service, ViewerOf viewerOf)
 
     // ---- reactions; they take over the feed's, which knew no photos
 
-    onPhoto("POST", "/photos/:id/reactions", [](Scope &s, StoredPhoto &photo) {
-        const Json body = bodyOf(s.r);
-        std::optional<QString> emoji;
-        if (body.contains("emoji") && body["emoji"].is_string())
-            emoji = QString::fromStdString(body["emoji"].get<std::string>());
-        const std::optional<QString> mine = reactionOf(photo.reactions, s.me());
-        // The service's toggle: no emoji flips the heart, the own emoji
-        // takes the reaction back, another replaces it.
-        const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(kHeart))
-                                                   : (emoji == mine ? std::nullopt : emoji);
-        photo.reactions.removeIf([&s](const auto &reaction) { return reaction.first == s.me(); });
-        if (next)
-            photo.reactions.prepend({s.me(), *next});
-        return FakeResponse::ok(reactionState(photo.reactions, s.me()));
-    });
-    onPhoto("GET", "/photos/:id/reactions", [](Scope &s, StoredPhoto &photo) {
-        const int page = pageAsked(s.r);
-        Json data = Json::array();
-        for (const auto &[who, emoji] : photo.reactions.mid(qsizetype(page - 1) * kReactorsPerPage, kReactorsPerPage))
-            data.push_back({{"emoji", str(emoji)}, {"user", userJson(s.all, who)}});
-        const qsizetype total = photo.reactions.size();
-        return FakeResponse::ok(Json{{"data", data},
-                                     {"meta", {{"current_page", page},
-                                               {"last_page", qMax<qsizetype>(1, (total + kReactorsPerPage - 1) / kReactorsPerPage)},
-                                               {"per_page", kReactorsPerPage},
-                                               {"total", total}}}});
-    });
+    routes.reactions(photos, "/photos/:id/reactions", userJson);
 
     // ---- comment threads: only of photos that are there and open to the
     // viewer; the threads themselves are the comments'
 
-    for (const char *method : {"GET", "POST"}) {
-        const Handler earlier = QLatin1String(method) == QLatin1String("GET") ? outside->thread : outside->addComment;
-        onPhoto(method, "/photos/:id/comments", [earlier](Scope &s, StoredPhoto &) {
-            return earlier ? earlier(s.r) : refusal(404, "Комментарии недоступны.");
-        });
-    }
+    routes.thread(photos, "/photos/:id/comments", outside->thread, outside->addComment);
 
     // ---- bookmarks of photos; every other kind goes on to the routes
     // installed before
 
-    for (const char *method : {"POST", "DELETE"}) {
-        const bool mark = QLatin1String(method) == QLatin1String("POST");
-        const Handler earlier = service.handlerFor(QLatin1String(method), QStringLiteral("/bookmarks"));
-        service.on(QLatin1String(method), QStringLiteral("/bookmarks"),
-                   [store, outside, viewerOf, earlier, mark](const LoggedRequest &r) {
-                       const Json body = bodyOf(r);
-                       const auto viewer = viewerOf(r);
-                       if (body.value("type", Json()) != Json("photo") || !viewer)
-                           return earlier ? earlier(r) : refusal(404, "Не найдено.");
-                       meet(*store, *viewer);
-                       Scope s{*store, *outside, r, *viewer, {}};
-                       const Json id = body.value("id", Json());
-                       const auto photo = s.all.photos.constFind(id.is_number_integer() ? id.get<qint64>() : 0);
-                       if (photo == s.all.photos.cend())
-                           return photoMissing();
-                       if (auto shut = shutFromPhoto(s, *photo))
-                           return *shut;
-                       QList<qint64> &marks = s.all.bookmarks[s.me()];
-                       marks.removeAll(photo->id);
-                       if (mark)
-                           marks.prepend(photo->id);
-                       return noContent();
-                   });
-    }
-    const Handler earlierList = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/bookmarks"));
-    service.on(QStringLiteral("GET"), QStringLiteral("/bookmarks"), [store, outside, viewerOf, earlierList](const LoggedRequest &r) {
-        const auto viewer = viewerOf(r);
-        if (r.queryValue(QStringLiteral("type")) != QLatin1String("photo") || !viewer)
-            return earlierList ? earlierList(r) : refusal(404, "Не найдено.");
-        meet(*store, *viewer);
-        Scope s{*store, *outside, r, *viewer, {}};
-        const QList<qint64> marks = s.all.bookmarks.value(s.me());
-        const int page = pageAsked(r);
-        Json data = Json::array();
-        for (qint64 id : marks.mid(qsizetype(page - 1) * kPerPage, kPerPage)) {
-            data.push_back({{"id", id},
-                            {"type", "photo"},
-                            {"created_at", str(when(nowSecs()))},
-                            {"photo", photoJson(s, s.all.photos.value(id))}});
-        }
-        return FakeResponse::ok(Json{{"data", data}, {"meta", metaOf(page, marks.size())}});
-    });
+    routes.bookmarks(photos, kPerPage, [](Scope &s, const StoredPhoto &photo) { return photoJson(s, photo); });
 
     // ---- the profiles count the gallery's photos; asking for one is also
     // when an account's gallery comes, so that others find it there

@@ -25,7 +25,6 @@ namespace {
 using namespace answers;
 
 constexpr int kPerPage = 10;
-constexpr int kReactorsPerPage = 20;
 constexpr int kCaptionMax = 500;
 constexpr qint64 kMaxBytes = qint64(200) * 1024 * 1024;
 // An uploaded clip is in processing this long.
@@ -204,6 +203,11 @@ std::optional<FakeResponse> shutFrom(Scope &s, qint64 ownerId)
     return refused;
 }
 
+std::optional<FakeResponse> shutFromReel(Scope &s, const StoredReel &reel)
+{
+    return shutFrom(s, reel.ownerId);
+}
+
 Json reelJson(Scope &s, const StoredReel &reel)
 {
     Json reactions = Json::array();
@@ -332,12 +336,7 @@ void seedOwn(Store &all, const MediaAccount &account)
 
 void meet(Store &all, const FeedViewer &viewer)
 {
-    const bool known = all.accounts.contains(viewer.id);
-    all.accounts[viewer.id] = MediaAccount{viewer.id, viewer.name, viewer.username};
-    if (known)
-        return;
-    seedOwn(all, all.accounts[viewer.id]);
-    all.bookmarks[viewer.id] = all.markedBySeed;
+    meetViewer(all, viewer, seedOwn);
 }
 
 QString suffixOfName(const QString &fileName)
@@ -404,30 +403,11 @@ void installReels(FakeService &service, ViewerOf viewerOf)
     outside->thread = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/reels/1/comments"));
     const Handler addComment = service.handlerFor(QStringLiteral("POST"), QStringLiteral("/reels/1/comments"));
 
-    using Route = std::function<FakeResponse(Scope &)>;
-    FakeService *host = &service;
-    auto on = [host, store, outside, viewerOf](const char *method, const char *pattern, Route handler) {
-        host->on(QLatin1String(method), QLatin1String(pattern), [store, outside, viewerOf, handler](const LoggedRequest &r) {
-            const auto viewer = viewerOf(r);
-            if (!viewer)
-                return refusal(401, "Требуется вход.");
-            meet(*store, *viewer);
-            Scope scope{*store, *outside, r, *viewer, {}};
-            return handler(scope);
-        });
-    };
+    const MediaRoutes<Scope> routes(service, viewerOf, meet, store, outside);
+    const MediaRoutes<Scope>::Kind<StoredReel> reels{"reel", &Store::reels, reelMissing, shutFromReel};
+    const auto on = std::bind_front(&MediaRoutes<Scope>::on, routes);
     // Routes on one reel the viewer may see, named by the second segment.
-    using ReelRoute = std::function<FakeResponse(Scope &, StoredReel &)>;
-    auto onReel = [on](const char *method, const char *pattern, ReelRoute handler) {
-        on(method, pattern, [handler](Scope &s) {
-            const auto found = s.all.reels.find(segment(s.r, 1).toLongLong());
-            if (found == s.all.reels.end())
-                return reelMissing();
-            if (auto shut = shutFrom(s, found->ownerId))
-                return *shut;
-            return handler(s, *found);
-        });
-    };
+    const auto onReel = std::bind_front(&MediaRoutes<Scope>::onItem<StoredReel>, routes, reels);
 
     // ---- lists
 
@@ -499,91 +479,17 @@ void installReels(FakeService &service, ViewerOf viewerOf)
 
     // ---- reactions; they take over the feed's, which knew no reels
 
-    onReel("POST", "/reels/:id/reactions", [](Scope &s, StoredReel &reel) {
-        const Json body = bodyOf(s.r);
-        std::optional<QString> emoji;
-        if (body.contains("emoji") && body["emoji"].is_string())
-            emoji = QString::fromStdString(body["emoji"].get<std::string>());
-        const std::optional<QString> mine = reactionOf(reel.reactions, s.me());
-        // The service's toggle: no emoji flips the heart, the own emoji
-        // takes the reaction back, another replaces it.
-        const std::optional<QString> next = !emoji ? (mine ? std::nullopt : std::optional<QString>(kHeart))
-                                                   : (emoji == mine ? std::nullopt : emoji);
-        reel.reactions.removeIf([&s](const auto &reaction) { return reaction.first == s.me(); });
-        if (next)
-            reel.reactions.prepend({s.me(), *next});
-        return FakeResponse::ok(reactionState(reel.reactions, s.me()));
-    });
-    onReel("GET", "/reels/:id/reactions", [](Scope &s, StoredReel &reel) {
-        const int page = pageAsked(s.r);
-        Json data = Json::array();
-        for (const auto &[who, emoji] : reel.reactions.mid(qsizetype(page - 1) * kReactorsPerPage, kReactorsPerPage))
-            data.push_back({{"emoji", str(emoji)}, {"user", userJson(s.all, who)}});
-        const qsizetype total = reel.reactions.size();
-        return FakeResponse::ok(Json{{"data", data},
-                                     {"meta",
-                                      {{"current_page", page},
-                                       {"last_page", qMax<qsizetype>(1, (total + kReactorsPerPage - 1) / kReactorsPerPage)},
-                                       {"per_page", kReactorsPerPage},
-                                       {"total", total}}}});
-    });
+    routes.reactions(reels, "/reels/:id/reactions", userJson);
 
     // ---- comment threads: only of reels that are there and open to the
     // viewer; the threads themselves are the comments'
 
-    for (const char *method : {"GET", "POST"}) {
-        const Handler earlier = QLatin1String(method) == QLatin1String("GET") ? outside->thread : addComment;
-        onReel(method, "/reels/:id/comments", [earlier](Scope &s, StoredReel &) {
-            return earlier ? earlier(s.r) : refusal(404, "Комментарии недоступны.");
-        });
-    }
+    routes.thread(reels, "/reels/:id/comments", outside->thread, addComment);
 
     // ---- bookmarks of reels; every other kind goes on to the routes
     // installed before
 
-    for (const char *method : {"POST", "DELETE"}) {
-        const bool mark = QLatin1String(method) == QLatin1String("POST");
-        const Handler earlier = service.handlerFor(QLatin1String(method), QStringLiteral("/bookmarks"));
-        service.on(QLatin1String(method), QStringLiteral("/bookmarks"),
-                   [store, outside, viewerOf, earlier, mark](const LoggedRequest &r) {
-                       const Json body = bodyOf(r);
-                       const auto viewer = viewerOf(r);
-                       if (body.value("type", Json()) != Json("reel") || !viewer)
-                           return earlier ? earlier(r) : refusal(404, "Не найдено.");
-                       meet(*store, *viewer);
-                       Scope s{*store, *outside, r, *viewer, {}};
-                       const Json id = body.value("id", Json());
-                       const auto reel = s.all.reels.constFind(id.is_number_integer() ? id.get<qint64>() : 0);
-                       if (reel == s.all.reels.cend())
-                           return reelMissing();
-                       if (auto shut = shutFrom(s, reel->ownerId))
-                           return *shut;
-                       QList<qint64> &marks = s.all.bookmarks[s.me()];
-                       marks.removeAll(reel->id);
-                       if (mark)
-                           marks.prepend(reel->id);
-                       return noContent();
-                   });
-    }
-    const Handler earlierList = service.handlerFor(QStringLiteral("GET"), QStringLiteral("/bookmarks"));
-    service.on(QStringLiteral("GET"), QStringLiteral("/bookmarks"), [store, outside, viewerOf, earlierList](const LoggedRequest &r) {
-        const auto viewer = viewerOf(r);
-        if (r.queryValue(QStringLiteral("type")) != QLatin1String("reel") || !viewer)
-            return earlierList ? earlierList(r) : refusal(404, "Не найдено.");
-        meet(*store, *viewer);
-        Scope s{*store, *outside, r, *viewer, {}};
-        QList<qint64> marks = s.all.bookmarks.value(s.me());
-        marks.removeIf([&s](qint64 id) { return !s.all.reels.contains(id); });
-        const int page = pageAsked(r);
-        Json data = Json::array();
-        for (qint64 id : marks.mid(qsizetype(page - 1) * kPerPage, kPerPage)) {
-            data.push_back({{"id", id},
-                            {"type", "reel"},
-                            {"created_at", str(when(nowSecs()))},
-                            {"reel", reelJson(s, s.all.reels.value(id))}});
-        }
-        return FakeResponse::ok(Json{{"data", data}, {"meta", metaOf(page, marks.size())}});
-    });
+    routes.bookmarks(reels, kPerPage, reelJson);
 
     // ---- the clips and posters (outside /api/v1, open to anyone)
 

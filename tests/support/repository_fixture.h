@@ -67,6 +67,17 @@ inline Json withKeys(Json record, const Json &extra)
     return record;
 }
 
+// A record of the service carrying what people did with it, as lists send
+// it: two 👍 as its likes, one comment, no bookmark.
+inline Json withEngagement(Json record)
+{
+    return withKeys(std::move(record), Json{{"likes_count", 2},
+                                            {"comments_count", 1},
+                                            {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
+                                            {"reaction_summary", Json::array({"👍"})},
+                                            {"is_bookmarked", false}});
+}
+
 // The meta of a page of a list of `total`, two to a page.
 inline Json listMeta(int current, int last, qint64 total = 40)
 {

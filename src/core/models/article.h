@@ -32,7 +32,7 @@ public:
 };
 
 // A long-form Markdown text.
-struct Article {
+struct Article : Engagement {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
@@ -42,12 +42,6 @@ struct Article {
     Q_PROPERTY(bool hasAuthor READ hasAuthor CONSTANT)
     Q_PROPERTY(pelm::User author READ authorOrEmpty CONSTANT)
     Q_PROPERTY(qint64 readingTime MEMBER readingTime CONSTANT)
-    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
-    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
-    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
-    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
-    Q_PROPERTY(QVariantList reactions READ reactionsList CONSTANT)
-    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
     Q_PROPERTY(bool isDraft MEMBER isDraft CONSTANT)
     Q_PROPERTY(QDateTime publishedAt READ publishedAtOrNull CONSTANT)
     Q_PROPERTY(QString url READ urlOrEmpty CONSTANT)
@@ -67,12 +61,6 @@ public:
     std::optional<QString> coverUrl;
     std::optional<User> author;
     qint64 readingTime = 1; // minutes
-    qint64 likesCount = 0;
-    qint64 commentsCount = 0;
-    std::optional<QString> myReaction;
-    QStringList reactionSummary;
-    QList<ReactionCount> reactions;
-    bool isBookmarked = false;
     bool isDraft = false;
     std::optional<QDateTime> publishedAt;
     std::optional<QString> url;
@@ -98,15 +86,12 @@ public:
     Article copyWith(const Changes &changes) const;
 
     bool hasExcerpt() const { return excerpt && !excerpt->trimmed().isEmpty(); }
-    ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
     Article withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
     QString excerptOrEmpty() const { return excerpt.value_or(QString()); }
     QString coverUrlOrEmpty() const { return coverUrl.value_or(QString()); }
     bool hasAuthor() const { return author.has_value(); }
     User authorOrEmpty() const { return author.value_or(User()); }
-    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
-    QVariantList reactionsList() const { return toVariantList(reactions); }
     QDateTime publishedAtOrNull() const { return publishedAt.value_or(QDateTime()); }
     QString urlOrEmpty() const { return url.value_or(QString()); }
     QDateTime createdAtOrNull() const { return createdAt.value_or(QDateTime()); }

@@ -19,7 +19,7 @@ namespace pelm {
 
 using PhotoCan = EditDeleteCan;
 
-struct Photo {
+struct Photo : Engagement {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id CONSTANT)
     Q_PROPERTY(QString url READ urlOrEmpty CONSTANT)
@@ -34,12 +34,6 @@ struct Photo {
     Q_PROPERTY(bool hasOwner READ hasOwner CONSTANT)
     Q_PROPERTY(pelm::PostOwner owner READ ownerOrEmpty CONSTANT)
     Q_PROPERTY(QString albumTitle READ albumTitleOrEmpty CONSTANT)
-    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
-    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
-    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
-    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
-    Q_PROPERTY(QVariantList reactions READ reactionList CONSTANT)
-    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
     Q_PROPERTY(bool isAvatar MEMBER isAvatar CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
     Q_PROPERTY(pelm::EditDeleteCan can MEMBER can CONSTANT)
@@ -57,12 +51,6 @@ public:
     std::optional<PostOwner> owner;
     std::optional<QString> albumTitle;
     std::optional<QString> albumType;
-    qint64 likesCount = 0;
-    qint64 commentsCount = 0;
-    std::optional<QString> myReaction;
-    QStringList reactionSummary;
-    QList<ReactionCount> reactions;
-    bool isBookmarked = false;
     bool isAvatar = false;
     // The neighbours in the album, for stepping in the viewer.
     std::optional<qint64> prevId;
@@ -90,7 +78,6 @@ public:
     Photo copyWith(const Changes &changes) const;
 
     bool hasDescription() const { return description && !description->trimmed().isEmpty(); }
-    ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
     // The photo as the snapshot predicts it: reaction, counts, summary, total.
     Photo withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
@@ -105,8 +92,6 @@ public:
     bool hasOwner() const { return owner.has_value(); }
     PostOwner ownerOrEmpty() const { return owner.value_or(PostOwner()); }
     QString albumTitleOrEmpty() const { return albumTitle.value_or(QString()); }
-    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
-    QVariantList reactionList() const { return toVariantList(reactions); }
     QDateTime createdAtOrNull() const { return createdAt.value_or(QDateTime()); }
 
     bool operator==(const Photo &) const = default;
@@ -376,7 +361,7 @@ public:
 };
 
 // A short video.
-struct Reel {
+struct Reel : Engagement {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id CONSTANT)
     Q_PROPERTY(QString videoUrl READ videoUrlOrEmpty CONSTANT)
@@ -386,13 +371,7 @@ struct Reel {
     Q_PROPERTY(bool isProcessing READ isProcessing CONSTANT)
     Q_PROPERTY(bool hasUser READ hasUser CONSTANT)
     Q_PROPERTY(pelm::User user READ userOrEmpty CONSTANT)
-    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
-    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
     Q_PROPERTY(qint64 viewsCount MEMBER viewsCount CONSTANT)
-    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
-    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
-    Q_PROPERTY(QVariantList reactions READ reactionList CONSTANT)
-    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
     Q_PROPERTY(QString url READ urlOrEmpty CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAtOrNull CONSTANT)
     Q_PROPERTY(pelm::ReelCan can MEMBER can CONSTANT)
@@ -406,13 +385,7 @@ public:
     // "processing" while the service prepares the video.
     std::optional<QString> status;
     std::optional<User> user;
-    qint64 likesCount = 0;
-    qint64 commentsCount = 0;
     qint64 viewsCount = 0;
-    std::optional<QString> myReaction;
-    QStringList reactionSummary;
-    QList<ReactionCount> reactions;
-    bool isBookmarked = false;
     // The public address, kept as the service sent it.
     std::optional<QString> url;
     std::optional<QDateTime> createdAt;
@@ -433,7 +406,6 @@ public:
     Reel copyWith(const Changes &changes) const;
 
     bool isProcessing() const { return status == QStringLiteral("processing"); }
-    ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
     Reel withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }
 
     QString videoUrlOrEmpty() const { return videoUrl.value_or(QString()); }
@@ -442,8 +414,6 @@ public:
     qint64 durationOrZero() const { return duration.value_or(0); }
     bool hasUser() const { return user.has_value(); }
     User userOrEmpty() const { return user.value_or(User()); }
-    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
-    QVariantList reactionList() const { return toVariantList(reactions); }
     QString urlOrEmpty() const { return url.value_or(QString()); }
     QDateTime createdAtOrNull() const { return createdAt.value_or(QDateTime()); }
 

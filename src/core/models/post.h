@@ -142,7 +142,7 @@ private:
 };
 
 // One wall or feed entry.
-struct Post {
+struct Post : Engagement {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id CONSTANT)
     Q_PROPERTY(QString body READ bodyOrEmpty CONSTANT)
@@ -165,13 +165,7 @@ struct Post {
     Q_PROPERTY(bool hasPoll READ hasPoll CONSTANT)
     Q_PROPERTY(pelm::Poll poll READ pollOrEmpty CONSTANT)
     Q_PROPERTY(qint64 friendListId READ friendListIdOrZero CONSTANT)
-    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
-    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
     Q_PROPERTY(qint64 repostsCount MEMBER repostsCount CONSTANT)
-    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
-    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
-    Q_PROPERTY(QVariantList reactions READ reactionsList CONSTANT)
-    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
     Q_PROPERTY(bool isPinned MEMBER isPinned CONSTANT)
     Q_PROPERTY(QDateTime pinnedAt READ pinnedAtOrNull CONSTANT)
     Q_PROPERTY(bool isScheduled MEMBER isScheduled CONSTANT)
@@ -203,13 +197,7 @@ public:
     std::optional<Poll> poll;
     // The audience of a post limited to one friend list.
     std::optional<qint64> friendListId;
-    qint64 likesCount = 0;
-    qint64 commentsCount = 0;
     qint64 repostsCount = 0;
-    std::optional<QString> myReaction;
-    QStringList reactionSummary;
-    QList<ReactionCount> reactions;
-    bool isBookmarked = false;
     bool isPinned = false;
     std::optional<QDateTime> pinnedAt;
     bool isScheduled = false;
@@ -260,8 +248,6 @@ public:
     bool hasPoll() const { return poll.has_value(); }
     Poll pollOrEmpty() const { return poll.value_or(Poll()); }
     qint64 friendListIdOrZero() const { return friendListId.value_or(0); }
-    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
-    QVariantList reactionsList() const { return toVariantList(reactions); }
     QDateTime pinnedAtOrNull() const { return pinnedAt.value_or(QDateTime()); }
     QDateTime scheduledAtOrNull() const { return scheduledAt.value_or(QDateTime()); }
     QDateTime publishedAtOrNull() const { return publishedAt.value_or(QDateTime()); }

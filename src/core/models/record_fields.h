@@ -7,14 +7,47 @@
 #include "core/models/json_utils.h"
 #include "core/models/reaction.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace pelm {
+
+// What the viewer and everyone else did with an item people react to,
+// comment on and bookmark. Posts, photos, reels and articles are each one of
+// these: read from the same keys (field::engagement), changed one way
+// (applyEngagement, reactedAs) and shown to the views under the same names.
+struct Engagement {
+    Q_GADGET
+    Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
+    Q_PROPERTY(qint64 commentsCount MEMBER commentsCount CONSTANT)
+    Q_PROPERTY(QString myReaction READ myReactionOrEmpty CONSTANT)
+    Q_PROPERTY(QStringList reactionSummary MEMBER reactionSummary CONSTANT)
+    Q_PROPERTY(QVariantList reactions READ reactionsList CONSTANT)
+    Q_PROPERTY(bool isBookmarked MEMBER isBookmarked CONSTANT)
+public:
+    qint64 likesCount = 0;
+    qint64 commentsCount = 0;
+    std::optional<QString> myReaction;
+    QStringList reactionSummary;
+    QList<ReactionCount> reactions;
+    bool isBookmarked = false;
+
+    ReactionSnapshot reactionSnapshot() const { return {myReaction, reactions}; }
+
+    QString myReactionOrEmpty() const { return myReaction.value_or(QString()); }
+    QVariantList reactionsList() const { return toVariantList(reactions); }
+
+    bool operator==(const Engagement &) const = default;
+};
 
 namespace field {
 
@@ -38,8 +71,7 @@ auto nestedOr(const Json &object, std::string_view key, Reader &&reader)
 
 // The viewer's reaction, the counts of likes and comments, the top emoji and
 // the bookmark, under the keys that posts, photos, reels and articles share.
-template<class Record>
-void engagement(const Json &object, Record &record)
+inline void engagement(const Json &object, Engagement &record)
 {
     record.likesCount = lenientInt(object, "likes_count", 0);
     record.commentsCount = lenientInt(object, "comments_count", 0);
@@ -128,4 +160,5 @@ public:
 
 } // namespace pelm
 
+Q_DECLARE_METATYPE(pelm::Engagement)
 Q_DECLARE_METATYPE(pelm::EditDeleteCan)

@@ -1,18 +1,24 @@
 #include "core/widgets/box_shadow_item.h"
 
 #include <QCache>
+#include <QFuture>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRectangleNode>
 #include <QSGTexture>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pelm {
@@ -66,14 +72,22 @@ void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
             sum += row[std::min(x + radius + 1, width - 1)] - row[std::max(x - radius, 0)];
         }
     }
-    for (int x = 0; x < width; ++x) {
-        float sum = 0;
-        for (int y = -radius; y <= radius; ++y)
-            sum += tmp[size_t(std::clamp(y, 0, height - 1)) * width + x];
-        for (int y = 0; y < height; ++y) {
-            alpha[size_t(y) * width + x] = sum * norm;
-            sum += tmp[size_t(std::min(y + radius + 1, height - 1)) * width + x]
-                   - tmp[size_t(std::max(y - radius, 0)) * width + x];
+    // The vertical pass goes row by row with one running sum a column, so
+    // that it reads and writes memory in order rather than a column at a
+    // time across every row. Each sum sees the same values in the same order.
+    std::vector<float> sums(size_t(width), 0.0f);
+    for (int y = -radius; y <= radius; ++y) {
+        const float *row = &tmp[size_t(std::clamp(y, 0, height - 1)) * width];
+        for (int x = 0; x < width; ++x)
+            sums[x] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float *out = &alpha[size_t(y) * width];
+        const float *entering = &tmp[size_t(std::min(y + radius + 1, height - 1)) * width];
+        const float *leaving = &tmp[size_t(std::max(y - radius, 0)) * width];
+        for (int x = 0; x < width; ++x) {
+            out[x] = sums[x] * norm;
+            sums[x] += entering[x] - leaving[x];
         }
     }
 }
@@ -167,12 +181,32 @@ void paintShadows(QPainter &painter, const std::vector<Shadow> &shadows, const Q
 
 } // namespace
 
-ShadowPatch ShadowPatch::make(const QVariantList &list, qreal radius, QSizeF box, qreal extent, qreal dpr,
-                              Options options)
+namespace {
+
+// What a picture is made from, and the patch it makes but for the picture.
+struct PatchPlan {
+    std::vector<Shadow> shadows;
+    QString key;
+    QSizeF painted;
+    QSize device;
+    qreal scaleX = 1;
+    qreal scaleY = 1;
+    qreal radius = 0;
+    qreal extent = 0;
+    bool hollow = false;
+    ShadowPatch patch;
+};
+
+PatchPlan planPatch(const QVariantList &list, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                    ShadowPatch::Options options)
 {
+    PatchPlan plan;
+    plan.shadows = readShadows(list);
+    plan.radius = radius;
+    plan.extent = extent;
+    plan.hollow = options.hollow;
     const bool stretch = options.stretch;
-    const std::vector<Shadow> shadows = readShadows(list);
-    const int inset = uniformInset(shadows, radius);
+    const int inset = uniformInset(plan.shadows, radius);
     // Stretching needs a few equal pixels in the middle of the box.
     const bool stretchX = stretch && box.width() >= 2 * inset + 3;
     const bool stretchY = stretch && box.height() >= 2 * inset + 3;
@@ -182,56 +216,132 @@ ShadowPatch ShadowPatch::make(const QVariantList &list, qreal radius, QSizeF box
                          stretchY ? 2 * inset + 1 : std::max<qreal>(0, box.height()));
     const QSize device(std::max(1, int(std::ceil((painted.width() + 2 * extent) * dpr))),
                        std::max(1, int(std::ceil((painted.height() + 2 * extent) * dpr))));
+    plan.painted = painted;
+    plan.device = device;
 
-    QString key;
-    for (const Shadow &s : shadows)
-        key += QStringLiteral("%1,%2,%3,%4,%5;")
-                   .arg(s.color.rgba(), 0, 16)
-                   .arg(s.offset.x())
-                   .arg(s.offset.y())
-                   .arg(s.sigma)
-                   .arg(s.spread);
-    key += QStringLiteral("%1r%2e%3b%4x%5d%6x%7")
-               .arg(options.hollow ? QLatin1Char('h') : QLatin1Char('f'))
-               .arg(radius)
-               .arg(extent)
-               .arg(painted.width())
-               .arg(painted.height())
-               .arg(device.width())
-               .arg(device.height());
+    for (const Shadow &s : plan.shadows)
+        plan.key += QStringLiteral("%1,%2,%3,%4,%5;")
+                        .arg(s.color.rgba(), 0, 16)
+                        .arg(s.offset.x())
+                        .arg(s.offset.y())
+                        .arg(s.sigma)
+                        .arg(s.spread);
+    plan.key += QStringLiteral("%1r%2e%3b%4x%5d%6x%7")
+                    .arg(options.hollow ? QLatin1Char('h') : QLatin1Char('f'))
+                    .arg(radius)
+                    .arg(extent)
+                    .arg(painted.width())
+                    .arg(painted.height())
+                    .arg(device.width())
+                    .arg(device.height());
 
-    ShadowPatch patch;
     // The scale of the picture's device pixels to logical ones, exact along
     // each axis, so both ends land where the box's edges are.
-    const qreal scaleX = device.width() / (painted.width() + 2 * extent);
-    const qreal scaleY = device.height() / (painted.height() + 2 * extent);
-    patch.endX = stretchX ? int(std::floor((extent + inset) * scaleX)) : 0;
-    patch.endY = stretchY ? int(std::floor((extent + inset) * scaleY)) : 0;
-    patch.logicalSize = QSizeF(painted.width() + 2 * extent, painted.height() + 2 * extent);
+    plan.scaleX = device.width() / (painted.width() + 2 * extent);
+    plan.scaleY = device.height() / (painted.height() + 2 * extent);
+    plan.patch.endX = stretchX ? int(std::floor((extent + inset) * plan.scaleX)) : 0;
+    plan.patch.endY = stretchY ? int(std::floor((extent + inset) * plan.scaleY)) : 0;
+    plan.patch.logicalSize = QSizeF(painted.width() + 2 * extent, painted.height() + 2 * extent);
+    return plan;
+}
 
-    static QCache<QString, QImage> cache(16 * 1024 * 1024);
-    if (const QImage *hit = cache.object(key)) {
-        patch.image = *hit;
-        return patch;
-    }
-    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+QImage paintPatch(const PatchPlan &plan)
+{
+    QImage image(plan.device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    const QSizeF painted = plan.painted;
     if (painted.width() > 0 && painted.height() > 0) {
         QPainter painter(&image);
-        painter.scale(scaleX, scaleY);
-        const QRectF boxRect(QPointF(extent, extent), painted);
-        paintShadows(painter, shadows, boxRect, radius);
-        if (options.hollow && painted.width() > 2 && painted.height() > 2) {
+        painter.scale(plan.scaleX, plan.scaleY);
+        const QRectF boxRect(QPointF(plan.extent, plan.extent), painted);
+        paintShadows(painter, plan.shadows, boxRect, plan.radius);
+        if (plan.hollow && painted.width() > 2 && painted.height() > 2) {
             painter.setCompositionMode(QPainter::CompositionMode_Clear);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::black);
-            const qreal inner = std::max<qreal>(0, radius - 1);
+            const qreal inner = std::max<qreal>(0, plan.radius - 1);
             painter.drawRoundedRect(boxRect.adjusted(1, 1, -1, -1), inner, inner);
         }
     }
-    cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
-    patch.image = image;
-    return patch;
+    return image;
+}
+
+// The pictures made so far, shared by every item of every window (whose
+// scene graphs may be synchronised on threads of their own), and those being
+// made, so that a picture is made once however many ask for it meanwhile.
+struct PatchStore {
+    // Threads of their own, apart from the application's pool, which the
+    // painting itself may use.
+    QThreadPool pool;
+    QMutex mutex;
+    QCache<QString, QImage> done{16 * 1024 * 1024};
+    QHash<QString, QFuture<QImage>> making;
+
+    static PatchStore &instance()
+    {
+        static PatchStore store;
+        return store;
+    }
+
+    void keep(const QString &key, const QImage &image)
+    {
+        done.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    }
+};
+
+} // namespace
+
+ShadowPatch ShadowPatch::make(const QVariantList &list, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                              Options options)
+{
+    PatchPlan plan = planPatch(list, radius, box, extent, dpr, options);
+    PatchStore &store = PatchStore::instance();
+    std::optional<QFuture<QImage>> pending;
+    {
+        const QMutexLocker lock(&store.mutex);
+        if (const QImage *hit = store.done.object(plan.key)) {
+            plan.patch.image = *hit;
+            return plan.patch;
+        }
+        if (const auto making = store.making.constFind(plan.key); making != store.making.constEnd())
+            pending = *making;
+    }
+    if (pending) {
+        plan.patch.image = pending->result();
+        return plan.patch;
+    }
+    plan.patch.image = paintPatch(plan);
+    const QMutexLocker lock(&store.mutex);
+    store.keep(plan.key, plan.patch.image);
+    return plan.patch;
+}
+
+ShadowPatch::Pending ShadowPatch::request(const QVariantList &list, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                                          Options options)
+{
+    auto plan = std::make_shared<PatchPlan>(planPatch(list, radius, box, extent, dpr, options));
+    PatchStore &store = PatchStore::instance();
+    const QMutexLocker lock(&store.mutex);
+    if (const QImage *hit = store.done.object(plan->key))
+        return {plan->patch, QtFuture::makeReadyFuture(*hit)};
+    if (const auto making = store.making.constFind(plan->key); making != store.making.constEnd())
+        return {plan->patch, *making};
+    auto promise = std::make_shared<QPromise<QImage>>();
+    const QFuture<QImage> picture = promise->future();
+    promise->start();
+    store.making.insert(plan->key, picture);
+    store.pool.start([plan, promise] {
+        const QImage image = paintPatch(*plan);
+        {
+            PatchStore &store = PatchStore::instance();
+            const QMutexLocker lock(&store.mutex);
+            store.keep(plan->key, image);
+            store.making.remove(plan->key);
+        }
+        promise->addResult(image);
+        promise->finish();
+    });
+    return {plan->patch, picture};
 }
 
 qreal ShadowPatch::extentOf(const QVariantList &shadows)
@@ -353,7 +463,7 @@ void BoxShadowItem::setShadows(const QVariantList &shadows)
     m_shadows = shadows;
     m_extent = ShadowPatch::extentOf(m_shadows);
     emit shadowsChanged();
-    update();
+    repaint();
 }
 
 void BoxShadowItem::setOpaqueBox(bool opaque)
@@ -362,7 +472,7 @@ void BoxShadowItem::setOpaqueBox(bool opaque)
         return;
     m_opaqueBox = opaque;
     emit opaqueBoxChanged();
-    update();
+    repaint();
 }
 
 void BoxShadowItem::setRadius(qreal radius)
@@ -371,26 +481,63 @@ void BoxShadowItem::setRadius(qreal radius)
         return;
     m_radius = radius;
     emit radiusChanged();
-    update();
+    repaint();
 }
 
 void BoxShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        update();
+        repaint();
+}
+
+void BoxShadowItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        repaint();
+}
+
+void BoxShadowItem::repaint()
+{
+    ++m_changes;
+    polish();
+    update();
+}
+
+QSizeF BoxShadowItem::boxSize() const
+{
+    return QSizeF(width() - 2 * m_extent, height() - 2 * m_extent);
+}
+
+void BoxShadowItem::updatePolish()
+{
+    // Asked for also while hidden: the item may show at the next frame,
+    // and a cached picture costs nothing.
+    const QSizeF box = boxSize();
+    if (box.width() <= 0 || box.height() <= 0 || !window()) {
+        m_request.reset();
+        return;
+    }
+    m_request = ShadowPatch::request(m_shadows, m_radius, box, m_extent, window()->effectiveDevicePixelRatio(),
+                                     {.stretch = true, .hollow = m_opaqueBox});
+    m_requestedAt = m_changes;
 }
 
 QSGNode *BoxShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<ShadowNode *>(old);
-    const QSizeF box(width() - 2 * m_extent, height() - 2 * m_extent);
+    const QSizeF box = boxSize();
     if (box.width() <= 0 || box.height() <= 0 || !window()) {
         delete node;
         return nullptr;
     }
-    const ShadowPatch patch = ShadowPatch::make(m_shadows, m_radius, box, m_extent, window()->effectiveDevicePixelRatio(),
-                                                {.stretch = true, .hollow = m_opaqueBox});
+    // Asked for at this frame's polish, with every other shadow of it; made
+    // here when the item changed after it was polished.
+    const ShadowPatch patch = m_request && m_requestedAt == m_changes
+        ? m_request->take()
+        : ShadowPatch::make(m_shadows, m_radius, box, m_extent, window()->effectiveDevicePixelRatio(),
+                            {.stretch = true, .hollow = m_opaqueBox});
     // A fresh node each time: the software renderer places children added
     // to a node it already shows at the window's origin, not the item's.
     auto *fresh = new ShadowNode;

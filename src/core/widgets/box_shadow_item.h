@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace pelm {
 
@@ -39,8 +42,28 @@ struct ShadowPatch {
     };
     static ShadowPatch make(const QVariantList &shadows, qreal radius, QSizeF box, qreal extent, qreal dpr,
                             Options options);
+    // The same patch, its picture made on a thread of the shadows' own when
+    // it is not cached yet: the shadows a frame needs are asked for as the
+    // items are polished, made side by side, and waited for as each is drawn.
+    struct Pending;
+    static Pending request(const QVariantList &shadows, qreal radius, QSizeF box, qreal extent, qreal dpr,
+                           Options options);
     // How far the shadows may reach beyond the box, in whole pixels.
     static qreal extentOf(const QVariantList &shadows);
+};
+
+// A patch whose picture may still be being made.
+struct ShadowPatch::Pending {
+    ShadowPatch patch; // all but the picture
+    QFuture<QImage> picture;
+
+    // Waits for the picture.
+    ShadowPatch take() const
+    {
+        ShadowPatch done = patch;
+        done.image = picture.result();
+        return done;
+    }
 };
 
 // Paints a list of box shadows of a rounded box. The item covers the box plus
@@ -78,10 +101,21 @@ signals:
     void opaqueBoxChanged();
 
 protected:
+    void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    // Asks for the picture anew at the next polish and draws it next frame.
+    void repaint();
+    QSizeF boxSize() const;
+
+    // The picture asked for at the last polish, and how many changes the
+    // item had seen then.
+    std::optional<ShadowPatch::Pending> m_request;
+    quint64 m_requestedAt = 0;
+    quint64 m_changes = 0;
     QVariantList m_shadows;
     qreal m_radius = 0;
     qreal m_extent = 0;

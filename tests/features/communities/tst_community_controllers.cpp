@@ -20,6 +20,7 @@
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
+#include "support/list_controller_checks.h"
 #include "support/test_support.h"
 
 #include <QMap>
@@ -85,15 +86,6 @@ Json dataOf(Json record)
     return Json{{"data", std::move(record)}};
 }
 
-template<class T>
-QString idsOf(const QList<T> &records)
-{
-    QStringList out;
-    for (const T &record : records)
-        out << QString::number(record.id);
-    return out.join(QLatin1Char(','));
-}
-
 bool settled(PagedListModel *model)
 {
     return model->loaded() && !model->loading() && !model->refreshing() && !model->loadingMore();
@@ -148,13 +140,7 @@ struct Fixture {
             n += request.queryValue("filter") == filter;
         return n;
     }
-    QString pagesAsked() const
-    {
-        QStringList pages;
-        for (const LoggedRequest &request : service.requestsTo("GET", "/communities"))
-            pages << request.queryValue("page");
-        return pages.join(QLatin1Char(','));
-    }
+    QString pagesAsked() const { return pelm::testing::pagesAsked(service, QStringLiteral("/communities")); }
     // The community c4 as the service shows it.
     void serveCommunity(const Json &community = communityJson(4))
     {

@@ -5,80 +5,28 @@
 #include "core/models/community.h"
 #include "core/models/paginated.h"
 #include "core/models/user.h"
-#include "core/network/api_client.h"
-#include "core/network/api_exception.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "support/fake_communities.h"
 #include "support/fake_messages.h"
 #include "support/fake_people.h"
 #include "support/fake_service.h"
+#include "support/seeded_fake_fixture.h"
 #include "support/test_support.h"
 
 #include <QSet>
 #include <QTest>
-#include <QUrlQuery>
 
-#include <memory>
 
 using namespace pelm;
 using namespace pelm::testing;
 
 namespace {
 
-struct SeededCommunities {
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-
+struct SeededCommunities : SeededFakeFixture {
     SeededCommunities()
     {
-        noProxy();
-        service.makeCurrent();
         installSeededInbox(service, QStringLiteral("tk"));
         installPeople(service, annaBehind(QStringLiteral("tk")));
         installCommunities(service, annaBehind(QStringLiteral("tk")));
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
-    }
-
-    // "/path?a=1&b=2" as the client sends it.
-    Json get(const QString &target)
-    {
-        QueryParams params;
-        for (const auto &[key, value] : QUrlQuery(target.section(QLatin1Char('?'), 1)).queryItems(QUrl::FullyDecoded))
-            params.append({key, value});
-        return await(client->get(target.section(QLatin1Char('?'), 0, 0), params)).data;
-    }
-    Json send(const QString &method, const QString &path, const Json &body = Json())
-    {
-        const RequestBody data = body.is_null() ? RequestBody() : RequestBody(body);
-        if (method == QLatin1String("GET"))
-            return get(path);
-        if (method == QLatin1String("POST"))
-            return await(client->post(path, data)).data;
-        if (method == QLatin1String("PATCH"))
-            return await(client->patch(path, data)).data;
-        return await(client->del(path)).data;
-    }
-    Json form(const QString &path, const QList<QPair<QString, QString>> &fields, const QList<MultipartFile> &files = {})
-    {
-        return await(client->post(path, RequestBody(MultipartForm{fields, files}))).data;
-    }
-    template<class Work>
-    std::optional<ApiException> refusal(Work work)
-    {
-        try {
-            work();
-        } catch (const ApiException &error) {
-            return error;
-        }
-        return std::nullopt;
-    }
-    std::optional<ApiException> refusal(const QString &method, const QString &path, const Json &body = Json())
-    {
-        return refusal([&] { send(method, path, body); });
     }
 
     Community community(const QString &slug) { return Community::fromJson(get(QStringLiteral("/communities/") + slug)["data"]); }
@@ -127,15 +75,6 @@ struct SeededCommunities {
         for (const User &user : page.data)
             out << user.usernameOrEmpty();
         return out;
-    }
-    // What an address below the service answers with, asked of the fake directly.
-    QByteArray fetched(const QString &url)
-    {
-        LoggedRequest r;
-        r.method = QStringLiteral("GET");
-        r.path = QUrl(url).path();
-        const Handler handler = service.handlerFor(r.method, r.path);
-        return handler ? handler(r).raw : QByteArray();
     }
 };
 

@@ -6,19 +6,15 @@
 #include "core/models/paginated.h"
 #include "core/models/people.h"
 #include "core/models/user.h"
-#include "core/network/api_client.h"
-#include "core/network/api_exception.h"
-#include "core/storage/secure_store.h"
-#include "core/storage/token_storage.h"
 #include "support/fake_messages.h"
 #include "support/fake_people.h"
 #include "support/fake_service.h"
+#include "support/seeded_fake_fixture.h"
 #include "support/test_support.h"
 
 #include <QDate>
 #include <QSet>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 
@@ -27,52 +23,16 @@ using namespace pelm::testing;
 
 namespace {
 
-struct SeededPeople {
-    FakeService service;
-    std::unique_ptr<TokenStorage> tokens;
-    std::unique_ptr<ApiClient> client;
-
+struct SeededPeople : SeededFakeFixture {
     SeededPeople()
     {
-        noProxy();
-        service.makeCurrent();
         installSeededInbox(service, QStringLiteral("tk"));
         installPeople(service, annaBehind(QStringLiteral("tk")));
-        tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        tokens->holdInMemory(QStringLiteral("tk"));
-        client = std::make_unique<ApiClient>(*tokens, [] {});
     }
 
-    // "a=1&b=2" as the client's query.
-    static QueryParams params(const QString &query)
-    {
-        QueryParams out;
-        for (const auto &[key, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded))
-            out.append({key, value});
-        return out;
-    }
-
-    Json get(const QString &path, const QString &query = {}) { return await(client->get(path, params(query))).data; }
-    Json send(const QString &method, const QString &path, const Json &body = Json())
-    {
-        const RequestBody data = body.is_null() ? RequestBody() : RequestBody(body);
-        if (method == QLatin1String("POST"))
-            return await(client->post(path, data)).data;
-        if (method == QLatin1String("PATCH"))
-            return await(client->patch(path, data)).data;
-        if (method == QLatin1String("PUT"))
-            return await(client->put(path, data)).data;
-        return await(client->del(path)).data;
-    }
-    std::optional<ApiException> refusal(const QString &method, const QString &path, const Json &body = Json())
-    {
-        try {
-            method == QLatin1String("GET") ? get(path) : send(method, path, body);
-        } catch (const ApiException &error) {
-            return error;
-        }
-        return std::nullopt;
-    }
+    using SeededFakeFixture::get;
+    // `path` asked with the query "a=1&b=2".
+    Json get(const QString &path, const QString &query) { return get(query.isEmpty() ? path : path + QLatin1Char('?') + query); }
 
     PeopleList people(const QString &username, const QString &tab, const QString &query = {})
     {

@@ -733,17 +733,19 @@ private slots:
     // yesterday's while the screen stays open.
     void headingsMoveAtMidnight()
     {
-        // Half a second before midnight, and the clock going on from there.
+        // Half a second before midnight. The clock stands still until the
+        // screen is up and checked, however long a slow run takes to get
+        // there, and goes on from then.
         const QDateTime evening(QDate(2026, 7, 10), QTime(23, 59, 59, 500));
-        QElapsedTimer clock;
-        clock.start();
+        auto clock = std::make_shared<QElapsedTimer>();
         ModelCase f(Json::array({notice("n1", {{"created_at", iso(evening.addSecs(-3600))}}),
                                  notice("n2", {{"created_at", iso(evening.addDays(-1))}})}));
-        setClockForTesting([evening, clock] { return evening.addMSecs(clock.elapsed()); });
+        setClockForTesting([evening, clock] { return clock->isValid() ? evening.addMSecs(clock->elapsed()) : evening; });
         QVERIFY(f.signIn());
         QVERIFY(f.open(QStringLiteral("NotificationsScreen.qml")));
         QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("notification:n2")));
         QCOMPARE(headingsOn(f.screen), (QStringList{"Сегодня", "Вчера"}));
+        clock->start();
         QTRY_COMPARE_WITH_TIMEOUT(headingsOn(f.screen), (QStringList{"Вчера", "На этой неделе"}), 3000);
     }
 

@@ -7,8 +7,6 @@
 #include "core/models/media.h"
 #include "core/models/paginated.h"
 #include "core/models/user.h"
-#include "core/network/api_client.h"
-#include "core/network/api_exception.h"
 #include "core/storage/secure_store.h"
 #include "core/storage/token_storage.h"
 #include "support/fake_communities.h"
@@ -16,13 +14,13 @@
 #include "support/fake_people.h"
 #include "support/fake_photos.h"
 #include "support/fake_service.h"
+#include "support/seeded_fake_fixture.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSet>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 #include <numeric>
@@ -56,61 +54,24 @@ QByteArray pictureBytes(int width, int height, QColor colour, const char *format
     return bytes;
 }
 
-struct SeededPhotos {
-    FakeService service;
-    std::unique_ptr<TokenStorage> annaTokens;
+struct SeededPhotos : SeededFakeFixture {
     std::unique_ptr<TokenStorage> veraTokens;
-    std::unique_ptr<ApiClient> anna;
     std::unique_ptr<ApiClient> vera;
 
     SeededPhotos()
     {
-        noProxy();
-        service.makeCurrent();
         installSeededInbox(service, QStringLiteral("tk"));
         installPeople(service, annaAndVera());
         installCommunities(service, annaAndVera());
         installPhotos(service, annaAndVera());
-        annaTokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
-        annaTokens->holdInMemory(QStringLiteral("tk"));
-        anna = std::make_unique<ApiClient>(*annaTokens, [] {});
         veraTokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         veraTokens->holdInMemory(QStringLiteral("tv"));
         vera = std::make_unique<ApiClient>(*veraTokens, [] {});
     }
 
-    // "/path?a=1&b=2" as the client sends it.
-    Json get(const QString &target, ApiClient *as = nullptr)
-    {
-        QueryParams params;
-        for (const auto &[key, value] : QUrlQuery(target.section(QLatin1Char('?'), 1)).queryItems(QUrl::FullyDecoded))
-            params.append({key, value});
-        return await((as ? as : anna.get())->get(target.section(QLatin1Char('?'), 0, 0), params)).data;
-    }
-    Json send(const QString &method, const QString &path, const Json &body = Json())
-    {
-        const RequestBody data = body.is_null() ? RequestBody() : RequestBody(body);
-        if (method == QLatin1String("GET"))
-            return get(path);
-        if (method == QLatin1String("POST"))
-            return await(anna->post(path, data)).data;
-        if (method == QLatin1String("PATCH"))
-            return await(anna->patch(path, data)).data;
-        return await(anna->del(path, body.is_null() ? std::nullopt : std::optional<Json>(body))).data;
-    }
     Json upload(qint64 albumId, const QList<MultipartFile> &files, const QList<QPair<QString, QString>> &fields = {})
     {
-        return await(anna->post(QStringLiteral("/albums/%1/photos").arg(albumId), RequestBody(MultipartForm{fields, files})))
-            .data;
-    }
-    std::optional<ApiException> refusal(const std::function<void()> &work)
-    {
-        try {
-            work();
-        } catch (const ApiException &error) {
-            return error;
-        }
-        return std::nullopt;
+        return form(QStringLiteral("/albums/%1/photos").arg(albumId), fields, files);
     }
 
     QList<Album> albums(const QString &username, ApiClient *as = nullptr)
@@ -136,15 +97,6 @@ struct SeededPhotos {
         return bookmarkedOf(Paginated<Bookmark>::fromJson(get(QStringLiteral("/bookmarks?type=photo&page=1")),
                                                           &Bookmark::fromJson),
                             &Bookmark::photo);
-    }
-    // What an address below the service answers with, asked of the fake directly.
-    QByteArray fetched(const QString &url)
-    {
-        LoggedRequest r;
-        r.method = QStringLiteral("GET");
-        r.path = QUrl(url).path();
-        const Handler handler = service.handlerFor(r.method, r.path);
-        return handler ? handler(r).raw : QByteArray();
     }
 };
 

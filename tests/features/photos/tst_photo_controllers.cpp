@@ -15,6 +15,7 @@
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
+#include "support/list_controller_checks.h"
 #include "support/repository_fixture.h"
 #include "support/test_support.h"
 
@@ -31,14 +32,8 @@ namespace {
 // A photo as the service sends it; `extra` keys are added or replace.
 Json photoJson(qint64 id, const Json &extra = Json::object())
 {
-    Json photo{{"id", id},
-               {"url", "https://cdn.example.ru/p" + std::to_string(id) + ".jpg"},
-               {"likes_count", 2},
-               {"comments_count", 1},
-               {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
-               {"reaction_summary", Json::array({"👍"})},
-               {"is_bookmarked", false}};
-    return withKeys(std::move(photo), extra);
+    return withKeys(withEngagement({{"id", id}, {"url", "https://cdn.example.ru/p" + std::to_string(id) + ".jpg"}}),
+                    extra);
 }
 
 Json photosJson(const QList<qint64> &ids)
@@ -91,22 +86,8 @@ struct Fixture : ContainerFixture {
     }
 
     // A list's photos by id, as one line: "3,2,1".
-    static QString ids(const PhotoListController &list)
-    {
-        QStringList out;
-        for (const Photo &photo : list.photos())
-            out << QString::number(photo.id);
-        return out.join(QLatin1Char(','));
-    }
+    static QString ids(const PhotoListController &list) { return idsOf(list.photos()); }
 };
-
-QString pagesAsked(const FakeService &service, const QString &path)
-{
-    QStringList out;
-    for (const LoggedRequest &request : service.requestsTo("GET", path))
-        out << request.queryValue("page");
-    return out.join(QLatin1Char(','));
-}
 
 QString titles(const std::optional<QList<Album>> &albums)
 {
@@ -242,28 +223,7 @@ private slots:
         f.service.on("GET", "/users/anna/photos", pages({{1, 2}, {3, 4}, {5}}, 2, 300));
         const auto list = f.list(PhotoSource::user("anna"));
         QTRY_VERIFY(Fixture::idle(*list));
-
-        list->loadMore(); // page 2, slow
-        QTRY_COMPARE(f.service.count("GET", "/users/anna/photos"), 2);
-        QVERIFY(list->state().isLoadingMore);
-        f.service.on("GET", "/users/anna/photos", pages({{1, 2}, {3, 4}, {5}}));
-        list->load();
-        QTRY_VERIFY(Fixture::idle(*list));
-        QTest::qWait(400); // the slow page arrives, for nobody
-        QCOMPARE(Fixture::ids(*list), QStringLiteral("1,2"));
-        QCOMPARE(list->meta().currentPage, 1);
-
-        list->loadMore();
-        QTRY_VERIFY(Fixture::idle(*list) && list->photos().size() == 4);
-        list->loadMore();
-        QTRY_VERIFY(Fixture::idle(*list) && list->photos().size() == 5);
-        QCOMPARE(Fixture::ids(*list), QStringLiteral("1,2,3,4,5"));
-        QCOMPARE(pagesAsked(f.service, "/users/anna/photos"), QStringLiteral("1,2,1,2,3"));
-        QVERIFY(!list->state().hasMore());
-        // At the last page nothing more is asked for.
-        list->loadMore();
-        QTest::qWait(50);
-        QCOMPARE(f.service.count("GET", "/users/anna/photos"), 5);
+        checkReloadDuringPaging(f, "/users/anna/photos", *list, pages({{1, 2}, {3, 4}, {5}}), [&] { list->load(); });
     }
 
     // A page that repeats photos already shown adds only the new ones; the

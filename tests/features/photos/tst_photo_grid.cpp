@@ -6,6 +6,7 @@
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
 #include "support/screen_fixture.h"
+#include "support/tile_grid_fixture.h"
 #include "support/test_support.h"
 
 #include <QQuickItem>
@@ -20,19 +21,13 @@ const Json viewer{{"id", 1}, {"name", "Анна"}, {"username", "anna"}};
 
 Json photosPage(int page, int lastPage, int perPage = 40)
 {
-    Json photos = Json::array();
-    for (int i = 0; i < perPage; ++i) {
-        const int id = (page - 1) * perPage + i + 1;
-        photos.push_back({{"id", id}, {"url", QStringLiteral("https://cdn.example.ru/%1.jpg").arg(id).toStdString()}});
-    }
-    return Json{{"data", photos},
-                {"meta", {{"current_page", page}, {"last_page", lastPage}, {"per_page", perPage}, {"total", lastPage * perPage}}}};
+    return tilesPage(page, lastPage, perPage, [](int id) {
+        return Json{{"id", id}, {"url", QStringLiteral("https://cdn.example.ru/%1.jpg").arg(id).toStdString()}};
+    });
 }
 
-struct GridFixture : ScreenFixture {
-    RecordingNavigator &moves = recordMoves();
-
-    GridFixture() : ScreenFixture(viewer) {}
+struct GridFixture : TileGridFixture {
+    GridFixture() : TileGridFixture(viewer) {}
 
     bool openGrid()
     {
@@ -40,16 +35,6 @@ struct GridFixture : ScreenFixture {
                                                                   {"emptyTitle", "Фотографий пока нет"}});
     }
     bool shows(const QString &name) const { return findVisibleItem(screen, name) != nullptr; }
-    int visibleCount(const QString &name) const
-    {
-        int n = 0;
-        for (QObject *o : findAll(screen, name)) {
-            auto *item = qobject_cast<QQuickItem *>(o);
-            if (item && item->isVisible() && item->width() > 0)
-                ++n;
-        }
-        return n;
-    }
 };
 
 } // namespace
@@ -85,19 +70,14 @@ private slots:
         QTRY_VERIFY(f.shows("photoTile:1"));
         QCOMPARE(f.screen->property("columns").toInt(), columns);
         // Square tiles, 4 apart, 12 from the sides.
-        const qreal tile = f.screen->property("tileSize").toReal();
-        QVERIFY(tile > 0);
-        QVERIFY(columns * tile + (columns - 1) * 4 <= f.screen->width() - 24);
-        QVERIFY(columns * tile + (columns - 1) * 4 > f.screen->width() - 24 - columns);
+        QVERIFY(tilesFillTheRow(columns, f.screen->property("tileSize").toReal(), f.screen->width()));
     }
 
     // Before the first answer: nine placeholders, never the empty state.
     void placeholdersWhileTheFirstPageLoads()
     {
         GridFixture f;
-        FakeResponse never;
-        never.silent = true;
-        f.service.on("GET", "/users/maria/photos", never);
+        f.service.on("GET", "/users/maria/photos", neverAnswered());
         QVERIFY(f.openGrid());
         QTRY_VERIFY(f.shows("photoGridSkeleton"));
         QCOMPARE(findItem(f.screen, QStringLiteral("photoGridSkeleton"))->childItems().size() - 1, 9);

@@ -11,6 +11,7 @@
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
+#include "support/list_controller_checks.h"
 #include "support/repository_fixture.h"
 #include "support/test_support.h"
 
@@ -24,14 +25,8 @@ namespace {
 
 Json reelJson(qint64 id, const Json &extra = Json::object())
 {
-    Json reel{{"id", id},
-              {"video_url", "https://cdn.example.ru/r" + std::to_string(id) + ".mp4"},
-              {"likes_count", 2},
-              {"comments_count", 1},
-              {"views_count", 10},
-              {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})},
-              {"reaction_summary", Json::array({"👍"})},
-              {"is_bookmarked", false}};
+    Json reel = withEngagement(
+        {{"id", id}, {"video_url", "https://cdn.example.ru/r" + std::to_string(id) + ".mp4"}, {"views_count", 10}});
     return withKeys(std::move(reel), extra);
 }
 
@@ -69,22 +64,8 @@ struct Fixture : ContainerFixture {
     }
 
     // A list's reels by id, as one line: "3,2,1".
-    static QString ids(const ReelListController &list)
-    {
-        QStringList out;
-        for (const Reel &reel : list.reels())
-            out << QString::number(reel.id);
-        return out.join(QLatin1Char(','));
-    }
+    static QString ids(const ReelListController &list) { return idsOf(list.reels()); }
 };
-
-QString pagesAsked(const FakeService &service, const QString &path)
-{
-    QStringList out;
-    for (const LoggedRequest &request : service.requestsTo("GET", path))
-        out << request.queryValue("page");
-    return out.join(QLatin1Char(','));
-}
 
 // What the player and the grids show of a reel's engagement.
 QString engagement(const std::optional<Reel> &reel)
@@ -231,26 +212,7 @@ private slots:
         Fixture f;
         f.service.on("GET", "/reels", pages({{1, 2}, {3, 4}, {5}}, 2, 300));
         const auto list = f.loaded(ReelSource::feed());
-        list->loadMore(); // page 2, slow
-        QTRY_COMPARE(f.service.count("GET", "/reels"), 2);
-        QVERIFY(list->state().isLoadingMore);
-        f.service.on("GET", "/reels", pages({{1, 2}, {3, 4}, {5}}));
-        list->refresh();
-        QTRY_VERIFY(Fixture::idle(*list));
-        QTest::qWait(400); // the slow page arrives, for nobody
-        QCOMPARE(Fixture::ids(*list), QStringLiteral("1,2"));
-        QCOMPARE(list->meta().currentPage, 1);
-
-        list->loadMore();
-        QTRY_VERIFY(Fixture::idle(*list) && list->reels().size() == 4);
-        list->loadMore();
-        QTRY_VERIFY(Fixture::idle(*list) && list->reels().size() == 5);
-        QCOMPARE(Fixture::ids(*list), QStringLiteral("1,2,3,4,5"));
-        QCOMPARE(pagesAsked(f.service, "/reels"), QStringLiteral("1,2,1,2,3"));
-        QVERIFY(!list->state().hasMore());
-        list->loadMore();
-        QTest::qWait(50);
-        QCOMPARE(f.service.count("GET", "/reels"), 5);
+        checkReloadDuringPaging(f, "/reels", *list, pages({{1, 2}, {3, 4}, {5}}), [&] { list->refresh(); });
     }
 
     // A page that repeats reels already shown adds only the new ones; a

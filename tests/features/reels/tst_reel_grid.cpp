@@ -6,7 +6,9 @@
 #include "features/reels/presentation/reel_grid_page.h"
 #include "features/reels/presentation/reels_page.h"
 #include "support/fake_service.h"
+#include "support/repository_fixture.h"
 #include "support/screen_fixture.h"
+#include "support/tile_grid_fixture.h"
 #include "support/test_support.h"
 
 #include <QQuickItem>
@@ -21,25 +23,17 @@ const Json viewer{{"id", 7}, {"name", "Анна Смирнова"}, {"username",
 
 Json reelsPage(int page, int lastPage, int perPage = 12, const Json &extra = Json::object())
 {
-    Json reels = Json::array();
-    for (int i = 0; i < perPage; ++i) {
-        const int id = (page - 1) * perPage + i + 1;
-        Json reel{{"id", id},
-                  {"poster_url", QStringLiteral("https://cdn.example.ru/%1.jpg").arg(id).toStdString()},
-                  {"views_count", id * 10},
-                  {"user", {{"id", 101}, {"name", "Мария"}, {"username", "maria"}}}};
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            reel[it.key()] = it.value();
-        reels.push_back(reel);
-    }
-    return Json{{"data", reels},
-                {"meta", {{"current_page", page}, {"last_page", lastPage}, {"per_page", perPage}, {"total", lastPage * perPage}}}};
+    return tilesPage(page, lastPage, perPage, [&extra](int id) {
+        return withKeys(Json{{"id", id},
+                             {"poster_url", QStringLiteral("https://cdn.example.ru/%1.jpg").arg(id).toStdString()},
+                             {"views_count", id * 10},
+                             {"user", {{"id", 101}, {"name", "Мария"}, {"username", "maria"}}}},
+                        extra);
+    });
 }
 
-struct GridFixture : ScreenFixture {
-    RecordingNavigator &moves = recordMoves();
-
-    GridFixture() : ScreenFixture(viewer) {}
+struct GridFixture : TileGridFixture {
+    GridFixture() : TileGridFixture(viewer) {}
 
     bool openGrid(const QString &username = QStringLiteral("maria"))
     {
@@ -86,10 +80,7 @@ private slots:
         QTRY_VERIFY(f.shown("reelTile:1"));
         QCOMPARE(f.grid()->property("columns").toInt(), columns);
         // Upright tiles of 9 : 16, 4 apart, 12 from the sides.
-        const qreal tile = f.grid()->property("tileWidth").toReal();
-        QVERIFY(tile > 0);
-        QVERIFY(columns * tile + (columns - 1) * 4 <= f.grid()->width() - 24);
-        QVERIFY(columns * tile + (columns - 1) * 4 > f.grid()->width() - 24 - columns);
+        QVERIFY(tilesFillTheRow(columns, f.grid()->property("tileWidth").toReal(), f.grid()->width()));
         QQuickItem *first = findItem(f.screen, QStringLiteral("reelTile:1"));
         QVERIFY(qAbs(first->width() / first->height() - 9.0 / 16.0) < 0.01);
     }
@@ -118,9 +109,7 @@ private slots:
     void placeholdersWhileTheFirstPageLoads()
     {
         GridFixture f;
-        FakeResponse never;
-        never.silent = true;
-        f.service.on("GET", "/users/maria/reels", never);
+        f.service.on("GET", "/users/maria/reels", neverAnswered());
         QVERIFY(f.openGrid());
         QTRY_VERIFY(f.shown("reelGridSkeleton"));
         QCOMPARE(findItem(f.screen, QStringLiteral("reelGridSkeleton"))->childItems().size() - 1, 6);

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Shapes
 import Pelm.Theme
 import Pelm.Core
 
@@ -20,10 +19,19 @@ Item {
     property Item footer: null
     default property alias content: body.data
     readonly property real cardWidth: Math.min(maxWidth, width - 32)
+    // The decoration (the background's rings and discs, the card's shadow
+    // and glass) waits for the first frame.
+    property bool decorated: false
 
     signal back()
 
     objectName: "authScaffold"
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.decorated
+        function onFrameSwapped() { root.decorated = true }
+    }
 
     // The background: page tones, four faint rings and two soft discs.
     Item {
@@ -39,48 +47,12 @@ Item {
             }
         }
 
-        Repeater {
-            model: [208, 320, 448, 592]
-
-            Rectangle {
-                required property int modelData
-                x: root.width / 2 - modelData
-                y: root.height / 2 - modelData
-                width: modelData * 2
-                height: width
-                radius: modelData
-                color: "transparent"
-                border.width: 1
-                border.color: Theme.isDark ? Theme.alpha(Theme.ink.white, 0.05) : Theme.alpha(Theme.ink.indigoDeep, 0.09)
-            }
-        }
-
-        Repeater {
-            model: [
-                { "cx": -40, "cy": -20, "color": Theme.isDark ? Theme.alpha(Theme.ink.indigo, 0.16) : Theme.alpha(Theme.ink.indigo, 0.30) },
-                { "cx": root.width + 40, "cy": root.height + 20, "color": Theme.isDark ? Theme.alpha(Theme.ink.pink, 0.12) : Theme.alpha(Theme.ink.pink, 0.22) }
-            ]
-
-            Shape {
-                id: glow
-                required property var modelData
-                x: modelData.cx - 320
-                y: modelData.cy - 320
-                width: 640
-                height: 640
-
-                ShapePath {
-                    strokeWidth: -1
-                    fillGradient: RadialGradient {
-                        centerX: 320; centerY: 320; centerRadius: 320
-                        focalX: 320; focalY: 320
-                        GradientStop { position: 0; color: glow.modelData.color }
-                        GradientStop { position: 0.45; color: glow.modelData.color }
-                        GradientStop { position: 1; color: "transparent" }
-                    }
-                    PathAngleArc { centerX: 320; centerY: 320; radiusX: 320; radiusY: 320; startAngle: 0; sweepAngle: 360 }
-                }
-            }
+        // Made once the first frame has shown the form, as are the card's
+        // shadow and glass: that frame draws only what the form needs.
+        Loader {
+            anchors.fill: parent
+            active: root.decorated
+            source: "AuthDecor.qml"
         }
     }
 
@@ -141,6 +113,7 @@ Item {
             y: Math.max(80, (scroller.height - height) / 2)
 
             BoxShadows {
+                visible: root.decorated
                 anchors.fill: parent
                 anchors.margins: -extent
                 radius: 22
@@ -150,6 +123,7 @@ Item {
             // Frosted: the background's rings and discs show through blurred.
             GlassBackdrop {
                 objectName: "authCardGlass"
+                visible: root.decorated
                 anchors.fill: parent
                 source: background
                 radius: 22
