@@ -11,7 +11,9 @@
 //                the older pages the screen asks for as it nears the top are
 //                not frames and are left out
 //   rss          how much the resident memory grew up to the end of the
-//                scroll, all 10,000 messages held
+//                scroll, all 10,000 messages held; the in-process service
+//                has made its seeded conversations before, as they are its
+//                memory, not the screen's
 // Each side runs three times; the medians are compared. The views render
 // offscreen with the software scene graph unless the environment says
 // otherwise.
@@ -55,6 +57,22 @@ struct Sample {
 constexpr std::array kFields{&Sample::firstFrameMs, &Sample::rssKb, &Sample::frameMs, &Sample::frameP95Ms,
                              &Sample::rows};
 
+// The service seeds its conversations on the first request that reaches
+// them; here they are made at once, by asking for the unread count.
+bool seedService(ViewSide &stage)
+{
+    LoggedRequest request;
+    request.method = QStringLiteral("GET");
+    request.path = QStringLiteral("/conversations/unread-count");
+    request.headers.insert("authorization", "Bearer token-1");
+    const Handler answer = stage.fixture->service.handlerFor(request.method, request.path);
+    if (!answer || answer(request).status != 200) {
+        std::fprintf(stderr, "the service did not seed its conversations\n");
+        return false;
+    }
+    return true;
+}
+
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
@@ -66,6 +84,8 @@ int measure(const QString &side)
     if (!stage)
         return 1;
     QQuickWindow *window = &stage->window();
+    if (screenSide && !seedService(*stage))
+        return 1;
 
     Sample sample;
     const double rssBefore = residentKb();

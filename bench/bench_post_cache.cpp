@@ -54,14 +54,7 @@ const QList<Post> &records()
 // The optimistic step of a tap on the quick reaction.
 Post liked(const Post &post)
 {
-    const ReactionSnapshot next = ReactionSnapshot{post.myReaction, post.reactions}.toggled(std::nullopt);
-    Post::Changes changes;
-    changes.myReaction = next.myReaction;
-    changes.clearMyReaction = !next.myReaction;
-    changes.reactions = next.reactions;
-    changes.likesCount = next.total();
-    changes.reactionSummary = next.summary();
-    return post.copyWith(changes);
+    return reactedAs(post, post.reactionSnapshot().toggled(std::nullopt));
 }
 
 void BM_PostCacheList(benchmark::State &state)

@@ -148,13 +148,13 @@ private slots:
         QCOMPARE(Article::fromJson(Json{{"excerpt", Json::parse(excerpt.constData())}}).hasExcerpt(), expected);
     }
 
-    void copyWith()
+    void withEngagement()
     {
         const Article a = Article::fromJson(fullArticle());
-        QCOMPARE(a.copyWith({}), a);
-        QCOMPARE(a.copyWith({.clearMyReaction = true, .myReaction = laugh}).myReaction, std::nullopt);
-        QCOMPARE(a.copyWith({.myReaction = laugh}).myReaction, laugh);
-        const Article b = a.copyWith({.commentsCount = 5, .isBookmarked = false});
+        QCOMPARE(pelm::withEngagement(a, {}), a);
+        QCOMPARE(pelm::withEngagement(a, {.clearMyReaction = true, .myReaction = laugh}).myReaction, std::nullopt);
+        QCOMPARE(pelm::withEngagement(a, {.myReaction = laugh}).myReaction, laugh);
+        const Article b = pelm::withEngagement(a, {.commentsCount = 5, .isBookmarked = false});
         QCOMPARE(b.commentsCount, 5);
         QVERIFY(!b.isBookmarked);
         QCOMPARE(b.myReaction, a.myReaction);

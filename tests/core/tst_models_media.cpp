@@ -198,12 +198,13 @@ private slots:
     void photoCopy()
     {
         const Photo p = Photo::fromJson(parse(R"({"id": 1, "description": "д", "my_reaction": "🔥", "likes_count": 4})"));
-        const Photo cleared = p.copyWith({.clearDescription = true, .clearMyReaction = true, .myReaction = thumbs});
+        const Photo cleared = withEngagement(p.copyWith({.clearDescription = true, .description = QStringLiteral("н")}),
+                                             {.clearMyReaction = true, .myReaction = thumbs});
         QVERIFY(!cleared.myReaction); // clearing wins over a given reaction
-        QVERIFY(!cleared.description);
+        QVERIFY(!cleared.description); // and over a given description
         QCOMPARE(cleared.likesCount, 4);
-        const Photo changed = p.copyWith({.commentsCount = 2, .description = QStringLiteral("н"), .isAvatar = true,
-                                          .isBookmarked = true, .myReaction = thumbs});
+        const Photo changed = withEngagement(p.copyWith({.description = QStringLiteral("н"), .isAvatar = true}),
+                                             {.commentsCount = 2, .isBookmarked = true, .myReaction = thumbs});
         QCOMPARE(changed.myReaction, thumbs);
         QCOMPARE(changed.description, QStringLiteral("н"));
         QCOMPARE(changed.commentsCount, 2);
@@ -543,14 +544,14 @@ private slots:
     void reelCopy()
     {
         const Reel r = Reel::fromJson(parse(R"({"id": 6, "my_reaction": "👍", "views_count": 3})"));
-        const Reel c = r.copyWith({.clearMyReaction = true, .commentsCount = 2, .isBookmarked = true,
-                                   .myReaction = heart, .viewsCount = 4});
+        const Reel c = withEngagement(r, {.clearMyReaction = true, .commentsCount = 2, .isBookmarked = true,
+                                          .myReaction = heart});
         QVERIFY(!c.myReaction);
         QCOMPARE(c.commentsCount, 2);
         QVERIFY(c.isBookmarked);
-        QCOMPARE(c.viewsCount, 4);
-        QCOMPARE(r.copyWith({.myReaction = heart}).myReaction, heart);
-        QCOMPARE(r.copyWith({}), r);
+        QCOMPARE(c.viewsCount, 3); // the reel's own fields stay
+        QCOMPARE(withEngagement(r, {.myReaction = heart}).myReaction, heart);
+        QCOMPARE(withEngagement(r, {}), r);
     }
 
     void readsAsPageElements()

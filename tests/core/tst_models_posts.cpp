@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(Post::fromJson(chain(3)).id, 3);
     }
 
-    void copyWith_data()
+    void withEngagement_data()
     {
         QTest::addColumn<bool>("clear");
         QTest::addColumn<QString>("given");
@@ -334,21 +334,21 @@ private slots:
         QTest::newRow("nothing given keeps") << false << QString() << QStringLiteral("👍");
         QTest::newRow("clear alone") << true << QString() << QString();
     }
-    void copyWith()
+    void withEngagement()
     {
         QFETCH(bool, clear);
         QFETCH(QString, given);
         QFETCH(QString, expected);
         const Post p = Post::fromJson(fullPost());
-        Post::Changes changes;
+        EngagementChanges changes;
         changes.clearMyReaction = clear;
         if (!given.isEmpty())
             changes.myReaction = given;
-        const Post copy = p.copyWith(changes);
+        const Post copy = pelm::withEngagement(p, changes);
         QCOMPARE(copy.myReactionOrEmpty(), expected);
         QCOMPARE(copy.myReaction.has_value(), !expected.isEmpty());
         // Everything else is the same post.
-        QCOMPARE(copy.copyWith({.myReaction = p.myReaction}), p);
+        QCOMPARE(pelm::withEngagement(copy, {.myReaction = p.myReaction}), p);
     }
 
     void copyWithReplacesOnlyGivenFields()
@@ -356,14 +356,12 @@ private slots:
         const Post p = Post::fromJson(fullPost());
         Poll poll;
         poll.question = QStringLiteral("Новый");
-        const Post copy = p.copyWith({.commentsCount = 9,
-                                      .isBookmarked = false,
-                                      .likesCount = 1,
-                                      .poll = poll,
-                                      .reactionSummary = QStringList{QStringLiteral("😂")},
-                                      .reactions = QList<ReactionCount>{{QStringLiteral("😂"), 1}},
-                                      .repostsCount = 4,
-                                      .sourceMuted = false});
+        const Post copy = pelm::withEngagement(p.copyWith({.poll = poll, .repostsCount = 4, .sourceMuted = false}),
+                                               {.commentsCount = 9,
+                                                .isBookmarked = false,
+                                                .likesCount = 1,
+                                                .reactionSummary = QStringList{QStringLiteral("😂")},
+                                                .reactions = QList<ReactionCount>{{QStringLiteral("😂"), 1}}});
         QCOMPARE(copy.commentsCount, 9);
         QVERIFY(!copy.isBookmarked);
         QCOMPARE(copy.likesCount, 1);

@@ -34,11 +34,4 @@ Article Article::fromJson(const Json &json)
     return a;
 }
 
-Article Article::copyWith(const Changes &changes) const
-{
-    Article a = *this;
-    applyEngagement(a, changes);
-    return a;
-}
-
 } // namespace pelm

@@ -74,16 +74,6 @@ public:
 
     static Article fromJson(const Json &json);
 
-    struct Changes {
-        bool clearMyReaction = false;
-        std::optional<qint64> commentsCount;
-        std::optional<bool> isBookmarked;
-        std::optional<qint64> likesCount;
-        std::optional<QString> myReaction;
-        std::optional<QStringList> reactionSummary;
-        std::optional<QList<ReactionCount>> reactions;
-    };
-    Article copyWith(const Changes &changes) const;
 
     bool hasExcerpt() const { return excerpt && !excerpt->trimmed().isEmpty(); }
     Article withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }

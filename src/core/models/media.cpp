@@ -79,7 +79,6 @@ Photo Photo::copyWith(const Changes &changes) const
         p.description.reset();
     else if (changes.description)
         p.description = changes.description;
-    applyEngagement(p, changes);
     if (changes.isAvatar)
         p.isAvatar = *changes.isAvatar;
     return p;
@@ -334,15 +333,6 @@ Reel Reel::fromJson(const Json &json)
     r.url = text(json, "url");
     r.createdAt = date(json, "created_at");
     r.can = nestedOr(json, "can", &ReelCan::fromJson);
-    return r;
-}
-
-Reel Reel::copyWith(const Changes &changes) const
-{
-    Reel r = *this;
-    applyEngagement(r, changes);
-    if (changes.viewsCount)
-        r.viewsCount = *changes.viewsCount;
     return r;
 }
 

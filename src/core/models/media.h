@@ -63,17 +63,11 @@ public:
 
     static Photo fromJson(const Json &json);
 
+    // The photo's own fields; its engagement changes through withEngagement.
     struct Changes {
         bool clearDescription = false;
-        bool clearMyReaction = false;
-        std::optional<qint64> commentsCount;
         std::optional<QString> description;
         std::optional<bool> isAvatar;
-        std::optional<bool> isBookmarked;
-        std::optional<qint64> likesCount;
-        std::optional<QString> myReaction;
-        std::optional<QStringList> reactionSummary;
-        std::optional<QList<ReactionCount>> reactions;
     };
     Photo copyWith(const Changes &changes) const;
 
@@ -393,17 +387,6 @@ public:
 
     static Reel fromJson(const Json &json);
 
-    struct Changes {
-        bool clearMyReaction = false;
-        std::optional<qint64> commentsCount;
-        std::optional<bool> isBookmarked;
-        std::optional<qint64> likesCount;
-        std::optional<QString> myReaction;
-        std::optional<QStringList> reactionSummary;
-        std::optional<QList<ReactionCount>> reactions;
-        std::optional<qint64> viewsCount;
-    };
-    Reel copyWith(const Changes &changes) const;
 
     bool isProcessing() const { return status == QStringLiteral("processing"); }
     Reel withReactions(const ReactionSnapshot &snapshot) const { return reactedAs(*this, snapshot); }

@@ -126,9 +126,11 @@ public:
     // Shared with the other messages of its page that the same person sent.
     SharedRecord<User> sender;
     std::optional<qint64> replyToId;
-    std::optional<ReplyPreview> replyTo;
+    // Held apart, as few messages answer or pass on another: the rest carry
+    // no room for them.
+    SharedRecord<ReplyPreview> replyTo;
     std::optional<qint64> forwardedFromId;
-    std::optional<ForwardedFrom> forwardedFrom;
+    SharedRecord<ForwardedFrom> forwardedFrom;
     // A post shared into the conversation.
     std::optional<qint64> sharedPostId;
     QList<Attachment> attachments;

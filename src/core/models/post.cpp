@@ -108,7 +108,6 @@ Post Post::fromJson(const Json &json, bool brief)
 Post Post::copyWith(const Changes &changes) const
 {
     Post p = *this;
-    applyEngagement(p, changes);
     if (changes.poll)
         p.poll = changes.poll;
     if (changes.repostsCount)

@@ -213,15 +213,9 @@ public:
 
     static Post fromJson(const Json &json, bool brief = false);
 
+    // The post's own fields; its engagement changes through withEngagement.
     struct Changes {
-        bool clearMyReaction = false;
-        std::optional<qint64> commentsCount;
-        std::optional<bool> isBookmarked;
-        std::optional<qint64> likesCount;
-        std::optional<QString> myReaction;
         std::optional<Poll> poll;
-        std::optional<QStringList> reactionSummary;
-        std::optional<QList<ReactionCount>> reactions;
         std::optional<qint64> repostsCount;
         std::optional<bool> sourceMuted;
     };

@@ -24,7 +24,7 @@ namespace pelm {
 // What the viewer and everyone else did with an item people react to,
 // comment on and bookmark. Posts, photos, reels and articles are each one of
 // these: read from the same keys (field::engagement), changed one way
-// (applyEngagement, reactedAs) and shown to the views under the same names.
+// (withEngagement, reactedAs) and shown to the views under the same names.
 struct Engagement {
     Q_GADGET
     Q_PROPERTY(qint64 likesCount MEMBER likesCount CONSTANT)
@@ -106,10 +106,22 @@ private:
     int &m_depth;
 };
 
-// The engagement fields that `changes` gives, put into `record` (a record's
-// copyWith does the rest of its fields itself).
-template<class Record, class Changes>
-void applyEngagement(Record &record, const Changes &changes)
+// What a change sets of an engagement; what it leaves unset stays.
+struct EngagementChanges {
+    // Wins over `myReaction`: the viewer's reaction is taken back.
+    bool clearMyReaction = false;
+    std::optional<qint64> commentsCount;
+    std::optional<bool> isBookmarked;
+    std::optional<qint64> likesCount;
+    std::optional<QString> myReaction;
+    std::optional<QStringList> reactionSummary;
+    std::optional<QList<ReactionCount>> reactions;
+};
+
+// The record with the engagement fields that `changes` gives; the record's
+// own fields stay (its copyWith changes those).
+template<class Record>
+Record withEngagement(Record record, const EngagementChanges &changes)
 {
     if (changes.clearMyReaction)
         record.myReaction.reset();
@@ -125,6 +137,33 @@ void applyEngagement(Record &record, const Changes &changes)
         record.reactionSummary = *changes.reactionSummary;
     if (changes.reactions)
         record.reactions = *changes.reactions;
+    return record;
+}
+
+// The record with the viewer's reaction as the service answered it. The
+// per-emoji counts stay as predicted: the answer has none.
+template<class Record>
+Record withReactionAnswer(const Record &record, const ReactionState &answer)
+{
+    return withEngagement(record,
+                          {.clearMyReaction = !answer.myReaction,
+                           .likesCount = answer.likesCount,
+                           .myReaction = answer.myReaction,
+                           .reactionSummary = answer.summary});
+}
+
+// The record with the reaction `before` had, after a reaction failed. Only
+// the reaction's own fields go back: a comment counted or a bookmark set
+// meanwhile stays.
+template<class Record>
+Record withReactionOf(const Record &record, const Engagement &before)
+{
+    return withEngagement(record,
+                          {.clearMyReaction = !before.myReaction,
+                           .likesCount = before.likesCount,
+                           .myReaction = before.myReaction,
+                           .reactionSummary = before.reactionSummary,
+                           .reactions = before.reactions});
 }
 
 // The record as the snapshot predicts it: the reaction, the counts, the

@@ -11,8 +11,9 @@ namespace pelm {
 // a std::optional of it does, and it is never changed in place (a new value
 // is assigned whole). For a large record many rows carry, such as the
 // sender of every message of a long conversation, where one copy per row
-// would be most of what the rows weigh. Equal when both are empty or both
-// hold equal values.
+// would be most of what the rows weigh; and for one few rows have, which
+// the others then hold no room for. Equal when both are empty or both hold
+// equal values.
 template<class T>
 class SharedRecord {
 public:

@@ -21,7 +21,7 @@ void CommentCountBumps::report(const CommentsSource &source, qint64 delta)
         return;
     }
     m_posts->update(*postId, [delta](const Post &post) {
-        return post.copyWith({.commentsCount = movedCount(post.commentsCount, delta)});
+        return withEngagement(post, {.commentsCount = movedCount(post.commentsCount, delta)});
     });
 }
 

@@ -36,13 +36,12 @@ struct ReactionFields {
 // The reaction fields of `post` replaced; nothing else.
 Post withReactions(const Post &post, const ReactionFields &fields)
 {
-    Post::Changes changes;
-    changes.myReaction = fields.myReaction;
-    changes.clearMyReaction = !fields.myReaction;
-    changes.reactions = fields.reactions;
-    changes.likesCount = fields.likesCount;
-    changes.reactionSummary = fields.summary;
-    return post.copyWith(changes);
+    return withEngagement(post,
+                          {.clearMyReaction = !fields.myReaction,
+                           .likesCount = fields.likesCount,
+                           .myReaction = fields.myReaction,
+                           .reactionSummary = fields.summary,
+                           .reactions = fields.reactions});
 }
 
 // What the viewer sees when the service, now at `from`, takes `target` as
@@ -238,7 +237,7 @@ Job<void> PostActions::toggleBookmark(Post post)
     const bool target = !(line->targets.isEmpty() ? line->confirmed : line->targets.last());
     line->targets.append(target);
     auto showBookmarked = [this, id](bool bookmarked) {
-        write(id, [bookmarked](const Post &p) { return p.copyWith({.isBookmarked = bookmarked}); });
+        write(id, [bookmarked](const Post &p) { return withEngagement(p, {.isBookmarked = bookmarked}); });
     };
     showBookmarked(target);
 
@@ -358,7 +357,7 @@ Job<void> PostActions::setSourceMuted(Post post, bool muted)
 
 void PostActions::bumpComments(qint64 postId, qint64 delta)
 {
-    write(postId, [delta](const Post &p) { return p.copyWith({.commentsCount = qMax<qint64>(0, p.commentsCount + delta)}); });
+    write(postId, [delta](const Post &p) { return withEngagement(p, {.commentsCount = qMax<qint64>(0, p.commentsCount + delta)}); });
 }
 
 const Provider<PostActions> postActionsProvider{

@@ -92,7 +92,7 @@ private slots:
         // Meanwhile the post changes in other ways; the undo keeps that.
         f.actions->bumpComments(5, 1);
         if (!bookmark)
-            f.cache->update(5, [](const Post &p) { return p.copyWith({.isBookmarked = true}); });
+            f.cache->update(5, [](const Post &p) { return withEngagement(p, {.isBookmarked = true}); });
 
         const auto error = awaitFailure<ApiException>(std::move(job));
         QVERIFY(error);

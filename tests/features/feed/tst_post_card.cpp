@@ -638,14 +638,14 @@ private slots:
         const PostEntry keepSix(cache, 6);
         cache.put(Post::fromJson(postJson(6)));
         QCOMPARE(changes.count(), 0);
-        cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 0}); });
+        cache.update(5, [](const Post &p) { return withEngagement(p, {.likesCount = 0}); });
         QCOMPARE(changes.count(), 1);
         QVERIFY(!f.prop("actionEmojis", "visible").toBool());
         // A recycled card follows its new post only.
         f.screen->setProperty("postId", 6);
         QTRY_COMPARE(f.model()->post().id, 6);
         changes.clear();
-        cache.update(5, [](const Post &p) { return p.copyWith({.likesCount = 9}); });
+        cache.update(5, [](const Post &p) { return withEngagement(p, {.likesCount = 9}); });
         QCOMPARE(changes.count(), 0);
         f.screen->setProperty("postId", 5);
         QTRY_COMPARE(f.model()->post().id, 5);
@@ -1063,7 +1063,7 @@ private slots:
         f.model()->toggleBookmark(f.item("bookmarkAction"));
         QTRY_VERIFY(f.model()->post().isBookmarked);
         QCOMPARE(f.prop("bookmarkAction", "tooltip").toString(), QStringLiteral("Убрать из сохранённого"));
-        f.container().read(postCacheProvider).update(5, [](const Post &p) { return p.copyWith({.likesCount = 1}); });
+        f.container().read(postCacheProvider).update(5, [](const Post &p) { return withEngagement(p, {.likesCount = 1}); });
         QTRY_VERIFY(f.prop("actionCount", "visible").toBool());
         f.model()->openReactors(f.item("likeAction"));
         QTRY_COMPARE(f.service.count("GET", "/posts/5/reactions"), 1);

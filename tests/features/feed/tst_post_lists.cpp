@@ -319,7 +319,7 @@ private slots:
         QSignalSpy secondChanged(&second, &PostEntry::changed);
         QSignalSpy thirdChanged(&third, &PostEntry::changed);
 
-        QVERIFY(f.cache->update(2, [](const Post &p) { return p.copyWith({.likesCount = 5}); }));
+        QVERIFY(f.cache->update(2, [](const Post &p) { return withEngagement(p, {.likesCount = 5}); }));
         QCOMPARE(secondChanged.size(), 1);
         QCOMPARE(thirdChanged.size(), 0);
         QCOMPARE(second.post().likesCount, 5);

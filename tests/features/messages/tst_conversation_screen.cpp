@@ -322,6 +322,38 @@ private slots:
         QCOMPARE(f.page()->draftKey(), QStringLiteral("user:petr"));
     }
 
+    // A row shows the day's chip above the first message of a day, with
+    // the page's text, and no chip above the others.
+    void rowsShowTheirDayChips()
+    {
+        ConversationFixture f;
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        QQuickItem *list = findItem(f.screen, QStringLiteral("messageList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("count").toInt() > 0);
+        QTest::qWait(50);
+        int chips = 0;
+        int rows = 0;
+        for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (!row->isVisible() || row->property("index").isNull())
+                continue;
+            ++rows;
+            const QString text = f.page()->dateChipAt(row->property("index").toInt());
+            QQuickItem *chip = findItem(row, QStringLiteral("dateChip"));
+            QCOMPARE(chip != nullptr, !text.isEmpty());
+            if (!chip)
+                continue;
+            ++chips;
+            QVERIFY(chip->isVisible() && chip->height() > 0);
+            QCOMPARE(chip->childItems().first()->property("text").toString(), text);
+            // The chip stands above the bubble, not over it.
+            QQuickItem *bubble = findItem(row, QStringLiteral("messageBubble"));
+            QVERIFY(chip->mapToItem(row, QPointF(0, chip->height())).y() <= bubble->y());
+        }
+        QVERIFY(rows > 5);
+        QVERIFY(chips > 0);
+    }
+
     // A failed opening shows the error with its retry and no menu; the retry
     // opens the conversation from the start.
     void failedOpeningRetries()

@@ -693,6 +693,41 @@ private slots:
         QCOMPARE(picks.first().first().toString(), QStringLiteral("file"));
     }
 
+    // A pick makes the platform's open dialog for its kind; none exists
+    // before, and a closed one goes.
+    void pickMakesTheDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("photo") << "photo" << "Фото";
+        QTest::newRow("file") << "file" << "Файл";
+    }
+    void pickMakesTheDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        ComposerFixture f;
+        QVERIFY(f.openOn());
+        const auto dialogs = [&] {
+            QList<QObject *> out;
+            for (QObject *o : f.screen->findChildren<QObject *>()) {
+                if (o->inherits("QQuickFileDialog"))
+                    out << o;
+            }
+            return out;
+        };
+        QVERIFY(dialogs().isEmpty());
+        emit f.model()->pickRequested(kind);
+        QTRY_COMPARE(dialogs().size(), 1);
+        QObject *dialog = dialogs().first();
+        QCOMPARE(dialog->property("title").toString(), title);
+        QCOMPARE(dialog->property("nameFilters").toStringList(),
+                 kind == QLatin1String("photo") ? ComposerModel::photoFilters() : ComposerModel::fileFilters());
+        QVERIFY(dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(dialogs().isEmpty());
+    }
+
     // ---- blocks
 
     // A block replaces the whole row by its notice; only the user's own

@@ -30,10 +30,14 @@ struct ScriptedThread {
     // newest.
     bool pollsGiveTheOldest = false;
 
-    explicit ScriptedThread(int n)
+    // Every message has `extra` fields too.
+    explicit ScriptedThread(int n, const Json &extra = Json::object())
     {
-        for (qint64 id = n; id >= 1; --id)
-            messages.append(messageJson(id, {{"is_mine", id % 2 == 0}}));
+        for (qint64 id = n; id >= 1; --id) {
+            Json fields = extra;
+            fields["is_mine"] = id % 2 == 0;
+            messages.append(messageJson(id, fields));
+        }
     }
 
     void add(qint64 id, bool mine, const std::string &body = "новое")
@@ -94,7 +98,8 @@ struct ThreadFixture : MessagesFixture {
     std::shared_ptr<ScriptedThread> script;
     Handle<ThreadController> thread;
 
-    explicit ThreadFixture(int n = 50) : script(std::make_shared<ScriptedThread>(n))
+    explicit ThreadFixture(int n = 50, const Json &extra = Json::object())
+        : script(std::make_shared<ScriptedThread>(n, extra))
     {
         script->install(service, script);
         thread = MessagesFixture::thread(ThreadKey::conversation(1));
@@ -378,6 +383,31 @@ private slots:
         ThreadFixture t;
         t.thread->model()->scrolled(distance);
         QCOMPARE(t.thread->model()->loadingMore(), loads);
+    }
+
+    // The rows of a conversation share one copy of each sender's record,
+    // across its pages and polls; a record that changed is the one the
+    // newer rows share from then on.
+    void rowsShareTheirSenders()
+    {
+        const Json maria{{"id", 101}, {"name", "Мария"}, {"username", "maria"}};
+        ThreadFixture t(50, {{"sender", maria}});
+        t.thread->loadMore();
+        QTRY_COMPARE(t.thread->model()->count(), 50);
+        const auto senderAt = [&](int row) { return t.thread->model()->valueAt(row).value<Message>().sender; };
+        QVERIFY(senderAt(49).sharesWith(senderAt(0)));
+        Json renamed = maria;
+        renamed["name"] = "Мария Иванова";
+        t.script->messages.prepend(messageJson(51, {{"sender", renamed}}));
+        await(t.thread->poll());
+        QTRY_COMPARE(t.thread->model()->count(), 51);
+        QCOMPARE(senderAt(0)->name, QStringLiteral("Мария Иванова"));
+        QVERIFY(!senderAt(0).sharesWith(senderAt(1)));
+        t.script->messages.prepend(messageJson(52, {{"sender", renamed}}));
+        await(t.thread->poll());
+        QTRY_COMPARE(t.thread->model()->count(), 52);
+        QVERIFY(senderAt(0).sharesWith(senderAt(1)));
+        QCOMPARE(senderAt(2)->name, QStringLiteral("Мария"));
     }
 
     void pagingBackDuringAPoll()

@@ -66,14 +66,14 @@ Job<void> ArticleController::toggleBookmark()
     if (!held)
         co_return;
     const bool was = held->isBookmarked;
-    update([was](const Article &a) { return a.copyWith({.isBookmarked = !was}); });
+    update([was](const Article &a) { return withEngagement(a, {.isBookmarked = !was}); });
     try {
         if (was)
             co_await m_engagement.unbookmark(kArticleType, held->id);
         else
             co_await m_engagement.bookmark(kArticleType, held->id);
     } catch (...) {
-        update([was](const Article &a) { return a.copyWith({.isBookmarked = was}); });
+        update([was](const Article &a) { return withEngagement(a, {.isBookmarked = was}); });
         throw;
     }
 }
@@ -87,23 +87,9 @@ Job<void> ArticleController::react(std::optional<QString> emoji)
     update([emoji](const Article &a) { return a.withReactions(a.reactionSnapshot().toggled(emoji)); });
     try {
         const ReactionState answer = co_await m_engagement.react(EngagementTarget::article(m_slug), emoji);
-        update([&answer](const Article &a) {
-            return a.copyWith({.clearMyReaction = !answer.myReaction,
-                               .likesCount = answer.likesCount,
-                               .myReaction = answer.myReaction,
-                               .reactionSummary = answer.summary});
-        });
+        update([&answer](const Article &a) { return withReactionAnswer(a, answer); });
     } catch (...) {
-        // Only the reaction's own fields go back: a comment counted or a
-        // bookmark set meanwhile stays.
-        update([&before](const Article &a) {
-            Article restored = a.copyWith({.clearMyReaction = !before.myReaction,
-                                           .likesCount = before.likesCount,
-                                           .myReaction = before.myReaction,
-                                           .reactionSummary = before.reactionSummary,
-                                           .reactions = before.reactions});
-            return restored;
-        });
+        update([&before](const Article &a) { return withReactionOf(a, before); });
         throw;
     }
 }
@@ -125,7 +111,7 @@ void ArticleController::followBumps(const CommentsSource &source, qint64 delta)
 {
     if (source.kind != CommentsSource::Kind::article || source.slug != m_slug)
         return;
-    update([delta](const Article &a) { return a.copyWith({.commentsCount = movedCount(a.commentsCount, delta)}); });
+    update([delta](const Article &a) { return withEngagement(a, {.commentsCount = movedCount(a.commentsCount, delta)}); });
 }
 
 const Family<ArticleController, QString> articleProvider{

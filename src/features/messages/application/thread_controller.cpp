@@ -19,6 +19,9 @@ ThreadController::ThreadController(ThreadKey key, Services services, QObject *pa
       m_messages({
           .load = [this](const ListCursor &cursor) { return load(cursor); },
           .failureText = loadFailedText,
+          // A long conversation is mostly the same few people: its rows keep
+          // one copy of each one's record.
+          .value = [this](const Message &message) { return QVariant::fromValue(withKnownSender(message)); },
           .received = [this](const Page &page, const ListCursor &cursor) { received(page, cursor); },
           // A reload keeps the older pages held below the newest one.
           .mergesOnRefresh = true,
@@ -116,6 +119,17 @@ Job<ThreadController::Page> ThreadController::loadFirst(qint64 id)
     Conversation record = co_await conversation;
     MessageThreadPage page = co_await thread;
     co_return Page{std::move(page.data), page.hasMore, page.sendBlock, std::move(record)};
+}
+
+Message ThreadController::withKnownSender(Message message)
+{
+    if (message.sender) {
+        SharedRecord<User> &known = m_senders[message.sender->id];
+        message.sender.shareEqual(known);
+        if (!message.sender.sharesWith(known))
+            known = message.sender;
+    }
+    return message;
 }
 
 void ThreadController::received(const Page &page, const ListCursor &cursor)

@@ -10,6 +10,7 @@
 #include "core/utils/poll_scheduler.h"
 #include "features/messages/data/outgoing_message.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QObject>
@@ -202,6 +203,9 @@ private:
     void placeSent(qint64 localId, const QList<Message> &sent);
     Job<void> learnConversation(QString username);
     void fail(std::exception_ptr failure);
+    // `message` with the copy of its sender's record the rows already hold,
+    // when it is the same record; a changed record is the one kept from then on.
+    Message withKnownSender(Message message);
 
     ThreadKey m_key;
     Services m_services;
@@ -222,6 +226,8 @@ private:
     bool m_newFromOthers = false;
     QPointer<PollTopic> m_poll;
     Latest m_opening;
+    // The senders' records the rows share, by user id.
+    QHash<qint64, SharedRecord<User>> m_senders;
     ListCore<Message, Page> m_messages;
 };
 

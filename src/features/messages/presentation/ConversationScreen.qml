@@ -245,8 +245,10 @@ FocusScope {
                     visible: page.thread !== null && page.thread.model.count > 0
                     reuseItems: true
                     // Further messages are kept ready around the screen, so a
-                    // short jump finds its row built.
-                    cacheBuffer: 600
+                    // short jump finds its row built: half a screen each way,
+                    // as a row kept ready weighs about a tenth of a megabyte
+                    // (its items, its text and its bubble's picture).
+                    cacheBuffer: 300
                     // Tab stops at each message, not at the list.
                     activeFocusOnTab: false
                     currentIndex: -1

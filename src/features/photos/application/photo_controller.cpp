@@ -99,23 +99,9 @@ Job<void> PhotoController::react(std::optional<QString> emoji)
     try {
         const EngagementTarget target = EngagementTarget::photo(m_id);
         const ReactionState answer = co_await m_engagement.react(target, emoji);
-        // The per-emoji counts stay as predicted: the answer has none.
-        update([&answer](const Photo &p) {
-            return p.copyWith({.clearMyReaction = !answer.myReaction,
-                               .likesCount = answer.likesCount,
-                               .myReaction = answer.myReaction,
-                               .reactionSummary = answer.summary});
-        });
+        update([&answer](const Photo &p) { return withReactionAnswer(p, answer); });
     } catch (...) {
-        // Only the reaction goes back: a comment counted or a bookmark set
-        // meanwhile stays.
-        update([&before](const Photo &p) {
-            return p.copyWith({.clearMyReaction = !before.myReaction,
-                               .likesCount = before.likesCount,
-                               .myReaction = before.myReaction,
-                               .reactionSummary = before.reactionSummary,
-                               .reactions = before.reactions});
-        });
+        update([&before](const Photo &p) { return withReactionOf(p, before); });
         throw;
     }
 }
@@ -126,14 +112,14 @@ Job<void> PhotoController::toggleBookmark()
     if (!held)
         co_return;
     const bool was = held->isBookmarked;
-    update([was](const Photo &p) { return p.copyWith({.isBookmarked = !was}); });
+    update([was](const Photo &p) { return withEngagement(p, {.isBookmarked = !was}); });
     try {
         if (was)
             co_await m_engagement.unbookmark(kPhotoType, m_id);
         else
             co_await m_engagement.bookmark(kPhotoType, m_id);
     } catch (...) {
-        update([was](const Photo &p) { return p.copyWith({.isBookmarked = was}); });
+        update([was](const Photo &p) { return withEngagement(p, {.isBookmarked = was}); });
         throw;
     }
 }
@@ -191,16 +177,11 @@ void PhotoController::update(const std::function<Photo(const Photo &)> &change)
 void PhotoController::merge(const Photo &answer)
 {
     update([&answer](const Photo &p) {
-        return p.copyWith({.clearDescription = !answer.description,
-                           .clearMyReaction = !answer.myReaction,
-                           .commentsCount = answer.commentsCount,
-                           .description = answer.description,
-                           .isAvatar = answer.isAvatar,
-                           .isBookmarked = answer.isBookmarked,
-                           .likesCount = answer.likesCount,
-                           .myReaction = answer.myReaction,
-                           .reactionSummary = answer.reactionSummary,
-                           .reactions = answer.reactions});
+        Photo merged = p.copyWith(
+            {.clearDescription = !answer.description, .description = answer.description, .isAvatar = answer.isAvatar});
+        // Everything people did with it, as the service counts it now.
+        static_cast<Engagement &>(merged) = answer;
+        return merged;
     });
 }
 
@@ -209,7 +190,7 @@ void PhotoController::followBumps(const CommentsSource &source, qint64 delta)
     if (source.kind != CommentsSource::Kind::photo || source.id != m_id)
         return;
     update([delta](const Photo &p) {
-        return p.copyWith({.commentsCount = qBound<qint64>(0, p.commentsCount + delta, maxComments)});
+        return withEngagement(p, {.commentsCount = qBound<qint64>(0, p.commentsCount + delta, maxComments)});
     });
 }
 

@@ -132,7 +132,10 @@ Job<void> ReelListController::view(Reel reel)
         const std::optional<qint64> count = co_await m_repository.view(reel.id);
         // An answer without a count leaves the one shown.
         if (count)
-            replaceLocally(reel.id, [count](const Reel &r) { return r.copyWith({.viewsCount = *count}); });
+            replaceLocally(reel.id, [count](Reel r) {
+                r.viewsCount = *count;
+                return r;
+            });
     } catch (...) {
         // A view that did not count is nothing the user has to know of.
     }
@@ -155,7 +158,7 @@ Job<void> ReelListController::toggleBookmark(Reel reel)
     const qint64 id = reel.id;
     const bool was = m_reels.find(id).value_or(reel).isBookmarked;
     const QList<Held> held = changeAcrossOpenLists(
-        id, [was](const Reel &r) { return r.copyWith({.isBookmarked = !was}); });
+        id, [was](const Reel &r) { return withEngagement(r, {.isBookmarked = !was}); });
     try {
         if (was)
             co_await m_engagement.unbookmark(kReelType, id);
@@ -166,7 +169,7 @@ Job<void> ReelListController::toggleBookmark(Reel reel)
         for (const Held &list : held) {
             if (list.list)
                 list.list->replaceLocally(id, [&list](const Reel &r) {
-                    return r.copyWith({.isBookmarked = list.before.isBookmarked});
+                    return withEngagement(r, {.isBookmarked = list.before.isBookmarked});
                 });
         }
         throw;
@@ -181,13 +184,7 @@ Job<void> ReelListController::react(Reel reel, std::optional<QString> emoji)
     try {
         const EngagementTarget target = EngagementTarget::reel(id);
         const ReactionState answer = co_await m_engagement.react(target, emoji);
-        // The per-emoji counts stay as predicted: the answer has none.
-        replaceLocally(id, [&answer](const Reel &r) {
-            return r.copyWith({.clearMyReaction = !answer.myReaction,
-                               .likesCount = answer.likesCount,
-                               .myReaction = answer.myReaction,
-                               .reactionSummary = answer.summary});
-        });
+        replaceLocally(id, [&answer](const Reel &r) { return withReactionAnswer(r, answer); });
     } catch (...) {
         // Each list gets its own reaction back; a bookmark set meanwhile
         // stays.
@@ -195,13 +192,7 @@ Job<void> ReelListController::react(Reel reel, std::optional<QString> emoji)
             if (!list.list)
                 continue;
             const Reel &before = list.before;
-            list.list->replaceLocally(id, [&before](const Reel &r) {
-                return r.copyWith({.clearMyReaction = !before.myReaction,
-                                   .likesCount = before.likesCount,
-                                   .myReaction = before.myReaction,
-                                   .reactionSummary = before.reactionSummary,
-                                   .reactions = before.reactions});
-            });
+            list.list->replaceLocally(id, [&before](const Reel &r) { return withReactionOf(r, before); });
         }
         throw;
     }
@@ -226,7 +217,7 @@ void ReelListController::followBumps(const CommentsSource &source, qint64 delta)
         return;
     replaceLocally(*source.id, [delta](const Reel &r) {
         const qint64 from = qBound<qint64>(0, r.commentsCount, maxCount);
-        return r.copyWith({.commentsCount = qBound<qint64>(0, from + qBound(-maxCount, delta, maxCount), maxCount)});
+        return withEngagement(r, {.commentsCount = qBound<qint64>(0, from + qBound(-maxCount, delta, maxCount), maxCount)});
     });
 }
 

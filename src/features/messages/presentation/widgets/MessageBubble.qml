@@ -37,13 +37,7 @@ Item {
     readonly property real contentMaximum: Math.max(0, bubbleMaximum - 28)
     // As narrow as the widest part allows.
     readonly property real contentWidth: Math.min(contentMaximum, Math.max(
-        forwarded.active ? forwarded.implicitWidth : 0,
-        senderName.active ? senderName.implicitWidth : 0,
-        quote.active ? quote.implicitWidth : 0,
-        images.active ? images.implicitWidth : 0,
-        fileList.active ? fileList.implicitWidth : 0,
-        voice.active ? voice.implicitWidth : 0,
-        sharedPost.active ? sharedPost.implicitWidth : 0,
+        head.active ? head.implicitWidth : 0,
         bodyText.visible ? bodyText.implicitWidth : 0,
         linkList.active ? 260 : 0,
         meta.implicitWidth,
@@ -199,176 +193,203 @@ Item {
                         y: 8
                         width: root.contentWidth
 
+                        // The parts above the text, which most messages have none
+                        // of: one loader stands for all of them in a plain row.
                         Loader {
-                            id: forwarded
+                            id: head
 
                             width: parent.width
-                            active: bubble.showsForwarded
+                            active: bubble.showsPartsAboveText
                             visible: active
                             sourceComponent: Item {
-                                objectName: "bubbleForwarded"
-                                implicitWidth: forwardedIcon.width + 4 + forwardedText.implicitWidth
-                                implicitHeight: forwardedText.height + 3
+                                implicitWidth: Math.max(
+                                    forwarded.active ? forwarded.implicitWidth : 0,
+                                    senderName.active ? senderName.implicitWidth : 0,
+                                    quote.active ? quote.implicitWidth : 0,
+                                    images.active ? images.implicitWidth : 0,
+                                    fileList.active ? fileList.implicitWidth : 0,
+                                    voice.active ? voice.implicitWidth : 0,
+                                    sharedPost.active ? sharedPost.implicitWidth : 0)
+                                implicitHeight: headParts.height
 
-                                AppIcon {
-                                    id: forwardedIcon
+                                Column {
+                                    id: headParts
 
-                                    anchors.verticalCenter: forwardedText.verticalCenter
-                                    name: "forward"
-                                    size: 13
-                                    color: root.metaColor
-                                }
-
-                                Text {
-                                    id: forwardedText
-
-                                    x: forwardedIcon.width + 4
-                                    width: parent.width - x
-                                    text: bubble.forwardedText
-                                    textFormat: Text.PlainText
-                                    maximumLineCount: 1
-                                    elide: Text.ElideRight
-                                    color: root.metaColor
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 12
-                                    font.italic: true
-                                }
-                            }
-                        }
-
-                        Loader {
-                            id: senderName
-
-                            width: parent.width
-                            active: bubble.showsSenderName
-                            visible: active
-                            // The name's own width, read here, is what the
-                            // bubble is sized by; the text is elided to the
-                            // bubble's.
-                            sourceComponent: Item {
-                                implicitWidth: senderText.implicitWidth
-                                implicitHeight: senderText.height
-
-                                Text {
-                                    id: senderText
-
-                                    objectName: "bubbleSender"
                                     width: parent.width
-                                    bottomPadding: 2
-                                    text: bubble.senderName
-                                    textFormat: Text.PlainText
-                                    maximumLineCount: 1
-                                    elide: Text.ElideRight
-                                    color: bubble.senderTone
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 12
-                                    font.weight: Font.DemiBold
-                                }
-                            }
-                        }
 
-                        Loader {
-                            id: quote
+                                    Loader {
+                                        id: forwarded
 
-                            width: Math.min(implicitWidth, parent.width)
-                            active: bubble.showsQuote
-                            visible: active
-                            sourceComponent: BubbleQuote {
-                                maximumWidth: root.contentMaximum
-                                sender: bubble.quoteSender
-                                body: bubble.quoteBody
-                                accessibleName: bubble.quoteAccessibleName
-                                textColor: root.textColor
-                                accent: root.accent
-                                onTapped: root.quoteTapped(bubble.quoteId)
-                            }
-                        }
+                                        width: parent.width
+                                        active: bubble.showsForwarded
+                                        visible: active
+                                        sourceComponent: Item {
+                                            objectName: "bubbleForwarded"
+                                            implicitWidth: forwardedIcon.width + 4 + forwardedText.implicitWidth
+                                            implicitHeight: forwardedText.height + 3
 
-                        Loader {
-                            id: images
+                                            AppIcon {
+                                                id: forwardedIcon
 
-                            active: bubble.showsImages
-                            visible: active
-                            sourceComponent: Item {
-                                implicitWidth: bubble.mosaicWidth
-                                implicitHeight: mosaic.height + 4
+                                                anchors.verticalCenter: forwardedText.verticalCenter
+                                                name: "forward"
+                                                size: 13
+                                                color: root.metaColor
+                                            }
 
-                                BubbleImageMosaic {
-                                    id: mosaic
+                                            Text {
+                                                id: forwardedText
 
-                                    width: bubble.mosaicWidth
-                                    height: bubble.mosaicHeight
-                                    tiles: bubble.tiles
-                                    onOpened: function(index, tile) { bubble.openImage(tile, index) }
-                                }
-                            }
-                        }
+                                                x: forwardedIcon.width + 4
+                                                width: parent.width - x
+                                                text: bubble.forwardedText
+                                                textFormat: Text.PlainText
+                                                maximumLineCount: 1
+                                                elide: Text.ElideRight
+                                                color: root.metaColor
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: 12
+                                                font.italic: true
+                                            }
+                                        }
+                                    }
 
-                        Loader {
-                            id: fileList
+                                    Loader {
+                                        id: senderName
 
-                            active: bubble.showsFiles
-                            visible: active
-                            sourceComponent: Column {
-                                Repeater {
-                                    model: bubble.files
+                                        width: parent.width
+                                        active: bubble.showsSenderName
+                                        visible: active
+                                        // The name's own width, read here, is what the
+                                        // bubble is sized by; the text is elided to the
+                                        // bubble's.
+                                        sourceComponent: Item {
+                                            implicitWidth: senderText.implicitWidth
+                                            implicitHeight: senderText.height
 
-                                    delegate: Item {
-                                        id: fileSlot
+                                            Text {
+                                                id: senderText
 
-                                        required property var modelData
-                                        required property int index
+                                                objectName: "bubbleSender"
+                                                width: parent.width
+                                                bottomPadding: 2
+                                                text: bubble.senderName
+                                                textFormat: Text.PlainText
+                                                maximumLineCount: 1
+                                                elide: Text.ElideRight
+                                                color: bubble.senderTone
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: 12
+                                                font.weight: Font.DemiBold
+                                            }
+                                        }
+                                    }
 
-                                        width: file.width
-                                        height: file.height + 4
+                                    Loader {
+                                        id: quote
 
-                                        BubbleFileRow {
-                                            id: file
-
-                                            width: implicitWidth
+                                        width: Math.min(implicitWidth, parent.width)
+                                        active: bubble.showsQuote
+                                        visible: active
+                                        sourceComponent: BubbleQuote {
                                             maximumWidth: root.contentMaximum
-                                            icon: fileSlot.modelData.icon
-                                            name: fileSlot.modelData.name
-                                            size: fileSlot.modelData.size
-                                            label: fileSlot.modelData.accessibleName
+                                            sender: bubble.quoteSender
+                                            body: bubble.quoteBody
+                                            accessibleName: bubble.quoteAccessibleName
                                             textColor: root.textColor
-                                            metaColor: root.metaColor
-                                            onClicked: bubble.openFile(file, fileSlot.index)
+                                            accent: root.accent
+                                            onTapped: root.quoteTapped(bubble.quoteId)
+                                        }
+                                    }
+
+                                    Loader {
+                                        id: images
+
+                                        active: bubble.showsImages
+                                        visible: active
+                                        sourceComponent: Item {
+                                            implicitWidth: bubble.mosaicWidth
+                                            implicitHeight: mosaic.height + 4
+
+                                            BubbleImageMosaic {
+                                                id: mosaic
+
+                                                width: bubble.mosaicWidth
+                                                height: bubble.mosaicHeight
+                                                tiles: bubble.tiles
+                                                onOpened: function(index, tile) { bubble.openImage(tile, index) }
+                                            }
+                                        }
+                                    }
+
+                                    Loader {
+                                        id: fileList
+
+                                        active: bubble.showsFiles
+                                        visible: active
+                                        sourceComponent: Column {
+                                            Repeater {
+                                                model: bubble.files
+
+                                                delegate: Item {
+                                                    id: fileSlot
+
+                                                    required property var modelData
+                                                    required property int index
+
+                                                    width: file.width
+                                                    height: file.height + 4
+
+                                                    BubbleFileRow {
+                                                        id: file
+
+                                                        width: implicitWidth
+                                                        maximumWidth: root.contentMaximum
+                                                        icon: fileSlot.modelData.icon
+                                                        name: fileSlot.modelData.name
+                                                        size: fileSlot.modelData.size
+                                                        label: fileSlot.modelData.accessibleName
+                                                        textColor: root.textColor
+                                                        metaColor: root.metaColor
+                                                        onClicked: bubble.openFile(file, fileSlot.index)
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+
+                                    Loader {
+                                        id: voice
+
+                                        active: bubble.showsVoice
+                                        visible: active
+                                        sourceComponent: Item {
+                                            implicitWidth: player.implicitWidth
+                                            implicitHeight: player.height + 4
+
+                                            BubbleVoicePlayer {
+                                                id: player
+
+                                                width: Math.min(implicitWidth, root.contentMaximum)
+                                                attachment: bubble.voice
+                                                own: root.own
+                                            }
+                                        }
+                                    }
+
+                                    // The card asks for its post as soon as it exists.
+                                    Loader {
+                                        id: sharedPost
+
+                                        active: bubble.showsSharedPost
+                                        visible: active
+                                        sourceComponent: SharedPostCard {
+                                            width: Math.min(implicitWidth, root.contentMaximum)
+                                            postId: bubble.sharedPostId
+                                            color: root.textColor
                                         }
                                     }
                                 }
-                            }
-                        }
-
-                        Loader {
-                            id: voice
-
-                            active: bubble.showsVoice
-                            visible: active
-                            sourceComponent: Item {
-                                implicitWidth: player.implicitWidth
-                                implicitHeight: player.height + 4
-
-                                BubbleVoicePlayer {
-                                    id: player
-
-                                    width: Math.min(implicitWidth, root.contentMaximum)
-                                    attachment: bubble.voice
-                                    own: root.own
-                                }
-                            }
-                        }
-
-                        // The card asks for its post as soon as it exists.
-                        Loader {
-                            id: sharedPost
-
-                            active: bubble.showsSharedPost
-                            visible: active
-                            sourceComponent: SharedPostCard {
-                                width: Math.min(implicitWidth, root.contentMaximum)
-                                postId: bubble.sharedPostId
-                                color: root.textColor
                             }
                         }
 

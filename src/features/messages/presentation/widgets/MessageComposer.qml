@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Pelm.Theme
 import Pelm.Core
 import Pelm.Messages
@@ -263,23 +262,27 @@ Rectangle {
         }
     }
 
-    // The platform's own open dialogs; the model checks what they hand over.
-    FileDialog {
-        id: photoDialog
+    // The platform's own open dialog, made while the user picks; the model
+    // checks what it hands over.
+    Loader {
+        id: picker
 
-        title: "Фото"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: composer.photoFilters
-        onAccepted: composer.sendFiles(selectedFiles)
+        active: false
     }
 
-    FileDialog {
-        id: fileDialog
+    Connections {
+        target: picker.item
+        ignoreUnknownSignals: true
 
-        title: "Файл"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: composer.fileFilters
-        onAccepted: composer.sendFiles(selectedFiles)
+        function onAccepted() {
+            // The loaded item is ComposerFileDialog, a FileDialog.
+            composer.sendFiles(picker.item.selectedFiles) // qmllint disable type
+            picker.active = false
+        }
+
+        function onRejected() {
+            picker.active = false
+        }
     }
 
     Connections {
@@ -301,10 +304,13 @@ Rectangle {
         }
 
         function onPickRequested(kind: string) {
-            if (kind === "photo")
-                photoDialog.open()
-            else
-                fileDialog.open()
+            const photo = kind === "photo"
+            picker.active = false
+            picker.setSource("ComposerFileDialog.qml", {
+                "title": photo ? "Фото" : "Файл",
+                "nameFilters": photo ? composer.photoFilters : composer.fileFilters
+            })
+            picker.active = true
         }
     }
 }

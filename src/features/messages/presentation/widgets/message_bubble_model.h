@@ -35,6 +35,7 @@ struct BubbleParts {
 
     // `showSender`: the conversation shows who wrote this message (groups).
     static BubbleParts of(const Message &message, bool showSender);
+    bool anyAboveText() const { return forwarded || senderName || quote || images || files || voice || sharedPost; }
     // The parts present, in drawing order: "forwarded", "sender", "quote",
     // "images", "files", "voice", "sharedPost", "text", "links", "meta",
     // "reactions".
@@ -117,6 +118,9 @@ class MessageBubbleModel : public pelm::ScreenModel {
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY messageChanged)
     Q_PROPERTY(QVariantList shadows READ shadows NOTIFY messageChanged)
 
+    // Any of the parts above the text: forwarded, sender, quote, images,
+    // files, voice, shared post.
+    Q_PROPERTY(bool showsPartsAboveText READ showsPartsAboveText NOTIFY messageChanged)
     Q_PROPERTY(bool showsForwarded READ showsForwarded NOTIFY messageChanged)
     Q_PROPERTY(QString forwardedText READ forwardedText NOTIFY messageChanged)
 
@@ -181,6 +185,7 @@ public:
     QString accessibleName() const { return bubbleAccessibleName(m_message); }
     QVariantList shadows() const { return bubbleShadows(m_message.isMine); }
 
+    bool showsPartsAboveText() const { return m_parts.anyAboveText(); }
     bool showsForwarded() const { return m_parts.forwarded; }
     QString forwardedText() const { return pelm::forwardedText(m_message); }
 
