@@ -106,6 +106,10 @@ Item {
             implicitHeight: children[1].implicitHeight
 
             // Made only while busy: most buttons never are.
+            // A loader on this Qt cannot make a bound component (pragma
+            // ComponentBehavior), so the linter's check of unbound access is off
+            // for it.
+            // qmllint disable unqualified
             Loader {
                 anchors.centerIn: parent
                 active: root.busy
@@ -116,6 +120,7 @@ Item {
                     strokeWidth: 2
                 }
             }
+            // qmllint enable unqualified
 
             RowLayout {
                 anchors.centerIn: parent

@@ -79,7 +79,7 @@ Item {
         // it scrolls.
         clip: root.clipsContent
         layer.enabled: roundedClip.item !== null
-        layer.effect: roundedClip.item ? roundedClip.item.effect : null
+        layer.effect: roundedClip.item ? (roundedClip.item as CardMask).effect : null
 
         Item {
             id: body

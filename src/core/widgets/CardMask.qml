@@ -13,6 +13,10 @@ Item {
 
     property AppCard card: null
 
+    // The card's layer makes the effect in the card's context, where this
+    // Qt cannot make a bound component (pragma ComponentBehavior), so the
+    // linter's check of unbound access is off for it.
+    // qmllint disable unqualified
     readonly property Component effect: Component {
         OpacityMask {
             id: mask
@@ -24,4 +28,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -18,10 +18,15 @@ Loader {
             active = true
     }
 
+    // A loader on this Qt cannot make a bound component (pragma
+    // ComponentBehavior), so the linter's check of unbound access is off
+    // for it.
+    // qmllint disable unqualified
     sourceComponent: Item {
         KitToolTip {
             visible: root.shown
             text: root.text
         }
     }
+    // qmllint enable unqualified
 }

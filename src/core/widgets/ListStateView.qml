@@ -51,6 +51,10 @@ Item {
 
     // The failure and the empty state are made only when the list comes to
     // them: most lists show rows, and every list would otherwise make both.
+    // A loader on this Qt cannot make a bound component (pragma
+    // ComponentBehavior), so the linter's check of unbound access is off
+    // for them.
+    // qmllint disable unqualified
     Loader {
         id: error
 
@@ -83,4 +87,5 @@ Item {
             verticalPadding: root.emptyVerticalPadding
         }
     }
+    // qmllint enable unqualified
 }

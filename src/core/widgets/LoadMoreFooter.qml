@@ -52,6 +52,10 @@ Item {
             }
         }
 
+        // A loader on this Qt cannot make a bound component (pragma
+        // ComponentBehavior), so the linter's check of unbound access is off
+        // for it.
+        // qmllint disable unqualified
         Loader {
             width: parent.width
             active: root.loadingMore && root.skeletonVariant !== ""
@@ -62,6 +66,7 @@ Item {
                 count: root.skeletonCount
             }
         }
+        // qmllint enable unqualified
 
         Text {
             objectName: "loadMoreError"

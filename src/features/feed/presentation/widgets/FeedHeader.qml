@@ -80,6 +80,11 @@ Column {
             spacing: 8
             padding: 4
 
+            // The file is not bound (pragma ComponentBehavior): a loader on
+            // this Qt cannot make a bound component, and the tray and the
+            // first steps come from loaders. The linter's check of unbound
+            // access is off for the chips.
+            // qmllint disable unqualified
             Repeater {
                 model: root.page ? root.page.scopes : []
 
@@ -92,6 +97,7 @@ Column {
                     onClicked: root.page.scope = modelData.key
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
