@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -484,6 +485,10 @@ void TestWidgetsQml::cardClipsItsContent()
     QVERIFY2(!isRed(80, 150), "the content runs out of the card on the left");
     QVERIFY2(!isRed(150, 70), "the content runs out of the card at the top");
     QVERIFY2(!isRed(220, 220), "the content runs out of the card at the bottom right");
+    // With shaders the corners are cut to the card's radius too; the software
+    // scene graph clips to the square bounds.
+    if (m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        QVERIFY2(!isRed(101, 101), "the content fills the card's rounded corner");
 }
 
 // What waits behind a gate is made once the window has presented a frame
