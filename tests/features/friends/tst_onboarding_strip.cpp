@@ -405,6 +405,30 @@ private slots:
         QVERIFY(card->mapToScene({0, 0}).y() < row->mapToScene({0, 0}).y());
     }
 
+    // The first steps come after the screen's first frame and may come after
+    // the posts: a feed at its top stays at its top as they push the posts
+    // down, its first card in view.
+    void lateFirstStepsKeepTheFeedAtItsTop()
+    {
+        StripFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(feedPage(10)));
+        FakeResponse late = FakeResponse::ok(checklist(Json::array({step("post", false), step("avatar", false)})));
+        late.delayMs = 400;
+        f.service.on("GET", "/me/onboarding", late);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("FeedScreen.qml"));
+        auto *view = qobject_cast<QQuickItem *>(findItem(f.screen, QStringLiteral("postList")));
+        QVERIFY(view);
+        QTRY_VERIFY(view->property("count").toInt() > 0);
+        QVERIFY(!f.cardShown());
+        QTRY_VERIFY(f.cardShown());
+        QTest::qWait(50);
+        QVERIFY(view->property("atYBeginning").toBool());
+        QQuickItem *tray = findVisibleItem(f.screen, QStringLiteral("storyTrayCard"));
+        QVERIFY(tray);
+        QVERIFY(tray->mapToItem(view, QPointF(0, 0)).y() >= -1);
+    }
+
     void feedPullReloadsBoth()
     {
         StripFixture f;

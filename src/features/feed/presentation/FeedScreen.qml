@@ -6,7 +6,6 @@ import Pelm.Core
 import Pelm.Posts
 import Pelm.Feed
 import Pelm.Friends
-import Pelm.Stories
 
 // The news feed, the first section: the composer card and the scope chips
 // above the posts of the chosen scope, and the pill that brings newer posts.
@@ -121,6 +120,23 @@ Item {
                 width: parent ? parent.width : 0
                 page: feedPage
                 ready: firstFrame.open
+            }
+
+            // The list keeps its first post in place when the header above it
+            // grows, so the first steps, which may come after the posts, would
+            // push the top of the feed out of sight: a feed still at its top
+            // stays at its top.
+            property real shownOrigin: 0
+
+            Connections {
+                target: feedList.view
+
+                function onOriginYChanged() {
+                    const view = feedList.view
+                    if (Math.abs(view.contentY - (feedList.shownOrigin - view.topMargin)) < 1)
+                        view.contentY = view.originY - view.topMargin
+                    feedList.shownOrigin = view.originY
+                }
             }
 
             Component.onCompleted: root.feed = feedList
