@@ -21,16 +21,14 @@ Item {
     readonly property real cardWidth: Math.min(maxWidth, width - 32)
     // The decoration (the background's rings and discs, the card's shadow
     // and glass) waits for the first frame.
-    property bool decorated: false
+    readonly property bool decorated: firstFrame.open
 
     signal back()
 
     objectName: "authScaffold"
 
-    Connections {
-        target: root.Window.window
-        enabled: !root.decorated
-        function onFrameSwapped() { root.decorated = true }
+    FrameGate {
+        id: firstFrame
     }
 
     // The background: page tones, four faint rings and two soft discs.
