@@ -228,11 +228,6 @@ QString roleOf(const MembersController &list, qint64 userId)
     return member ? member->roleOrEmpty() : QStringLiteral("-");
 }
 
-CommunityMember memberOf(qint64 id, bool named = true)
-{
-    return CommunityMember::fromJson(memberJson(id, QStringLiteral("member"), named));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)

@@ -1,5 +1,4 @@
 import QtQuick
-import Pelm.Theme
 import Pelm.Core
 import Pelm.Feed
 import Pelm.Friends
