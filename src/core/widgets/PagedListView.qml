@@ -94,7 +94,14 @@ ListView {
             keepsTop = false
         followPaging()
     }
+    // The top as last laid out. A list standing there when the top moves
+    // keeps it too: the view may report the content's move before the
+    // origin's, which reads as a move away from the top.
+    property real shownOrigin: 0
     onOriginYChanged: {
+        if (Math.abs(contentY - (shownOrigin - topMargin)) < 1)
+            keepsTop = true
+        shownOrigin = originY
         if (keepsTop)
             topHold.restart()
     }

@@ -122,23 +122,6 @@ Item {
                 ready: firstFrame.open
             }
 
-            // The list keeps its first post in place when the header above it
-            // grows, so the first steps, which may come after the posts, would
-            // push the top of the feed out of sight: a feed still at its top
-            // stays at its top.
-            property real shownOrigin: 0
-
-            Connections {
-                target: feedList.view
-
-                function onOriginYChanged() {
-                    const view = feedList.view
-                    if (Math.abs(view.contentY - (feedList.shownOrigin - view.topMargin)) < 1)
-                        view.contentY = view.originY - view.topMargin
-                    feedList.shownOrigin = view.originY
-                }
-            }
-
             Component.onCompleted: root.feed = feedList
         }
     }
