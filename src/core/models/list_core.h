@@ -126,6 +126,8 @@ public:
 
     // The first page again; the rows stay until it arrives. Also the retry.
     void refresh() { m_model.refresh(); }
+    // The first page now, unless it was asked for already.
+    void start() { m_model.refreshIfUnasked(); }
     // The next older page, unless a load runs or the list is at its end.
     void loadMore() { m_model.loadMore(); }
     // What came after the newest row held: awaiting it gives its failure

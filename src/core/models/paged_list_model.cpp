@@ -181,13 +181,13 @@ void PagedListModel::refresh()
 
 void PagedListModel::refreshLater()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_generation == 0)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { refreshIfUnasked(); }, Qt::QueuedConnection);
+}
+
+void PagedListModel::refreshIfUnasked()
+{
+    if (m_generation == 0)
+        refresh();
 }
 
 void PagedListModel::retry()

@@ -178,6 +178,10 @@ public:
     // a load began meanwhile: the first page of a list, after whoever made
     // it has had the chance to watch it.
     void refreshLater();
+    // Asks for the first page now, unless it was asked for already: for a
+    // list whose first page is wanted before control is back in the event
+    // loop (a screen that starts its request before it builds its views).
+    void refreshIfUnasked();
     // The retry of a failed first load: the same as refresh.
     Q_INVOKABLE void retry();
     // Asks the owner for the next older page, unless the first page has not

@@ -112,6 +112,11 @@ void PostListController::load()
     m_posts.refresh();
 }
 
+void PostListController::start()
+{
+    m_posts.start();
+}
+
 void PostListController::loadMore()
 {
     m_posts.loadMore();

@@ -126,6 +126,9 @@ public:
     // Loads the first page again; the rows stay until it arrives. Also the
     // retry of a failed list. A newer load wins over an older one.
     Q_INVOKABLE void load();
+    // Asks for the first page now unless it was asked for already (a list
+    // asks on its own once control is back in the event loop).
+    void start();
     // The next page, unless a load runs or the list is at its end.
     Q_INVOKABLE void loadMore();
     // Caches the post and puts it first, unless the list holds it already.

@@ -6,6 +6,7 @@
 #include "feed_fixture.h"
 #include "features/feed/application/feed_new_count_controller.h"
 #include "posts/application/post_cache.h"
+#include "posts/application/post_list_controller.h"
 #include "features/feed/presentation/feed_page.h"
 #include "posts/presentation/post_list_page.h"
 #include "support/screen_fixture.h"
@@ -389,6 +390,27 @@ private slots:
         page.start();
         page.setScope(scope);
         QCOMPARE(page.emptyTitle(), title);
+    }
+
+    // The feed asks for its first page as its page is made, before the views
+    // are built and control is back in the event loop; a page made over a
+    // list that has its posts asks for nothing again.
+    void feedAsksForItsFirstPageAsItIsMade()
+    {
+        ScreensFixture f;
+        f.service.on("GET", "/feed", FakeResponse::ok(pageJson({3, 2, 1})));
+        QVERIFY(f.signIn());
+        auto page = std::make_unique<FeedPage>();
+        const auto list = f.container().acquire(postListProvider, PostSource::feed(QStringLiteral("all")));
+        QVERIFY(list->model()->loading());
+        page->start();
+        QTRY_COMPARE(list->model()->count(), 3);
+        page.reset();
+        FeedPage again;
+        again.start();
+        QVERIFY(!list->model()->loading());
+        QTest::qWait(50);
+        QCOMPARE(f.service.count("GET", "/feed"), 1);
     }
 
     // The pill shows the scope's new posts; tapping it takes the feed to its

@@ -17,6 +17,12 @@ FeedPage::FeedPage(QObject *parent)
     : ScreenModel(parent), m_scope(container().guard(feedScopeProvider)), m_session(container().read(sessionProvider))
 {
     connect(&m_session, &Session::changed, this, &FeedPage::changed);
+    // The first page is asked for as the screen starts being made, not once
+    // it is built: the answer is on its way while the views are made.
+    if (const auto scope = m_scope.lock()) {
+        m_firstPage = container().acquire(postListProvider, PostSource::feed(scope->scope()));
+        m_firstPage->start();
+    }
 }
 
 FeedPage::~FeedPage() = default;
@@ -26,6 +32,7 @@ void FeedPage::onStart()
     if (const auto scope = m_scope.lock())
         connect(scope.get(), &FeedScopeNotifier::scopeChanged, this, &FeedPage::followScope);
     followScope();
+    m_firstPage = {};
 }
 
 // The counter of the scope shown; the old one (with its timer and the

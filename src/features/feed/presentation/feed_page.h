@@ -15,6 +15,7 @@ namespace pelm {
 class Session;
 class FeedNewCountController;
 class FeedScopeNotifier;
+class PostListController;
 
 // The feed tab: the scope chosen by the chips, the counter of new posts for
 // the pill, the texts of an empty scope and where the screen's buttons lead.
@@ -79,6 +80,9 @@ private:
     Guarded<FeedScopeNotifier> m_scope;
     Session &m_session;
     Handle<FeedNewCountController> m_counter;
+    // The shown scope's list, held from the making of the page until its
+    // counter holds it.
+    Handle<PostListController> m_firstPage;
     bool m_shown = true;
     int m_refreshes = 0;
 };
