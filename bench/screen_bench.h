@@ -5,6 +5,7 @@
 // --measure=<side>, and reports its figures on one line.
 
 #include "frame_probe.h"
+#include "process_memory.h"
 #include "ratio_reporter.h"
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
@@ -447,6 +448,8 @@ template<class Sample, size_t N>
 int runViewBenchmark(int argc, char **argv, const std::function<int(const QString &side)> &measure,
                      const Comparison<Sample, N> &comparison, std::initializer_list<SidesReport<Sample>> reports)
 {
+    // The client's process settings: both sides run as in the client.
+    pelm::engine::useOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

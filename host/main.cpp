@@ -1,5 +1,6 @@
 #include "engine.h"
 #include "frame_probe.h"
+#include "process_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@ const QPoint kOrigin(10, 10);
 
 int main(int argc, char **argv)
 {
+    pelm::engine::useOneHeap();
     // The version data the application reads (about page, settings folder).
     QCoreApplication::setOrganizationName(QStringLiteral("Pelm"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelm"));
