@@ -22,6 +22,10 @@
 
 #include <cmath>
 
+#if defined(Q_OS_UNIX)
+#include <sys/mman.h>
+#endif
+
 namespace pelm {
 
 namespace {
@@ -65,6 +69,36 @@ QImage decode(QIODevice *device, const QSize &target)
             reader.setScaledSize(scaled);
     }
     return reader.read();
+}
+
+// An image whose pixels are mapped apart from the heap and unmapped with it.
+// Pictures are large and live as long as their rows do; in the heap they
+// leave holes between the small records made meanwhile, which the C library
+// cannot give back when they go.
+QImage imageApartFromHeap(const QSize &size, QImage::Format format)
+{
+#if defined(Q_OS_UNIX)
+    struct Mapping {
+        void *pixels;
+        size_t length;
+    };
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t length = size_t(bytesPerLine) * size_t(size.height());
+    if (length > 0 && QImage::toPixelFormat(format).bitsPerPixel() == 32) {
+        void *pixels = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pixels != MAP_FAILED) {
+            return QImage(
+                static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, format,
+                [](void *info) {
+                    const auto *mapping = static_cast<Mapping *>(info);
+                    munmap(mapping->pixels, mapping->length);
+                    delete mapping;
+                },
+                new Mapping{pixels, length});
+        }
+    }
+#endif
+    return QImage(size, format);
 }
 
 // `box` with the corners of the `corners` mask rounded to `radius` and the
@@ -134,7 +168,7 @@ QImage RoundedImageItem::shape(const QImage &picture, const QSize &size, qreal r
     if ((corners & AllCorners) == 0)
         radius = 0;
     const bool cut = radius > 0 || picture.hasAlphaChannel();
-    QImage out(size, cut ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage out = imageApartFromHeap(size, cut ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
