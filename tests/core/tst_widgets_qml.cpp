@@ -55,7 +55,6 @@ private slots:
     void richTextLinksKeepTheFixedAccent();
     void cardClipsItsContent();
     void frameGateOpensAfterAFrame();
-    void frameGateWaitsUntilArmed();
     void gradientBoxFollowsItsSize();
     void boxShadowsMatchTheWholePicture_data();
     void boxShadowsMatchTheWholePicture();
@@ -505,28 +504,6 @@ void TestWidgetsQml::frameGateOpensAfterAFrame()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_VERIFY(find("later"));
     QVERIFY(find("gate")->property("open").toBool());
-}
-
-// A gate that is not armed lets frames go by; armed, it opens after the next
-// one (what follows the frame that shows a list's first page).
-void TestWidgetsQml::frameGateWaitsUntilArmed()
-{
-    QQuickItem *scene = load("Item { width: 100; height: 100\n"
-                             "  FrameGate { id: gate; objectName: \"gate\"; armed: false }\n"
-                             "  Loader { active: gate.open; sourceComponent: Item { objectName: \"later\" } } }");
-    QVERIFY(scene);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
-    for (int i = 0; i < 3; ++i) {
-        m_window->update();
-        QTest::qWait(30);
-    }
-    QVERIFY(frames.count() > 0);
-    QVERIFY(!find("gate")->property("open").toBool());
-    QVERIFY(!find("later"));
-    find("gate")->setProperty("armed", true);
-    QVERIFY(!find("later"));
-    QTRY_VERIFY(find("later"));
 }
 
 // The gradient runs corner to corner over the box's current size, its

@@ -6,15 +6,6 @@ namespace pelm {
 
 FrameGate::FrameGate(QQuickItem *parent) : QQuickItem(parent) {}
 
-void FrameGate::setArmed(bool armed)
-{
-    if (m_armed == armed)
-        return;
-    m_armed = armed;
-    emit armedChanged();
-    watch(window());
-}
-
 void FrameGate::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
@@ -25,7 +16,7 @@ void FrameGate::itemChange(ItemChange change, const ItemChangeData &value)
 void FrameGate::watch(QQuickWindow *window)
 {
     QObject::disconnect(m_frames);
-    if (m_open || !m_armed || !window)
+    if (m_open || !window)
         return;
     // Queued: what opens behind the gate is made after the frame has been
     // presented, on the UI thread (a threaded render loop reports the frame

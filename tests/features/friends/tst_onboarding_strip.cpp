@@ -429,34 +429,6 @@ private slots:
         QVERIFY(tray->mapToItem(view, QPointF(0, 0)).y() >= -1);
     }
 
-    // The checklist and the story tray load after the frame that shows the
-    // feed's first page, or its failure: while the posts are on their way,
-    // neither is asked for.
-    void firstStepsFollowTheFirstPosts_data()
-    {
-        QTest::addColumn<int>("feedStatus");
-        QTest::newRow("posts") << 200;
-        QTest::newRow("failed feed") << 500;
-    }
-    void firstStepsFollowTheFirstPosts()
-    {
-        QFETCH(int, feedStatus);
-        StripFixture f;
-        FakeResponse feed = feedStatus == 200 ? FakeResponse::ok(feedPage(3))
-                                              : FakeResponse::withStatus(feedStatus, Json{{"message", "Сбой"}});
-        feed.delayMs = 300;
-        f.service.on("GET", "/feed", feed);
-        f.service.on("GET", "/me/onboarding", FakeResponse::ok(checklist(Json::array({step("post", false)}))));
-        QVERIFY(f.signIn());
-        QVERIFY(f.open("FeedScreen.qml"));
-        QTest::qWait(150);
-        QCOMPARE(f.service.count("GET", "/feed"), 1);
-        QCOMPARE(f.service.count("GET", "/me/onboarding"), 0);
-        QCOMPARE(f.service.count("GET", "/stories"), 0);
-        QTRY_VERIFY(f.cardShown());
-        QCOMPARE(f.service.count("GET", "/stories"), 1);
-    }
-
     void feedPullReloadsBoth()
     {
         StripFixture f;

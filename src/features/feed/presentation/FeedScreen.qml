@@ -27,17 +27,9 @@ Item {
         shown: root.visible
     }
 
-    // What the frame with the first posts can do without (the story tray
-    // and the first steps, which load data of their own) is made right after
-    // it. That frame waits for the first page, or its empty or failed state;
-    // a gate that opened at the screen's first frame would have their answers
-    // and rows made while the posts are still on their way.
+    // What the first frame can do without is made right after it.
     FrameGate {
-        id: firstPageShown
-
-        readonly property PagedListModel pages: root.feed ? root.feed.page.list : null
-
-        armed: pages !== null && (pages.loaded || pages.errorText.length > 0)
+        id: firstFrame
     }
 
     Rectangle {
@@ -127,7 +119,7 @@ Item {
             header: FeedHeader {
                 width: parent ? parent.width : 0
                 page: feedPage
-                ready: firstPageShown.open
+                ready: firstFrame.open
             }
 
             Component.onCompleted: root.feed = feedList

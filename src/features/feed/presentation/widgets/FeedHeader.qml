@@ -7,7 +7,7 @@ import Pelm.Stories
 // What the feed shows above its posts: the story tray, a new user's first
 // steps, the card that opens the composer and the scope chips. The tray's
 // rings and the first steps, which load data of their own, are made once
-// `ready` is set: the frame with the first posts does not wait for them. Their
+// `ready` is set: the screen's first frame does not wait for them. Their
 // places are kept (the tray's card at its height, the steps taking room only
 // once they have something to show, as before), so nothing moves when they
 // come.
