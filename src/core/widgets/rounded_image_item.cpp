@@ -74,27 +74,36 @@ QImage decode(QIODevice *device, const QSize &target)
 // An image whose pixels are mapped apart from the heap and unmapped with it.
 // Pictures are large and live as long as their rows do; in the heap they
 // leave holes between the small records made meanwhile, which the C library
-// cannot give back when they go.
+// cannot give back when they go. Small ones (avatars) stay in the heap,
+// where they waste no part of a page.
 QImage imageApartFromHeap(const QSize &size, QImage::Format format)
 {
 #if defined(Q_OS_UNIX)
+    constexpr size_t kMappedFrom = 64 * 1024;
     struct Mapping {
         void *pixels;
         size_t length;
     };
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const size_t length = size_t(bytesPerLine) * size_t(size.height());
-    if (length > 0 && QImage::toPixelFormat(format).bitsPerPixel() == 32) {
+    const bool fits = size.width() > 0 && size.height() > 0 && size.width() <= 16384 && size.height() <= 16384;
+    const qsizetype bytesPerLine = fits ? qsizetype(size.width()) * 4 : 0;
+    const size_t length = size_t(bytesPerLine) * size_t(fits ? size.height() : 0);
+    if (length >= kMappedFrom && QImage::toPixelFormat(format).bitsPerPixel() == 32) {
         void *pixels = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pixels != MAP_FAILED) {
-            return QImage(
+            auto *mapping = new Mapping{pixels, length};
+            QImage image(
                 static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, format,
                 [](void *info) {
                     const auto *mapping = static_cast<Mapping *>(info);
                     munmap(mapping->pixels, mapping->length);
                     delete mapping;
                 },
-                new Mapping{pixels, length});
+                mapping);
+            if (!image.isNull())
+                return image;
+            // Refused: the image never owned the mapping.
+            munmap(pixels, length);
+            delete mapping;
         }
     }
 #endif
