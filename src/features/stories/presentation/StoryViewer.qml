@@ -385,8 +385,6 @@ Popup {
                         anchors.rightMargin: 8
                         height: parent.height
                         text: viewer.replyText
-                        placeholderText: viewer.replyHint
-                        placeholderTextColor: Theme.alpha(Theme.ink.white, 0.6)
                         maximumLength: 1000
                         color: Theme.ink.white
                         selectionColor: Theme.alpha(Theme.ink.white, 0.3)
@@ -403,6 +401,24 @@ Popup {
                         }
                         onTextEdited: viewer.replyText = text
                         onActiveFocusChanged: viewer.replyFocused = activeFocus
+
+                        // The hint names the story's author, so it is drawn
+                        // here as plain text: the field's own placeholder
+                        // would read a name that looks like markup as markup.
+                        Text {
+                            objectName: "storyReplyHint"
+                            x: replyField.leftPadding
+                            y: replyField.topPadding
+                            width: replyField.width - replyField.leftPadding - replyField.rightPadding
+                            height: replyField.height - replyField.topPadding - replyField.bottomPadding
+                            visible: !replyField.length && !replyField.preeditText
+                            text: viewer.replyHint
+                            textFormat: Text.PlainText
+                            font: replyField.font
+                            color: Theme.alpha(Theme.ink.white, 0.6)
+                            verticalAlignment: replyField.verticalAlignment
+                            elide: Text.ElideRight
+                        }
                         onAccepted: viewer.sendReply()
                         Keys.onEscapePressed: stage.forceActiveFocus()
                     }
