@@ -3,6 +3,7 @@
 
 #include "core/models/profile_options.h"
 #include "core/widgets/kit_logic.h"
+#include "core/widgets/text_limit.h"
 
 #include <QtTest>
 
@@ -30,6 +31,8 @@ private slots:
     void plainText();
     void overflow_data();
     void overflow();
+    void fitted_data();
+    void fitted();
     void selectIndex_data();
     void selectIndex();
     void selectItems();
@@ -220,6 +223,30 @@ void TestWidgetsKitLogic::overflow()
     QCOMPARE(start, first);
     QCOMPARE(end, second);
     QCOMPARE(after.left(start) + after.mid(end), kept);
+}
+
+// A form handed a whole text, without a cursor, tells the insertion by what
+// the old and the new text share at either end.
+void TestWidgetsKitLogic::fitted_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("typed in the middle of a full text") << "абвгд" << "абXвгд" << 5 << "абвгд";
+    QTest::newRow("pasted in the middle, in part") << "абвг" << "абXYZвг" << 5 << "абXвг";
+    QTest::newRow("fits") << "абв" << "абXв" << 5 << "абXв";
+    QTest::newRow("a new text keeps its start") << "абв" << "где ещё" << 5 << "где е";
+    QTest::newRow("no limit") << "абвгд" << "абXвгд" << 0 << "абXвгд";
+}
+
+void TestWidgetsKitLogic::fitted()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, limit);
+    QFETCH(QString, kept);
+    QCOMPARE(pelm::TextLimit::fitted(before, after, limit), kept);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Pelm.Theme
+import Pelm.Core
 
 // A text field of two to four lines held to `maximumLength` characters, with
 // the field's error under it and, at the right, how much of it is used:
@@ -52,12 +53,6 @@ Column {
             // Tab goes on to the next control rather than typing a tab.
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            onTextChanged: {
-                if (length > root.maximumLength)
-                    remove(root.maximumLength, length)
-                if (text !== root.text)
-                    root.edited(text)
-            }
 
             background: Rectangle {
                 radius: 12
@@ -66,6 +61,15 @@ Column {
                 border.color: root.errorText !== "" ? Theme.colors.danger
                             : field.activeFocus ? Theme.focus : Theme.colors.inputBorder
             }
+        }
+    }
+
+    TextLimit {
+        target: field
+        maximumLength: root.maximumLength
+        onTaken: text => {
+            if (text !== root.text)
+                root.edited(text)
         }
     }
 

@@ -167,10 +167,6 @@ Popup {
                     rightPadding: 12
                     topPadding: 10
                     bottomPadding: 10
-                    onTextChanged: {
-                        if (length > root.maxLength)
-                            remove(root.maxLength, length)
-                    }
                     background: Rectangle {
                         radius: 10
                         color: Theme.colors.inputFill
@@ -178,6 +174,11 @@ Popup {
                         border.color: area.activeFocus ? Theme.focus : Theme.colors.inputBorder
                     }
                 }
+            }
+
+            TextLimit {
+                target: area
+                maximumLength: root.maxLength
             }
 
             FontMetrics {

@@ -170,12 +170,6 @@ QPair<int, int> KitLogic::overflowFor(const QString &before, const QString &afte
     return {cut, end};
 }
 
-QVariantMap KitLogic::overflow(const QString &before, const QString &after, int cursor, int limit) const
-{
-    const auto [start, end] = overflowFor(before, after, cursor, limit);
-    return {{QStringLiteral("start"), start}, {QStringLiteral("end"), end}};
-}
-
 int KitLogic::selectIndexFor(const QVariantList &options, const QVariant &value, bool withEmpty)
 {
     const int offset = withEmpty ? 1 : 0;

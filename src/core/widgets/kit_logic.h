@@ -66,8 +66,6 @@ public:
     {
         return selectIndexFor(options, value, withEmpty);
     }
-    // overflowFor as {start, end}.
-    Q_INVOKABLE QVariantMap overflow(const QString &before, const QString &after, int cursor, int limit) const;
     Q_INVOKABLE QVariantList avatarGradient(qint64 seed) const;
     Q_INVOKABLE QVariantList groupGradient(qint64 seed) const;
     Q_INVOKABLE QVariantList coverGradient(qint64 seed) const;

@@ -10,6 +10,7 @@
 #include "posts/data/comments_repository.h"
 #include "posts/data/posts_repository.h"
 #include "posts/presentation/widgets/feed_sheets.h"
+#include "core/widgets/text_limit.h"
 
 #include <QQuickItem>
 
@@ -177,7 +178,7 @@ QString CommentsPanelModel::hint() const
 
 void CommentsPanelModel::setText(const QString &text)
 {
-    const QString kept = text.left(maxTextLength());
+    const QString kept = TextLimit::fitted(m_text, text, maxTextLength());
     if (kept == m_text)
         return;
     m_text = kept;
@@ -259,7 +260,9 @@ void CommentsPanelModel::startReply(qint64 commentId)
     m_replyTo = answered;
     const QString username = answered->author.usernameOrEmpty();
     const QString mention = QLatin1Char('@') + username;
-    const bool mentions = !username.isEmpty() && !m_text.contains(mention);
+    // A draft with no room left for the mention keeps all of itself.
+    const bool mentions = !username.isEmpty() && !m_text.contains(mention)
+                          && m_text.size() + mention.size() + 2 <= maxTextLength();
     if (mentions)
         setText(mention + QStringLiteral(", ") + m_text);
     emit changed();

@@ -60,6 +60,7 @@ class CommentsPanelModel : public pelm::ScreenModel {
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(int maxTextLength READ maxTextLength CONSTANT)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
 
     // The signed-in user, for the picture beside the input.

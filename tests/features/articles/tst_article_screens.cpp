@@ -821,6 +821,24 @@ private slots:
         QVERIFY(f.shown("previewEmpty"));
     }
 
+    // A tool whose marks do not fit in a nearly full body changes nothing:
+    // the body's end is never given up for them.
+    void aToolThatDoesNotFitLeavesTheBody()
+    {
+        ScreenFixture f(viewer);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleEditorScreen.qml"));
+        auto *page = qobject_cast<ArticleEditorPage *>(f.find("articleEditorPage"));
+        const QString nearlyFull = QString(99997, QChar(u'я')) + QStringLiteral("!");
+        page->setBody(nearlyFull);
+        QCOMPARE(page->applyTool(QStringLiteral("bold"), 10, 20), (QVariantList{10, 20}));
+        QCOMPARE(page->body(), nearlyFull);
+        // With room, the marks go round the selection.
+        page->setBody(QStringLiteral("слово"));
+        QCOMPARE(page->applyTool(QStringLiteral("bold"), 0, 5), (QVariantList{2, 7}));
+        QCOMPARE(page->body(), QStringLiteral("**слово**"));
+    }
+
     // Tab leaves each editor field for the next one and types nothing.
     void editorFieldsLetTabGoOn()
     {

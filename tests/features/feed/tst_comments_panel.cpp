@@ -211,6 +211,21 @@ private slots:
         QVERIFY(f.model()->controller()->find(50));
     }
 
+    // A draft with no room left for the answered author's name keeps all of
+    // itself: the name is not put before it at the cost of its end.
+    void aReplyToAFullDraftKeepsTheDraftWhole()
+    {
+        PanelFixture f;
+        QVERIFY(f.openPanel());
+        const QString draft = QString(CommentsPanelModel::maxTextLength() - 4, QChar(u'я')) + QStringLiteral("!");
+        f.type("commentField", draft);
+        QCOMPARE(f.model()->text(), draft);
+        f.press(f.in(f.tile(1), "replyLink"));
+        QCOMPARE(f.text("modeLabel"), QStringLiteral("Ответ для Борис Новиков"));
+        QCOMPARE(f.text("commentField"), draft);
+        QCOMPARE(f.model()->text(), draft);
+    }
+
     void cancellingAReplyEmptiesTheText()
     {
         PanelFixture f;

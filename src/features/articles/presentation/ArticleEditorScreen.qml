@@ -210,7 +210,7 @@ Item {
                     counter: page.title.length + " / 200"
                     errorText: page.titleError
                     text: page.title
-                    onTextChanged: page.title = text
+                    onEdited: text => page.title = text
                 }
 
                 ArticleField {
@@ -223,7 +223,7 @@ Item {
                     counter: page.excerpt.length + " / 500"
                     errorText: page.excerptError
                     text: page.excerpt
-                    onTextChanged: page.excerpt = text
+                    onEdited: text => page.excerpt = text
                 }
 
                 Rectangle {
@@ -319,7 +319,7 @@ Item {
                     counter: page.counterText
                     errorText: page.bodyError
                     text: page.body
-                    onTextChanged: page.body = text
+                    onEdited: text => page.body = text
                     accessibleName: "Текст материала"
                 }
 

@@ -7,6 +7,7 @@
 #include "features/articles/application/article_list_controller.h"
 #include "features/articles/application/editor_tools.h"
 #include "features/articles/data/articles_repository.h"
+#include "core/widgets/text_limit.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ void ArticleEditorPage::setPreview(bool preview)
 
 void ArticleEditorPage::setTitle(const QString &title)
 {
-    const QString kept = title.left(maxTitleLength);
+    const QString kept = TextLimit::fitted(m_title, title, maxTitleLength);
     if (m_title == kept)
         return;
     m_title = kept;
@@ -80,7 +81,7 @@ void ArticleEditorPage::setTitle(const QString &title)
 
 void ArticleEditorPage::setExcerpt(const QString &excerpt)
 {
-    const QString kept = excerpt.left(maxExcerptLength);
+    const QString kept = TextLimit::fitted(m_excerpt, excerpt, maxExcerptLength);
     if (m_excerpt == kept)
         return;
     m_excerpt = kept;
@@ -89,7 +90,7 @@ void ArticleEditorPage::setExcerpt(const QString &excerpt)
 
 void ArticleEditorPage::setBody(const QString &body)
 {
-    const QString kept = body.left(maxBodyLength);
+    const QString kept = TextLimit::fitted(m_body, body, maxBodyLength);
     if (m_body == kept)
         return;
     m_body = kept;
@@ -137,9 +138,12 @@ QVariantList ArticleEditorPage::applyTool(const QString &key, int selectionStart
     if (!tool)
         return {};
     const ToolEdit edit = applyEditorTool(*tool, m_body, selectionStart, selectionEnd);
+    // A body with no room for the tool's marks stays whole, as it is
+    // selected.
+    if (edit.text.size() > maxBodyLength)
+        return {selectionStart, selectionEnd};
     setBody(edit.text);
-    // A body cut at its longest keeps the selection inside it.
-    return {qMin(edit.selectionStart, int(m_body.size())), qMin(edit.selectionEnd, int(m_body.size()))};
+    return {edit.selectionStart, edit.selectionEnd};
 }
 
 void ArticleEditorPage::reload()

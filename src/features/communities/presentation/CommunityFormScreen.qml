@@ -158,7 +158,7 @@ Item {
                             maximumLength: 1000
                             errorText: root.errors.description ?? ""
                             text: page.description
-                            onTextChanged: page.description = text
+                            onEdited: text => page.description = text
                         }
                     }
                 }

@@ -128,7 +128,7 @@ Item {
                             hint: "Вопрос, предложение, контекст — #теги и @упоминания работают"
                             errorText: root.errors.body ?? ""
                             text: page.body
-                            onTextChanged: page.body = text
+                            onEdited: text => page.body = text
                         }
                     }
                 }

@@ -138,7 +138,7 @@ Item {
                             maximumLength: 5000
                             errorText: root.errors.description ?? ""
                             text: page.description
-                            onTextChanged: page.description = text
+                            onEdited: text => page.description = text
                         }
                     }
                 }

@@ -129,12 +129,17 @@ FocusScope {
                         bottomPadding: 4
                         background: null
                         Accessible.name: "Текст записи"
-                        onTextChanged: page.body = text
                         // Tab leaves the text for the next control rather
                         // than typing a tab.
                         Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                         Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
+                }
+
+                TextLimit {
+                    target: bodyField
+                    maximumLength: page.maxBodyLength
+                    onTaken: text => page.body = text
                 }
 
                 FontMetrics {

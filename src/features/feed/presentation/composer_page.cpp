@@ -14,6 +14,7 @@
 #include "posts/data/posts_repository.h"
 #include "posts/presentation/widgets/poll_background.h"
 #include "features/friends/application/friend_lists_controller.h"
+#include "core/widgets/text_limit.h"
 
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -249,10 +250,10 @@ QString ComposerPage::questionError() const
 
 void ComposerPage::setBody(const QString &text)
 {
-    const QString capped = text.left(maxBodyLength());
+    const QString capped = TextLimit::fitted(m_body, text, maxBodyLength());
     if (capped == m_body) {
-        // The field may still hold the cut-off part: tell it the text again.
-        if (capped.size() != text.size())
+        // The field may still hold the refused part: tell it the text again.
+        if (capped != text)
             emit bodyChanged();
         return;
     }

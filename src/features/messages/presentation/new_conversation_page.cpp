@@ -9,6 +9,7 @@
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
 #include "features/messages/presentation/person_rows.h"
+#include "core/widgets/text_limit.h"
 
 namespace pelm {
 
@@ -120,7 +121,7 @@ QString NewConversationPage::headerTitle() const
 
 void NewConversationPage::setTitle(const QString &title)
 {
-    const QString kept = title.left(maxTitleLength);
+    const QString kept = TextLimit::fitted(m_title, title, maxTitleLength);
     if (kept == m_title)
         return;
     m_title = kept;

@@ -10,6 +10,7 @@
 #include "core/widgets/feedback.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/profile/application/profile_edit_controller.h"
+#include "core/widgets/text_limit.h"
 
 #include <QCoroFuture>
 #include <QColor>
@@ -354,7 +355,7 @@ void ProfileEditPage::setText(const QString &key, const QString &text)
     if (!m_draft || !ProfileEditDraft::textKeys().contains(key))
         return;
     const int limit = maxLengthOf(key);
-    const QString kept = limit > 0 ? text.left(limit) : text;
+    const QString kept = TextLimit::fitted(m_draft->text(key), text, limit);
     if (m_draft->text(key) == kept)
         return;
     m_draft->setText(key, kept);

@@ -5,6 +5,7 @@
 #include "core/widgets/feedback.h"
 #include "features/reels/application/reel_list_controller.h"
 #include "features/reels/data/reels_repository.h"
+#include "core/widgets/text_limit.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ ReelUploadPage::ReelUploadPage(QObject *parent)
 
 void ReelUploadPage::setCaption(const QString &caption)
 {
-    setText(m_caption, caption.left(maxCaptionLength));
+    setText(m_caption, TextLimit::fitted(m_caption, caption, maxCaptionLength));
 }
 
 QString ReelUploadPage::pickDetail() const

@@ -5,6 +5,7 @@
 #include "core/widgets/feedback.h"
 #include "features/stories/application/stories_controller.h"
 #include "features/stories/data/stories_repository.h"
+#include "core/widgets/text_limit.h"
 
 #include <QVariantMap>
 
@@ -39,7 +40,7 @@ void StoryCreatePage::onStart()
 
 void StoryCreatePage::setText(const QString &text)
 {
-    FormModel::setText(m_text, text.left(maxTextLength));
+    FormModel::setText(m_text, TextLimit::fitted(m_text, text, maxTextLength));
 }
 
 void StoryCreatePage::setBackground(const QString &key)

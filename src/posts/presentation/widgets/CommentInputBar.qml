@@ -139,15 +139,15 @@ Rectangle {
                         // a tab: the field would hold the keyboard for good.
                         Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                         Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                        onTextChanged: {
-                            if (!root.panel)
-                                return
+                    }
+                }
+
+                TextLimit {
+                    target: field
+                    maximumLength: root.panel ? root.panel.maxTextLength : 0
+                    onTaken: text => {
+                        if (root.panel)
                             root.panel.text = text
-                            // The field never shows more than is kept (and sent);
-                            // removing keeps the binding to the panel's text.
-                            if (length > root.panel.text.length)
-                                remove(root.panel.text.length, length)
-                        }
                     }
                 }
 

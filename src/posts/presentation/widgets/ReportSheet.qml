@@ -187,11 +187,6 @@ Popup {
                     Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     Accessible.name: placeholderText
-                    onTextChanged: {
-                        form.otherText = text
-                        if (text !== form.otherText)
-                            text = form.otherText
-                    }
                     background: Rectangle {
                         radius: 10
                         color: Theme.colors.inputFill
@@ -199,6 +194,12 @@ Popup {
                         border.color: otherField.activeFocus ? Theme.focus : Theme.colors.inputBorder
                     }
                 }
+            }
+
+            TextLimit {
+                target: otherField
+                maximumLength: form.maxTextLength
+                onTaken: text => form.otherText = text
             }
 
             FontMetrics {

@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
+#include "core/widgets/text_limit.h"
 
 #include <QQuickItem>
 
@@ -90,7 +91,7 @@ void ReportForm::setReason(const QString &reason)
 
 void ReportForm::setOtherText(const QString &text)
 {
-    const QString kept = text.left(maxTextLength());
+    const QString kept = TextLimit::fitted(m_otherText, text, maxTextLength());
     if (kept == m_otherText)
         return;
     m_otherText = kept;

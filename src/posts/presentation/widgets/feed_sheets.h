@@ -63,6 +63,7 @@ class ReportForm : public QObject {
     Q_PROPERTY(QStringList reasons READ reasons CONSTANT)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
     Q_PROPERTY(QString otherText READ otherText WRITE setOtherText NOTIFY changed)
+    Q_PROPERTY(int maxTextLength READ maxTextLength CONSTANT)
     // "Другое" is picked: the words are asked for.
     Q_PROPERTY(bool needsText READ needsText NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)

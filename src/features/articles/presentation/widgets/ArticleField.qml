@@ -28,6 +28,10 @@ Column {
     property real lineHeight: 1.0
     property string accessibleName: label !== "" ? label : hint
 
+    // The text changed and fits: what its form takes. (The text's own
+    // change also tells the moment between an insertion and its refusal.)
+    signal edited(string text)
+
     spacing: 6
 
     Text {
@@ -75,10 +79,6 @@ Column {
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             Keys.onReturnPressed: event => event.accepted = root.singleLine
             Keys.onEnterPressed: event => event.accepted = root.singleLine
-            onTextChanged: {
-                if (root.maximumLength > 0 && length > root.maximumLength)
-                    remove(root.maximumLength, length)
-            }
 
             background: Rectangle {
                 radius: 12
@@ -88,6 +88,12 @@ Column {
                             : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
             }
         }
+    }
+
+    TextLimit {
+        target: area
+        maximumLength: root.maximumLength
+        onTaken: text => root.edited(text)
     }
 
     FontMetrics {

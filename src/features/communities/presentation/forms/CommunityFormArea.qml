@@ -5,8 +5,8 @@ import Pelm.Core
 
 // A labelled text field of several lines of the community forms: at least
 // `minimumLines` high, growing with its text up to `maximumLines`, then
-// scrolling; the error, else a hint line, under it. It takes no character
-// beyond `maximumLength`.
+// scrolling; the error, else a hint line, under it. Of what is typed or
+// pasted beyond `maximumLength` it takes nothing.
 Column {
     id: root
 
@@ -20,6 +20,10 @@ Column {
     property alias text: area.text
     property alias area: area
     readonly property string note: errorText !== "" ? errorText : helperText
+
+    // The text changed and fits: what its form takes. (The text's own
+    // change also tells the moment between an insertion and its refusal.)
+    signal edited(string text)
 
     spacing: 0
 
@@ -56,10 +60,6 @@ Column {
             // the keyboard for good.
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            onTextChanged: {
-                if (root.maximumLength > 0 && length > root.maximumLength)
-                    remove(root.maximumLength, length)
-            }
 
             // The hint wraps rather than being cut at the field's edge.
             Text {
@@ -83,6 +83,12 @@ Column {
                                                     : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
             }
         }
+    }
+
+    TextLimit {
+        target: area
+        maximumLength: root.maximumLength
+        onTaken: text => root.edited(text)
     }
 
     FontMetrics {

@@ -3,6 +3,7 @@
 #include "core/network/error_text.h"
 #include "core/presentation/screen_model.h"
 #include "core/widgets/feedback.h"
+#include "core/widgets/text_limit.h"
 
 namespace pelm {
 
@@ -146,7 +147,7 @@ QString CommunityRecordForm::headerTitle() const
 
 void CommunityRecordForm::keepText(QString &field, const QString &value, int maxLength)
 {
-    const QString kept = value.left(maxLength);
+    const QString kept = TextLimit::fitted(field, value, maxLength);
     if (field == kept)
         return;
     field = kept;

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/text_format.h"
 #include "posts/presentation/widgets/poll_background.h"
+#include "core/widgets/text_limit.h"
 
 namespace pelm {
 
@@ -14,7 +15,7 @@ void PollDraftModel::toggle()
 
 void PollDraftModel::setQuestion(const QString &text)
 {
-    const QString kept = text.left(maxQuestionLength());
+    const QString kept = TextLimit::fitted(m_question, text, maxQuestionLength());
     if (kept == m_question)
         return;
     m_question = kept;
@@ -25,7 +26,7 @@ void PollDraftModel::setOption(int index, const QString &text)
 {
     if (index < 0 || index >= m_options.size())
         return;
-    const QString kept = text.left(maxOptionLength());
+    const QString kept = TextLimit::fitted(m_options.at(index), text, maxOptionLength());
     if (kept == m_options.at(index))
         return;
     m_options[index] = kept;

@@ -44,9 +44,6 @@ Column {
         TextArea {
             id: area
 
-            // The text as last taken, to tell what an edit added.
-            property string taken: ""
-
             wrapMode: TextEdit.Wrap
             placeholderText: root.hint
             placeholderTextColor: Theme.colors.textFaint
@@ -65,17 +62,6 @@ Column {
             // field would hold the keyboard for good.
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            onTextChanged: {
-                const cut = Kit.overflow(taken, text, cursorPosition, root.maximumLength)
-                if (cut.end > cut.start) {
-                    // Changes the text again, which is then taken.
-                    remove(cut.start, cut.end)
-                    return
-                }
-                taken = text
-                if (root.page)
-                    root.page.setText(root.key, text)
-            }
 
             background: Rectangle {
                 radius: 8
@@ -84,6 +70,15 @@ Column {
                 border.color: root.errorText !== "" ? (area.activeFocus ? Theme.ink.red : Theme.ink.redLight)
                                                     : area.activeFocus ? Theme.focus : Theme.colors.inputBorder
             }
+        }
+    }
+
+    TextLimit {
+        target: area
+        maximumLength: root.maximumLength
+        onTaken: text => {
+            if (root.page)
+                root.page.setText(root.key, text)
         }
     }
 

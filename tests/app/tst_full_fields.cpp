@@ -1,0 +1,186 @@
+// Every text field of several lines that holds its text to a length refuses,
+// once full, what does not fit of an insertion wherever it is made: the text
+// already there stays, its end included, both in the field and in what its
+// form keeps (and saves, sends or publishes).
+#include "core/widgets/dialogs.h"
+#include "posts/presentation/widgets/feed_sheets.h"
+#include "support/fake_comments.h"
+#include "support/fake_communities.h"
+#include "support/fake_messages.h"
+#include "support/fake_people.h"
+#include "support/fake_reels.h"
+#include "support/fake_stories.h"
+#include "support/item_finder.h"
+#include "support/screen_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTest>
+
+#include <functional>
+
+using namespace pelm;
+using namespace pelm::testing;
+
+namespace {
+
+const Json anna{{"id", 1}, {"name", "Анна Смирнова"}, {"username", "anna"}};
+
+// A field as a test types into it: the input item, and what its form keeps.
+struct Field {
+    QPointer<QQuickItem> input;
+    std::function<QString()> kept;
+};
+
+// Opens the field over the signed-in fixture; an empty input when it could
+// not.
+using Opening = std::function<Field(ScreenFixture &)>;
+
+// The field `input` (by name, or through the `through` property of the item
+// of that name) of `screen`, whose form is the object `form` of the screen
+// with the text in `property`.
+Opening onScreen(const QString &screen, const QVariantMap &properties, const char *input, const char *through,
+                 const char *form, const char *property)
+{
+    return [=](ScreenFixture &f) -> Field {
+        if (!f.open(screen, properties))
+            return {};
+        // A form's first field takes the keys once it is placed.
+        QTest::qWait(100);
+        QQuickItem *item = findItem(f.screen, QLatin1String(input));
+        if (item && through)
+            item = item->property(through).value<QQuickItem *>();
+        QPointer<QObject> model = findObject(f.screen, QLatin1String(form));
+        if (!model)
+            return {};
+        return {item, [model, property] { return model ? model->property(property).toString() : QString(); }};
+    };
+}
+
+// A bare screen for a sheet to open over.
+bool openHost(ScreenFixture &f)
+{
+    f.screen = qobject_cast<QQuickItem *>(f.harness->createFromText("import QtQuick\nItem { anchors.fill: parent }"));
+    return f.screen != nullptr;
+}
+
+// The report sheet with "Другое" chosen.
+Field reportSheet(ScreenFixture &f)
+{
+    if (!openHost(f) || !showReportSheet(f.screen, QStringLiteral("запись"), nullptr, [](const QVariant &) {}))
+        return {};
+    QQuickItem *sheet = f.waitForPopup("reportSheet");
+    if (!sheet)
+        return {};
+    f.tap(findItem(sheet, QStringLiteral("reason:Другое")));
+    QPointer<ReportForm> form = sheet->findChild<ReportForm *>();
+    QQuickItem *input = findItem(sheet, QStringLiteral("reportOther"));
+    if (!form || !QTest::qWaitFor([input] { return input->isVisible(); }))
+        return {};
+    return {input, [form] { return form ? form->otherText() : QString(); }};
+}
+
+// A prompt of several lines, as the screens ask for a description.
+Field promptOfLines(ScreenFixture &f)
+{
+    if (!openHost(f))
+        return {};
+    QPointer<QObject> sheet = Dialogs::promptSheet(
+        f.screen, {{"title", "Описание"}, {"maxLength", 60}, {"maxLines", 4}}, nullptr, [](const QVariant &) {});
+    QQuickItem *shown = sheet ? f.waitForPopup("promptSheet") : nullptr;
+    if (!shown)
+        return {};
+    return {findItem(shown, QStringLiteral("promptArea")),
+            [sheet] { return sheet ? sheet->property("text").toString() : QString(); }};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opening)
+
+class TestFullFields : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { noProxy(); }
+
+    void aFullFieldRefusesWhatDoesNotFit_data()
+    {
+        QTest::addColumn<Opening>("opening");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("post") << onScreen("ComposerScreen.qml", {}, "bodyField", nullptr, "composerPage", "body")
+                              << 5000;
+        QTest::newRow("story text") << onScreen("StoryCreateScreen.qml", {}, "storyText", nullptr, "storyCreatePage",
+                                                "text")
+                                    << 280;
+        QTest::newRow("reel caption") << onScreen("ReelUploadScreen.qml", {}, "reelCaption", nullptr,
+                                                  "reelUploadPage", "caption")
+                                      << 500;
+        QTest::newRow("article") << onScreen("ArticleEditorScreen.qml", {}, "bodyField", "area", "articleEditorPage",
+                                             "body")
+                                 << 100000;
+        QTest::newRow("community description")
+            << onScreen("CommunityFormScreen.qml", {}, "descriptionField", "area", "communityFormPage", "description")
+            << 1000;
+        QTest::newRow("discussion") << onScreen("DiscussionFormScreen.qml", {{"slug", "walks"}}, "bodyField", "area",
+                                                "discussionFormPage", "body")
+                                    << 5000;
+        QTest::newRow("event description") << onScreen("EventFormScreen.qml", {{"slug", "walks"}}, "descriptionField",
+                                                       "area", "eventFormPage", "description")
+                                           << 5000;
+        QTest::newRow("comment") << onScreen("CommentsPanel.qml", {{"sourceKind", "post"}, {"sourceId", 1}},
+                                             "commentField", nullptr, "commentsPanelModel", "text")
+                                 << 2000;
+        QTest::newRow("report, other reason") << Opening(reportSheet) << 1000;
+        QTest::newRow("prompt of several lines") << Opening(promptOfLines) << 60;
+    }
+
+    void aFullFieldRefusesWhatDoesNotFit()
+    {
+        QFETCH(Opening, opening);
+        QFETCH(int, limit);
+        ScreenFixture f(anna);
+        // Under another page, as these screens are opened.
+        f.recordMoves().depth = 2;
+        const ViewerOf viewer = annaBehind(QStringLiteral("token-1"));
+        installFeed(f.service, viewer);
+        installPeople(f.service, viewer);
+        installCommunities(f.service, viewer);
+        installStories(f.service, viewer);
+        installReels(f.service, viewer);
+        QVERIFY(f.signIn());
+        const Field field = opening(f);
+        QVERIFY(field.input);
+        QQuickItem *input = field.input;
+
+        // A last character of its own, which a lost one would show.
+        const QString full = QString(limit - 1, QChar(u'я')) + QStringLiteral("!");
+        input->setProperty("text", full);
+        QTRY_COMPARE(field.kept(), full);
+
+        QQuickWindow &window = f.harness->window();
+        window.requestActivate();
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        const int cursor = limit / 2;
+        input->setProperty("cursorPosition", cursor);
+        QTest::keyClick(&window, Qt::Key_X);
+        QCOMPARE(input->property("text").toString(), full);
+        QCOMPARE(input->property("cursorPosition").toInt(), cursor);
+        QCOMPARE(field.kept(), full);
+
+        // Room for one: of a paste, the first character goes in where the
+        // cursor is and the rest is refused.
+        QTest::keyClick(&window, Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+        QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+        const QString pasted = full.left(cursor - 1) + QStringLiteral("X") + full.mid(cursor);
+        QCOMPARE(input->property("text").toString(), pasted);
+        QCOMPARE(input->property("cursorPosition").toInt(), cursor);
+        QCOMPARE(field.kept(), pasted);
+    }
+};
+
+QTEST_MAIN(TestFullFields)
+#include "tst_full_fields.moc"
