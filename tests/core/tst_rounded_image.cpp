@@ -6,8 +6,11 @@
 #include "core/providers/root_providers.h"
 #include "core/storage/secure_store.h"
 #include "core/storage/token_storage.h"
+#include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/test_support.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -165,6 +168,80 @@ private slots:
         QCOMPARE(frame.pixelColor(70, 30), QColor(Qt::red));
         QVERIFY2(frame.pixelColor(10, 10) != QColor(Qt::red), "the top-left corner is not cut");
         QVERIFY2(frame.pixelColor(135, 30) != QColor(Qt::red), "the picture reaches beyond the item");
+    }
+
+    // The service's own pictures never enter the disk cache: one shown is
+    // made again from what the client holds of it, for a new size or for
+    // another item, and asked for once; with the service gone, a picture
+    // that has to be made again keeps showing.
+    void aPictureShownIsNeverAskedForAgain_data()
+    {
+        QTest::addColumn<bool>("serviceGone");
+        QTest::addColumn<bool>("anotherItem");
+        QTest::newRow("resized") << false << false;
+        QTest::newRow("resized with the service gone") << true << false;
+        // A row showing it at a size it was never finished for.
+        QTest::newRow("another item") << false << true;
+        QTest::newRow("another item with the service gone") << true << true;
+    }
+    void aPictureShownIsNeverAskedForAgain()
+    {
+        QFETCH(bool, serviceGone);
+        QFETCH(bool, anotherItem);
+        RoundedImageItem::forgetShownPictures();
+        noProxy();
+        FakeService service;
+        service.makeCurrent();
+        TokenStorage tokens(std::make_unique<MemorySecureStore>());
+        tokens.holdInMemory(QStringLiteral("secret"));
+        ImageHeaders headers(tokens);
+        QImage red(400, 300, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "JPEG"));
+        FakeResponse picture;
+        picture.raw = jpeg;
+        picture.contentType = "image/jpeg";
+        const QString path = QStringLiteral("/storage/posts/red.jpg");
+        service.on(QStringLiteral("GET"), path, picture);
+
+        QmlHarness harness;
+        harness.window().resize(300, 300);
+        harness.window().show();
+        const auto shown = [&harness, &service, &path] {
+            auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
+                "import QtQuick\nimport Pelm\nRoundedImage { width: 120; height: 90; radius: 8 }"));
+            item->setSource(QUrl(service.baseUrl() + path));
+            return item;
+        };
+        RoundedImageItem *first = shown();
+        QTRY_COMPARE(first->shownImage().size(), QSize(120, 90));
+        QCOMPARE(service.count(QStringLiteral("GET"), path), 1);
+
+        if (serviceGone) {
+            FakeResponse gone;
+            gone.drop = true;
+            service.on(QStringLiteral("GET"), path, gone);
+        }
+        if (anotherItem) {
+            RoundedImageItem *other = shown();
+            other->setSize(QSizeF(60, 60));
+            QTRY_COMPARE(other->shownImage().size(), QSize(60, 60));
+            QCOMPARE(int(other->status()), int(RoundedImageItem::Ready));
+        } else {
+            first->setSize(QSizeF(200, 60));
+            QTRY_COMPARE(first->shownImage().size(), QSize(200, 60));
+            first->setSize(QSizeF(80, 80));
+            QTRY_COMPARE(first->shownImage().size(), QSize(80, 80));
+            QTest::qWait(200);
+            QCOMPARE(int(first->status()), int(RoundedImageItem::Ready));
+            QVERIFY(first->shownImage().pixelColor(40, 40).red() > 200);
+        }
+        QCOMPARE(service.count(QStringLiteral("GET"), path), 1);
+        tokens.forgetCached();
+        headers.rebuild();
     }
 };
 

@@ -30,14 +30,39 @@ namespace pelm {
 
 namespace {
 
+// A finished picture and the encoded bytes it was made from.
+struct ShownPicture {
+    QImage shaped;
+    QByteArray bytes;
+};
+
 // The latest finished pictures, by address, size and shape: about a window
 // of pictures, so that rows scrolled just out and back show theirs at once.
 // Those shown share their pixels with the items showing them; the rest go as
 // newer ones come.
-QCache<QString, QImage> &shownImages()
+QCache<QString, ShownPicture> &shownImages()
 {
-    static QCache<QString, QImage> cache(4 * 1024 * 1024);
+    static QCache<QString, ShownPicture> cache(4 * 1024 * 1024);
     return cache;
+}
+
+// The latest pictures as they came over the network, by address: a few
+// screens of them, a tenth or so of their size decoded. A row scrolled back
+// after its finished picture went makes it again from these rather than
+// asking for it again (the service's own pictures never enter the disk
+// cache).
+QCache<QString, QByteArray> &encodedPictures()
+{
+    static QCache<QString, QByteArray> cache(8 * 1024 * 1024);
+    return cache;
+}
+
+// Counts the sessions whose pictures were let go: a picture asked for in an
+// earlier one is shown, never kept for reuse.
+quint64 &picturesSession()
+{
+    static quint64 session = 0;
+    return session;
 }
 
 // The one thread that decodes and shapes pictures, one after the other. The
@@ -144,6 +169,8 @@ QPainterPath roundedPath(const QRectF &box, qreal radius, int corners)
 void RoundedImageItem::forgetShownPictures()
 {
     shownImages().clear();
+    encodedPictures().clear();
+    ++picturesSession();
 }
 
 RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
@@ -281,7 +308,9 @@ void RoundedImageItem::setStatus(Status status)
 
 void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
 {
-    setStatus(Loading);
+    // A picture shown stays shown, and ready, while it is made again.
+    if (m_shown.isNull())
+        setStatus(Loading);
     const QSize target = targetSize();
     finishInBackground(
         [bytes = std::move(bytes), path, target]() mutable {
@@ -310,27 +339,33 @@ void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const
     const qreal radius = targetRadius();
     const int corners = m_corners;
     const QString key = cacheKey();
+    const quint64 session = picturesSession();
     pictureThreads().start(
-        [self, wanted = m_wanted, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation] {
+        [self, wanted = m_wanted, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation,
+         session] {
             if (wanted->load(std::memory_order_relaxed) != generation)
                 return;
             const QImage image = decoded();
             const QImage shaped = shape(image, target, radius, corners);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, image, decodedFor, shaped, key, generation] {
+                [self, image, decodedFor, shaped, key, generation, session] {
                     if (self && self->m_picture.isCurrent(generation))
-                        self->accept(image, decodedFor, shaped, key);
+                        self->accept(image, decodedFor, shaped, key, session);
                 },
                 Qt::QueuedConnection);
         });
 }
 
 void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped,
-                              const QString &key)
+                              const QString &key, quint64 session)
 {
     if (decoded.isNull()) {
-        m_shown = QImage();
+        // A picture made again for a new size keeps showing the one it had.
+        if (!m_shown.isNull()) {
+            setStatus(Ready);
+            return;
+        }
         setStatus(Error);
         update();
         return;
@@ -351,7 +386,8 @@ void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, co
         return;
     }
     m_shown = shaped;
-    shownImages().insert(key, new QImage(shaped), std::max<qsizetype>(1, shaped.sizeInBytes()));
+    if (session == picturesSession())
+        shownImages().insert(key, new ShownPicture{shaped, m_bytes}, std::max<qsizetype>(1, shaped.sizeInBytes()));
     setStatus(Ready);
     update();
 }
@@ -360,10 +396,12 @@ void RoundedImageItem::reshape()
 {
     if (m_source.isEmpty() || targetSize().isEmpty())
         return;
-    if (const QImage *hit = shownImages().object(cacheKey())) {
+    if (const ShownPicture *hit = shownImages().object(cacheKey())) {
         renewPicture();
         abort();
-        m_shown = *hit;
+        m_shown = hit->shaped;
+        if (m_bytes.isEmpty())
+            m_bytes = hit->bytes;
         setStatus(Ready);
         update();
         return;
@@ -372,9 +410,9 @@ void RoundedImageItem::reshape()
     // picture that failed stays failed.
     if (m_status == Loading || m_status == Error)
         return;
-    // The picture is read again for the new size; while the window is being
-    // resized, that waits until the size settles, the old one drawn
-    // stretched meanwhile.
+    // The picture is made again for the new size, from what the item holds
+    // of it; while the window is being resized, that waits until the size
+    // settles, the old one drawn stretched meanwhile.
     m_reloadTimer.start(150, this);
 }
 
@@ -400,16 +438,29 @@ void RoundedImageItem::load(bool clear)
     abort();
     if (clear) {
         m_shown = QImage();
+        m_bytes = QByteArray();
         update();
     }
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
     }
-    if (const QImage *hit = shownImages().object(cacheKey())) {
-        m_shown = *hit;
+    if (const ShownPicture *hit = shownImages().object(cacheKey())) {
+        m_shown = hit->shaped;
+        if (m_bytes.isEmpty())
+            m_bytes = hit->bytes;
         setStatus(Ready);
         update();
+        return;
+    }
+    // The picture was read already: it is made from its bytes, with no
+    // request.
+    if (m_bytes.isEmpty()) {
+        if (const QByteArray *kept = encodedPictures().object(m_source.toString()))
+            m_bytes = *kept;
+    }
+    if (!m_bytes.isEmpty()) {
+        decodeInBackground(m_bytes);
         return;
     }
     const QString scheme = m_source.scheme();
@@ -425,21 +476,31 @@ void RoundedImageItem::load(bool clear)
         setStatus(Error);
         return;
     }
-    setStatus(Loading);
+    if (m_shown.isNull())
+        setStatus(Loading);
     QNetworkRequest request(m_source);
     m_reply = manager->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
+    const quint64 session = picturesSession();
+    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data(), session] {
         reply->deleteLater();
         if (reply != m_reply)
             return;
         m_reply = nullptr;
         if (reply->error() != QNetworkReply::NoError) {
-            m_shown = QImage();
+            // The picture shown stays: only one never shown fails.
+            if (!m_shown.isNull()) {
+                setStatus(Ready);
+                return;
+            }
             update();
             setStatus(Error);
             return;
         }
-        decodeInBackground(reply->readAll());
+        m_bytes = reply->readAll();
+        if (session == picturesSession())
+            encodedPictures().insert(m_source.toString(), new QByteArray(m_bytes),
+                                     std::max<qsizetype>(1, m_bytes.size()));
+        decodeInBackground(m_bytes);
     });
 }
 

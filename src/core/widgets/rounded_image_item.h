@@ -21,12 +21,15 @@ namespace pelm {
 // when `radius` is half the side or more). Network pictures load without
 // blocking through the engine's network access (and so its disk cache).
 // Decoding, cropping and cutting the corners happen on a worker thread, at
-// the size shown, and only the finished picture is kept: the item holds the
-// one it shows, and a small shared cache the latest ones by address, size
-// and shape, so a list's rows that come back at once show theirs at once.
-// A picture made for another size is read again (through the disk cache)
-// rather than kept decoded beside it. While a picture loads or after it
-// failed, nothing is drawn, so a placeholder behind it shows through.
+// the size shown, and only the finished picture is kept decoded: the item
+// holds the one it shows, and a small shared cache the latest ones by
+// address, size and shape, so a list's rows that come back at once show
+// theirs at once. A picture made for another size is decoded again from its
+// encoded bytes, which the item holds beside it and a shared cache keeps for
+// a few screens more: a resize or a row scrolled back asks the network for
+// nothing, and a failed remake keeps the picture shown. While a picture
+// first loads or after it failed, nothing is drawn, so a placeholder behind
+// it shows through.
 class RoundedImageItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoundedImage)
@@ -99,7 +102,10 @@ private:
     void finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor);
     // `decoded` is only passed through: it serves a shape made for a size the
     // item no longer has, and is let go after.
-    void accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key);
+    // `session` is the pictures' session it was asked in: one asked before
+    // the last sign-out is shown but never kept for reuse.
+    void accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key,
+                quint64 session);
     QSize targetSize() const;
     qreal targetRadius() const;
     QString cacheKey() const;
@@ -109,6 +115,9 @@ private:
     int m_corners = AllCorners;
     Status m_status = Null;
     QImage m_shown;
+    // The encoded picture behind m_shown (empty for a local file, read
+    // again from disk).
+    QByteArray m_bytes;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
     // Renewed whenever what is to be shown changes: a picture finished for an
