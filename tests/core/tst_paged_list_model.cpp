@@ -83,6 +83,7 @@ struct Fixture {
     }
 
     // Runs the steps of a scenario as a controller and a view would:
+    //   change N (the row N takes the value "изменено" where it stands),
     //   refresh, retry, more (loadMore), near and far (the view's one
     //   trigger: at the paging end, and away from it), at N (the view N px
     //   from that end), clear,
@@ -127,6 +128,8 @@ struct Fixture {
                 model.append({argument.toLongLong(), valueFor(argument.toLongLong())});
             else if (verb == QLatin1String("remove"))
                 model.remove(argument.toLongLong());
+            else if (verb == QLatin1String("change"))
+                model.update(argument.toLongLong(), valueFor(argument.toLongLong(), QStringLiteral("изменено")));
             else if (verb == QLatin1String("merging"))
                 model.setRefreshMerges(true);
             else if (rest == QLatin1String("newer"))
@@ -161,6 +164,18 @@ void addScenarioColumns()
     QTest::addColumn<QString>("ids");
     QTest::addColumn<QString>("flags");
     QTest::addColumn<QStringList>("requests");
+}
+
+// The rows holding the value "изменено", in the list's order.
+QString changedOf(const PagedListModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.data(model.index(row), PagedListModel::ItemRole).toMap().value(QStringLiteral("name")).toString()
+            == QStringLiteral("изменено"))
+            out << model.data(model.index(row), PagedListModel::IdRole).toString();
+    }
+    return out.join(QLatin1Char(','));
 }
 
 void checkScenario(bool checked = true)
@@ -271,6 +286,80 @@ private slots:
             << QStringList{"refresh", "page 1: 4", "remove 4"} << "" << "atEnd empty" << QStringList{"1/1"};
     }
     void merging() { checkScenario(); }
+
+    // An answer asked before a local change cannot know of it and undoes
+    // none of it: a row put in stays where it was put (with its value), a
+    // row taken out stays out, a row given a new value keeps it, whether
+    // the answer is the first page, a reload, a poll or an older page. A
+    // change made while the list was never loaded keeps the failure (and
+    // its retry) or the placeholders shown, and joins the first page that
+    // lands.
+    void localChangesOutliveOlderAnswers_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("flags");
+        const QStringList loaded{"refresh", "page+ 1: 9,8,7"};
+        const QStringList reloading = loaded + QStringList{"refresh"};
+        const QStringList polling = loaded + QStringList{"newer"};
+        const QStringList paging = loaded + QStringList{"more"};
+        const QStringList failed{"refresh", "fail 1"};
+
+        QTest::newRow("first page, added") << QStringList{"refresh", "prepend 20", "page 1: 9,8"} << "20,9,8" << ""
+                                           << "atEnd";
+        QTest::newRow("first page, removed") << QStringList{"refresh", "remove 9", "page 1: 9,8"} << "8" << ""
+                                             << "atEnd";
+        QTest::newRow("first page, changed") << QStringList{"refresh", "change 9", "page 1: 9,8"} << "9,8" << "9"
+                                             << "atEnd";
+        QTest::newRow("first page on its way shows no row of its own yet")
+            << QStringList{"refresh", "prepend 20"} << "" << "" << "loading";
+
+        QTest::newRow("reload, added") << reloading + QStringList{"prepend 20", "page+ 2: 9,8,7"} << "20,9,8,7" << ""
+                                       << "idle";
+        QTest::newRow("reload, a held row moved up with a new value")
+            << reloading + QStringList{"prepend 7", "change 7", "page+ 2: 9,8,7"} << "7,9,8" << "7" << "idle";
+        QTest::newRow("reload, removed") << reloading + QStringList{"remove 8", "page+ 2: 9,8,7"} << "9,7" << ""
+                                         << "idle";
+        QTest::newRow("reload, changed") << reloading + QStringList{"change 8", "page+ 2: 9,8,7"} << "9,8,7" << "8"
+                                         << "idle";
+        QTest::newRow("a change before the reload was asked is the reload's to undo")
+            << loaded + QStringList{"change 8", "remove 9", "refresh", "page+ 2: 9,8,7"} << "9,8,7" << "" << "idle";
+
+        QTest::newRow("poll, removed") << polling + QStringList{"remove 9", "newer 1: 10,9"} << "10,8,7" << ""
+                                       << "idle";
+        QTest::newRow("poll, changed") << polling + QStringList{"change 9", "newer 1: 10,9"} << "10,9,8,7" << "9"
+                                       << "idle";
+        QTest::newRow("poll, moved up") << polling + QStringList{"prepend 7", "change 7", "newer 1: 10,7"}
+                                        << "10,7,9,8" << "7" << "idle";
+
+        QTest::newRow("older page, removed") << paging + QStringList{"remove 7", "page 1: 7,6"} << "9,8,6" << ""
+                                             << "atEnd";
+
+        QTest::newRow("failed first load, added: the failure stays")
+            << failed + QStringList{"prepend 20"} << "" << "" << "error";
+        QTest::newRow("failed first load, added, retried")
+            << failed + QStringList{"prepend 20", "retry", "page 2: 9,8"} << "20,9,8" << "" << "atEnd";
+        QTest::newRow("failed first load, added, retried: the page holds it")
+            << failed + QStringList{"append 20", "retry", "page 2: 20,9"} << "20,9" << "" << "atEnd";
+        QTest::newRow("failed first load, added and taken out")
+            << failed + QStringList{"prepend 20", "remove 20", "retry", "page 2: 9"} << "9" << "" << "atEnd";
+        QTest::newRow("failed first load, added and changed")
+            << failed + QStringList{"prepend 20", "change 20", "retry", "page 2: 9"} << "20,9" << "20" << "atEnd";
+    }
+    void localChangesOutliveOlderAnswers()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, ids);
+        QFETCH(QString, changed);
+        QFETCH(QString, flags);
+        Fixture f;
+        const QString problem = f.run(steps);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(idsOf(f.model), ids);
+        QCOMPARE(changedOf(f.model), changed);
+        QCOMPARE(flagsOf(f.model), flags);
+    }
 
     // A conversation pages by id: older pages before its oldest row, polls
     // after its newest; rows of ours still on their way never count.

@@ -33,8 +33,15 @@ struct ListCursor {
     // For newer rows: the newest row the service gave; none while it gave
     // none.
     std::optional<qint64> afterId;
+    // When the load was asked (ChangeClock): what its answer carries beside
+    // its rows counts only where nothing changed locally since.
+    quint64 askedAt = 0;
 
-    bool operator==(const ListCursor &) const = default;
+    // Where it reads from; not when it was asked.
+    bool operator==(const ListCursor &other) const
+    {
+        return kind == other.kind && page == other.page && beforeId == other.beforeId && afterId == other.afterId;
+    }
 };
 
 // Where a row of a list stands on its way to the service. Rows the service

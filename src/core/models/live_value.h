@@ -32,8 +32,11 @@ namespace pelm {
 // before it and would bring the value without it, so the change is also kept
 // for that load and made again on its answer when it lands; changes are
 // therefore written to give the same result when made twice (put by id,
-// remove by id). A refused optimistic change is withdrawn: the loads on
-// their way no longer get it, and its undo is made on the value held.
+// remove by id). A change made while no value is known (the first load on
+// its way or failed) shows nothing: the failure stays shown, with its retry,
+// and the change is made on the first value that lands. A refused
+// optimistic change is withdrawn: the loads on their way no longer get it,
+// and its undo is made on the value held.
 template<class T>
 class LiveValue {
 public:
@@ -41,13 +44,8 @@ public:
     using EditId = quint64;
     enum class Loading { show, keep };
 
-    // `announce` runs after every change of the state. A local change made
-    // while nothing was ever loaded and no load is on its way starts from
-    // `seed` (an empty list); without one it waits for a value to change.
-    explicit LiveValue(std::function<void()> announce, std::optional<T> seed = std::nullopt)
-        : m_announce(std::move(announce)), m_seed(std::move(seed))
-    {
-    }
+    // `announce` runs after every change of the state.
+    explicit LiveValue(std::function<void()> announce) : m_announce(std::move(announce)) {}
 
     const AsyncValue<T> &state() const { return m_state; }
     // The value held (loaded, or kept over a load or a failure), else none.
@@ -78,25 +76,27 @@ public:
     }
 
     // The failure of a load, over the value held; dropped like an answer,
-    // and when it is only the end of a job whose owner went away.
+    // and when it is only the end of a job whose owner went away. Changes
+    // made while no value is known wait for the next load.
     void fail(Latest::Ticket ticket, std::exception_ptr failure)
     {
         if (!m_loads.isCurrent(ticket) || isCancellation(failure))
             return;
-        settle();
+        m_loading = false;
+        if (m_state.value)
+            m_pending.clear();
         set({AsyncStatus::error, m_state.value, std::move(failure)});
     }
 
     // A local change: made on the value held and kept for the load on its
     // way. A failure shown before is cleared by it; a load still shows.
+    // Without a value known it waits for the first one that lands.
     EditId change(Edit edit)
     {
         const EditId id = ++m_lastEdit;
-        if (m_loading)
-            m_pending.append({id, edit});
         std::optional<T> next = m_state.value;
-        if (!next && !m_loading)
-            next = m_seed;
+        if (m_loading || !next)
+            m_pending.append({id, edit});
         if (!next)
             return id;
         edit(*next);
@@ -133,7 +133,6 @@ private:
     }
 
     std::function<void()> m_announce;
-    std::optional<T> m_seed;
     AsyncValue<T> m_state;
     Latest m_loads;
     bool m_loading = false;

@@ -1,5 +1,6 @@
 #include "core/models/paged_list_model.h"
 
+#include "core/models/change_clock.h"
 #include "core/network/error_text.h"
 
 #include <algorithm>
@@ -170,11 +171,12 @@ void PagedListModel::refresh()
     const bool showsContent = m_loaded && (!m_rows.isEmpty() || !m_error);
     ++m_generation;
     m_activity = showsContent ? Activity::refresh : Activity::firstLoad;
-    m_placement.forgetPlaced();
     m_newerGeneration.reset();
     m_error.reset();
     m_loadMoreError.reset();
     m_paging.arm();
+    m_askedAt = ChangeClock::now();
+    m_placement.prune(m_askedAt);
     announce(before);
     emit loadRequested(m_generation, cursorFor(ListCursor::Kind::first));
 }
@@ -204,6 +206,7 @@ void PagedListModel::loadMore()
     // A list that moves on forgets its failures: each new one is told anew.
     m_error.reset();
     m_loadMoreError.reset();
+    m_askedAt = ChangeClock::now();
     announce(before);
     emit loadRequested(m_generation, cursorFor(ListCursor::Kind::older));
 }
@@ -219,6 +222,7 @@ std::optional<ListCursor> PagedListModel::loadNewer()
     if (!m_loaded || m_activity == Activity::firstLoad || m_activity == Activity::refresh || m_newerGeneration)
         return std::nullopt;
     m_newerGeneration = m_generation;
+    m_newerAskedAt = ChangeClock::now();
     const ListCursor cursor = cursorFor(ListCursor::Kind::newer);
     emit loadRequested(m_generation, cursor);
     return cursor;
@@ -233,22 +237,28 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
     // Idle before the rows land, so that a view reacting to them may ask
     // for the next page at once.
     m_activity = Activity::none;
+    Editor editor(*this);
     if (finished == Activity::older) {
         ++m_pages;
         m_atEnd = !hasMore;
         m_paging.arm();
         reachOlder(rows);
-        Editor editor(*this);
-        RowPlacement::appendOlder(editor, rows, m_sectionOf);
+        RowPlacement::appendOlder(editor, m_placement.withoutChangesSince(rows, m_askedAt, editor), m_sectionOf);
     } else {
         m_loaded = true;
         m_error.reset();
-        const QList<Row> fresh = RowPlacement::withoutRepeats(rows);
-        Editor editor(*this);
+        // Rows put in while the list was never loaded join the first page
+        // to land where they were put, unless it holds them.
+        const RowPlacement::Placed pending = m_placement.placePending(editor);
+        const QList<Row> answered = RowPlacement::withoutRepeats(rows);
+        const QList<Row> fresh = m_placement.withoutChangesSince(answered, m_askedAt, editor);
+        RowPlacement::Placed placed = m_placement.placedSince(m_askedAt);
+        for (auto row = pending.cbegin(); row != pending.cend(); ++row)
+            placed.insert(row.key(), row.value());
         const bool merges = m_refreshMerges && RowPlacement::overlaps(editor, fresh);
-        reachNewer(fresh);
+        reachNewer(answered);
         if (merges) {
-            m_placement.merge(editor, fresh);
+            RowPlacement::merge(editor, fresh, placed);
             // Older rows held below the page stay, and with them what is
             // known of the end; a page that reaches the end says so.
             m_pages = std::max(m_pages, 1);
@@ -258,11 +268,11 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
             m_pages = 1;
             m_atEnd = !hasMore;
             m_oldestId.reset();
-            reachOlder(fresh);
-            m_placement.replace(editor, fresh, count());
+            reachOlder(answered);
+            RowPlacement::replace(editor, fresh, count(), placed);
         }
-        m_placement.forgetPlaced();
     }
+    pruneChanges();
     announce(before);
     return true;
 }
@@ -293,9 +303,9 @@ void PagedListModel::failWith(ApiException error)
         m_paging.disarm();
     } else {
         m_error = std::move(error);
-        m_placement.forgetPlaced();
     }
     m_activity = Activity::none;
+    pruneChanges();
     announce(before);
 }
 
@@ -306,8 +316,10 @@ bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
     m_newerGeneration.reset();
     const State before = state();
     reachNewer(rows);
+    Editor editor(*this);
     QList<Row> fresh;
-    for (const Row &row : RowPlacement::withoutRepeats(rows)) {
+    const QList<Row> answered = RowPlacement::withoutRepeats(rows);
+    for (const Row &row : m_placement.withoutChangesSince(answered, m_newerAskedAt, editor)) {
         if (const auto at = rowOf(row.id)) {
             if (m_rows.at(*at).value != row.value)
                 setValue(*at, row.value);
@@ -315,8 +327,8 @@ bool PagedListModel::applyNewer(quint64 generation, const QList<Row> &rows)
             fresh.append(row);
         }
     }
-    Editor editor(*this);
     RowPlacement::placeByIds(editor, std::move(fresh));
+    pruneChanges();
     announce(before);
     return true;
 }
@@ -326,12 +338,17 @@ bool PagedListModel::failNewer(quint64 generation)
     if (!m_newerGeneration || *m_newerGeneration != generation)
         return false;
     m_newerGeneration.reset();
+    pruneChanges();
     return true;
 }
 
 void PagedListModel::prepend(const Row &row)
 {
-    notePlaced(row.id, ListEnd::front);
+    noteChange([&] { m_placement.notePlaced(row.id, ListEnd::front, row.value); });
+    if (!m_loaded) {
+        m_placement.addPending(row, ListEnd::front);
+        return;
+    }
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         if (*at > 0)
@@ -346,7 +363,11 @@ void PagedListModel::prepend(const Row &row)
 
 void PagedListModel::append(const Row &row)
 {
-    notePlaced(row.id, ListEnd::back);
+    noteChange([&] { m_placement.notePlaced(row.id, ListEnd::back, row.value); });
+    if (!m_loaded) {
+        m_placement.addPending(row, ListEnd::back);
+        return;
+    }
     const State before = state();
     if (const auto at = rowOf(row.id)) {
         const int last = count() - 1;
@@ -362,6 +383,9 @@ void PagedListModel::append(const Row &row)
 
 bool PagedListModel::remove(qint64 id)
 {
+    noteChange([&] { m_placement.noteRemoved(id); });
+    if (m_placement.removePending(id))
+        return true;
     const auto at = rowOf(id);
     if (!at)
         return false;
@@ -389,6 +413,7 @@ std::optional<PagedListModel::TakenRow> PagedListModel::take(qint64 id)
 
 void PagedListModel::restore(const TakenRow &taken)
 {
+    noteChange([&] { m_placement.noteRestored(taken.row.id); });
     if (contains(taken.row.id))
         return;
     int at = 0;
@@ -413,6 +438,9 @@ void PagedListModel::forgetFailures()
 
 bool PagedListModel::update(qint64 id, const QVariant &value, const QList<int> &roles)
 {
+    noteChange([&] { m_placement.noteValued(id, value); });
+    if (m_placement.updatePending(id, value))
+        return true;
     const auto at = rowOf(id);
     if (!at)
         return false;
@@ -456,7 +484,7 @@ bool PagedListModel::rekey(qint64 localId, const Row &row)
     const auto at = rowOf(localId);
     if (!at)
         return false;
-    notePlaced(row.id, ListEnd::front);
+    noteChange([&] { m_placement.notePlaced(row.id, ListEnd::front, row.value); });
     const State before = state();
     if (row.id != localId && contains(row.id)) {
         takeRows(*at, *at);
@@ -492,7 +520,8 @@ void PagedListModel::wipe()
     // What was on its way spoke of the rows that went.
     ++m_generation;
     m_activity = Activity::none;
-    m_placement.forgetPlaced();
+    m_placement.forgetChanges();
+    m_placement.forgetPending();
     m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
@@ -508,7 +537,8 @@ void PagedListModel::clear()
 {
     const State before = state();
     ++m_generation;
-    m_placement.forgetPlaced();
+    m_placement.forgetChanges();
+    m_placement.forgetPending();
     m_pages = 0;
     m_newestId.reset();
     m_oldestId.reset();
@@ -550,6 +580,7 @@ ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
 {
     ListCursor cursor;
     cursor.kind = kind;
+    cursor.askedAt = ChangeClock::now();
     switch (kind) {
     case ListCursor::Kind::first:
         break;
@@ -565,12 +596,15 @@ ListCursor PagedListModel::cursorFor(ListCursor::Kind kind) const
     return cursor;
 }
 
-// A first page on its way was asked for before this row was put in: it
-// cannot speak of it, and leaves it where it was put.
-void PagedListModel::notePlaced(qint64 id, ListEnd end)
+// The changes no answer on its way was asked before go.
+void PagedListModel::pruneChanges()
 {
-    if (m_activity == Activity::firstLoad || m_activity == Activity::refresh)
-        m_placement.notePlaced(id, end);
+    std::optional<quint64> oldest;
+    if (m_activity != Activity::none)
+        oldest = m_askedAt;
+    if (m_newerGeneration)
+        oldest = std::min(oldest.value_or(m_newerAskedAt), m_newerAskedAt);
+    m_placement.prune(oldest);
 }
 
 void PagedListModel::reachNewer(const QList<Row> &rows)

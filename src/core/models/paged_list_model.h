@@ -304,7 +304,15 @@ private:
     void failWith(ApiException error);
     void forgetFailures();
     ListCursor cursorFor(ListCursor::Kind kind) const;
-    void notePlaced(qint64 id, ListEnd end);
+    void pruneChanges();
+    // Keeps a change for the answers on their way, which cannot know of it;
+    // with none on its way, there is nothing to keep it for.
+    template<class Note>
+    void noteChange(Note note)
+    {
+        if (m_activity != Activity::none || m_newerGeneration)
+            note();
+    }
     void reachNewer(const QList<Row> &rows);
     void reachOlder(const QList<Row> &rows);
 
@@ -332,9 +340,12 @@ private:
     // skip what others wrote meanwhile.
     std::optional<qint64> m_newestId;
     std::optional<qint64> m_oldestId;
-    // Also knows the rows the owner put in while the first page was on its
-    // way, and at which end.
+    // Also knows what the owner changed while loads were on their way, and
+    // the rows it put in while the list was never loaded.
     RowPlacement m_placement;
+    // When the first or older page on its way was asked, and the newer rows.
+    quint64 m_askedAt = 0;
+    quint64 m_newerAskedAt = 0;
     Activity m_activity = Activity::none;
     std::optional<quint64> m_newerGeneration;
     bool m_loaded = false;

@@ -33,6 +33,110 @@ QList<ListRow> RowPlacement::withoutRepeats(const QList<ListRow> &rows)
     return uniqueRowsSkipping(rows, [](qint64) { return false; });
 }
 
+void RowPlacement::notePlaced(qint64 id, ListEnd end, const QVariant &value)
+{
+    m_changes.insert(id, {Change::Kind::placed, ChangeClock::tick(), end, value});
+}
+
+void RowPlacement::noteRemoved(qint64 id)
+{
+    m_changes.insert(id, {Change::Kind::removed, ChangeClock::tick(), ListEnd::front, {}});
+}
+
+void RowPlacement::noteValued(qint64 id, const QVariant &value)
+{
+    auto change = m_changes.find(id);
+    // A row put in and changed since stands apart all the same.
+    if (change != m_changes.end() && change->kind == Change::Kind::placed) {
+        change->at = ChangeClock::tick();
+        change->value = value;
+        return;
+    }
+    m_changes.insert(id, {Change::Kind::valued, ChangeClock::tick(), ListEnd::front, value});
+}
+
+void RowPlacement::noteRestored(qint64 id)
+{
+    const auto change = m_changes.constFind(id);
+    if (change != m_changes.cend() && change->kind == Change::Kind::removed)
+        m_changes.erase(change);
+}
+
+void RowPlacement::prune(std::optional<quint64> oldestOpenAsk)
+{
+    if (!oldestOpenAsk) {
+        m_changes.clear();
+        return;
+    }
+    m_changes.removeIf([at = *oldestOpenAsk](const auto &change) { return change.value().at <= at; });
+}
+
+QList<ListRow> RowPlacement::withoutChangesSince(const QList<ListRow> &rows, quint64 askedAt,
+                                                 const RowEditor &held) const
+{
+    if (m_changes.isEmpty())
+        return rows;
+    QList<ListRow> out;
+    out.reserve(rows.size());
+    for (const ListRow &row : rows) {
+        const auto change = m_changes.constFind(row.id);
+        if (change == m_changes.cend() || change->at <= askedAt) {
+            out.append(row);
+            continue;
+        }
+        if (change->kind != Change::Kind::valued)
+            continue;
+        const auto at = held.rowOf(row.id);
+        out.append({row.id, at ? held.valueAt(*at) : change->value});
+    }
+    return out;
+}
+
+RowPlacement::Placed RowPlacement::placedSince(quint64 askedAt) const
+{
+    Placed placed;
+    for (auto change = m_changes.cbegin(); change != m_changes.cend(); ++change) {
+        if (change->kind == Change::Kind::placed && change->at > askedAt)
+            placed.insert(change.key(), change->end);
+    }
+    return placed;
+}
+
+void RowPlacement::addPending(const ListRow &row, ListEnd end)
+{
+    removePending(row.id);
+    m_pending.append({row, end});
+}
+
+bool RowPlacement::removePending(qint64 id)
+{
+    return m_pending.removeIf([id](const Pending &pending) { return pending.row.id == id; }) > 0;
+}
+
+bool RowPlacement::updatePending(qint64 id, const QVariant &value)
+{
+    for (Pending &pending : m_pending) {
+        if (pending.row.id == id) {
+            pending.row.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+RowPlacement::Placed RowPlacement::placePending(RowEditor &rows)
+{
+    Placed placed;
+    for (const Pending &pending : std::as_const(m_pending)) {
+        placed.insert(pending.row.id, pending.end);
+        if (rows.rowOf(pending.row.id))
+            continue;
+        rows.insertAt(pending.end == ListEnd::front ? 0 : rows.rowCount(), {pending.row});
+    }
+    m_pending.clear();
+    return placed;
+}
+
 bool RowPlacement::overlaps(const RowEditor &rows, const QList<ListRow> &fresh)
 {
     if (fresh.isEmpty())
@@ -43,7 +147,7 @@ bool RowPlacement::overlaps(const RowEditor &rows, const QList<ListRow> &fresh)
 
 // Rows that stay keep their delegates, so a refresh neither flickers nor
 // loses the position.
-void RowPlacement::replace(RowEditor &rows, const QList<ListRow> &fresh, int regionEnd) const
+void RowPlacement::replace(RowEditor &rows, const QList<ListRow> &fresh, int regionEnd, const Placed &placed)
 {
     QHash<qint64, int> freshAt;
     for (int i = 0; i < fresh.size(); ++i)
@@ -58,8 +162,8 @@ void RowPlacement::replace(RowEditor &rows, const QList<ListRow> &fresh, int reg
         const qint64 id = rows.idAt(row);
         if (freshAt.contains(id))
             return std::nullopt;
-        const auto placed = m_placedWhileLoading.constFind(id);
-        return placed == m_placedWhileLoading.cend() ? std::nullopt : std::optional<ListEnd>(*placed);
+        const auto end = placed.constFind(id);
+        return end == placed.cend() ? std::nullopt : std::optional<ListEnd>(*end);
     };
     int first = 0;
     for (int row = 0; row < regionEnd; ++row) {
@@ -118,7 +222,7 @@ void RowPlacement::replace(RowEditor &rows, const QList<ListRow> &fresh, int reg
 }
 
 // The older rows below the page stay as they are, delegates and all.
-void RowPlacement::merge(RowEditor &rows, const QList<ListRow> &fresh) const
+void RowPlacement::merge(RowEditor &rows, const QList<ListRow> &fresh, const Placed &placed)
 {
     QSet<qint64> freshIds;
     for (const ListRow &row : fresh)
@@ -129,7 +233,7 @@ void RowPlacement::merge(RowEditor &rows, const QList<ListRow> &fresh) const
         if (freshIds.contains(rows.idAt(row)))
             rows.takeAt(row, row);
     }
-    replace(rows, fresh, *rows.rowOf(fresh.last().id) + 1);
+    replace(rows, fresh, *rows.rowOf(fresh.last().id) + 1, placed);
 }
 
 void RowPlacement::appendOlder(RowEditor &rows, const QList<ListRow> &older, const RowSectionOf &sectionOf)
