@@ -810,8 +810,8 @@ private slots:
     }
 
     // Lists that never came cannot lose one: the change fails with their
-    // failure and asks nothing. A new list still can be made, and is then
-    // all there is.
+    // failure and asks nothing. A new list still can be made: the failure
+    // stays shown with its retry, and the list joins the lists that come.
     void changesWithoutListsFailFirst()
     {
         ListsFixture f;
@@ -826,7 +826,14 @@ private slots:
         }
         QCOMPARE(changesSent(f.service), QStringList{});
         QVERIFY(!failed(createList("Новый")(controller)));
-        QCOMPARE(summary(controller.lists()), QStringLiteral("9:Новый:0:"));
+        QCOMPARE(summary(controller.lists()), QString());
+        QVERIFY(controller.state().hasError());
+        QCOMPARE(controller.errorMessage(), QStringLiteral("Сбой"));
+        // The retry's answer was made before the new list reached it.
+        f.service.on("GET", "/friend-lists", FakeResponse::ok(seededLists()));
+        controller.reload();
+        QVERIFY(f.listsSettled());
+        QCOMPARE(summary(controller.lists()), kSeeded + " 9:Новый:0:");
         QVERIFY(!controller.state().hasError());
     }
 };

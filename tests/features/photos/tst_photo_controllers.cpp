@@ -453,8 +453,14 @@ private slots:
         QCOMPARE(albums->errorMessage(), QStringLiteral("Что-то пошло не так. Попробуйте ещё раз."));
         albums->replace(Album::fromJson(albumJson(3)));
         QVERIFY(!albums->albums());
+        // The album made shows with the list that comes next; until then
+        // the failure stays, with its retry.
         await(albums->create("В"));
-        QCOMPARE(titles(albums->albums()), QStringLiteral("В"));
+        QVERIFY(!albums->albums());
+        QVERIFY(albums->hasError());
+        f.service.on("GET", "/users/anna/albums", FakeResponse::ok(Json{{"data", Json::array({albumJson(1, {{"title", "А"}})})}}));
+        await(albums->reload());
+        QCOMPARE(titles(albums->albums()), QStringLiteral("А,В"));
         QVERIFY(!albums->hasError());
     }
 

@@ -53,8 +53,8 @@ FriendListsController::FriendListsController(FriendsRepository &repository, std:
     : QObject(parent),
       m_repository(repository),
       m_peopleTouched(std::move(peopleTouched)),
-      // A list made before any came (the first fetch failed) is all there is.
-      m_lists([this] { emit changed(); }, QList<FriendList>())
+      // A change made before any lists came waits for the first ones.
+      m_lists([this] { emit changed(); })
 {
     reload();
 }

@@ -27,9 +27,8 @@ AlbumsController::AlbumsController(QString username, PhotosRepository &photos, Q
     : QObject(parent),
       m_username(std::move(username)),
       m_photos(photos),
-      // Before any list came (the first load failed) a change starts from
-      // an empty one.
-      m_albums([this] { emit changed(); }, QList<Album>())
+      // A change made before any list came waits for the first one.
+      m_albums([this] { emit changed(); })
 {
     reload();
 }
