@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/pending_edits.h"
 #include "core/utils/job.h"
 #include "core/utils/latest.h"
 
@@ -40,8 +41,8 @@ namespace pelm {
 template<class T>
 class LiveValue {
 public:
-    using Edit = std::function<void(T &)>;
-    using EditId = quint64;
+    using Edit = typename PendingEdits<T>::Edit;
+    using EditId = typename PendingEdits<T>::EditId;
     enum class Loading { show, keep };
 
     // `announce` runs after every change of the state.
@@ -69,9 +70,8 @@ public:
     {
         if (!m_loads.isCurrent(ticket))
             return;
-        for (const auto &[id, edit] : std::as_const(m_pending))
-            edit(answer);
-        settle();
+        m_loading = false;
+        m_pending.makeOn(answer);
         set({AsyncStatus::data, std::move(answer), {}});
     }
 
@@ -93,10 +93,8 @@ public:
     // Without a value known it waits for the first one that lands.
     EditId change(Edit edit)
     {
-        const EditId id = ++m_lastEdit;
         std::optional<T> next = m_state.value;
-        if (m_loading || !next)
-            m_pending.append({id, edit});
+        const EditId id = m_pending.add(edit, m_loading || !next);
         if (!next)
             return id;
         edit(*next);
@@ -108,7 +106,7 @@ public:
     // and `undo` is made on the value held.
     void withdraw(EditId id, const Edit &undo)
     {
-        m_pending.removeIf([id](const QPair<EditId, Edit> &pending) { return pending.first == id; });
+        m_pending.withdraw(id);
         if (!m_state.value || !undo)
             return;
         T next = *m_state.value;
@@ -126,18 +124,11 @@ public:
     }
 
 private:
-    void settle()
-    {
-        m_loading = false;
-        m_pending.clear();
-    }
-
     std::function<void()> m_announce;
     AsyncValue<T> m_state;
     Latest m_loads;
     bool m_loading = false;
-    EditId m_lastEdit = 0;
-    QList<QPair<EditId, Edit>> m_pending;
+    PendingEdits<T> m_pending;
 };
 
 } // namespace pelm

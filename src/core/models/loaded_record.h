@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/pending_edits.h"
 #include "core/network/api_exception.h"
 #include "core/network/error_text.h"
 #include "core/utils/job.h"
@@ -26,11 +27,15 @@ namespace pelm {
 //
 // A record set meanwhile (a change's answer) is newer than any load asked
 // before it: that load's answer is dropped, as is the answer of a load asked
-// again. A record only touched meanwhile (replace) lets the load land.
+// again. A record only touched meanwhile (change) lets the load land, and
+// the touch is made again on its answer, which was asked before it and
+// cannot know of it.
 template<class T>
 class LoadedRecord {
 public:
     using Fetch = std::function<Job<T>()>;
+    using Edit = typename PendingEdits<T>::Edit;
+    using EditId = typename PendingEdits<T>::EditId;
 
     // Loads run for `owner`, the object that holds the record, and stop
     // when it goes; its signal `changed` tells every change of the state.
@@ -79,7 +84,37 @@ public:
     void set(T record)
     {
         m_basis.renew();
+        m_pending.clear();
         publish({AsyncStatus::data, std::move(record), nullptr});
+    }
+
+    // A local touch (a count moved, a flag shown before the service
+    // answers): made on the record held, leaving the rest of the state as it
+    // is (a touch must not turn a failure or a load into data), and kept
+    // for the load on its way, whose answer it is made on again when it
+    // lands. Touches are written to give the same result when made twice:
+    // the service may have taken the change in before it answered.
+    EditId change(Edit edit)
+    {
+        const EditId id = m_pending.add(edit, m_state.isLoading());
+        if (m_state.value) {
+            T next = *m_state.value;
+            edit(next);
+            publish({m_state.status, std::move(next), m_state.error});
+        }
+        return id;
+    }
+
+    // A touch the service refused: the load on its way no longer gets it,
+    // and `undo` is made on the record held.
+    void withdraw(EditId id, const Edit &undo)
+    {
+        m_pending.withdraw(id);
+        if (!m_state.value || !undo)
+            return;
+        T next = *m_state.value;
+        undo(next);
+        publish({m_state.status, std::move(next), m_state.error});
     }
 
     // Puts `record` in the place of the one held and leaves the rest of the
@@ -94,6 +129,8 @@ private:
     static Job<void> run([[maybe_unused]] QObject *owner, LoadedRecord *self)
     {
         const Latest::Ticket ticket = self->m_basis.renew();
+        // Asked after every touch so far: its answer carries them.
+        self->m_pending.clear();
         self->publish({AsyncStatus::loading, self->m_state.value, nullptr});
 
         std::optional<T> answer;
@@ -105,10 +142,13 @@ private:
         }
         if (isCancellation(failure) || !self->m_basis.isCurrent(ticket))
             co_return;
-        if (failure)
+        if (failure) {
+            self->m_pending.clear();
             self->publish({AsyncStatus::error, self->m_state.value, failure});
-        else
-            self->publish({AsyncStatus::data, std::move(answer), nullptr});
+            co_return;
+        }
+        self->m_pending.makeOn(*answer);
+        self->publish({AsyncStatus::data, std::move(answer), nullptr});
     }
 
     void publish(AsyncValue<T> next)
@@ -123,6 +163,8 @@ private:
     Fetch m_fetch;
     AsyncValue<T> m_state;
     Latest m_basis;
+    // The touches made since the load on its way was asked.
+    PendingEdits<T> m_pending;
 };
 
 } // namespace pelm

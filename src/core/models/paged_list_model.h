@@ -209,6 +209,14 @@ public:
         return m_newerGeneration && *m_newerGeneration == generation && generation == m_generation;
     }
 
+    // Whether the owner changed the list after a load on its way was asked
+    // at `askedAt` (a cursor's): what its answer carries beside the rows
+    // (a count, a total) does not know of it. Only for answers not landed
+    // yet.
+    bool changedSince(quint64 askedAt) const { return m_placement.changedSince(askedAt); }
+    // Whether the owner took the row of `id` out since then.
+    bool removedSince(qint64 id, quint64 askedAt) const { return m_placement.removedSince(id, askedAt); }
+
     // The owner's answer for `generation`: the first page replaces the list
     // (or merges into it), an older page is appended without the ids already
     // present (and without repeats within the page). False when dropped.

@@ -102,6 +102,18 @@ RowPlacement::Placed RowPlacement::placedSince(quint64 askedAt) const
     return placed;
 }
 
+bool RowPlacement::changedSince(quint64 askedAt) const
+{
+    return std::any_of(m_changes.cbegin(), m_changes.cend(),
+                       [askedAt](const Change &change) { return change.at > askedAt; });
+}
+
+bool RowPlacement::removedSince(qint64 id, quint64 askedAt) const
+{
+    const auto change = m_changes.constFind(id);
+    return change != m_changes.cend() && change->kind == Change::Kind::removed && change->at > askedAt;
+}
+
 void RowPlacement::addPending(const ListRow &row, ListEnd end)
 {
     removePending(row.id);

@@ -1,5 +1,6 @@
 #include "posts/application/post_actions.h"
 
+#include "core/models/change_clock.h"
 #include "posts/application/post_cache.h"
 #include "posts/data/posts_repository.h"
 
@@ -143,9 +144,13 @@ void PostActions::write(qint64 id, const std::function<Post(const Post &)> &chan
 
 Job<Post> PostActions::reload(qint64 id)
 {
+    const quint64 asked = ChangeClock::now();
     Post post = co_await m_repository.show(id);
-    put(post);
-    co_return post;
+    if (!m_cache)
+        co_return post;
+    // What the user changed meanwhile stays, and is what the post is.
+    m_cache->putAnswer({post}, asked);
+    co_return m_cache->get(id).value_or(post);
 }
 
 void PostActions::put(const Post &post)

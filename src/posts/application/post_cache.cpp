@@ -1,5 +1,6 @@
 #include "posts/application/post_cache.h"
 
+#include "core/models/change_clock.h"
 #include "core/models/paged_list_model.h"
 
 #include <QTimer>
@@ -25,13 +26,21 @@ std::optional<Post> PostCache::get(qint64 id) const
 
 void PostCache::put(const Post &post)
 {
+    touch(post.id);
     store(post);
 }
 
-void PostCache::putAll(const QList<Post> &posts)
+void PostCache::putAnswer(const QList<Post> &posts, quint64 askedAt)
 {
-    for (const Post &post : posts)
-        store(post);
+    for (const Post &post : posts) {
+        if (m_changedAt.value(post.id, 0) <= askedAt)
+            store(post);
+    }
+}
+
+void PostCache::touch(qint64 id)
+{
+    m_changedAt.insert(id, ChangeClock::tick());
 }
 
 bool PostCache::update(qint64 id, const std::function<Post(const Post &)> &change)
@@ -42,12 +51,14 @@ bool PostCache::update(qint64 id, const std::function<Post(const Post &)> &chang
     Post changed = change(*held);
     // The change may not move the post to another id.
     changed.id = id;
+    touch(id);
     store(changed);
     return true;
 }
 
 void PostCache::remove(qint64 id)
 {
+    touch(id);
     if (m_posts.remove(id))
         announce(id);
 }

@@ -25,6 +25,10 @@ class PagedListModel;
 // only the views of that post hear of it. A post stays while a list row or a
 // view holds it: one that nobody holds any more is let go once the event
 // loop turns, so a row moved within a list keeps its post.
+//
+// A load's answer (a page, a post read again) was asked before the changes
+// made since (ChangeClock) and knows nothing of them: a post changed or
+// removed after the answer was asked keeps its change.
 class PostCache : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +42,13 @@ public:
     qsizetype size() const { return m_posts.size(); }
     QList<qint64> ids() const { return m_posts.keys(); }
 
-    // Stores or replaces the post under its id. A post nobody comes to hold
-    // before the event loop turns is let go again.
+    // Stores or replaces the post under its id: a change's answer, or the
+    // post as the user changed it. A post nobody comes to hold before the
+    // event loop turns is let go again.
     void put(const Post &post);
-    // The same for every post of a page, later ones winning.
-    void putAll(const QList<Post> &posts);
+    // The posts of a load's answer asked at `askedAt` (ChangeClock), later
+    // ones winning; a post changed or removed since keeps its change.
+    void putAnswer(const QList<Post> &posts, quint64 askedAt);
     // Replaces a cached post with `change(post)`; nothing for an id that is
     // not cached (no entry is created). False when there was none.
     bool update(qint64 id, const std::function<Post(const Post &)> &change);
@@ -64,7 +70,12 @@ private:
     void letGoLater(qint64 id);
     void letGo();
 
+    // Marks a local change of the post.
+    void touch(qint64 id);
+
     QHash<qint64, Post> m_posts;
+    // When each post was last changed here.
+    QHash<qint64, quint64> m_changedAt;
     QMultiHash<qint64, PostEntry *> m_entries;
     QHash<qint64, int> m_holds;
     QSet<qint64> m_unheld;

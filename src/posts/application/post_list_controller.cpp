@@ -53,7 +53,7 @@ PostListController::PostListController(PostSource source, PostsRepository &repos
           .received =
               [this](const Paginated<Post> &page, const ListCursor &cursor) {
                   if (m_cache)
-                      m_cache->putAll(page.data);
+                      m_cache->putAnswer(page.data, cursor.askedAt);
                   if (cursor.kind == ListCursor::Kind::first)
                       m_firstPageAnswer = page.raw ? std::make_shared<const Json>(*page.raw) : nullptr;
               },

@@ -611,18 +611,24 @@ private slots:
 
     // A local touch while a reload runs (a member counted, a mute shown
     // before its answer, a reply counted) is no answer of the service: the
-    // reload still lands, with the service's record.
-    void aReloadLandsOverALocalTouch_data()
+    // reload still lands, with the service's record, and the touch, which
+    // its answer asked before could not know of, stays. A count the service
+    // moved further meanwhile stays too.
+    void aReloadLandsWithALocalTouch_data()
     {
         QTest::addColumn<QString>("touch");
         QTest::newRow("a member counted") << "members";
         QTest::newRow("a mute on its way") << "mute";
         QTest::newRow("a reply counted") << "replies";
+        QTest::newRow("a member counted, the service counting more") << "members, more";
+        QTest::newRow("a reply counted, the service counting more") << "replies, more";
     }
 
-    void aReloadLandsOverALocalTouch()
+    void aReloadLandsWithALocalTouch()
     {
         QFETCH(QString, touch);
+        const bool more = touch.endsWith(QLatin1String(", more"));
+        touch = touch.section(QLatin1Char(','), 0, 0);
         Fixture f;
         f.serveCommunity(communityJson(4, "member", false, 12, "Старое"));
         f.service.on("GET", "/communities/c4/discussions/7", FakeResponse::ok(dataOf(discussionJson(7, 3, false, "Старая"))));
@@ -632,17 +638,18 @@ private slots:
         QTRY_VERIFY(page->hasCommunity());
         QTRY_VERIFY(discussion->hasDiscussion());
 
+        // Answers composed before the touch: the old counts, no mute.
         f.service.on("GET", "/communities/c4",
-                     slow(FakeResponse::ok(dataOf(communityJson(4, "member", true, 20, "Новое"))), 150));
+                     slow(FakeResponse::ok(dataOf(communityJson(4, "member", false, more ? 20 : 12, "Новое"))), 150));
         f.service.on("GET", "/communities/c4/discussions/7",
-                     slow(FakeResponse::ok(dataOf(discussionJson(7, 9, false, "Новая"))), 150));
+                     slow(FakeResponse::ok(dataOf(discussionJson(7, more ? 9 : 3, false, "Новая"))), 150));
         if (touch == "replies") {
             auto reloading = discussion->reload();
             discussion->bumpReplies(1);
             await(reloading);
             QCOMPARE(discussion->state().status, AsyncStatus::data);
             QCOMPARE(discussion->current()->title, QStringLiteral("Новая"));
-            QCOMPARE(discussion->current()->repliesCount, 9);
+            QCOMPARE(discussion->current()->repliesCount, more ? 9 : 4);
             return;
         }
         auto reloading = page->reload();
@@ -655,8 +662,8 @@ private slots:
         await(reloading);
         QCOMPARE(page->state().status, AsyncStatus::data);
         QCOMPARE(page->current()->name, QStringLiteral("Новое"));
-        QCOMPARE(page->current()->membersCount, std::optional<qint64>(20));
-        QVERIFY(page->current()->membership.isMuted);
+        QCOMPARE(page->current()->membersCount, std::optional<qint64>(more ? 20 : touch == "members" ? 13 : 12));
+        QCOMPARE(page->current()->membership.isMuted, touch == "mute");
     }
 
     void changesOfACommunityShowTheAnswerAndReloadEveryList_data()

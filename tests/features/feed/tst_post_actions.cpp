@@ -367,6 +367,67 @@ private slots:
         QVERIFY(!f.cache->contains(5));
     }
 
+    // A page or a post read again, asked for before a tap, comes without
+    // it: what the tap did (a like, a bookmark, a deletion) stays, in the
+    // cache and so on every card.
+    void anAnswerAskedBeforeATapKeepsIt_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("tap");
+        for (const char *load : {"feed page", "post read again"}) {
+            for (const char *tap : {"like", "bookmark", "delete"})
+                QTest::addRow("%s, %s", load, tap) << load << tap;
+        }
+    }
+    void anAnswerAskedBeforeATapKeepsIt()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, tap);
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        // Composed before the tap: 👍 ×2 and nothing of the viewer's.
+        const Json before = postJson(5, Json{{"likes_count", 2}, {"reactions", reactionsJson({{"👍", 2}})},
+                                             {"reaction_summary", {"👍"}}});
+        FakeResponse page = FakeResponse::ok(Json{{"data", Json::array({before})}, {"meta", {{"last_page", 1}}}});
+        page.delayMs = 300;
+        FakeResponse read = FakeResponse::ok(Json{{"data", before}});
+        read.delayMs = 300;
+        f.service.on("GET", "/feed", page);
+        f.service.on("GET", "/posts/5", read);
+        f.service.on("POST", "/posts/5/reactions", FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 3}}));
+        f.service.on("POST", "/posts/5/bookmark", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/posts/5", FakeResponse::withStatus(204));
+
+        std::unique_ptr<PostListController> feed;
+        std::optional<Job<Post>> reading;
+        if (load == QLatin1String("feed page")) {
+            feed = f.list(QStringLiteral("feed"), QStringLiteral("all"));
+            QTRY_COMPARE(f.service.count("GET", "/feed"), 1);
+        } else {
+            reading.emplace(f.actions->reload(5));
+            QTRY_COMPARE(f.service.count("GET", "/posts/5"), 1);
+        }
+        if (tap == QLatin1String("like"))
+            await(f.actions->toggleLike(post));
+        else if (tap == QLatin1String("bookmark"))
+            await(f.actions->toggleBookmark(post));
+        else
+            await(f.actions->deletePost(5));
+        const std::optional<Post> tapped = f.cache->get(5);
+
+        if (feed)
+            QTRY_VERIFY(feed->state().loaded);
+        else
+            (void)await(std::move(*reading));
+        QCOMPARE(f.cache->get(5), tapped);
+        if (tap == QLatin1String("like"))
+            QCOMPARE(f.cache->find(5)->myReactionOrEmpty(), QStringLiteral("❤️"));
+        else if (tap == QLatin1String("bookmark"))
+            QVERIFY(f.cache->find(5)->isBookmarked);
+        else
+            QVERIFY(!f.cache->contains(5));
+    }
+
     void mutingMarksEveryPostOfTheSource_data()
     {
         QTest::addColumn<Json>("post");

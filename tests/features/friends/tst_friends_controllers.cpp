@@ -450,6 +450,29 @@ private slots:
         QCOMPARE(f.service.requests().size(), 0);
     }
 
+    // A request answered while the badge's poll is out: the poll's answer,
+    // asked before, still lists it and counts it; it stays answered, and
+    // the badge counts it no more.
+    void aRequestAnsweredDuringAPollStaysAnswered()
+    {
+        Fixture f;
+        f.service.on("GET", "/friends/requests", FakeResponse::ok(requestsJson({1, 2}, {}, 2)));
+        f.service.on("POST", "/users/u1/friendship/accept", FakeResponse::ok(relationshipJson("friends")));
+        RequestsController &requests = f.requests();
+        QTRY_VERIFY(settled(requests.model()));
+        FakeResponse polled = FakeResponse::ok(requestsJson({1, 2}, {}, 2));
+        polled.delayMs = 300;
+        f.service.on("GET", "/friends/requests", polled);
+        requests.refreshUnlessLoading();
+        QTRY_COMPARE(f.service.count("GET", "/friends/requests"), 2);
+        await(requests.accept("u1"));
+        QCOMPARE(f.unread().requests(), 1);
+        QTRY_VERIFY(!requests.model()->refreshing());
+        QCOMPARE(idsOf(requests.incoming()), QStringLiteral("2"));
+        QCOMPARE(requests.incomingCount(), 1);
+        QCOMPARE(f.unread().requests(), 1);
+    }
+
     void aFailedPollKeepsTheBadge()
     {
         Fixture f;

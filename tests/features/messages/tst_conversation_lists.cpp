@@ -180,6 +180,53 @@ private slots:
         QCOMPARE(f.service.requestsTo("GET", "/conversations").size() > archiveLoads, otherReloads);
     }
 
+    // A conversation archived, deleted, muted or read while the list loads
+    // again: the answer, asked before, cannot know of it, and undoes none
+    // of it (the row stays out, the mark stays, the badge's count stays).
+    void aRefreshAskedBeforeAChangeKeepsIt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("archived") << "archive" << "1,3";
+        QTest::newRow("deleted") << "delete" << "1,3";
+        QTest::newRow("muted") << "mute" << "1,2,3";
+        QTest::newRow("read") << "read" << "1,2,3";
+    }
+    void aRefreshAskedBeforeAChangeKeepsIt()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, after);
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2, 3}}, {}, {}, Json{{"total_unread", 3}});
+        for (const char *method : {"POST", "DELETE"}) {
+            f.service.on(method, "/conversations/2/archive", FakeResponse::withStatus(204));
+            f.service.on(method, "/conversations/2/mute", FakeResponse::withStatus(204));
+        }
+        f.service.on("DELETE", "/conversations/2", FakeResponse::withStatus(204));
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(f.unread().messages(), 3);
+        serveLists(f.service, {{1, 2, 3}}, {}, {{1, 300}}, Json{{"total_unread", 3}});
+        list->refresh();
+        QTRY_COMPARE(f.service.count("GET", "/conversations"), 2);
+        if (action == "archive")
+            await(list->setArchived(2, true));
+        else if (action == "delete")
+            await(list->deleteConversation(2, true));
+        else if (action == "mute")
+            await(list->setMuted(2, true));
+        else
+            list->markReadLocally(2);
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(ids(*list), after);
+        if (action == "mute")
+            QVERIFY(list->find(2)->isMuted);
+        if (action == "read") {
+            QCOMPARE(list->find(2)->unreadCount, 0);
+            QCOMPARE(f.unread().messages(), 0);
+        }
+    }
+
     void countersOfThePage_data()
     {
         QTest::addColumn<QByteArray>("meta");

@@ -465,6 +465,51 @@ private slots:
         QCOMPARE(describe(profile->profile()), after);
     }
 
+    // A pull-to-refresh asked before a change lands after it, composed
+    // before the service took the change in: the change stays, and the count
+    // follows it once.
+    void aReloadAskedBeforeAChangeKeepsIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("unfriended, answered before the reload lands") << "remove" << "none+subscribed 9";
+        QTest::newRow("unfriended, answered after the reload lands") << "remove, slow" << "none+subscribed 9";
+        QTest::newRow("unsubscribed") << "unsubscribe" << "friends 10";
+        QTest::newRow("muted") << "mute" << "friends+subscribed+muted 10";
+    }
+    void aReloadAskedBeforeAChangeKeepsIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, after);
+        Fixture f;
+        const Json before = parsed(R"({"relationship":{"friendship":"friends","is_subscribed":true},"friends_count":10})");
+        f.serveMaria(before);
+        auto profile = f.loadedProfile();
+        f.serveMaria(before, 300);
+        auto reloading = profile->reload();
+        QTRY_COMPARE(f.profileLoads(), 2);
+        const bool slow = change.endsWith(QLatin1String(", slow"));
+        if (change == QLatin1String("mute")) {
+            profile->setMuted(true);
+            await(std::move(reloading));
+        } else {
+            const ActionRoute route = routeOf(change.section(QLatin1Char(','), 0, 0));
+            f.service.on(route.method, route.path,
+                         relationshipAnswer(change.startsWith(QLatin1String("remove"))
+                                                ? Json{{"friendship", "none"}, {"is_subscribed", true}}
+                                                : Json{{"friendship", "friends"}},
+                                            slow ? 600 : 0));
+            auto acting = profile->act(route.action);
+            if (!slow)
+                await(std::move(acting));
+            await(std::move(reloading));
+            if (slow)
+                await(std::move(acting));
+        }
+        QCOMPARE(describe(profile->profile()), after);
+        QCOMPARE(statusName(profile->state().status), QStringLiteral("data"));
+    }
+
     void blockEndsWithTheBlockedViewAndUnblockStartsFromIt()
     {
         Fixture f;

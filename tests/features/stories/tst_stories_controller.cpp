@@ -164,8 +164,8 @@ private slots:
     }
 
     // A failed first load leaves nothing to read: reading raises the
-    // failure. The story just published is not lost to it: it starts the
-    // own group.
+    // failure. The story just published is not lost to it: the failure
+    // stays shown, with its retry, and the story joins the groups that come.
     void failedFirstLoad()
     {
         Fixture f(true, FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен"}}));
@@ -181,8 +181,12 @@ private slots:
         QVERIFY(raised);
 
         stories.addMine(storyOf(storyJson(80, kMe)));
+        QCOMPARE(stories.state().status, AsyncStatus::error);
+        QCOMPARE(f.shown(), QString());
+        f.service.on("GET", "/stories", FakeResponse::ok(seededGroups()));
+        await(stories.reload());
         QCOMPARE(stories.state().status, AsyncStatus::data);
-        QCOMPARE(f.shown(), QStringLiteral("7[80*]"));
+        QCOMPARE(f.shown(), QStringLiteral("2[21,22]+ 7[71*,80*] 3[31*]"));
     }
 
     // Showing a story marks it viewed at once, before any answer, and the
@@ -347,20 +351,38 @@ private slots:
             QCOMPARE(stories.groupsOrEmpty().first().latestAt, QDateTime::fromString("2024-05-01T12:00:00Z", Qt::ISODate));
     }
 
-    // A reload that answers after a local change brings the service's word.
-    void reloadAnsweringLateReplacesALocalChange()
+    // A reload that answers after a local change brings the service's word
+    // on everything but that change, which its answer, asked before, could
+    // not know of.
+    void aReloadAnsweringLateKeepsALocalChange_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("viewed") << "view" << "2[21*,22]+ 7[71*] 3[31*]";
+        QTest::newRow("deleted") << "delete" << "2[22]+ 7[71*] 3[31*]";
+        QTest::newRow("added") << "add" << "2[21,22]+ 7[71*,80*] 3[31*]";
+    }
+    void aReloadAnsweringLateKeepsALocalChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
         Fixture f;
         StoriesController &stories = f.loaded();
         FakeResponse slow = FakeResponse::ok(seededGroups());
         slow.delayMs = 300;
         f.service.on("GET", "/stories", slow);
         f.service.on("POST", "/stories/:id/view", FakeResponse::withStatus(204));
+        f.service.on("DELETE", "/stories/:id", FakeResponse::withStatus(204));
         Job<void> reload = stories.reload();
-        await(stories.markViewed(storyOf(storyJson(21, 2))));
-        QCOMPARE(f.shown(), QStringLiteral("2[21*,22]+ 7[71*] 3[31*]"));
+        if (change == "view")
+            await(stories.markViewed(storyOf(storyJson(21, 2))));
+        else if (change == "delete")
+            await(stories.deleteStory(storyOf(storyJson(21, 2))));
+        else
+            stories.addMine(storyOf(storyJson(80, kMe)));
+        QCOMPARE(f.shown(), shown);
         await(std::move(reload));
-        QCOMPARE(f.shown(), QStringLiteral("2[21,22]+ 7[71*] 3[31*]"));
+        QCOMPARE(f.shown(), shown);
     }
 
     // The groups belong to the account: when the session ends they go, and

@@ -88,9 +88,13 @@ Job<void> CommunityController::setMuted(bool muted)
 {
     // Raises a first load's failure before anything is sent.
     const std::optional<Community> held = current();
-    // A reload on its way still lands: its answer is the service's word.
-    if (held)
-        m_community.replace(held->copyWith({.membership = held->membership.copyWith(muted)}));
+    // A reload on its way still lands, with the flag shown.
+    std::optional<LoadedRecord<Community>::EditId> shown;
+    if (held) {
+        shown = m_community.change([muted](Community &community) {
+            community = community.copyWith({.membership = community.membership.copyWith(muted)});
+        });
+    }
     try {
         if (muted)
             co_await m_repository.muteCommunity(m_slug);
@@ -101,10 +105,12 @@ Job<void> CommunityController::setMuted(bool muted)
         // while it still shows this call's value: a later toggle, a join or
         // a new member count shown meanwhile stays.
         const auto failure = std::current_exception();
-        const std::optional<Community> &now = m_community.value();
-        if (held && !isCancellation(failure) && now && now->membership.isMuted == muted) {
+        if (shown && !isCancellation(failure)) {
             const bool before = held->membership.isMuted;
-            m_community.replace(now->copyWith({.membership = now->membership.copyWith(before)}));
+            m_community.withdraw(*shown, [muted, before](Community &community) {
+                if (community.membership.isMuted == muted)
+                    community = community.copyWith({.membership = community.membership.copyWith(before)});
+            });
         }
         throw;
     }
@@ -113,11 +119,17 @@ Job<void> CommunityController::setMuted(bool muted)
 void CommunityController::bumpMembers(qint64 delta)
 {
     const std::optional<Community> &held = m_community.value();
-    if (!held || !held->membersCount)
+    if (!held || !held->membersCount || delta == 0)
         return;
     const qint64 count = std::clamp<qint64>(*held->membersCount + delta, 0, qint64(1) << 30);
-    // A reload on its way still lands, with the service's own count.
-    m_community.replace(held->copyWith({.membersCount = count}));
+    // A reload on its way lands with the count moved as far: a count the
+    // service already moved stays.
+    m_community.change([count, delta](Community &community) {
+        if (!community.membersCount)
+            return;
+        const qint64 now = *community.membersCount;
+        community = community.copyWith({.membersCount = delta > 0 ? std::max(now, count) : std::min(now, count)});
+    });
 }
 
 const Family<CommunityController, QString> communityProvider{

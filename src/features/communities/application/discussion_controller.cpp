@@ -73,10 +73,15 @@ void DiscussionController::bumpReplies(qint64 delta)
     const std::optional<QDateTime> lastReplyAt =
         delta >= 1 ? std::optional<QDateTime>(currentTime().toUTC()) : std::nullopt;
     // A local touch, not the service's answer: a reload on its way still
-    // lands.
-    const Discussion bumped = held->copyWith(count, lastReplyAt);
-    m_discussion.replace(bumped);
-    replaceInList(bumped);
+    // lands, with the count moved as far (a count the service already moved
+    // stays).
+    m_discussion.change([count, delta, lastReplyAt](Discussion &discussion) {
+        const qint64 now = discussion.repliesCount;
+        discussion = discussion.copyWith(delta > 0 ? std::max(now, count) : std::min(now, count),
+                                         lastReplyAt ? lastReplyAt : discussion.lastReplyAt);
+    });
+    if (m_discussion.value())
+        replaceInList(*m_discussion.value());
 }
 
 void DiscussionController::followBumps(const CommentsSource &source, qint64 delta)

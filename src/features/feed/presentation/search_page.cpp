@@ -47,7 +47,7 @@ SearchPage::SearchPage(QObject *parent)
                                      : std::nullopt;
                       });
                   }
-                  posts.putAll(answer.result.posts);
+                  posts.putAnswer(answer.result.posts, cursor.askedAt);
                   if (cursor.kind == ListCursor::Kind::first) {
                       m_resultQuery = m_searchQuery;
                       m_resultType = m_searchType;

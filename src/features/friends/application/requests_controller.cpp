@@ -16,7 +16,7 @@ RequestsController::RequestsController(FriendsRepository &repository, FriendsSyn
           .load = [this](const ListCursor &) { return fetch(); },
           .failureText = loadFailedText,
           .key = [](const FriendRequestRow &row) { return row.id(); },
-          .received = [this](const FriendRequestsPage &page, const ListCursor &) { setIncomingCount(page.incomingCount); },
+          .received = [this](const FriendRequestsPage &page, const ListCursor &cursor) { received(page, cursor); },
       })
 {
     m_requests.model()->addRole("incoming", [](qint64, const QVariant &value) {
@@ -25,6 +25,18 @@ RequestsController::RequestsController(FriendsRepository &repository, FriendsSyn
     m_requests.model()->setSections(
         [](qint64, const QVariant &value) { return value.value<FriendRequestRow>().incoming ? 0 : 1; });
     connect(m_requests.model(), &PagedListModel::stateChanged, this, &RequestsController::countsChanged);
+}
+
+void RequestsController::received(const FriendRequestsPage &page, const ListCursor &cursor)
+{
+    // The service's count, without the requests answered here since it was
+    // asked for: they leave the list too.
+    int count = page.incomingCount;
+    for (const FriendRequestRow &row : page.data) {
+        if (row.incoming && m_requests.model()->removedSince(row.id(), cursor.askedAt))
+            --count;
+    }
+    setIncomingCount(std::max(0, count));
 }
 
 Job<FriendRequestsPage> RequestsController::fetch()

@@ -92,6 +92,7 @@ private:
     Job<FriendRequestsPage> fetch();
     QList<FriendRequest> side(bool incoming) const;
     void setIncomingCount(qint64 count);
+    void received(const FriendRequestsPage &page, const ListCursor &cursor);
 
     FriendsRepository &m_repository;
     FriendsSync &m_sync;

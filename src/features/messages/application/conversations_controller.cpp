@@ -18,7 +18,7 @@ ConversationsController::ConversationsController(bool archived, MessagesReposito
       m_items({
           .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
           .failureText = loadFailedText,
-          .received = [this](const Paginated<Conversation> &page, const ListCursor &) { received(page); },
+          .received = [this](const Paginated<Conversation> &page, const ListCursor &cursor) { received(page, cursor); },
       })
 {
 }
@@ -38,8 +38,13 @@ Job<Paginated<Conversation>> ConversationsController::fetch(int page)
     co_return answer;
 }
 
-void ConversationsController::received(const Paginated<Conversation> &page)
+void ConversationsController::received(const Paginated<Conversation> &page, const ListCursor &cursor)
 {
+    // Counters asked for before a conversation was read, archived or
+    // deleted here cannot know of it: those shown, which followed the
+    // change, stay until the next answer.
+    if (m_items.model()->changedSince(cursor.askedAt))
+        return;
     // The counters were checked when the page arrived.
     static const Json none;
     const Json &meta = page.raw ? field::at(*page.raw, "meta") : none;

@@ -77,7 +77,7 @@ signals:
 
 private:
     Job<Paginated<Conversation>> fetch(int page);
-    void received(const Paginated<Conversation> &page);
+    void received(const Paginated<Conversation> &page, const ListCursor &cursor);
     // The other list, when it has been read: it loads again.
     void refreshOther();
 

@@ -13,6 +13,12 @@ Relationship shownRelationship(const User &user)
     return user.relationship.value_or(Relationship{});
 }
 
+// The user with `relationship`, the friends count following it.
+void relate(User &user, const Relationship &relationship)
+{
+    user = user.copyWith(relationship, friendsCountAfter(user.friendsCount, shownRelationship(user), relationship));
+}
+
 } // namespace
 
 std::optional<qint64> friendsCountAfter(std::optional<qint64> count, const Relationship &before,
@@ -51,6 +57,9 @@ Job<void> UserProfileController::reload()
 Job<void> UserProfileController::load()
 {
     const Latest::Ticket load = m_loads.renew();
+    // Asked after every change so far: its answer carries them.
+    m_pending.clear();
+    m_loading = true;
     setState({AsyncStatus::loading, m_state.value, m_state.error});
 
     std::optional<User> answer;
@@ -62,10 +71,13 @@ Job<void> UserProfileController::load()
     }
     if (!m_loads.isCurrent(load))
         co_return;
+    m_loading = false;
     if (failure) {
+        m_pending.clear();
         setState({AsyncStatus::error, m_state.value, failure});
         co_return;
     }
+    m_pending.makeOn(*answer);
     ++m_landed;
     m_loadedRelationship = shownRelationship(*answer);
     setState({AsyncStatus::data, std::move(answer), {}});
@@ -90,8 +102,11 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
     const Relationship before = held ? shownRelationship(*held) : Relationship{};
     const Relationship predicted = RelationshipActions::predict(before, action);
     const quint64 landedBefore = m_landed;
+    // A load on its way lands with the expected relationship (and the count
+    // following it) until the answer comes.
+    const auto expected = m_pending.add([predicted](User &user) { relate(user, predicted); }, m_loading);
     if (held)
-        setState({AsyncStatus::data, held->copyWith(predicted), {}});
+        setState({m_loading ? AsyncStatus::loading : AsyncStatus::data, held->copyWith(predicted), {}});
 
     std::optional<Relationship> answered;
     std::exception_ptr failure;
@@ -102,6 +117,7 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
     }
 
     if (failure) {
+        m_pending.withdraw(expected);
         // Only this action's own change goes back: when a later action's
         // expectation or answer shows by now, that one stays.
         if (held && m_state.value && shownRelationship(*m_state.value) == predicted)
@@ -118,17 +134,24 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
         const User &current = *m_state.value;
         const Relationship &from = m_landed == landedBefore ? before : m_loadedRelationship;
         replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, from, *answered)));
+        m_pending.add([answer = *answered](User &user) { relate(user, answer); }, m_loading);
     }
     co_return *answered;
 }
 
 void UserProfileController::setMuted(bool muted)
 {
+    const auto mute = [muted](User &user) {
+        user = user.copyWith(shownRelationship(user).copyWith({.isMuted = muted}));
+    };
+    m_pending.add(mute, m_loading);
     if (!m_state.value)
         return;
-    const User &current = *m_state.value;
-    setState({AsyncStatus::data, current.copyWith(shownRelationship(current).copyWith({.isMuted = muted})), {}});
+    User next = *m_state.value;
+    mute(next);
+    setState({m_loading ? AsyncStatus::loading : AsyncStatus::data, std::move(next), {}});
 }
+
 
 void UserProfileController::replaceProfile(User next)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/pending_edits.h"
 #include "core/models/user.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
@@ -72,6 +73,11 @@ private:
     // from that relationship, not from the one the action started from.
     quint64 m_landed = 0;
     Relationship m_loadedRelationship;
+    // A load is on its way, and the changes made since it was asked, which
+    // its answer is made to carry. Changes give the same result when made
+    // twice.
+    bool m_loading = false;
+    PendingEdits<User> m_pending;
 };
 
 // The friends count after a change from `before` to `after`: one more when

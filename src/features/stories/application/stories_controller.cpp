@@ -46,8 +46,8 @@ Job<void> StoriesController::markViewed(Story story)
         co_return;
     // The mark shows before the service hears of it, so the ring turns plain
     // as soon as the last story starts.
-    if (auto groups = replaced(held(), story.copyWith()))
-        setGroups(std::move(*groups));
+    const qint64 id = story.id;
+    m_groups.change([id](Groups &groups) { groups = viewed(groups, id); });
     try {
         co_await m_repository.markViewed(story.id);
     } catch (...) {
@@ -60,24 +60,25 @@ void StoriesController::addMine(const Story &story)
     const std::optional<User> &user = m_session.user();
     if (!user)
         return;
-    // A failed first load has no groups to raise here: the story was
-    // published, and the own group shows it all the same.
-    setGroups(withMine(held().value_or(Groups()), *user, story));
+    // With no groups yet (the first load on its way or failed), the story
+    // joins the groups that come.
+    m_groups.change([user = *user, story](Groups &groups) { groups = withMine(groups, user, story); });
 }
 
 Job<Story> StoriesController::vote(Story story, qint64 choice)
 {
     const Story updated = co_await m_repository.vote(story.id, choice);
-    if (auto groups = replaced(held(), updated.copyWith()))
-        setGroups(std::move(*groups));
+    m_groups.change([seen = updated.copyWith()](Groups &groups) {
+        if (auto out = replaced(groups, seen))
+            groups = std::move(*out);
+    });
     co_return updated;
 }
 
 Job<void> StoriesController::deleteStory(Story story)
 {
     co_await m_repository.deleteStory(story.id);
-    if (const auto groups = held())
-        setGroups(removed(*groups, story.id));
+    m_groups.change([id = story.id](Groups &groups) { groups = removed(groups, id); });
 }
 
 std::optional<StoriesController::Groups> StoriesController::replaced(const std::optional<Groups> &groups,
@@ -85,17 +86,28 @@ std::optional<StoriesController::Groups> StoriesController::replaced(const std::
 {
     if (!groups)
         return std::nullopt;
+    return withStory(*groups, story.id, [&story](Story &s) { s = story; });
+}
+
+StoriesController::Groups StoriesController::viewed(const Groups &groups, qint64 id)
+{
+    return withStory(groups, id, [](Story &s) { s = s.copyWith(); });
+}
+
+StoriesController::Groups StoriesController::withStory(const Groups &groups, qint64 id,
+                                                       const std::function<void(Story &)> &change)
+{
     Groups out;
-    out.reserve(groups->size());
-    for (const StoryGroup &group : *groups) {
-        if (!holds(group, story.id)) {
+    out.reserve(groups.size());
+    for (const StoryGroup &group : groups) {
+        if (!holds(group, id)) {
             out.append(group);
             continue;
         }
         QList<Story> stories = group.stories;
         for (Story &s : stories) {
-            if (s.id == story.id)
-                s = story;
+            if (s.id == id)
+                change(s);
         }
         const bool unseen = anyUnviewed(stories);
         out.append(group.copyWith(stories, unseen));
@@ -124,6 +136,10 @@ StoriesController::Groups StoriesController::withMine(const Groups &groups, cons
 {
     Groups out = groups;
     const Story seen = story.copyWith();
+    for (const StoryGroup &group : std::as_const(out)) {
+        if (holds(group, story.id))
+            return out;
+    }
     for (StoryGroup &group : out) {
         if (group.user.id == user.id) {
             QList<Story> stories = group.stories;
@@ -139,12 +155,6 @@ StoriesController::Groups StoriesController::withMine(const Groups &groups, cons
     mine.stories = {seen};
     out.prepend(mine);
     return out;
-}
-
-void StoriesController::setGroups(Groups groups)
-{
-    // The last write wins: a reload that answers later replaces it.
-    m_groups.set({AsyncStatus::data, std::move(groups), {}});
 }
 
 const Provider<StoriesController> storiesProvider{

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 namespace pelm {
@@ -19,8 +21,8 @@ class StoriesRepository;
 // The story groups of the signed-in account, in the service's order: the
 // tray shows them, the viewer walks through them and changes them, the
 // composer adds the user's new story. Every change writes a whole new list
-// and announces it with `stateChanged`; the last write wins, and a reload
-// that answers after a local change replaces it with the service's list.
+// and announces it with `stateChanged`; a reload asked before a local change
+// brings the service's list with that change made on it.
 class StoriesController : public QObject {
     Q_OBJECT
 
@@ -48,7 +50,8 @@ public:
     Job<void> markViewed(Story story);
     // The user's story just published, already viewed: appended to the own
     // group, or first in a new own group. Nothing while nobody is signed in.
-    // Also after a failed first load: the new story is never lost to it.
+    // After a failed first load it joins the groups that come next: the new
+    // story is never lost to it.
     void addMine(const Story &story);
     // Answers the story as the service sent it, which (marked viewed)
     // replaces the one in the groups. The request's failure passes on and
@@ -62,21 +65,25 @@ public:
     // The groups with `story` in place of every story of its id; a group's
     // unseen flag follows its new stories. No groups stay none.
     static std::optional<Groups> replaced(const std::optional<Groups> &groups, const Story &story);
+    // The groups with the story of `id` seen; its group's unseen flag
+    // follows.
+    static Groups viewed(const Groups &groups, qint64 id);
     // The groups without the story of `id`; a group left without stories
     // goes, the others keep their unseen flag and latest time.
     static Groups removed(const Groups &groups, qint64 id);
     // The groups with the own new story: at the end of the first group of
-    // `user`, else in a new group at the front.
+    // `user`, else in a new group at the front; groups holding it already
+    // stay as they are.
     static Groups withMine(const Groups &groups, const User &user, const Story &story);
 
 signals:
     void stateChanged();
 
 private:
-    void setGroups(Groups groups);
-    // The groups at hand now, without raising: a failure before any success
-    // has none.
-    std::optional<Groups> held() const { return state().value; }
+    // The groups with `change` made on the story of `id`; a group's unseen
+    // flag follows its stories.
+    static Groups withStory(const Groups &groups, qint64 id, const std::function<void(Story &)> &change);
+
 
     StoriesRepository &m_repository;
     Session &m_session;
