@@ -5,6 +5,7 @@
 // step should take two, one to insert the rows and one to repaint the
 // toggled post's row.
 
+#include "core/models/change_clock.h"
 #include "core/models/paged_list_model.h"
 #include "core/models/post.h"
 #include "posts/application/post_cache.h"
@@ -83,7 +84,7 @@ void BM_PostCacheList(benchmark::State &state)
             const int postRole = showPostsFrom(model, cache, &context);
             pelm::bench::countModelSignals(model, context, signalCount);
 
-            cache.putAll(posts);
+            cache.putAnswer(posts, ChangeClock::now());
             QList<PagedListModel::Row> rows;
             rows.reserve(posts.size());
             for (const Post &post : posts)

@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <cstring>
 
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
@@ -33,7 +34,7 @@ namespace {
 // A finished picture and the encoded bytes it was made from.
 struct ShownPicture {
     QImage shaped;
-    QByteArray bytes;
+    std::shared_ptr<const EncodedPicture> bytes;
 };
 
 // The latest finished pictures, by address, size and shape: about a window
@@ -46,14 +47,14 @@ QCache<QString, ShownPicture> &shownImages()
     return cache;
 }
 
-// The latest pictures as they came over the network, by address: a few
-// screens of them, a tenth or so of their size decoded. A row scrolled back
+// The latest pictures as they came over the network, by address: a screen
+// or two of them, a tenth or so of their size decoded. A row scrolled back
 // after its finished picture went makes it again from these rather than
 // asking for it again (the service's own pictures never enter the disk
-// cache).
-QCache<QString, QByteArray> &encodedPictures()
+// cache). Rows on screen hold their own besides.
+QCache<QString, std::shared_ptr<const EncodedPicture>> &encodedPictures()
 {
-    static QCache<QString, QByteArray> cache(8 * 1024 * 1024);
+    static QCache<QString, std::shared_ptr<const EncodedPicture>> cache(1024 * 1024);
     return cache;
 }
 
@@ -165,6 +166,47 @@ QPainterPath roundedPath(const QRectF &box, qreal radius, int corners)
 }
 
 } // namespace
+
+// A picture's encoded bytes, kept apart from the heap where the platform
+// allows, as the finished pictures are: many of them come and go while a
+// list scrolls, and in the heap they would leave holes between the small
+// records made meanwhile, which the C library cannot give back.
+class EncodedPicture {
+public:
+    explicit EncodedPicture(const QByteArray &bytes) : m_size(bytes.size())
+    {
+#if defined(Q_OS_UNIX)
+        m_length = size_t(m_size);
+        void *mapped = m_length > 0 ? mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                    : MAP_FAILED;
+        if (mapped != MAP_FAILED) {
+            std::memcpy(mapped, bytes.constData(), m_length);
+            m_mapped = static_cast<char *>(mapped);
+            return;
+        }
+#endif
+        m_heap = bytes;
+    }
+    ~EncodedPicture()
+    {
+#if defined(Q_OS_UNIX)
+        if (m_mapped)
+            munmap(m_mapped, m_length);
+#endif
+    }
+    EncodedPicture(const EncodedPicture &) = delete;
+    EncodedPicture &operator=(const EncodedPicture &) = delete;
+
+    // The bytes, valid while this lives.
+    QByteArray view() const { return m_mapped ? QByteArray::fromRawData(m_mapped, m_size) : m_heap; }
+    qsizetype size() const { return m_size; }
+
+private:
+    qsizetype m_size = 0;
+    char *m_mapped = nullptr;
+    size_t m_length = 0;
+    QByteArray m_heap;
+};
 
 void RoundedImageItem::forgetShownPictures()
 {
@@ -306,19 +348,21 @@ void RoundedImageItem::setStatus(Status status)
     emit statusChanged();
 }
 
-void RoundedImageItem::decodeInBackground(QByteArray bytes, const QString &path)
+void RoundedImageItem::decodeInBackground(std::shared_ptr<const EncodedPicture> bytes, const QString &path)
 {
     // A picture shown stays shown, and ready, while it is made again.
     if (m_shown.isNull())
         setStatus(Loading);
     const QSize target = targetSize();
     finishInBackground(
-        [bytes = std::move(bytes), path, target]() mutable {
-            if (!path.isEmpty()) {
+        [bytes = std::move(bytes), path, target]() {
+            if (!path.isEmpty() || !bytes) {
                 QFile file(path);
                 return file.open(QIODevice::ReadOnly) ? decode(&file, target) : QImage();
             }
-            QBuffer buffer(&bytes);
+            // The bytes stay whole while read: `bytes` holds them.
+            QByteArray view = bytes->view();
+            QBuffer buffer(&view);
             buffer.open(QIODevice::ReadOnly);
             return decode(&buffer, target);
         },
@@ -387,7 +431,8 @@ void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, co
     }
     m_shown = shaped;
     if (session == picturesSession())
-        shownImages().insert(key, new ShownPicture{shaped, m_bytes}, std::max<qsizetype>(1, shaped.sizeInBytes()));
+        shownImages().insert(key, new ShownPicture{shaped, m_bytes},
+                             std::max<qsizetype>(1, shaped.sizeInBytes() + (m_bytes ? m_bytes->size() : 0)));
     setStatus(Ready);
     update();
 }
@@ -400,7 +445,7 @@ void RoundedImageItem::reshape()
         renewPicture();
         abort();
         m_shown = hit->shaped;
-        if (m_bytes.isEmpty())
+        if (!m_bytes)
             m_bytes = hit->bytes;
         setStatus(Ready);
         update();
@@ -438,7 +483,7 @@ void RoundedImageItem::load(bool clear)
     abort();
     if (clear) {
         m_shown = QImage();
-        m_bytes = QByteArray();
+        m_bytes.reset();
         update();
     }
     if (m_source.isEmpty()) {
@@ -447,7 +492,7 @@ void RoundedImageItem::load(bool clear)
     }
     if (const ShownPicture *hit = shownImages().object(cacheKey())) {
         m_shown = hit->shaped;
-        if (m_bytes.isEmpty())
+        if (!m_bytes)
             m_bytes = hit->bytes;
         setStatus(Ready);
         update();
@@ -455,11 +500,11 @@ void RoundedImageItem::load(bool clear)
     }
     // The picture was read already: it is made from its bytes, with no
     // request.
-    if (m_bytes.isEmpty()) {
-        if (const QByteArray *kept = encodedPictures().object(m_source.toString()))
+    if (!m_bytes) {
+        if (const auto *kept = encodedPictures().object(m_source.toString()))
             m_bytes = *kept;
     }
-    if (!m_bytes.isEmpty()) {
+    if (m_bytes) {
         decodeInBackground(m_bytes);
         return;
     }
@@ -496,10 +541,10 @@ void RoundedImageItem::load(bool clear)
             setStatus(Error);
             return;
         }
-        m_bytes = reply->readAll();
+        m_bytes = std::make_shared<const EncodedPicture>(reply->readAll());
         if (session == picturesSession())
-            encodedPictures().insert(m_source.toString(), new QByteArray(m_bytes),
-                                     std::max<qsizetype>(1, m_bytes.size()));
+            encodedPictures().insert(m_source.toString(), new std::shared_ptr<const EncodedPicture>(m_bytes),
+                                     std::max<qsizetype>(1, m_bytes->size()));
         decodeInBackground(m_bytes);
     });
 }

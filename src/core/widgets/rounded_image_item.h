@@ -17,6 +17,8 @@ class QNetworkReply;
 
 namespace pelm {
 
+class EncodedPicture;
+
 // A picture cropped to cover its box and clipped to rounded corners (a circle
 // when `radius` is half the side or more). Network pictures load without
 // blocking through the engine's network access (and so its disk cache).
@@ -94,7 +96,7 @@ private:
     // Reads (a local file when `path` is set), decodes and shapes on a
     // worker thread; the result is taken only if no newer load has started
     // since.
-    void decodeInBackground(QByteArray bytes, const QString &path = {});
+    void decodeInBackground(std::shared_ptr<const EncodedPicture> bytes, const QString &path = {});
     // Shapes `decoded` (read for `decodedFor`) again for the item as it is now.
     void shapeInBackground(const QImage &decoded, const QSize &decodedFor);
     // Runs `decoded` (what yields the decoded picture) and the shaping on a
@@ -115,9 +117,9 @@ private:
     int m_corners = AllCorners;
     Status m_status = Null;
     QImage m_shown;
-    // The encoded picture behind m_shown (empty for a local file, read
+    // The encoded picture behind m_shown (none for a local file, read
     // again from disk).
-    QByteArray m_bytes;
+    std::shared_ptr<const EncodedPicture> m_bytes;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
     // Renewed whenever what is to be shown changes: a picture finished for an
