@@ -52,6 +52,10 @@ ListView {
     property bool refreshing: pages !== null && pages.refreshing
     // The content keeps to 680 px in a wide window.
     property bool limitsWidth: true
+    // The widest the rows may stand: by default a column in a wide window
+    // and the whole width (less its margins) in a narrow one.
+    property real columnLimit: limitsWidth && Breakpoints.isWide(list.Window.window ? list.Window.window.width : list.width)
+                               ? Breakpoints.columnWidth : 100000
     readonly property real columnX: align.x + align.contentX
     readonly property real columnWidth: align.contentWidth
 
@@ -120,8 +124,7 @@ ListView {
         x: 16
         width: Math.max(0, list.width - 32)
         height: 0
-        maxWidth: list.limitsWidth && Breakpoints.isWide(list.Window.window ? list.Window.window.width : list.width)
-                  ? 680 : 100000
+        maxWidth: list.columnLimit
     }
 
     // The view's header and footer reach this file's ids: on this Qt a bound

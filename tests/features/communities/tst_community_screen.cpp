@@ -287,18 +287,22 @@ private slots:
         QTRY_VERIFY(first->mapToItem(bar, QPointF(0, 0)).x() >= 0);
     }
 
-    // The header card, and what each tab shows under it, keep to one column
-    // at every window width: the whole width less the margins in a narrow
-    // window, 680 px in a wide one.
+    // The header card, and the members, events, discussions and about tabs
+    // under it, keep to one column at every window width: at most 680 px,
+    // the whole width less the margins below that. The wall, a post list,
+    // keeps to it in a wide window and takes the whole width less the
+    // margins in a narrow one.
     void tabsKeepToTheHeaderCardsColumn_data()
     {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("tab");
         QTest::addColumn<double>("columnWidth");
         for (const int width : {600, 713, 800, 899, 900, 1280}) {
-            const double column = width >= 900 ? 680 : width - 32;
-            QTest::addRow("%d px, the wall", width) << width << 0 << column;
+            const double column = qMin(680, width - 32);
+            QTest::addRow("%d px, the wall", width) << width << 0 << (width >= 900 ? 680.0 : width - 32.0);
             QTest::addRow("%d px, members", width) << width << 1 << column;
+            QTest::addRow("%d px, events", width) << width << 2 << column;
+            QTest::addRow("%d px, discussions", width) << width << 3 << column;
             QTest::addRow("%d px, about", width) << width << 5 << column;
         }
     }
@@ -313,8 +317,9 @@ private slots:
         QVERIFY(f.openCommunity(QStringLiteral("walks"), tab));
         QQuickItem *header = nullptr;
         QTRY_VERIFY((header = findVisibleItem(f.screen, QStringLiteral("communityHeader"))));
-        QCOMPARE(header->width(), columnWidth);
+        QCOMPARE(header->width(), qMin(680.0, windowWidth - 32.0));
         const double headerX = header->mapToScene(QPointF(0, 0)).x();
+        const bool sameColumn = qFuzzyCompare(header->width(), columnWidth);
 
         auto *view = qobject_cast<QQuickItem *>(f.find(qPrintable(QStringLiteral("communityTabView:%1").arg(tab))));
         QVERIFY(view);
@@ -329,7 +334,8 @@ private slots:
         QQuickItem *list = nullptr;
         QTRY_VERIFY((list = mainScrollable(view)));
         QTRY_COMPARE(list->property("columnWidth").toDouble(), columnWidth);
-        QCOMPARE(list->mapToScene(QPointF(list->property("columnX").toDouble(), 0)).x(), headerX);
+        if (sameColumn)
+            QCOMPARE(list->mapToScene(QPointF(list->property("columnX").toDouble(), 0)).x(), headerX);
     }
 
     // A reload builds the page afresh on the tab the user went to, not on

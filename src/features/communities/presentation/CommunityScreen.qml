@@ -20,10 +20,11 @@ Item {
     property int tab: 0
     // How far the header card of the loaded page is scrolled away.
     property real collapse: 0
-    // The column the header card and the tab bar keep to: the one the tabs'
-    // lists keep to, so that all of them stand one above the other.
-    readonly property real columnLimit: Breakpoints.isWide(root.Window.window ? root.Window.window.width : root.width)
-                                        ? Breakpoints.columnWidth : 100000
+    // The column the header card and the tab bar keep to at every width: the
+    // one the members, events, discussions and about tabs keep to, so that
+    // they stand one above the other. (The wall, a post list, keeps to it
+    // only in a wide window.)
+    readonly property real columnLimit: Breakpoints.columnWidth
 
     objectName: "communityScreen"
 

@@ -29,8 +29,7 @@ Flickable {
         width: root.width - 32
         height: column.height
         // The column of the page's header card and of the other tabs.
-        maxWidth: Breakpoints.isWide(root.Window.window ? root.Window.window.width : root.width)
-                  ? Breakpoints.columnWidth : 100000
+        maxWidth: Breakpoints.columnWidth
 
         Column {
             id: column

@@ -29,6 +29,8 @@ Item {
 
         objectName: "discussionsList"
         anchors.fill: parent
+        // The page's column at every width, as the header card above.
+        columnLimit: Breakpoints.columnWidth
         pages: tab.list
         topMargin: 12
         // Room for the floating action, so that it covers nothing.

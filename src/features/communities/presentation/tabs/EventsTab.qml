@@ -27,6 +27,8 @@ Item {
 
         objectName: "eventList"
         anchors.fill: parent
+        // The page's column at every width, as the header card above.
+        columnLimit: Breakpoints.columnWidth
         pages: tab.list
         spacing: 10
         topMargin: 12

@@ -118,6 +118,8 @@ Item {
 
         objectName: "membersList"
         anchors.fill: parent
+        // The page's column at every width, as the header card above.
+        columnLimit: Breakpoints.columnWidth
         pages: tab.list
         above: root.controls
         topMargin: 8
