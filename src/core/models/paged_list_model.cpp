@@ -505,15 +505,6 @@ bool PagedListModel::rekey(qint64 localId, const Row &row)
     return true;
 }
 
-void PagedListModel::dropRows()
-{
-    if (m_rows.isEmpty())
-        return;
-    const State before = state();
-    takeRows(0, count() - 1);
-    announce(before);
-}
-
 void PagedListModel::wipe()
 {
     const State before = state();

@@ -270,9 +270,6 @@ public:
     // has no row of `localId`.
     bool rekey(qint64 localId, const Row &row);
 
-    // Takes every row away and keeps where the loading stands: for rows of
-    // an old basis that a failed reload leaves without a place.
-    void dropRows();
     // Takes every row away, the user's own on their way too, and nothing
     // older is left to page to: a history the user cleared.
     void wipe();

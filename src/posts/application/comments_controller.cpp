@@ -37,11 +37,7 @@ CommentsController::CommentsController(CommentsSource source, CommentsRepository
           .load = [this](const ListCursor &c) { return m_repository.list(m_source, m_sort, c.page); },
           .failureText = loadFailedText,
           .received =
-              [this](const Paginated<Comment> &page, const ListCursor &cursor) {
-                  m_meta = page.meta;
-                  if (cursor.kind == ListCursor::Kind::first)
-                      m_rowsOfOldOrder = false;
-              },
+              [this](const Paginated<Comment> &page, const ListCursor &) { m_meta = page.meta; },
           .pagingDistance = pagingDistance,
       })
 {
@@ -83,7 +79,6 @@ std::optional<Comment> CommentsController::find(qint64 id) const
 
 void CommentsController::load()
 {
-    m_rowsOfOldOrder = false;
     m_roots.refresh();
 }
 
@@ -97,21 +92,13 @@ void CommentsController::setSort(const QString &sort)
     if (sort == m_sort || !sortKeys().contains(sort))
         return;
     m_sort = sort;
-    // The rows stay while the new order loads.
-    m_rowsOfOldOrder = m_roots.count() > 0;
+    // The rows stay while the new order loads, and when it fails.
     m_roots.refresh();
     emit stateChanged();
 }
 
-// A reload in a new order that failed leaves the old order's rows without
-// a place: they go, and the failure with its retry shows instead.
 void CommentsController::followModel()
 {
-    const PagedListModel &roots = *m_roots.model();
-    if (m_rowsOfOldOrder && roots.error()) {
-        m_rowsOfOldOrder = false;
-        m_roots.model()->dropRows();
-    }
     emit stateChanged();
 }
 

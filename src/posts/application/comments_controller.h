@@ -110,9 +110,6 @@ private:
     QPointer<CommentCountBumps> m_bumps;
     QString m_sort;
     PageMeta m_meta;
-    // The rows on screen are of the order before the last change; a failed
-    // reload must not leave them under the new order's name.
-    bool m_rowsOfOldOrder = false;
     ListCore<Comment> m_roots;
 };
 

@@ -129,9 +129,9 @@ CommentsPanelModel::Body CommentsPanelModel::body() const
     const PagedListModel *roots = thread();
     if (roots && roots->count() > 0)
         return Thread;
-    // A failure shows only where nothing else does: before the first page,
-    // or after a change of order took the rows away.
-    if (roots && !roots->errorText().isEmpty())
+    // A failure shows only before the first page: a failed reload (in
+    // another order too) keeps what was shown.
+    if (roots && !roots->loaded() && !roots->errorText().isEmpty())
         return Failed;
     if (!roots || roots->loading() || roots->generation() == 0)
         return Loading;

@@ -258,7 +258,10 @@ private slots:
     // The rows of the old order stay while the new one loads, but never stand
     // under the new order's name after a failure: the failure takes their
     // place, and a retry loads the chosen order.
-    void aFailedReloadInAnotherOrderShows()
+    // A failed reload in another order keeps the comments shown, with its
+    // failure in the state (the panel shows failures only before a first
+    // page); a retry brings the new order.
+    void aFailedReloadInAnotherOrderKeepsTheComments()
     {
         CommentsFixture f;
         const CommentsSource source = CommentsSource::post(1);
@@ -269,7 +272,7 @@ private slots:
         QTRY_VERIFY(thread->state().error);
         CommentsState state = thread->state();
         QCOMPARE(state.error->message, QStringLiteral("Сервис недоступен."));
-        QVERIFY(state.comments.isEmpty());
+        QCOMPARE(idsOf(state.comments), (QList<qint64>{3, 2, 1}));
         QVERIFY(state.loaded);
         QCOMPARE(state.sort, QStringLiteral("old"));
 

@@ -426,25 +426,34 @@ private slots:
         QTRY_VERIFY(f.tile(4) && f.tile(1));
     }
 
-    // The old order's comments go when another order fails to load: the
-    // panel says why, and its retry asks for the new order.
-    void anotherOrderThatFailsShowsWhy()
+    // The comments shown stay when another order fails to load: the panel
+    // shows failures only before its first page. Choosing the order again
+    // asks for it again.
+    void anotherOrderThatFailsKeepsTheComments()
     {
         PanelFixture f;
         QVERIFY(f.openPanel());
         f.service.on("GET", f.path, FakeResponse::withStatus(503, Json{{"message", "Сервис недоступен."}}));
-        f.click("sortButton");
-        QQuickItem *menu = nullptr;
-        QTRY_VERIFY((menu = f.popup("appMenu")));
-        QVERIFY(QMetaObject::invokeMethod(findItem(menu, "menuItem_top"), "triggered"));
-        QTRY_VERIFY(f.shows("panelError"));
-        QCOMPARE(f.prop("panelError", "message").toString(), QStringLiteral("Сервис недоступен."));
-        QVERIFY(!f.tile(1));
-        f.service.on("GET", f.path, FakeResponse::ok(commentPageOf({4, 1}, 1, 1, 2)));
-        f.click("retryButton");
-        QTRY_VERIFY(f.tile(4) && f.tile(1));
+        const auto choose = [&f](const char *order) {
+            f.click("sortButton");
+            QQuickItem *menu = nullptr;
+            QTRY_VERIFY((menu = f.popup("appMenu")));
+            QVERIFY(QMetaObject::invokeMethod(findItem(menu, order), "triggered"));
+        };
+        choose("menuItem_top");
+        QTRY_VERIFY(f.model()->controller()->state().error);
         QVERIFY(!f.shows("panelError"));
+        QVERIFY(f.tile(1) && f.tile(4));
+        f.service.on("GET", f.path, FakeResponse::ok(commentPageOf({4, 1}, 1, 1, 2)));
+        const int failed = f.service.count("GET", f.path);
+        choose("menuItem_new");
+        QTRY_COMPARE(f.service.count("GET", f.path), failed + 1);
+        QTRY_VERIFY(!f.model()->thread()->refreshing());
+        const int asked = f.service.count("GET", f.path);
+        choose("menuItem_top");
+        QTRY_COMPARE(f.service.count("GET", f.path), asked + 1);
         QCOMPARE(f.service.last("GET", f.path)->queryValue("sort"), QStringLiteral("top"));
+        QTRY_VERIFY(!f.model()->controller()->state().error && f.tile(4) && f.tile(1));
     }
 
     // A tap shows the heart at once; a refusal puts it back and says why, on
