@@ -66,10 +66,11 @@ Job<void> UploadFormModel::runCheck(QUrl url, QString fallbackName,
     const std::optional<PickedFile> found = co_await inspectOffThread(url, fallbackName);
     m_checking = false;
     const bool taken = take(found);
-    emit changed();
     // A publish pressed meanwhile was meant for this pick, never for the
     // one it would have replaced.
-    if (std::exchange(m_publishWhenChecked, false) && taken)
+    const bool publishes = std::exchange(m_publishWhenChecked, false) && taken;
+    emit changed();
+    if (publishes)
         publish();
 }
 
@@ -78,6 +79,7 @@ bool UploadFormModel::waitForCheck()
     if (!m_checking)
         return false;
     m_publishWhenChecked = true;
+    emit changed();
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
     double progress() const { return m_progress.value_or(0); }
     bool indeterminate() const { return m_progress && *m_progress <= 0; }
     bool checking() const { return m_checking; }
+    // Also while a publish waits for the pick being looked at.
+    bool busy() const override { return FormModel::busy() || m_publishWhenChecked; }
 
     // The user's folder of that kind for an open dialog to start in (the
     // pictures, the videos), else the home folder: not the program's own.

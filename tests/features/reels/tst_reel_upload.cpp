@@ -155,6 +155,10 @@ private slots:
             SlowDisk disk(UploadFormModel::pickChecks());
             page->picked(next);
             f.click("reelPublish");
+            // The button shows the publish waiting for the pick.
+            QVERIFY(page->busy());
+            QVERIFY(f.prop("reelPublish", "busy").toBool());
+            QVERIFY(!f.prop("reelPublish", "enabled").toBool());
         }
         if (sent.isEmpty()) {
             QTRY_COMPARE(f.lastToast(), QStringLiteral("Видео больше 200 МБ — выберите короче"));

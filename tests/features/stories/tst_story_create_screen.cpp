@@ -200,6 +200,9 @@ private slots:
             SlowDisk disk(UploadFormModel::pickChecks());
             c.page->picked(picture, false);
             c.f.click("storyPublish");
+            // The button shows the publish waiting for the pick.
+            QVERIFY(c.f.prop("storyPublish", "busy").toBool());
+            QVERIFY(!c.f.prop("storyPublish", "enabled").toBool());
         }
         QTRY_COMPARE(c.f.service.count("POST", "/stories"), 1);
         QCOMPARE(sentParts(c.f.service), QStringLiteral("image<новое.jpg"));
