@@ -157,6 +157,14 @@ private slots:
             << "[d]: https://e.com/d \"Дока\"\n> [q]: https://e.com/q\n"
             << "[d]: https://e.com/d \"Дока\"\n[q]: https://e.com/q\n";
         QTest::newRow("after a heading") << "## Ссылки\n  [d]: <https://e.com/d>\n" << "[d]: <https://e.com/d>\n";
+        QTest::newRow("after a code block") << "```\ncode\n```\n[d]: https://e.com/d\n" << "[d]: https://e.com/d\n";
+        QTest::newRow("after a code block of tildes") << "~~~\ncode\n~~~\n[d]: https://e.com/d\n"
+                                                      << "[d]: https://e.com/d\n";
+        QTest::newRow("after a thematic break") << "text\n***\n[d]: https://e.com/d\n" << "[d]: https://e.com/d\n";
+        QTest::newRow("after a first-level heading") << "# Заголовок\n[d]: https://e.com/d\n"
+                                                     << "[d]: https://e.com/d\n";
+        QTest::newRow("after a fourth-level heading") << "#### Четвёртый\n[d]: https://e.com/d\n"
+                                                      << "[d]: https://e.com/d\n";
         QTest::newRow("inside code") << "```\n[d]: https://e.com/d\n```\n" << "";
         QTest::newRow("continuing a paragraph") << "text\n[d]: https://e.com/d\n" << "";
         QTest::newRow("indented four spaces") << "    [d]: https://e.com/d\n" << "";

@@ -140,11 +140,12 @@ QString linkReferenceDefinitions(const QString &body)
     QString out;
     FenceTracker fences;
     // A definition cannot break into a paragraph: it stands first, or after
-    // a blank line, a heading or another definition.
+    // a blank line, another definition or any line that is no paragraph (a
+    // heading, a thematic break, the fence that closes a code block).
     bool mayStart = true;
     for (const QString &line : body.split(QLatin1Char('\n'))) {
         if (fences.take(line)) {
-            mayStart = false;
+            mayStart = !fences.inside();
             continue;
         }
         const QString content = line.mid(kQuoteMarkers.match(line).capturedLength());
@@ -152,7 +153,7 @@ QString linkReferenceDefinitions(const QString &body)
             out += content.trimmed() + QLatin1Char('\n');
             continue;
         }
-        mayStart = content.trimmed().isEmpty() || kHeading.match(content).hasMatch();
+        mayStart = content.trimmed().isEmpty() || kNoParagraph.match(content).hasMatch();
     }
     return out;
 }
