@@ -331,21 +331,26 @@ private slots:
         }
     }
 
-    // The text that comes back goes in front of a draft typed since.
+    // The text that comes back goes in front of a draft typed since,
+    // unless the draft is that very text.
     void returnedTextJoinsTheDraft_data()
     {
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("draft");
-        QTest::newRow("no draft") << "" << "важное";
-        QTest::newRow("blank draft") << "  " << "важное";
-        QTest::newRow("another draft") << "новое" << "важное\nновое";
-        QTest::newRow("already in it") << "важное, и ещё" << "важное, и ещё";
+        QTest::newRow("no draft") << "важное" << "" << "важное";
+        QTest::newRow("blank draft") << "важное" << "  " << "важное";
+        QTest::newRow("another draft") << "важное" << "новое" << "важное\nновое";
+        QTest::newRow("the same text") << "важное" << " важное " << " важное ";
+        QTest::newRow("a draft that holds it among more") << "важное" << "важное, и ещё" << "важное\nважное, и ещё";
+        QTest::newRow("a short text inside a word") << "ок" << "около пяти" << "ок\nоколо пяти";
     }
     void returnedTextJoinsTheDraft()
     {
+        QFETCH(QString, text);
         QFETCH(QString, stored);
         QFETCH(QString, draft);
-        QCOMPARE(OutgoingSends::merged(QStringLiteral("важное"), stored), draft);
+        QCOMPARE(OutgoingSends::merged(text, stored), draft);
     }
 
     // ---- drafts

@@ -45,7 +45,9 @@ QString OutgoingSends::merged(const QString &text, const QString &stored)
 {
     if (stored.trimmed().isEmpty())
         return text;
-    if (text.trimmed().isEmpty() || stored.contains(text))
+    // The same text already there is not put in twice; a draft that merely
+    // holds it among other words is another text.
+    if (text.trimmed().isEmpty() || stored.trimmed() == text.trimmed())
         return stored;
     return text + QLatin1Char('\n') + stored;
 }
