@@ -3,10 +3,12 @@
 // once, and the hour and minute as typed.
 #include "core/utils/clock.h"
 #include "core/widgets/date_time_picker.h"
+#include "support/test_support.h"
 
 #include <QTest>
 
 using namespace pelm;
+using namespace pelm::testing;
 
 namespace {
 
@@ -150,6 +152,28 @@ private slots:
         QCOMPARE(picker.result(), QStringLiteral("2026-05-01T") + time);
         QCOMPARE(DateTimePicker::parseResult(picker.result()),
                  QDateTime(QDate(2026, 5, 1), QTime::fromString(time, QStringLiteral("HH:mm"))));
+    }
+
+    // A time the clocks skip when summer time starts is kept, as the wall
+    // clock then shows it; the hour shown twice when it ends is read once.
+    void aTimeTheClocksSkipIsKept_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("local");
+        QTest::newRow("in the jump") << "2025-03-30T02:30" << "2025-03-30T03:30:00+02:00";
+        QTest::newRow("at its start") << "2025-03-30T02:00" << "2025-03-30T03:00:00+02:00";
+        QTest::newRow("just after it") << "2025-03-30T03:00" << "2025-03-30T03:00:00+02:00";
+        QTest::newRow("the hour shown twice") << "2025-10-26T02:30" << "2025-10-26T02:30:00+02:00";
+    }
+    void aTimeTheClocksSkipIsKept()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, local);
+        const QString shown = inTimeZone("CET-1CEST,M3.5.0,M10.5.0/3", [&result] {
+            const QDateTime parsed = DateTimePicker::parseResult(result);
+            return parsed.isValid() ? parsed.toOffsetFromUtc(parsed.offsetFromUtc()).toString(Qt::ISODate) : QString();
+        });
+        QCOMPARE(shown, local);
     }
 
     void unreadableResultIsNoTime()

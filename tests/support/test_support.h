@@ -4,7 +4,10 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/root_providers.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCoroTask>
+#include <QImage>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
@@ -14,6 +17,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -108,6 +112,42 @@ inline void endRequests(ProviderContainer &container)
 }
 
 // Writes (or overwrites) a file of the folder; gives its path.
+// Runs `work` with the process's local time zone set to `zone` (a POSIX TZ
+// string), and puts the one before back.
+template<class Work>
+auto inTimeZone(const char *zone, Work work)
+{
+    const QByteArray before = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    struct Restore {
+        QByteArray before;
+        bool hadZone;
+        ~Restore()
+        {
+            if (hadZone)
+                qputenv("TZ", before);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restore{before, hadZone};
+    return work();
+}
+
+// A picture of `size` in one colour, encoded as `format` ("PNG", "JPEG").
+inline QByteArray encodedPicture(const QSize &size, const QColor &colour, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);

@@ -238,10 +238,45 @@ QString DateTimePicker::result() const
     return m_selected.toString(Qt::ISODate) + QLatin1Char('T') + hourText() + QLatin1Char(':') + minuteText();
 }
 
+namespace {
+
+// The local offset in force before `day` at `time`: the last valid quarter
+// of an hour before it, within a day.
+std::optional<int> offsetBefore(const QDate &day, const QTime &time)
+{
+    const QDateTime wall(day, time, Qt::UTC);
+    for (int minutes = 15; minutes <= 24 * 60; minutes += 15) {
+        const QDateTime earlier = wall.addSecs(-minutes * 60);
+        const QDateTime local(earlier.date(), earlier.time());
+        if (local.isValid())
+            return local.offsetFromUtc();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QDateTime DateTimePicker::parseResult(const QString &result)
 {
-    const QDateTime local = QDateTime::fromString(result, QStringLiteral("yyyy-MM-ddTHH:mm"));
-    return local.isValid() ? local : QDateTime();
+    const qsizetype split = result.indexOf(QLatin1Char('T'));
+    if (split < 0)
+        return {};
+    const QDate day = QDate::fromString(result.left(split), Qt::ISODate);
+    // Whole minutes: the sheet has no seconds.
+    const QTime time = QTime::fromString(result.mid(split + 1), QStringLiteral("HH:mm"));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    const QDateTime moment(day, time);
+    if (moment.isValid())
+        return moment;
+    // The clocks skip this time when summer time starts: read it with the
+    // offset from before the jump, which lands as far past the jump as the
+    // time was into it (02:30 in a jump from 02:00 to 03:00 is 03:30), as the
+    // clock on the wall would show it.
+    const std::optional<int> offset = offsetBefore(day, time);
+    if (!offset)
+        return {};
+    return QDateTime(day, time, Qt::UTC).addSecs(-*offset).toLocalTime();
 }
 
 } // namespace pelm

@@ -92,7 +92,9 @@ public:
     Q_INVOKABLE void setHourText(const QString &text);
     Q_INVOKABLE void setMinuteText(const QString &text);
 
-    // The result as a local time, invalid without one.
+    // The result as a local time, invalid without one. A time the clocks
+    // skip when summer time starts reads as the wall clock then shows it
+    // (02:30 in a jump from 02:00 to 03:00 is 03:30).
     static QDateTime parseResult(const QString &result);
 
 signals:

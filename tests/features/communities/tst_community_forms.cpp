@@ -685,21 +685,14 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, shown);
-        const QByteArray zone = qgetenv("TZ");
-        const bool hadZone = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
-        FormFixture f;
-        const auto page = f.page<EventFormPage>({{"slug", "club"}});
-        page->takePicked(false, answer);
-        page->takePicked(true, answer);
-        const QString start = page->hasStart() ? page->startText() : QString();
-        const QString end = page->hasEnd() ? page->endText() : QString();
-        if (hadZone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
+        const auto [start, end] = inTimeZone("CET-1CEST,M3.5.0,M10.5.0/3", [&answer] {
+            FormFixture f;
+            const auto page = f.page<EventFormPage>({{"slug", "club"}});
+            page->takePicked(false, answer);
+            page->takePicked(true, answer);
+            return std::pair(page->hasStart() ? page->startText() : QString(),
+                             page->hasEnd() ? page->endText() : QString());
+        });
         QCOMPARE(start, shown);
         QCOMPARE(end, shown);
     }

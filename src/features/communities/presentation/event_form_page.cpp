@@ -2,6 +2,7 @@
 
 #include "core/navigation/app_routes.h"
 #include "core/utils/clock.h"
+#include "core/widgets/date_time_picker.h"
 #include "core/widgets/dialogs.h"
 #include "features/communities/application/event_controller.h"
 #include "features/communities/application/events_list_controller.h"
@@ -17,20 +18,6 @@ std::optional<QDateTime> localOf(const std::optional<QDateTime> &moment)
     if (!moment || !moment->isValid())
         return std::nullopt;
     return moment->toLocalTime();
-}
-
-// The local offset in force before `day` at `time`: the last valid quarter
-// of an hour before it, within a day.
-std::optional<int> offsetBefore(const QDate &day, const QTime &time)
-{
-    const QDateTime wall(day, time, Qt::UTC);
-    for (int minutes = 15; minutes <= 24 * 60; minutes += 15) {
-        const QDateTime earlier = wall.addSecs(-minutes * 60);
-        const QDateTime local(earlier.date(), earlier.time());
-        if (local.isValid())
-            return local.offsetFromUtc();
-    }
-    return std::nullopt;
 }
 
 // Runs for the account, not for the form: the community's list of coming
@@ -174,25 +161,8 @@ void EventFormPage::pick(bool end, const std::optional<QDateTime> &initial)
 
 std::optional<QDateTime> EventFormPage::pickedMoment(const QString &answer)
 {
-    const qsizetype split = answer.indexOf(QLatin1Char('T'));
-    if (split < 0)
-        return std::nullopt;
-    const QDate day = QDate::fromString(answer.left(split), Qt::ISODate);
-    // Whole minutes: the sheet has no seconds.
-    const QTime time = QTime::fromString(answer.mid(split + 1), QStringLiteral("HH:mm"));
-    if (!day.isValid() || !time.isValid())
-        return std::nullopt;
-    const QDateTime moment(day, time);
-    if (moment.isValid())
-        return moment;
-    // The clocks skip this time when summer time starts: read it with the
-    // offset from before the jump, which lands as far past the jump as the
-    // time was into it (02:30 in a jump from 02:00 to 03:00 is 03:30), as the
-    // clock on the wall would show it.
-    const std::optional<int> offset = offsetBefore(day, time);
-    if (!offset)
-        return std::nullopt;
-    return QDateTime(day, time, Qt::UTC).addSecs(-*offset).toLocalTime();
+    const QDateTime moment = DateTimePicker::parseResult(answer);
+    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
 }
 
 void EventFormPage::takePicked(bool end, const QString &answer)
