@@ -360,6 +360,15 @@ private slots:
         const int asked = s.requests.size();
         QVERIFY(QMetaObject::invokeMethod(s.root, "positionViewAtEnd"));
         QTRY_COMPARE(s.requests.size(), asked + 1);
+
+        // At the oldest row, a failed page is asked for again by a pull past
+        // the top.
+        QVERIFY(s.model.fail(1, QStringLiteral("Нет соединения с сервером.")));
+        QTRY_COMPARE(s.root->property("contentY").toReal(), s.root->property("originY").toReal());
+        QTest::qWait(30);
+        QCOMPARE(s.requests.size(), asked + 1);
+        s.root->setProperty("contentY", s.root->property("originY").toReal() - 40);
+        QTRY_COMPARE(s.requests.size(), asked + 2);
         QVERIFY2(s.warnings.warnings().isEmpty(), qPrintable(s.warnings.warnings().join('\n')));
     }
 

@@ -20,9 +20,10 @@ ListView {
     function distanceToNewest() {
         return Math.max(0, (1 - visibleArea.yPosition - visibleArea.heightRatio) * contentHeight)
     }
-    // How far it stands from its oldest end (the top), where it pages.
+    // How far it stands from its oldest end (the top), where it pages;
+    // below 0 while pulled past it, which asks again for a page that failed.
     function distanceToOldest() {
-        return Math.max(0, visibleArea.yPosition * contentHeight)
+        return visibleArea.yPosition * contentHeight
     }
     function followPaging() {
         if (pages !== null && pages.count > 0 && contentHeight > height)
