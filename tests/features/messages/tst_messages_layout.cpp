@@ -76,6 +76,33 @@ private slots:
         }
         QCOMPARE(f.shows("messagesRightPane"), wide);
     }
+
+    // Resized across the line by half a pixel, which leaves the window's
+    // rounded width as it was, the screen changes its layout all the same.
+    void halfAPixelAcrossTheLine_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("widened") << 1799 << 1800;
+        QTest::newRow("narrowed") << 1800 << 1799;
+    }
+    void halfAPixelAcrossTheLine()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        LayoutCase f;
+        QQuickWindow &window = f.harness->window();
+        window.handle()->setGeometry(QRect(0, 0, from, 1600));
+        QTRY_COMPARE(window.handle()->geometry().width(), from);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("MessagesScreen.qml")));
+        QTRY_VERIFY(f.shows("conversation:5"));
+        QCOMPARE(f.shows("messagesRightPane"), from == 1800);
+        window.handle()->setGeometry(QRect(0, 0, to, 1600));
+        QTRY_COMPARE(window.handle()->geometry().width(), to);
+        QCOMPARE(window.width(), 900);
+        QTRY_COMPARE(f.shows("messagesRightPane"), to == 1800);
+    }
 };
 
 int main(int argc, char **argv)

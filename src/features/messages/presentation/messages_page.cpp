@@ -271,15 +271,27 @@ void MessagesPage::followWindow()
 {
     QWindow *window = view() ? view()->window() : nullptr;
     if (window != m_window) {
-        if (m_window)
+        if (m_window) {
             disconnect(m_window, nullptr, this, nullptr);
+            m_window->removeEventFilter(this);
+        }
         m_window = window;
         if (m_window) {
             connect(m_window, &QWindow::widthChanged, this, &MessagesPage::measureWidth);
             connect(m_window, &QWindow::screenChanged, this, &MessagesPage::measureWidth);
+            // A change of a fraction of a pixel changes no rounded width and
+            // says nothing of it; the window is drawn anew all the same.
+            m_window->installEventFilter(this);
         }
     }
     measureWidth();
+}
+
+bool MessagesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Expose || event->type() == QEvent::Resize))
+        measureWidth();
+    return ScreenModel::eventFilter(watched, event);
 }
 
 // The window decides, not the pane this screen is given; its width is read

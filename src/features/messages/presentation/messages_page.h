@@ -162,6 +162,7 @@ private:
     void dropSelectionOf(qint64 conversationId);
     // Follows the width of the window the screen stands in.
     void followWindow();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void measureWidth();
     Job<void> runMenuAction(QString key, Conversation conversation, bool archived, bool confirmed);
 
