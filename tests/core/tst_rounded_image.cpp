@@ -195,14 +195,8 @@ private slots:
         TokenStorage tokens(std::make_unique<MemorySecureStore>());
         tokens.holdInMemory(QStringLiteral("secret"));
         ImageHeaders headers(tokens);
-        QImage red(400, 300, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(red.save(&buffer, "JPEG"));
         FakeResponse picture;
-        picture.raw = jpeg;
+        picture.raw = encodedPicture(QSize(400, 300), Qt::red, "JPEG");
         picture.contentType = "image/jpeg";
         const QString path = QStringLiteral("/storage/posts/red.jpg");
         service.on(QStringLiteral("GET"), path, picture);

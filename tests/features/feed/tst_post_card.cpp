@@ -1112,6 +1112,59 @@ private slots:
         QTRY_VERIFY(!f.popup("photoViewer"));
     }
 
+    // A zoomed picture is kept on the page: dragged far, and when the
+    // window narrows, it still covers the page wherever it is larger.
+    void aZoomedPictureStaysOnThePage()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        FakeResponse picture;
+        picture.raw = encodedPicture(QSize(800, 400), Qt::darkCyan, "PNG");
+        picture.contentType = "image/png";
+        f.service.on("GET", "/storage/wide.png", picture);
+        QVERIFY(openPhotoViewer(f.screen, {f.service.baseUrl() + QStringLiteral("/storage/wide.png")}, 0));
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = f.popup("photoViewer")));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findVisibleItem(content, QStringLiteral("photoPage"))));
+        auto *image = page->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+        QTRY_VERIFY(image && image->property("paintedWidth").toReal() > 0);
+        QVERIFY(QMetaObject::invokeMethod(page, "toggleAtCentre"));
+        QVERIFY(page->property("zoomed").toBool());
+
+        // Where the picture stands on the page, as drawn.
+        const auto coversThePage = [page, image] {
+            const qreal scale = page->property("zoom").toReal();
+            const qreal x = page->property("offsetX").toReal();
+            const qreal y = page->property("offsetY").toReal();
+            const qreal w = image->property("paintedWidth").toReal();
+            const qreal h = image->property("paintedHeight").toReal();
+            const QRectF drawn(scale * (page->width() - w) / 2 + x, scale * (page->height() - h) / 2 + y, scale * w,
+                               scale * h);
+            const auto covers = [](qreal start, qreal length, qreal room) {
+                return length >= room ? start <= 0.5 && start + length >= room - 0.5
+                                      : start >= -0.5 && start + length <= room + 0.5;
+            };
+            return covers(drawn.x(), drawn.width(), page->width()) && covers(drawn.y(), drawn.height(), page->height());
+        };
+        QVERIFY(coversThePage());
+        const qreal before = page->property("offsetX").toReal();
+        QQuickWindow &window = f.harness->window();
+        const QPoint centre = page->mapToScene(QPointF(page->width() / 2, page->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(&window, centre + QPoint(step * 30, step * 30));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre + QPoint(600, 600));
+        QVERIFY(page->property("offsetX").toReal() > before);
+        QVERIFY(coversThePage());
+
+        window.resize(600, window.height());
+        QTRY_COMPARE(page->width(), 600.0);
+        QVERIFY(coversThePage());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("photoViewer"));
+    }
+
     void videoWithoutAnAddressShowsTheFallback()
     {
         CardFixture f;

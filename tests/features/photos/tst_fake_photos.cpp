@@ -43,17 +43,6 @@ ViewerOf annaAndVera()
     };
 }
 
-QByteArray pictureBytes(int width, int height, QColor colour, const char *format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 struct SeededPhotos : SeededFakeFixture {
     std::unique_ptr<TokenStorage> veraTokens;
     std::unique_ptr<ApiClient> vera;
@@ -430,8 +419,8 @@ private slots:
         SeededPhotos f;
         const Album before = f.album(albumId).first;
         const qint64 galleryBefore = f.photos("/users/anna/photos").meta.total;
-        const QByteArray png = pictureBytes(640, 480, QColor(200, 40, 40), "PNG");
-        const QByteArray jpeg = pictureBytes(300, 500, QColor(40, 40, 200), "JPG");
+        const QByteArray png = encodedPicture(QSize(640, 480), QColor(200, 40, 40), "PNG");
+        const QByteArray jpeg = encodedPicture(QSize(300, 500), QColor(40, 40, 200), "JPG");
         const QList<Photo> sent = parseList(
             f.upload(albumId, {MultipartFile{"photos[]", png, "red.png", {}, {}, PartType::Untyped},
                                MultipartFile{"photos[]", jpeg, "blue.jpg", {}, {}, PartType::Untyped}})["data"],
@@ -485,7 +474,7 @@ private slots:
         const qint64 before = f.photos("/users/anna/photos").meta.total;
         QList<MultipartFile> parts;
         for (int i = 0; i < files; ++i) {
-            parts.append({"photos[]", picture ? pictureBytes(40, 30, Qt::green, "PNG") : QByteArray("just text"),
+            parts.append({"photos[]", picture ? encodedPicture(QSize(40, 30), Qt::green, "PNG") : QByteArray("just text"),
                           QStringLiteral("photo%1.png").arg(i), {}, {}, PartType::Untyped});
         }
         const auto refused = f.refusal([&] { f.upload(albumId, parts, {{"caption", "без файлов"}}); });
@@ -499,7 +488,7 @@ private slots:
         SeededPhotos f;
         QList<MultipartFile> parts;
         for (int i = 0; i < 20; ++i)
-            parts.append({"photos[]", pictureBytes(40 + i, 30, Qt::yellow, "PNG"), "photo.jpg", {}, {}, PartType::FromName});
+            parts.append({"photos[]", encodedPicture(QSize(40 + i, 30), Qt::yellow, "PNG"), "photo.jpg", {}, {}, PartType::FromName});
         QCOMPARE(f.upload(5, parts)["data"].size(), 20u);
         QCOMPARE(f.album(5).first.photosCount, 20);
     }

@@ -101,6 +101,19 @@ QString values(const QList<PhotoMenuItem> &items)
 
 } // namespace
 
+namespace {
+
+// The frame the picture is drawn in, and the fitted picture's size in it.
+void frame(QObject &page, const QSizeF &frame, const QSizeF &painted)
+{
+    page.setProperty("frameWidth", frame.width());
+    page.setProperty("frameHeight", frame.height());
+    page.setProperty("paintedWidth", painted.width());
+    page.setProperty("paintedHeight", painted.height());
+}
+
+} // namespace
+
 class TestPhotoScreen : public QObject {
     Q_OBJECT
 
@@ -230,15 +243,34 @@ private slots:
         f.serve(5, neighbours("both"));
         QVERIFY(f.signIn());
         auto page = f.model(5);
-        page->setProperty("frameWidth", 800.0);
-        page->setProperty("frameHeight", 600.0);
-        page->setProperty("paintedWidth", 800.0);
-        page->setProperty("paintedHeight", 400.0);
+        frame(*page, QSizeF(800, 600), QSizeF(800, 400));
         page->toggleZoom(400, 300);
         QCOMPARE(page->zoomScale(), 2.5);
         page->panTo(to.x(), to.y());
         QCOMPARE(QPointF(page->zoomX(), page->zoomY()), offset);
         QCOMPARE(page->zoomScale(), 2.5);
+    }
+
+    // A zoomed picture dragged to the frame's edge stays on the frame when
+    // the frame narrows or the picture is zoomed out about a far point.
+    void aZoomedPictureIsKeptOnTheFrame()
+    {
+        PhotoFixture f;
+        f.serve(5, neighbours("both"));
+        QVERIFY(f.signIn());
+        auto page = f.model(5);
+        frame(*page, QSizeF(800, 600), QSizeF(800, 400));
+        page->toggleZoom(400, 300);
+        page->panTo(-1200, -400);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-1200, -400));
+        // Narrowed to 600 x 600 (the fitted picture 600 x 300): its right
+        // edge comes back to the frame's.
+        frame(*page, QSizeF(600, 600), QSizeF(600, 300));
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-900, -400));
+        // Zoomed out about the far corner: still on the frame.
+        page->zoomBy(0.5, 0, 0);
+        QCOMPARE(page->zoomScale(), 1.25);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-150, -187.5));
     }
 
     void arrows_data()

@@ -412,6 +412,17 @@ void PhotoScreenPage::zoomBy(double factor, double x, double y)
 {
     const Zoom next = zoomedBy(Zoom{m_scale, m_offsetX, m_offsetY}, factor, QPointF(x, y));
     setZoom(next.scale, next.x, next.y);
+    // Zoomed out around a point near an edge, the picture would leave the
+    // frame.
+    panTo(m_offsetX, m_offsetY);
+}
+
+void PhotoScreenPage::setFrame(double &size, double value)
+{
+    if (size == value)
+        return;
+    size = value;
+    panTo(m_offsetX, m_offsetY);
 }
 
 void PhotoScreenPage::panTo(double x, double y)

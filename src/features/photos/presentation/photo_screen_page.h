@@ -71,11 +71,12 @@ class PhotoScreenPage : public pelm::ScreenModel {
     Q_PROPERTY(double zoomY READ zoomY NOTIFY changed)
     Q_PROPERTY(bool zoomed READ zoomed NOTIFY changed)
     // The view the picture is drawn in, and the size of the fitted picture
-    // in it (centred): a zoomed picture is kept from being dragged off it.
-    Q_PROPERTY(double frameWidth MEMBER m_frameWidth)
-    Q_PROPERTY(double frameHeight MEMBER m_frameHeight)
-    Q_PROPERTY(double paintedWidth MEMBER m_paintedWidth)
-    Q_PROPERTY(double paintedHeight MEMBER m_paintedHeight)
+    // in it (centred): a zoomed picture is kept on it, when dragged, zoomed
+    // out or when the view changes its size.
+    Q_PROPERTY(double frameWidth READ frameWidth WRITE setFrameWidth)
+    Q_PROPERTY(double frameHeight READ frameHeight WRITE setFrameHeight)
+    Q_PROPERTY(double paintedWidth READ paintedWidth WRITE setPaintedWidth)
+    Q_PROPERTY(double paintedHeight READ paintedHeight WRITE setPaintedHeight)
     Q_PROPERTY(bool isOwn READ isOwn NOTIFY changed)
     // {value, text, danger, divider} in order.
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY changed)
@@ -137,6 +138,14 @@ public:
     double zoomX() const { return m_offsetX; }
     double zoomY() const { return m_offsetY; }
     bool zoomed() const { return m_scale > zoomedAbove; }
+    double frameWidth() const { return m_frameWidth; }
+    double frameHeight() const { return m_frameHeight; }
+    double paintedWidth() const { return m_paintedWidth; }
+    double paintedHeight() const { return m_paintedHeight; }
+    void setFrameWidth(double width) { setFrame(m_frameWidth, width); }
+    void setFrameHeight(double height) { setFrame(m_frameHeight, height); }
+    void setPaintedWidth(double width) { setFrame(m_paintedWidth, width); }
+    void setPaintedHeight(double height) { setFrame(m_paintedHeight, height); }
     bool isOwn() const;
     QList<PhotoMenuItem> menu() const;
     QVariantList menuItems() const;
@@ -228,6 +237,10 @@ private:
     double m_scale = 1;
     double m_offsetX = 0;
     double m_offsetY = 0;
+    // One of the frame's or the picture's sizes changed: the zoomed picture
+    // is kept on the frame.
+    void setFrame(double &size, double value);
+
     double m_frameWidth = 0;
     double m_frameHeight = 0;
     double m_paintedWidth = 0;

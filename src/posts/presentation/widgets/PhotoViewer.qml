@@ -115,11 +115,20 @@ Popup {
                         pager.pageZoomed = zoomed
                 }
 
+                // Takes a zoom, kept on the page: dragged, zoomed out or with
+                // the page resized, the picture never leaves it.
                 function apply(next) {
-                    zoom = next.scale
-                    offsetX = next.x
-                    offsetY = next.y
+                    const kept = PostKit.panWithin(next.scale, next.x, next.y, width, height,
+                                                   picture.paintedWidth, picture.paintedHeight)
+                    zoom = kept.scale
+                    offsetX = kept.x
+                    offsetY = kept.y
                 }
+                function keepOnThePage() {
+                    apply({scale: zoom, x: offsetX, y: offsetY})
+                }
+                onWidthChanged: keepOnThePage()
+                onHeightChanged: keepOnThePage()
 
                 objectName: "photoPage"
                 // Enter zooms around the middle, as a double tap does.
@@ -145,6 +154,8 @@ Popup {
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
                     source: page.modelData
+                    onPaintedWidthChanged: page.keepOnThePage()
+                    onPaintedHeightChanged: page.keepOnThePage()
                     sourceSize.width: Math.max(1, page.width * Screen.devicePixelRatio * 2)
                     sourceSize.height: Math.max(1, page.height * Screen.devicePixelRatio * 2)
                     transform: [
@@ -203,10 +214,8 @@ Popup {
                         startX = page.offsetX
                         startY = page.offsetY
                     }
-                    onTranslationChanged: {
-                        page.offsetX = startX + translation.x
-                        page.offsetY = startY + translation.y
-                    }
+                    onTranslationChanged: page.apply({scale: page.zoom, x: startX + translation.x,
+                                                      y: startY + translation.y})
                 }
             }
         }

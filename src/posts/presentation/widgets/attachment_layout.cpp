@@ -305,4 +305,14 @@ QVariantMap PostKit::zoomBy(qreal scale, qreal x, qreal y, qreal factor, qreal c
     return zoomMap(zoomedBy(Zoom{scale, x, y}, factor, QPointF(centreX, centreY)));
 }
 
+QVariantMap PostKit::panWithin(qreal scale, qreal toX, qreal toY, qreal viewWidth, qreal viewHeight,
+                               qreal paintedWidth, qreal paintedHeight) const
+{
+    const QSizeF view(viewWidth, viewHeight);
+    const QSizeF painted(paintedWidth, paintedHeight);
+    const QRectF picture(QPointF((view.width() - painted.width()) / 2, (view.height() - painted.height()) / 2),
+                         painted);
+    return zoomMap(pannedWithin(Zoom{scale, toX, toY}, QPointF(toX, toY), view, picture));
+}
+
 } // namespace pelm

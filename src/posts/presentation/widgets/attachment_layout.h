@@ -120,6 +120,11 @@ public:
     // The viewer's zoom as {scale, x, y}.
     Q_INVOKABLE QVariantMap toggleZoom(qreal scale, qreal x, qreal y, qreal tapX, qreal tapY) const;
     Q_INVOKABLE QVariantMap zoomBy(qreal scale, qreal x, qreal y, qreal factor, qreal centreX, qreal centreY) const;
+    // The zoom panned to (toX, toY), kept on a view of `viewWidth` x
+    // `viewHeight` that shows the picture fitted (`paintedWidth` x
+    // `paintedHeight`, centred).
+    Q_INVOKABLE QVariantMap panWithin(qreal scale, qreal toX, qreal toY, qreal viewWidth, qreal viewHeight,
+                                      qreal paintedWidth, qreal paintedHeight) const;
 };
 
 } // namespace pelm
