@@ -413,6 +413,28 @@ private slots:
         QCOMPARE(f.screen->opened, QStringList{path});
     }
 
+    void aProgramWithoutANameIsAskedAboutByWhatItHas_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an id") << qint64(21) << "file-21";
+        QTest::newRow("no id") << qint64(0) << "file";
+    }
+
+    void aProgramWithoutANameIsAskedAboutByWhatItHas()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, shown);
+        FilesFixture f;
+        f.service.on("GET", "/files/21", fileBody("#!/bin/sh\n"));
+        const Attachment attachment = fileAttachment(id, std::nullopt, f.url("/files/21"));
+        f.open(attachment);
+        QCOMPARE(f.screen->events, QStringList({downloading, "hide", "confirm"}));
+        QVERIFY(f.screen->questions.value(0).value("message").toString().startsWith(
+            QStringLiteral("Файл «") + shown + QStringLiteral("» ")));
+        QVERIFY(PrivateFiles::pathFor(attachment).endsWith(QLatin1Char('-') + shown));
+    }
+
     void opensOnlyTheFileOfItsOwnName()
     {
         FilesFixture f;

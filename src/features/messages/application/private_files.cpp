@@ -45,7 +45,7 @@ Job<void> PrivateFiles::openPrivateAttachment(QPointer<QQuickItem> view, Attachm
 
         const QString mime = attachment.mimeOrEmpty();
         if (mayRun(path, mime)) {
-            const QString shown = safeFileName(attachment.name.value_or(QStringLiteral("file-%1").arg(attachment.id)));
+            const QString shown = shownName(attachment);
             const QVariantMap options{
                 {QStringLiteral("title"), QStringLiteral("Открыть файл?")},
                 {QStringLiteral("message"), QStringLiteral("Файл «") + shown
@@ -69,11 +69,16 @@ Job<void> PrivateFiles::openPrivateAttachment(QPointer<QQuickItem> view, Attachm
 QString PrivateFiles::pathFor(const Attachment &attachment)
 {
     const QString key = keptKey(attachment);
-    const QString name = safeFileName(attachment.name.value_or(
-        attachment.id != 0 ? QStringLiteral("file-%1").arg(attachment.id) : QStringLiteral("file")));
+    const QString name = shownName(attachment);
     // A long name is cut rather than refused by the file system.
     return privateFolderPath(folderName) + QLatin1Char('/') + key + QLatin1Char('-')
         + fitFileName(name, keptNameBytes - int(key.size()) - 1);
+}
+
+QString PrivateFiles::shownName(const Attachment &attachment)
+{
+    return safeFileName(attachment.name.value_or(
+        attachment.id != 0 ? QStringLiteral("file-%1").arg(attachment.id) : QStringLiteral("file")));
 }
 
 } // namespace pelm

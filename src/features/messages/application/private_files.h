@@ -64,6 +64,10 @@ public:
     // ("file-<id>" without one), cut to a length every file system takes.
     static QString pathFor(const Attachment &attachment);
 
+    // The name the user knows the file by: its own, made safe, else
+    // "file-<id>", else "file".
+    static QString shownName(const Attachment &attachment);
+
 private:
     ApiClient &m_api;
     ImageHeaders &m_headers;
