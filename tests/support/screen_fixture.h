@@ -146,6 +146,15 @@ struct ScreenFixture {
         (void)QTest::qWaitFor([&] { return (found = popup(name)) != nullptr; });
         return found;
     }
+    // Opens the menu behind `button` and picks its entry of `key`.
+    bool chooseFromMenu(QQuickItem *button, const char *key)
+    {
+        if (!button || !QMetaObject::invokeMethod(button, "clicked"))
+            return false;
+        QQuickItem *menu = waitForPopup("appMenu");
+        QQuickItem *entry = menu ? findItem(menu, QLatin1String("menuItem_") + QLatin1String(key)) : nullptr;
+        return entry && QMetaObject::invokeMethod(entry, "triggered");
+    }
     // A press on the middle of the item, as a pointer gives it.
     void tap(QQuickItem *item)
     {

@@ -247,6 +247,29 @@ private slots:
         QVERIFY(!f.page()->isBusy(5));
     }
 
+    // A suggested post deleted from its card leaves the queue and says so,
+    // also when a reload has taken its row away before the answer lands.
+    void aPostDeletedFromItsCardSaysSo()
+    {
+        QueueFixture f;
+        f.serveQueue(Json::array({suggestedJson(31), suggestedJson(32)}));
+        FakeResponse deleted = FakeResponse::withStatus(204);
+        deleted.delayMs = 1000;
+        f.service.on("DELETE", "/posts/31", deleted);
+        QVERIFY(f.openQueue());
+        QTRY_VERIFY(f.item(31));
+        QVERIFY(f.chooseFromMenu(findVisibleItem(f.item(31), QStringLiteral("postMenuButton")), "delete"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.service.count("DELETE", "/posts/31"), 1);
+        f.serveQueue(Json::array({suggestedJson(32)}));
+        f.page()->queue()->load();
+        QTRY_VERIFY(!f.item(31));
+        QVERIFY(f.lastToast().isEmpty());
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        QCOMPARE(f.queueIds(), Ids{32});
+    }
+
     void anEmptyQueue()
     {
         QueueFixture f;

@@ -110,15 +110,7 @@ struct CardFixture : ScreenFixture {
     PostCardModel *model() const { return screen->findChild<PostCardModel *>(); }
     QQuickItem *item(const char *name) const { return findVisibleItem(screen, QLatin1String(name)); }
 
-    bool choose(const char *key)
-    {
-        QQuickItem *button = item("postMenuButton");
-        if (!button || !QMetaObject::invokeMethod(button, "clicked"))
-            return false;
-        QQuickItem *menu = waitForPopup("appMenu");
-        QQuickItem *entry = menu ? findItem(menu, QLatin1String("menuItem_") + QLatin1String(key)) : nullptr;
-        return entry && QMetaObject::invokeMethod(entry, "triggered");
-    }
+    bool choose(const char *key) { return chooseFromMenu(item("postMenuButton"), key); }
 };
 
 // A post with every part a card shows.

@@ -342,6 +342,36 @@ private slots:
         QVERIFY(!f.shown("searchResults"));
     }
 
+    // A found post deleted from its card says so, also when a new search
+    // has taken the card away before the answer lands.
+    void aFoundPostDeletedSaysSo()
+    {
+        ScreenFixture f(Json{{"id", 7}, {"name", "Анна"}});
+        Json result = resultJson({}, {});
+        result["posts"] = {{"data", {postJson(31, Json{{"author", {{"id", 7}, {"name", "Анна"}}}, {"can", {{"delete", true}}}})}},
+                           {"has_more", false}};
+        f.service.on("GET", "/search", answer(result));
+        FakeResponse deleted = FakeResponse::withStatus(204);
+        deleted.delayMs = 1000;
+        f.service.on("DELETE", "/posts/31", deleted);
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("SearchScreen.qml")));
+        f.find("searchField")->setProperty("text", QStringLiteral("прогулка"));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findVisibleItem(f.screen, QStringLiteral("postCard:31"))));
+        QVERIFY(f.chooseFromMenu(findVisibleItem(card, QStringLiteral("postMenuButton")), "delete"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.service.count("DELETE", "/posts/31"), 1);
+        f.service.on("GET", "/search", answer(resultJson({5})));
+        f.find("searchField")->setProperty("text", QStringLiteral("мария"));
+        QVERIFY(QMetaObject::invokeMethod(f.find("searchPage"), "submit"));
+        QTRY_VERIFY(f.shown("searchUser:5"));
+        QVERIFY(!findVisibleItem(f.screen, QStringLiteral("postCard:31")));
+        QVERIFY(f.lastToast().isEmpty());
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+    }
+
     void screenStates()
     {
         ScreenFixture f(Json{{"id", 7}, {"name", "Анна"}});

@@ -3,6 +3,7 @@
 // put things back when the service refuses.
 #include "features/feed/feed_fixture.h"
 #include "features/settings/settings_fixture.h"
+#include "core/models/paged_list_model.h"
 
 #include <QQuickItem>
 
@@ -266,6 +267,35 @@ private slots:
         QVERIFY(!f.shown("unhideAllButton"));
         QVERIFY(!f.shown("hiddenPostsNote"));
         QCOMPARE(f.service.count("GET", "/me/hidden-posts"), 1);
+    }
+
+    // A hidden post deleted from its card leaves the list and says so, also
+    // when a refresh has taken its row away before the answer lands.
+    void aHiddenPostDeletedSaysSo()
+    {
+        ShutOutFixture f;
+        const Json mine{{"can", {{"delete", true}}}};
+        f.service.on("GET", "/me/hidden-posts",
+                     FakeResponse::ok(Json{{"data", {postJson(90, mine), postJson(91, mine)}},
+                                           {"meta", {{"current_page", 1}, {"last_page", 1}}}}));
+        f.service.on("DELETE", "/posts/90", slow(FakeResponse::withStatus(204), 1000));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findVisibleItem(f.screen, QStringLiteral("postCard:90"))));
+        QVERIFY(f.chooseFromMenu(findVisibleItem(card, QStringLiteral("postMenuButton")), "delete"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.service.count("DELETE", "/posts/90"), 1);
+        f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({91})));
+        auto *pages = f.prop("hiddenPostsList", "pages").value<PagedListModel *>();
+        QVERIFY(pages);
+        pages->refresh();
+        QTRY_VERIFY(!findVisibleItem(f.screen, QStringLiteral("hiddenPost:90")));
+        QVERIFY(f.lastToast().isEmpty());
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись удалена"));
+        QTest::qWait(100);
+        QVERIFY(!findVisibleItem(f.screen, QStringLiteral("hiddenPost:90")));
+        QVERIFY(findVisibleItem(f.screen, QStringLiteral("hiddenPost:91")));
     }
 
     // The hidden-posts page closed while a return runs: the settings page

@@ -28,6 +28,15 @@ Item {
         arg: root.slug
     }
 
+    // A post deleted from its card leaves the queue, and the outcome is told
+    // while the screen is up, also when its row has gone meanwhile.
+    PostPlace {
+        id: postPlace
+
+        objectName: "suggestedPostsPlace"
+        onRemoved: postId => page.remove(postId)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -85,7 +94,7 @@ Item {
                 busy: page.busyIds.indexOf(row.model.id) >= 0
                 onApprove: control => page.approve(row.model.id, control)
                 onReject: control => page.reject(row.model.id, control)
-                onRemoved: postId => page.remove(postId)
+                place: postPlace
             }
         }
         // qmllint enable unqualified

@@ -17,6 +17,14 @@ FocusScope {
         objectName: "searchPage"
     }
 
+    // The outcome of an action on a found post is told while the screen is
+    // up, also when a new search has taken that post's card away.
+    PostPlace {
+        id: postPlace
+
+        objectName: "searchPostsPlace"
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -282,6 +290,7 @@ FocusScope {
                         // the feed, and shows its text cut.
                         inFeed: false
                         expanded: false
+                        place: postPlace
                     }
                 }
             }

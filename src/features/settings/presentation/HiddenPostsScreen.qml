@@ -25,6 +25,15 @@ Item {
         kind: "hidden"
     }
 
+    // A post deleted from its card leaves the list, and the outcome is told
+    // while the screen is up, also when its row has gone meanwhile.
+    PostPlace {
+        id: postPlace
+
+        objectName: "hiddenPostsPlace"
+        onRemoved: postId => posts.remove(postId)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.background
@@ -143,6 +152,7 @@ Item {
                     // post is hidden already.
                     inFeed: false
                     expanded: false
+                    place: postPlace
                 }
             }
         }

@@ -12,11 +12,11 @@ Item {
     // The row's pelm::Post; undefined once the post is gone.
     property var post
     property bool busy: false
+    // Where the card's own actions tell their outcome.
+    property PostPlace place: null
 
     signal approve(Item control)
     signal reject(Item control)
-    // The card's own menu took the post away.
-    signal removed(real postId)
 
     readonly property bool present: post !== undefined && post !== null
 
@@ -35,7 +35,7 @@ Item {
             width: parent.width
             postId: root.postId
             expanded: true
-            onRemoved: postId => root.removed(postId)
+            place: root.place
         }
 
         Row {
