@@ -50,6 +50,22 @@ inline void throwIfFailedBeforeLoading(const PagedListModel &model)
         throw *model.error();
 }
 
+// The list-wide part of a controller's state, as the model has it: whether
+// a first page has landed or is on its way, a next page on its way, the last
+// failure, and where the state keeps them, the end and a next page's failure.
+template<class State>
+void readListState(State &state, const PagedListModel &model)
+{
+    state.loaded = model.loaded();
+    state.isLoading = model.awaitingFirstPage();
+    state.isLoadingMore = model.loadingMore();
+    state.error = model.error();
+    if constexpr (requires { state.atEnd; })
+        state.atEnd = model.atEnd();
+    if constexpr (requires { state.loadMoreError; })
+        state.loadMoreError = model.loadMoreError();
+}
+
 template<class T, class Page = Paginated<T>>
 class ListCore {
 public:

@@ -51,11 +51,7 @@ CommentsState CommentsController::state() const
     state.comments = m_roots.rows();
     state.sort = m_sort;
     state.meta = m_meta;
-    state.loaded = roots.loaded();
-    state.isLoading = roots.awaitingFirstPage();
-    state.isLoadingMore = roots.loadingMore();
-    state.atEnd = roots.atEnd();
-    state.error = roots.error();
+    readListState(state, roots);
     return state;
 }
 

@@ -98,12 +98,7 @@ PostListState PostListController::state() const
     const PagedListModel &model = *m_posts.model();
     PostListState state;
     state.ids = model.ids();
-    state.loaded = model.loaded();
-    state.isLoading = model.awaitingFirstPage();
-    state.isLoadingMore = model.loadingMore();
-    state.error = model.error();
-    state.loadMoreError = model.loadMoreError();
-    state.atEnd = model.atEnd();
+    readListState(state, model);
     return state;
 }
 

@@ -63,11 +63,7 @@ ArticleListState ArticleListController::state() const
     const PagedListModel &model = *m_articles.model();
     ArticleListState state;
     state.articles = m_articles.rows();
-    state.loaded = model.loaded();
-    state.isLoading = model.awaitingFirstPage();
-    state.isLoadingMore = model.loadingMore();
-    state.atEnd = model.atEnd();
-    state.error = model.error();
+    readListState(state, model);
     return state;
 }
 

@@ -23,10 +23,7 @@ CommunityListState CommunityListController::state() const
     CommunityListState state;
     state.items = m_items.rows();
     state.meta = m_meta;
-    state.loaded = model.loaded();
-    state.isLoading = model.awaitingFirstPage();
-    state.isLoadingMore = model.loadingMore();
-    state.error = model.error();
+    readListState(state, model);
     return state;
 }
 

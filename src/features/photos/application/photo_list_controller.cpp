@@ -78,10 +78,7 @@ PhotoListState PhotoListController::state() const
     state.photos = m_photos.rows();
     state.album = m_album;
     state.meta = m_meta;
-    state.loaded = model.loaded();
-    state.isLoading = model.awaitingFirstPage();
-    state.isLoadingMore = model.loadingMore();
-    state.error = model.error();
+    readListState(state, model);
     return state;
 }
 

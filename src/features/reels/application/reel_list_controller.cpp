@@ -87,10 +87,7 @@ ReelListState ReelListController::state() const
     ReelListState state;
     state.reels = m_reels.rows();
     state.meta = m_meta;
-    state.loaded = model.loaded();
-    state.isLoading = model.awaitingFirstPage();
-    state.isLoadingMore = model.loadingMore();
-    state.error = model.error();
+    readListState(state, model);
     return state;
 }
 
