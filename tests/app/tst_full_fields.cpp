@@ -179,6 +179,19 @@ private slots:
         QCOMPARE(input->property("text").toString(), pasted);
         QCOMPARE(input->property("cursorPosition").toInt(), cursor);
         QCOMPARE(field.kept(), pasted);
+
+        // Undone, the paste goes whole, and the refused rest never returns.
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        const QString before = full.left(cursor - 1) + full.mid(cursor);
+        QCOMPARE(input->property("text").toString(), before);
+        QCOMPARE(field.kept(), before);
+        // Typed on after the undo, the first key fits and the next is refused.
+        const int at = input->property("cursorPosition").toInt();
+        QTest::keyClick(&window, Qt::Key_Q);
+        QTest::keyClick(&window, Qt::Key_W);
+        const QString typed = before.left(at) + QStringLiteral("q") + before.mid(at);
+        QCOMPARE(input->property("text").toString(), typed);
+        QCOMPARE(field.kept(), typed);
     }
 };
 

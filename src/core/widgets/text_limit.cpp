@@ -51,8 +51,14 @@ void TextLimit::check()
     const int cursor = m_target->property("cursorPosition").toInt();
     const auto [start, end] = KitLogic::overflowFor(m_taken, text, cursor, m_maximumLength);
     if (end > start) {
-        // Changes the text again, which then fits and is taken.
-        QMetaObject::invokeMethod(m_target, "remove", Q_ARG(int, start), Q_ARG(int, end));
+        // An undo that brings back what was refused (the refusal was a step
+        // of its own) goes on to undo the insertion as well, or the insertion
+        // could never be undone. Otherwise the text is changed again, then
+        // fits and is taken.
+        if (m_target->property("canRedo").toBool())
+            QMetaObject::invokeMethod(m_target, "undo");
+        else
+            QMetaObject::invokeMethod(m_target, "remove", Q_ARG(int, start), Q_ARG(int, end));
         return;
     }
     if (text == m_taken)
