@@ -56,6 +56,8 @@ ListView {
     // and the whole width (less its margins) in a narrow one.
     property real columnLimit: limitsWidth && Breakpoints.isWide(list.Window.window ? list.Window.window.width : list.width)
                                ? Breakpoints.columnWidth : 100000
+    // The room the rows leave at either side.
+    property real sideMargin: 16
     readonly property real columnX: align.x + align.contentX
     readonly property real columnWidth: align.contentWidth
 
@@ -121,8 +123,8 @@ ListView {
     ContentAlign {
         id: align
 
-        x: 16
-        width: Math.max(0, list.width - 32)
+        x: list.sideMargin
+        width: Math.max(0, list.width - 2 * list.sideMargin)
         height: 0
         maxWidth: list.columnLimit
     }

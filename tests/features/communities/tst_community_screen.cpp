@@ -302,7 +302,8 @@ private slots:
             QTest::addRow("%d px, the wall", width) << width << 0 << (width >= 900 ? 680.0 : width - 32.0);
             QTest::addRow("%d px, members", width) << width << 1 << column;
             QTest::addRow("%d px, events", width) << width << 2 << column;
-            QTest::addRow("%d px, discussions", width) << width << 3 << column;
+            // Its list stands 12 px from the sides, the others 16.
+            QTest::addRow("%d px, discussions", width) << width << 3 << qMin(680.0, width - 24.0);
             QTest::addRow("%d px, about", width) << width << 5 << column;
         }
     }
@@ -328,6 +329,13 @@ private slots:
             QTRY_VERIFY((card = findVisibleItem(view, QStringLiteral("aboutDescription"))));
             QCOMPARE(card->width(), columnWidth);
             QCOMPARE(card->mapToScene(QPointF(0, 0)).x(), headerX);
+            // Room for the floating action below the last card.
+            auto *about = qobject_cast<QQuickItem *>(f.find("aboutTab"));
+            QVERIFY(about);
+            auto *content = about->property("contentItem").value<QQuickItem *>();
+            QQuickItem *cards = card->parentItem();
+            QCOMPARE(about->property("contentHeight").toDouble(),
+                     cards->mapToItem(content, QPointF(0, cards->height())).y() + 88);
             return;
         }
         // The tab's list: the view that keeps its rows to a column.

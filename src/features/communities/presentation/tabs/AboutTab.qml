@@ -18,12 +18,14 @@ Flickable {
     objectName: "aboutTab"
     clip: true
     contentWidth: width
-    contentHeight: column.y + column.height + 88
+    contentHeight: aboutColumn.y + column.height + 88
     boundsBehavior: Flickable.StopAtBounds
     Accessible.role: Accessible.Pane
     Accessible.name: "О сообществе"
 
     ContentAlign {
+        id: aboutColumn
+
         x: 16
         y: 16
         width: root.width - 32

@@ -31,6 +31,7 @@ Item {
         anchors.fill: parent
         // The page's column at every width, as the header card above.
         columnLimit: Breakpoints.columnWidth
+        sideMargin: 12
         pages: tab.list
         topMargin: 12
         // Room for the floating action, so that it covers nothing.
