@@ -165,6 +165,11 @@ private slots:
                                                      << "[d]: https://e.com/d\n";
         QTest::newRow("after a fourth-level heading") << "#### Четвёртый\n[d]: https://e.com/d\n"
                                                       << "[d]: https://e.com/d\n";
+        QTest::newRow("after an underlined heading") << "Заголовок\n===\n[d]: https://e.com/d\n"
+                                                     << "[d]: https://e.com/d\n";
+        QTest::newRow("after a heading underlined by two dashes") << "Заголовок\n--\n[d]: https://e.com/d\n"
+                                                                  << "[d]: https://e.com/d\n";
+        QTest::newRow("after equals signs that underline nothing") << "\n===\n[d]: https://e.com/d\n" << "";
         QTest::newRow("inside code") << "```\n[d]: https://e.com/d\n```\n" << "";
         QTest::newRow("continuing a paragraph") << "text\n[d]: https://e.com/d\n" << "";
         QTest::newRow("indented four spaces") << "    [d]: https://e.com/d\n" << "";

@@ -25,6 +25,8 @@ const QRegularExpression kQuoteMarkers(QStringLiteral("^( {0,3}>[ \\t]?)+"));
 // Lines that are no paragraph text: an ATX heading, a thematic break.
 const QRegularExpression kNoParagraph(
     QStringLiteral("^ {0,3}(#{1,6}([ \\t]|$)|((\\*[ \\t]*){3,}|(-[ \\t]*){3,}|(_[ \\t]*){3,})$)"));
+// The underline of a heading written under its text ("Заголовок" over "===").
+const QRegularExpression kSetextUnderline(QStringLiteral("^ {0,3}(=+|-+)[ \\t]*$"));
 // A list item that may break into a paragraph: with some text, an ordered
 // one only from 1.
 const QRegularExpression kInterruptingItem(QStringLiteral("^ {0,3}([-+*]|1[.)])[ \\t]+\\S"));
@@ -141,7 +143,8 @@ QString linkReferenceDefinitions(const QString &body)
     FenceTracker fences;
     // A definition cannot break into a paragraph: it stands first, or after
     // a blank line, another definition or any line that is no paragraph (a
-    // heading, a thematic break, the fence that closes a code block).
+    // heading, a heading's underline, a thematic break, the fence that
+    // closes a code block).
     bool mayStart = true;
     for (const QString &line : body.split(QLatin1Char('\n'))) {
         if (fences.take(line)) {
@@ -153,7 +156,10 @@ QString linkReferenceDefinitions(const QString &body)
             out += content.trimmed() + QLatin1Char('\n');
             continue;
         }
-        mayStart = content.trimmed().isEmpty() || kNoParagraph.match(content).hasMatch();
+        // An underline ends the paragraph above it; with none above, it is
+        // paragraph text itself.
+        const bool underline = !mayStart && kSetextUnderline.match(content).hasMatch();
+        mayStart = content.trimmed().isEmpty() || kNoParagraph.match(content).hasMatch() || underline;
     }
     return out;
 }
