@@ -271,6 +271,10 @@ private slots:
         page->zoomBy(0.5, 0, 0);
         QCOMPARE(page->zoomScale(), 1.25);
         QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-150, -187.5));
+        // Out to its fitted size, where it can no longer be dragged back.
+        page->zoomBy(0.8, 0, 0);
+        QCOMPARE(page->zoomScale(), 1.0);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(0, -150));
     }
 
     void arrows_data()

@@ -413,8 +413,9 @@ void PhotoScreenPage::zoomBy(double factor, double x, double y)
     const Zoom next = zoomedBy(Zoom{m_scale, m_offsetX, m_offsetY}, factor, QPointF(x, y));
     setZoom(next.scale, next.x, next.y);
     // Zoomed out around a point near an edge, the picture would leave the
-    // frame.
-    panTo(m_offsetX, m_offsetY);
+    // frame, also when it ends at its fitted size or below, where it can no
+    // longer be dragged back.
+    keepOnFrame(m_offsetX, m_offsetY);
 }
 
 void PhotoScreenPage::setFrame(double &size, double value)
@@ -422,13 +423,17 @@ void PhotoScreenPage::setFrame(double &size, double value)
     if (size == value)
         return;
     size = value;
-    panTo(m_offsetX, m_offsetY);
+    keepOnFrame(m_offsetX, m_offsetY);
 }
 
 void PhotoScreenPage::panTo(double x, double y)
 {
-    if (!zoomed())
-        return;
+    if (zoomed())
+        keepOnFrame(x, y);
+}
+
+void PhotoScreenPage::keepOnFrame(double x, double y)
+{
     const QSizeF frame(m_frameWidth, m_frameHeight);
     const QSizeF painted(m_paintedWidth, m_paintedHeight);
     const QRectF picture(QPointF((frame.width() - painted.width()) / 2, (frame.height() - painted.height()) / 2),

@@ -239,6 +239,8 @@ private:
     double m_offsetY = 0;
     // One of the frame's or the picture's sizes changed: the zoomed picture
     // is kept on the frame.
+    // Moves the picture by (x, y) as far as it stays on the frame.
+    void keepOnFrame(double x, double y);
     void setFrame(double &size, double value);
 
     double m_frameWidth = 0;

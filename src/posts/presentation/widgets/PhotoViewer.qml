@@ -117,6 +117,14 @@ Popup {
 
                 // Takes a zoom, kept on the page: dragged, zoomed out or with
                 // the page resized, the picture never leaves it.
+                // A double tap zooms about the point under the finger, which
+                // stays where it was, wherever that leaves the picture.
+                function toggleAt(x, y) {
+                    const next = PostKit.toggleZoom(zoom, offsetX, offsetY, x, y)
+                    zoom = next.scale
+                    offsetX = next.x
+                    offsetY = next.y
+                }
                 function apply(next) {
                     const kept = PostKit.panWithin(next.scale, next.x, next.y, width, height,
                                                    picture.paintedWidth, picture.paintedHeight)
@@ -140,7 +148,7 @@ Popup {
                 Keys.onEnterPressed: toggleAtCentre()
 
                 function toggleAtCentre() {
-                    apply(PostKit.toggleZoom(zoom, offsetX, offsetY, width / 2, height / 2))
+                    toggleAt(width / 2, height / 2)
                 }
                 width: pager.width
                 height: pager.height
@@ -182,8 +190,7 @@ Popup {
 
                 TapHandler {
                     onDoubleTapped: function(eventPoint) {
-                        page.apply(PostKit.toggleZoom(page.zoom, page.offsetX, page.offsetY,
-                                                      eventPoint.position.x, eventPoint.position.y))
+                        page.toggleAt(eventPoint.position.x, eventPoint.position.y)
                     }
                 }
 
