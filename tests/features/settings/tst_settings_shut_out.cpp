@@ -269,8 +269,8 @@ private slots:
         QCOMPARE(f.service.count("GET", "/me/hidden-posts"), 1);
     }
 
-    // A hidden post deleted from its card leaves the list and says so, also
-    // when a refresh has taken its row away before the answer lands.
+    // A hidden post deleted from its card says so, also when a refresh has
+    // taken its row away before the answer lands.
     void aHiddenPostDeletedSaysSo()
     {
         ShutOutFixture f;

@@ -25,13 +25,13 @@ Item {
         kind: "hidden"
     }
 
-    // A post deleted from its card leaves the list, and the outcome is told
-    // while the screen is up, also when its row has gone meanwhile.
+    // The outcome of an action on a hidden post's card is told while the
+    // screen is up, also when its row has gone meanwhile. (A deleted post
+    // leaves the cache, so its row draws nothing.)
     PostPlace {
         id: postPlace
 
         objectName: "hiddenPostsPlace"
-        onRemoved: postId => posts.remove(postId)
     }
 
     Rectangle {
