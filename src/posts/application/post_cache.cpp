@@ -105,8 +105,10 @@ void PostCache::letGo()
 {
     const QSet<qint64> unheld = std::exchange(m_unheld, {});
     for (qint64 id : unheld) {
-        if (!m_holds.contains(id))
-            m_posts.remove(id);
+        // A post let go keeps no change to protect: an older answer that
+        // brings it back is all there is to show.
+        if (!m_holds.contains(id) && m_posts.remove(id))
+            m_changedAt.remove(id);
     }
 }
 

@@ -428,6 +428,26 @@ private slots:
             QVERIFY(!f.cache->contains(5));
     }
 
+    // Tapped, then let go (its screen closed) before a page asked earlier
+    // lands with it: the row shows the post as the page has it, not nothing.
+    void aPostLetGoAfterATapComesBackWithTheAnswer()
+    {
+        FeedFixture f;
+        const Post post = cachedPost(f);
+        FakeResponse page = FakeResponse::ok(Json{{"data", Json::array({postJson(5)})}, {"meta", {{"last_page", 1}}}});
+        page.delayMs = 300;
+        f.service.on("GET", "/feed", page);
+        f.service.on("POST", "/posts/5/reactions", FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 3}}));
+        const auto feed = f.list(QStringLiteral("feed"), QStringLiteral("all"));
+        QTRY_COMPARE(f.service.count("GET", "/feed"), 1);
+        await(f.actions->toggleLike(post));
+        f.held.clear();
+        QTRY_VERIFY(!f.cache->contains(5));
+        QTRY_VERIFY(feed->state().loaded);
+        QCOMPARE(feed->state().ids, QList<qint64>{5});
+        QVERIFY(f.cache->contains(5));
+    }
+
     void mutingMarksEveryPostOfTheSource_data()
     {
         QTest::addColumn<Json>("post");

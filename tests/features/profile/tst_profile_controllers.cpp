@@ -510,6 +510,32 @@ private slots:
         QCOMPARE(statusName(profile->state().status), QStringLiteral("data"));
     }
 
+    // An action taken while the first load is on its way ends with what the
+    // service answered, not with what was expected, whichever lands first.
+    void anActionDuringTheFirstLoadEndsWithTheAnswer_data()
+    {
+        QTest::addColumn<int>("loadMs");
+        QTest::addColumn<int>("actionMs");
+        QTest::newRow("the profile lands first") << 50 << 300;
+        QTest::newRow("the answer lands first") << 300 << 50;
+    }
+    void anActionDuringTheFirstLoadEndsWithTheAnswer()
+    {
+        QFETCH(int, loadMs);
+        QFETCH(int, actionMs);
+        Fixture f;
+        f.serveMaria(parsed(R"({"relationship":{"friendship":"none"},"friends_count":10})"), loadMs);
+        auto profile = f.profile();
+        QTRY_COMPARE(f.profileLoads(), 1);
+        // Maria had asked first: the request makes them friends.
+        const ActionRoute request = routeOf("sendRequest");
+        f.service.on(request.method, request.path, relationshipAnswer(Json{{"friendship", "friends"}}, actionMs));
+        auto acting = profile->act(request.action);
+        await(std::move(acting));
+        QTRY_VERIFY(!profile->state().isLoading());
+        QCOMPARE(describe(profile->profile()), QStringLiteral("friends 11"));
+    }
+
     void blockEndsWithTheBlockedViewAndUnblockStartsFromIt()
     {
         Fixture f;

@@ -127,13 +127,17 @@ Job<Relationship> UserProfileController::act(RelationshipAction action)
 
     if (action == RelationshipAction::block || firstLoadFailed) {
         co_await reload();
-    } else if (held && m_state.value) {
+    } else {
         // Onto the profile as it is now, so that answers of overlapping
         // actions each keep the other's count change; from what a profile
-        // loaded meanwhile said, so that it is not counted twice.
-        const User &current = *m_state.value;
-        const Relationship &from = m_landed == landedBefore ? before : m_loadedRelationship;
-        replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, from, *answered)));
+        // loaded meanwhile said, so that it is not counted twice. A first
+        // load that landed meanwhile showed the expectation: the answer
+        // replaces it there too.
+        if (m_state.value) {
+            const User &current = *m_state.value;
+            const Relationship &from = m_landed == landedBefore ? before : m_loadedRelationship;
+            replaceProfile(current.copyWith(*answered, friendsCountAfter(current.friendsCount, from, *answered)));
+        }
         m_pending.add([answer = *answered](User &user) { relate(user, answer); }, m_loading);
     }
     co_return *answered;
