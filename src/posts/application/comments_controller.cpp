@@ -37,7 +37,10 @@ CommentsController::CommentsController(CommentsSource source, CommentsRepository
           .load = [this](const ListCursor &c) { return m_repository.list(m_source, m_sort, c.page); },
           .failureText = loadFailedText,
           .received =
-              [this](const Paginated<Comment> &page, const ListCursor &) { m_meta = page.meta; },
+              [this](const Paginated<Comment> &page, const ListCursor &cursor) {
+                  m_meta = page.meta;
+                  m_meta.total = movedCount(m_totalMoves.on(page.meta.total, cursor.askedAt), 0);
+              },
           .pagingDistance = pagingDistance,
       })
 {
@@ -107,6 +110,7 @@ Job<Comment> CommentsController::add(QString body, std::optional<qint64> parentI
         else
             m_roots.append(created);
         m_meta.total = movedCount(m_meta.total, 1);
+        m_totalMoves.move(1);
     } else if (const auto parent = root(*parentId)) {
         QList<Comment> replies = parent->replies;
         replies.append(created);
@@ -133,6 +137,7 @@ Job<void> CommentsController::remove(Comment comment)
     if (m_roots.remove(comment.id)) {
         // The total counts the roots, as adding one raises it.
         m_meta.total = movedCount(m_meta.total, -1);
+        m_totalMoves.move(-1);
     } else {
         for (const Comment &parent : m_roots.rows()) {
             QList<Comment> replies = parent.replies;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/comment.h"
+#include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/network/api_exception.h"
@@ -110,6 +111,8 @@ private:
     QPointer<CommentCountBumps> m_bumps;
     QString m_sort;
     PageMeta m_meta;
+    // Roots added and deleted here, for totals asked before them.
+    CountMoves m_totalMoves;
     ListCore<Comment> m_roots;
 };
 

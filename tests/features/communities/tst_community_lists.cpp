@@ -605,6 +605,25 @@ private slots:
         QCOMPARE(community->hasError(), status != 200);
     }
 
+    // A reload asked before a member is removed lands with a total that
+    // still counts them: the total goes without them, as the rows do.
+    void aReloadAskedBeforeARemovalKeepsItCounted()
+    {
+        Fixture f;
+        auto pages = f.serve(Kind::members, {.ids = {{1, {1, 2}}}, .total = 2});
+        f.service.on("DELETE", "/communities/club/members/u1", FakeResponse::withStatus(204));
+        auto list = f.members(MembersQuery::members(slug));
+        QTRY_VERIFY(settled(list->model()));
+        pages->delayMs = {{1, 300}};
+        list->load();
+        QTRY_COMPARE(f.service.count("GET", pathOf(Kind::members)), 2);
+        await(list->remove(*list->find(1)));
+        QCOMPARE(list->total(), qint64(1));
+        QTRY_VERIFY(settled(list->model()));
+        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("2"));
+        QCOMPARE(list->total(), qint64(1));
+    }
+
     void aClosedCommunityPageIsNotOpenedForItsCount()
     {
         Fixture f;

@@ -255,9 +255,6 @@ private slots:
         QCOMPARE(f.service.requests().size(), 2);
     }
 
-    // The rows of the old order stay while the new one loads, but never stand
-    // under the new order's name after a failure: the failure takes their
-    // place, and a retry loads the chosen order.
     // A failed reload in another order keeps the comments shown, with its
     // failure in the state (the panel shows failures only before a first
     // page); a retry brings the new order.
@@ -319,6 +316,41 @@ private slots:
         QCOMPARE(::shape(*thread), shape);
         QCOMPARE(thread->state().meta.total, total);
         QCOMPARE(f.bumps->value(source), 1);
+    }
+
+    // A reload asked before a root is added or deleted lands with a total
+    // counted without that: the total keeps the change, as the rows do.
+    void aReloadAskedBeforeAChangeKeepsItCounted_data()
+    {
+        QTest::addColumn<bool>("adds");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("a root added") << true << "50 3 2 1" << qint64(4);
+        QTest::newRow("a root deleted") << false << "3 2" << qint64(2);
+    }
+    void aReloadAskedBeforeAChangeKeepsItCounted()
+    {
+        QFETCH(bool, adds);
+        QFETCH(QString, shape);
+        QFETCH(qint64, total);
+        CommentsFixture f;
+        const CommentsSource source = CommentsSource::post(1);
+        auto thread = f.loaded(source, commentPageOf({3, 2, 1}, 1, 1, 3));
+        FakeResponse reloaded = FakeResponse::ok(commentPageOf({3, 2, 1}, 1, 1, 3));
+        reloaded.delayMs = 300;
+        f.service.on("GET", source.path(), reloaded);
+        f.service.on("POST", source.path(), created(commentJson(50)));
+        f.service.on("DELETE", "/comments/1", FakeResponse::withStatus(204));
+        thread->load();
+        QTRY_COMPARE(f.service.count("GET", source.path()), 1);
+        if (adds)
+            await(thread->add(QStringLiteral("Новый"), std::nullopt));
+        else
+            await(thread->remove(thread->state().comments.last()));
+        QCOMPARE(thread->state().meta.total, total);
+        QTRY_VERIFY(idle(*thread));
+        QCOMPARE(::shape(*thread), shape);
+        QCOMPARE(thread->state().meta.total, total);
     }
 
     void anEditReplacesTheComment_data()

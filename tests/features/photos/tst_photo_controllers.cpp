@@ -344,6 +344,26 @@ private slots:
         QCOMPARE(list->meta().currentPage, 1);
     }
 
+    // A reload asked before an upload lands with the counts of before: the
+    // new photo stays counted, in the list's total and the album's count.
+    void aReloadAskedBeforeAnUploadKeepsItCounted()
+    {
+        Fixture f;
+        const auto list = f.openAlbum({1, 2}, 5, false);
+        FakeResponse reloaded = FakeResponse::ok(Json{{"data", albumJson(4, {{"photos_count", 5}})},
+                                                      {"photos", photosJson({1, 2})},
+                                                      {"meta", listMeta(1, 1, 5)}});
+        reloaded.delayMs = 300;
+        f.service.on("GET", "/albums/4", reloaded);
+        list->load();
+        QTRY_COMPARE(f.service.count("GET", "/albums/4"), 2);
+        list->prepend({Photo::fromJson(photoJson(31))});
+        QTRY_VERIFY(Fixture::idle(*list));
+        QCOMPARE(Fixture::ids(*list), QStringLiteral("31,1,2"));
+        QCOMPARE(list->meta().total, 6);
+        QCOMPARE(list->album()->photosCount, 6);
+    }
+
     void removeCountsOnlyWhatWasListed_data()
     {
         QTest::addColumn<qint64>("count");

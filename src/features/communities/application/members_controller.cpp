@@ -49,11 +49,13 @@ Job<Paginated<CommunityMember>> MembersController::fetch(int page)
     co_return co_await m_repository.members(m_query.slug, page, m_query.q, m_query.role);
 }
 
-void MembersController::received(const Paginated<CommunityMember> &page, const ListCursor &)
+void MembersController::received(const Paginated<CommunityMember> &page, const ListCursor &cursor)
 {
-    if (page.meta == m_meta)
+    PageMeta meta = page.meta;
+    meta.total = std::clamp<qint64>(m_totalMoves.on(meta.total, cursor.askedAt), 0, maxCount);
+    if (meta == m_meta)
         return;
-    m_meta = page.meta;
+    m_meta = meta;
     emit metaChanged();
 }
 
@@ -80,8 +82,10 @@ void MembersController::drop(qint64 userId)
 {
     // A first page that came meanwhile without the member counted without
     // them too: only a row that goes takes one off the total.
-    if (m_members.remove(userId))
+    if (m_members.remove(userId)) {
         setTotal(m_meta.total - 1);
+        m_totalMoves.move(-1);
+    }
 }
 
 Job<void> MembersController::setRole(CommunityMember member, QString role)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/community.h"
+#include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/paginated.h"
 #include "core/providers/provider_container.h"
@@ -127,6 +128,8 @@ private:
     ProviderContainer &m_container;
     bool m_sessionEnded = false;
     PageMeta m_meta;
+    // Members dropped here, for totals asked before them.
+    CountMoves m_totalMoves;
     ListCore<CommunityMember> m_members;
 };
 

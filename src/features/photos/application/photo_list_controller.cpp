@@ -66,9 +66,16 @@ Job<PhotoPage> PhotoListController::fetch(int page)
 // reload never does.
 void PhotoListController::received(const PhotoPage &page, const ListCursor &cursor)
 {
-    if (cursor.kind == ListCursor::Kind::first)
-        setAlbum(page.album);
-    setMeta(page.meta);
+    if (cursor.kind == ListCursor::Kind::first) {
+        std::optional<Album> album = page.album;
+        if (album)
+            album = album->copyWith(
+                qBound<qint64>(0, m_albumCountMoves.on(album->photosCount, cursor.askedAt), maxCount));
+        setAlbum(album);
+    }
+    PageMeta meta = page.meta;
+    meta.total = qMax<qint64>(0, m_totalMoves.on(meta.total, cursor.askedAt));
+    setMeta(meta);
 }
 
 PhotoListState PhotoListController::state() const
@@ -112,6 +119,8 @@ void PhotoListController::prepend(const QList<Photo> &photos)
     PageMeta meta = m_meta;
     meta.total += added;
     setMeta(meta);
+    m_totalMoves.move(added);
+    m_albumCountMoves.move(added);
     if (!m_album)
         return;
     const qint64 count = qBound<qint64>(0, m_album->photosCount + added, maxCount);
@@ -124,7 +133,10 @@ void PhotoListController::prepend(const QList<Photo> &photos)
 
 void PhotoListController::remove(qint64 id)
 {
-    if (!m_photos.remove(id) || !m_album)
+    if (!m_photos.remove(id))
+        return;
+    m_albumCountMoves.move(-1);
+    if (!m_album)
         return;
     setAlbum(m_album->copyWith(qBound<qint64>(0, m_album->photosCount - 1, maxCount)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/media.h"
 #include "core/models/paginated.h"
@@ -153,6 +154,10 @@ private:
     EngagementRepository &m_engagement;
     std::optional<Album> m_album;
     PageMeta m_meta;
+    // Photos added here (the list's total and the album's count) and
+    // deleted (the album's count), for answers asked before them.
+    CountMoves m_totalMoves;
+    CountMoves m_albumCountMoves;
     ListCore<Photo, PhotoPage> m_photos;
 };
 
