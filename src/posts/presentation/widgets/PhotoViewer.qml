@@ -115,22 +115,21 @@ Popup {
                         pager.pageZoomed = zoomed
                 }
 
-                // Takes a zoom, kept on the page: dragged, zoomed out or with
-                // the page resized, the picture never leaves it.
                 // A double tap zooms about the point under the finger, which
                 // stays where it was, wherever that leaves the picture.
                 function toggleAt(x, y) {
-                    const next = PostKit.toggleZoom(zoom, offsetX, offsetY, x, y)
+                    place(PostKit.toggleZoom(zoom, offsetX, offsetY, x, y))
+                }
+                function place(next) {
                     zoom = next.scale
                     offsetX = next.x
                     offsetY = next.y
                 }
+                // Takes a zoom, kept on the page: dragged, zoomed out or with
+                // the page resized, the picture never leaves it.
                 function apply(next) {
-                    const kept = PostKit.panWithin(next.scale, next.x, next.y, width, height,
-                                                   picture.paintedWidth, picture.paintedHeight)
-                    zoom = kept.scale
-                    offsetX = kept.x
-                    offsetY = kept.y
+                    place(PostKit.panWithin(next.scale, next.x, next.y, width, height,
+                                            picture.paintedWidth, picture.paintedHeight))
                 }
                 function keepOnThePage() {
                     apply({scale: zoom, x: offsetX, y: offsetY})
