@@ -155,6 +155,13 @@ struct ScreenFixture {
         QQuickItem *entry = menu ? findItem(menu, QLatin1String("menuItem_") + QLatin1String(key)) : nullptr;
         return entry && QMetaObject::invokeMethod(entry, "triggered");
     }
+    // Deletes the post of the card in `within` through its menu and confirms.
+    bool deletePostIn(QQuickItem *within)
+    {
+        if (!within || !chooseFromMenu(findVisibleItem(within, QStringLiteral("postMenuButton")), "delete"))
+            return false;
+        return QTest::qWaitFor([this] { return dialog() != nullptr; }) && answerDialog("confirmAction");
+    }
     // A press on the middle of the item, as a pointer gives it.
     void tap(QQuickItem *item)
     {

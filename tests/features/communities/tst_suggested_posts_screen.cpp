@@ -258,9 +258,7 @@ private slots:
         f.service.on("DELETE", "/posts/31", deleted);
         QVERIFY(f.openQueue());
         QTRY_VERIFY(f.item(31));
-        QVERIFY(f.chooseFromMenu(findVisibleItem(f.item(31), QStringLiteral("postMenuButton")), "delete"));
-        QTRY_VERIFY(f.dialog());
-        QVERIFY(f.answerDialog("confirmAction"));
+        QVERIFY(f.deletePostIn(f.item(31)));
         QTRY_COMPARE(f.service.count("DELETE", "/posts/31"), 1);
         f.serveQueue(Json::array({suggestedJson(32)}));
         f.page()->queue()->load();

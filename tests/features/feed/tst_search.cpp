@@ -359,9 +359,7 @@ private slots:
         f.find("searchField")->setProperty("text", QStringLiteral("прогулка"));
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = findVisibleItem(f.screen, QStringLiteral("postCard:31"))));
-        QVERIFY(f.chooseFromMenu(findVisibleItem(card, QStringLiteral("postMenuButton")), "delete"));
-        QTRY_VERIFY(f.dialog());
-        QVERIFY(f.answerDialog("confirmAction"));
+        QVERIFY(f.deletePostIn(card));
         QTRY_COMPARE(f.service.count("DELETE", "/posts/31"), 1);
         f.service.on("GET", "/search", answer(resultJson({5})));
         f.find("searchField")->setProperty("text", QStringLiteral("мария"));

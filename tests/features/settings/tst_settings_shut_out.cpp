@@ -282,9 +282,7 @@ private slots:
         QVERIFY(f.openSignedIn(QStringLiteral("HiddenPostsScreen.qml")));
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = findVisibleItem(f.screen, QStringLiteral("postCard:90"))));
-        QVERIFY(f.chooseFromMenu(findVisibleItem(card, QStringLiteral("postMenuButton")), "delete"));
-        QTRY_VERIFY(f.dialog());
-        QVERIFY(f.answerDialog("confirmAction"));
+        QVERIFY(f.deletePostIn(card));
         QTRY_COMPARE(f.service.count("DELETE", "/posts/90"), 1);
         f.service.on("GET", "/me/hidden-posts", FakeResponse::ok(pageJson({91})));
         auto *pages = f.prop("hiddenPostsList", "pages").value<PagedListModel *>();
