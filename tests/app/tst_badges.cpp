@@ -160,6 +160,32 @@ private slots:
         QCOMPARE(f.badges->notifications(), failing == 1 ? 5 : 12);
     }
 
+    // A count asked for before the user read something here (opened a
+    // conversation, marked the notifications read) cannot know of it: the
+    // lowered badge stays, and the next answer sets it.
+    void aCountAskedBeforeAReadDoesNotBringTheOldOneBack()
+    {
+        Fixture f;
+        FakeResponse messages = FakeResponse::ok(Json{{"count", 5}});
+        FakeResponse notifications = FakeResponse::ok(Json{{"count", 7}});
+        messages.delayMs = notifications.delayMs = 300;
+        f.service.on("GET", kMessages, messages);
+        f.service.on("GET", kNotifications, notifications);
+        f.setSignedIn(true);
+        QTRY_COMPARE(f.requests(), 2);
+        f.unread.setMessages(2);      // a conversation with 3 unread opened
+        f.unread.setNotifications(0); // all marked read
+        QTest::qWait(500);
+        QVERIFY(!f.badges->topic()->running());
+        QCOMPARE(f.unread.messages(), 2);
+        QCOMPARE(f.unread.notifications(), 0);
+
+        f.counts(2, 1);
+        await(f.badges->refresh());
+        QCOMPARE(f.unread.messages(), 2);
+        QCOMPARE(f.unread.notifications(), 1);
+    }
+
     void unreadableCountsReadAsZero()
     {
         Fixture f;

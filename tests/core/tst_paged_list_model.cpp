@@ -1,5 +1,6 @@
 // The paged list model: generations, page merging, fetch gating, failures
 // and single-row updates, driven as a controller drives it.
+#include "core/models/count_moves.h"
 #include "core/models/paged_list_model.h"
 #include "core/network/api_exception.h"
 
@@ -55,6 +56,12 @@ QString flagsOf(const PagedListModel &model)
         out << QStringLiteral("error");
     if (!model.loadMoreErrorText().isEmpty())
         out << QStringLiteral("moreError");
+    // Rows that wait for a first page, whose records must be kept meanwhile.
+    QStringList waiting;
+    for (const qint64 id : model.waitingIds())
+        waiting << QString::number(id);
+    if (!waiting.isEmpty())
+        out << QStringLiteral("waiting:") + waiting.join(QLatin1Char(','));
     return out.isEmpty() ? QStringLiteral("idle") : out.join(QLatin1Char(' '));
 }
 
@@ -84,7 +91,7 @@ struct Fixture {
 
     // Runs the steps of a scenario as a controller and a view would:
     //   change N (the row N takes the value "изменено" where it stands),
-    //   refresh, retry, more (loadMore), near and far (the view's one
+    //   empty (known to hold nothing, without a load), refresh, retry, more (loadMore), near and far (the view's one
     //   trigger: at the paging end, and away from it), at N (the view N px
     //   from that end), clear,
     //   manual (no paging by scrolling), prepend N, append N, remove N,
@@ -120,6 +127,8 @@ struct Fixture {
                 model.scrolled(argument.toDouble());
             else if (verb == QLatin1String("clear"))
                 model.clear();
+            else if (verb == QLatin1String("empty"))
+                model.startEmpty();
             else if (verb == QLatin1String("manual"))
                 model.setPagingDistance(0);
             else if (verb == QLatin1String("prepend"))
@@ -313,7 +322,7 @@ private slots:
         QTest::newRow("first page, changed") << QStringList{"refresh", "change 9", "page 1: 9,8"} << "9,8" << "9"
                                              << "atEnd";
         QTest::newRow("first page on its way shows no row of its own yet")
-            << QStringList{"refresh", "prepend 20"} << "" << "" << "loading";
+            << QStringList{"refresh", "prepend 20"} << "" << "" << "loading waiting:20";
 
         QTest::newRow("reload, added") << reloading + QStringList{"prepend 20", "page+ 2: 9,8,7"} << "20,9,8,7" << ""
                                        << "idle";
@@ -323,6 +332,8 @@ private slots:
                                          << "idle";
         QTest::newRow("reload, changed") << reloading + QStringList{"change 8", "page+ 2: 9,8,7"} << "9,8,7" << "8"
                                          << "idle";
+        QTest::newRow("reload, removed, then changed: it stays out")
+            << reloading + QStringList{"remove 8", "change 8", "page+ 2: 9,8,7"} << "9,7" << "" << "idle";
         QTest::newRow("a change before the reload was asked is the reload's to undo")
             << loaded + QStringList{"change 8", "remove 9", "refresh", "page+ 2: 9,8,7"} << "9,8,7" << "" << "idle";
 
@@ -337,7 +348,7 @@ private slots:
                                              << "atEnd";
 
         QTest::newRow("failed first load, added: the failure stays")
-            << failed + QStringList{"prepend 20"} << "" << "" << "error";
+            << failed + QStringList{"prepend 20"} << "" << "" << "error waiting:20";
         QTest::newRow("failed first load, added, retried")
             << failed + QStringList{"prepend 20", "retry", "page 2: 9,8"} << "20,9,8" << "" << "atEnd";
         QTest::newRow("failed first load, added, retried: the page holds it")
@@ -346,6 +357,14 @@ private slots:
             << failed + QStringList{"prepend 20", "remove 20", "retry", "page 2: 9"} << "9" << "" << "atEnd";
         QTest::newRow("failed first load, added and changed")
             << failed + QStringList{"prepend 20", "change 20", "retry", "page 2: 9"} << "20,9" << "20" << "atEnd";
+
+        // A list known to hold nothing (a conversation not made yet) shows
+        // what is put in at once; a failed load after it keeps it.
+        QTest::newRow("known empty, added") << QStringList{"empty", "prepend 20"} << "20" << "" << "atEnd";
+        QTest::newRow("known empty, added, reloaded and failed")
+            << QStringList{"empty", "prepend 20", "refresh", "fail 2"} << "20" << "" << "atEnd error";
+        QTest::newRow("known empty, added, reloaded: the page holds it")
+            << QStringList{"empty", "prepend 20", "refresh", "page 2: 20"} << "20" << "" << "atEnd";
     }
     void localChangesOutliveOlderAnswers()
     {
@@ -767,6 +786,80 @@ private slots:
             for (int row = 0; row < mirror.size(); ++row)
                 QCOMPARE(f.model.rowOf(mirror.at(row)), std::optional<int>(row));
         }
+    }
+
+    // A total the service counts (comments, members, photos) counts each
+    // change of the user's once, however a load of it falls around the
+    // change's request: asked before it goes out, while it is out, or after
+    // its answer, landing before or after that answer. The service makes
+    // the change as the request arrives; a total of 5 with the rows 1..5
+    // is shown to begin with, and the change adds the row 6 or takes the
+    // row 3 out.
+    //   ask    a load is asked      send    the change's request goes out
+    //   land   the load lands       answer  the change's answer lands
+    // `seen` says whether the load's answer knows of the change (it was
+    // read after the service made it); by default, when it was asked after
+    // the request went out.
+    void totalsCountEachChangeOnce_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("seen");
+        QTest::addColumn<QList<qint64>>("shown");
+        const QStringList before{"ask", "send", "land", "answer"};
+        const QStringList beforeLandsAfter{"ask", "send", "answer", "land"};
+        const QStringList during{"send", "ask", "land", "answer"};
+        const QStringList duringLandsAfter{"send", "ask", "answer", "land"};
+        const QStringList after{"send", "answer", "ask", "land"};
+        // The total shown after each step.
+        QTest::newRow("added; asked before, lands before the answer") << 1 << before << false << QList<qint64>{5, 5, 5, 6};
+        QTest::newRow("added; asked before, lands after it") << 1 << beforeLandsAfter << false << QList<qint64>{5, 5, 6, 6};
+        QTest::newRow("added; asked while out, lands before the answer") << 1 << during << true << QList<qint64>{5, 5, 6, 6};
+        QTest::newRow("added; asked while out, lands after it") << 1 << duringLandsAfter << true << QList<qint64>{5, 5, 6, 6};
+        QTest::newRow("added; asked after the answer") << 1 << after << true << QList<qint64>{5, 6, 6, 6};
+        QTest::newRow("taken out; asked before, lands before the answer") << -1 << before << false << QList<qint64>{5, 5, 5, 4};
+        QTest::newRow("taken out; asked before, lands after it") << -1 << beforeLandsAfter << false << QList<qint64>{5, 5, 4, 4};
+        QTest::newRow("taken out; asked while out, lands before the answer") << -1 << during << true << QList<qint64>{5, 5, 4, 4};
+        QTest::newRow("taken out; asked while out, lands after it") << -1 << duringLandsAfter << true << QList<qint64>{5, 5, 4, 4};
+        QTest::newRow("taken out; asked after the answer") << -1 << after << true << QList<qint64>{5, 4, 4, 4};
+        // Its rows tell of a load the service answered before it made the
+        // change, though asked after the request went out.
+        QTest::newRow("taken out; asked while out, read before the service made it")
+            << -1 << during << false << QList<qint64>{5, 5, 5, 4};
+        QTest::newRow("taken out; asked while out, read before it, lands after the answer")
+            << -1 << duringLandsAfter << false << QList<qint64>{5, 5, 4, 4};
+    }
+    void totalsCountEachChangeOnce()
+    {
+        QFETCH(int, delta);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, seen);
+        QFETCH(QList<qint64>, shown);
+        const qint64 changed = delta > 0 ? 6 : 3;
+        QList<qint64> rows{1, 2, 3, 4, 5};
+        CountMoves moves;
+        qint64 total = moves.on(5, ChangeClock::now(), rows);
+        quint64 sentAt = 0;
+        quint64 askedAt = 0;
+        QList<qint64> totals;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("send")) {
+                sentAt = CountMoves::sent();
+            } else if (step == QLatin1String("ask")) {
+                askedAt = ChangeClock::now();
+            } else if (step == QLatin1String("answer")) {
+                total += moves.landed(sentAt, delta, changed);
+            } else {
+                QList<qint64> answered = rows;
+                if (seen && delta > 0)
+                    answered.prepend(changed);
+                else if (seen)
+                    answered.removeOne(changed);
+                total = moves.on(5 + (seen ? delta : 0), askedAt, answered);
+            }
+            totals << total;
+        }
+        QCOMPARE(totals, shown);
     }
 
     void rolesForDelegates()

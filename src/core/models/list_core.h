@@ -144,6 +144,8 @@ public:
     void refresh() { m_model.refresh(); }
     // The first page now, unless it was asked for already.
     void start() { m_model.refreshIfUnasked(); }
+    // Loaded and empty without asking: a list known to hold nothing yet.
+    void startEmpty() { m_model.startEmpty(); }
     // The next older page, unless a load runs or the list is at its end.
     void loadMore() { m_model.loadMore(); }
     // What came after the newest row held: awaiting it gives its failure

@@ -192,6 +192,23 @@ void PagedListModel::refreshIfUnasked()
         refresh();
 }
 
+void PagedListModel::startEmpty()
+{
+    const State before = state();
+    // A generation of its own: nothing asked under an earlier one lands,
+    // and the list no longer waits for its first page.
+    ++m_generation;
+    m_activity = Activity::none;
+    m_newerGeneration.reset();
+    m_loaded = true;
+    m_atEnd = true;
+    m_error.reset();
+    m_loadMoreError.reset();
+    Editor editor(*this);
+    placeWaiting(editor);
+    announce(before);
+}
+
 void PagedListModel::retry()
 {
     refresh();
@@ -249,7 +266,7 @@ bool PagedListModel::applyPage(quint64 generation, const QList<Row> &rows, bool 
         m_error.reset();
         // Rows put in while the list was never loaded join the first page
         // to land where they were put, unless it holds them.
-        const RowPlacement::Placed pending = m_placement.placePending(editor);
+        const RowPlacement::Placed pending = placeWaiting(editor);
         const QList<Row> answered = RowPlacement::withoutRepeats(rows);
         const QList<Row> fresh = m_placement.withoutChangesSince(answered, m_askedAt, editor);
         RowPlacement::Placed placed = m_placement.placedSince(m_askedAt);
@@ -347,6 +364,7 @@ void PagedListModel::prepend(const Row &row)
     noteChange([&] { m_placement.notePlaced(row.id, ListEnd::front, row.value); });
     if (!m_loaded) {
         m_placement.addPending(row, ListEnd::front);
+        emit waitingRowsChanged();
         return;
     }
     const State before = state();
@@ -366,6 +384,7 @@ void PagedListModel::append(const Row &row)
     noteChange([&] { m_placement.notePlaced(row.id, ListEnd::back, row.value); });
     if (!m_loaded) {
         m_placement.addPending(row, ListEnd::back);
+        emit waitingRowsChanged();
         return;
     }
     const State before = state();
@@ -384,8 +403,10 @@ void PagedListModel::append(const Row &row)
 bool PagedListModel::remove(qint64 id)
 {
     noteChange([&] { m_placement.noteRemoved(id); });
-    if (m_placement.removePending(id))
+    if (m_placement.removePending(id)) {
+        emit waitingRowsChanged();
         return true;
+    }
     const auto at = rowOf(id);
     if (!at)
         return false;
@@ -428,6 +449,25 @@ void PagedListModel::restore(const TakenRow &taken)
     announce(before);
 }
 
+void PagedListModel::forgetWaiting()
+{
+    if (!m_placement.hasPending())
+        return;
+    m_placement.forgetPending();
+    emit waitingRowsChanged();
+}
+
+// Told once the rows are in, so that a record goes from waiting to shown
+// without a moment when nothing keeps it.
+RowPlacement::Placed PagedListModel::placeWaiting(RowEditor &editor)
+{
+    if (!m_placement.hasPending())
+        return {};
+    RowPlacement::Placed placed = m_placement.placePending(editor);
+    emit waitingRowsChanged();
+    return placed;
+}
+
 // A list whose rows changed forgets the failures of its loads: they spoke
 // of rows it no longer shows.
 void PagedListModel::forgetFailures()
@@ -438,6 +478,8 @@ void PagedListModel::forgetFailures()
 
 bool PagedListModel::update(qint64 id, const QVariant &value, const QList<int> &roles)
 {
+    // Noted also for a row not held yet: an answer on its way brings it
+    // with this value (one taken out meanwhile stays out).
     noteChange([&] { m_placement.noteValued(id, value); });
     if (m_placement.updatePending(id, value))
         return true;
@@ -512,7 +554,7 @@ void PagedListModel::wipe()
     ++m_generation;
     m_activity = Activity::none;
     m_placement.forgetChanges();
-    m_placement.forgetPending();
+    forgetWaiting();
     m_newerGeneration.reset();
     m_atEnd = true;
     m_loadMoreError.reset();
@@ -529,7 +571,7 @@ void PagedListModel::clear()
     const State before = state();
     ++m_generation;
     m_placement.forgetChanges();
-    m_placement.forgetPending();
+    forgetWaiting();
     m_pages = 0;
     m_newestId.reset();
     m_oldestId.reset();

@@ -150,6 +150,10 @@ public:
     // How many pages of the current generation have arrived.
     int pagesLoaded() const { return m_pages; }
     QList<qint64> ids() const;
+    // The rows put in while the list was never loaded, which no view shows
+    // until they join its first page: whatever their records live in must
+    // keep them meanwhile (waitingRowsChanged).
+    QList<qint64> waitingIds() const { return m_placement.pendingIds(); }
     bool contains(qint64 id) const { return m_orderOf.contains(id); }
     // The row of an id, or none.
     std::optional<int> rowOf(qint64 id) const;
@@ -184,6 +188,11 @@ public:
     void refreshIfUnasked();
     // The retry of a failed first load: the same as refresh.
     Q_INVOKABLE void retry();
+    // The list is known to hold nothing and has nothing to ask for (a
+    // conversation that the first message will make): loaded and empty at
+    // once, so that rows put in show as they come rather than wait for a
+    // load that never runs. A later refresh loads it as any loaded list.
+    void startEmpty();
     // Asks the owner for the next older page, unless the first page has not
     // arrived yet, the list is at its end or a first or older load runs.
     // Also the retry after a failed older page, and what a "Показать ещё"
@@ -285,6 +294,9 @@ signals:
     void loadRequested(quint64 generation, const pelm::ListCursor &cursor);
     void stateChanged();
     void pagingDistanceChanged();
+    // waitingIds changed: a row began to wait for the first page, left the
+    // list while waiting, or joined the rows.
+    void waitingRowsChanged();
 
 private:
     enum class Activity { none, firstLoad, refresh, older };
@@ -308,6 +320,11 @@ private:
     bool mayLoadMore() const;
     void failWith(ApiException error);
     void forgetFailures();
+    // Forgets the rows waiting for a first page, telling whoever keeps
+    // their records.
+    void forgetWaiting();
+    // Places the waiting rows into the list being answered.
+    RowPlacement::Placed placeWaiting(RowEditor &editor);
     ListCursor cursorFor(ListCursor::Kind kind) const;
     void pruneChanges();
     // Keeps a change for the answers on their way, which cannot know of it;

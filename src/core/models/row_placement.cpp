@@ -46,6 +46,9 @@ void RowPlacement::noteRemoved(qint64 id)
 void RowPlacement::noteValued(qint64 id, const QVariant &value)
 {
     auto change = m_changes.find(id);
+    // A row taken out stays out, whatever is said of its value after.
+    if (change != m_changes.end() && change->kind == Change::Kind::removed)
+        return;
     // A row put in and changed since stands apart all the same.
     if (change != m_changes.end() && change->kind == Change::Kind::placed) {
         change->at = ChangeClock::tick();
@@ -123,6 +126,15 @@ void RowPlacement::addPending(const ListRow &row, ListEnd end)
 bool RowPlacement::removePending(qint64 id)
 {
     return m_pending.removeIf([id](const Pending &pending) { return pending.row.id == id; }) > 0;
+}
+
+QList<qint64> RowPlacement::pendingIds() const
+{
+    QList<qint64> ids;
+    ids.reserve(m_pending.size());
+    for (const Pending &pending : m_pending)
+        ids.append(pending.row.id);
+    return ids;
 }
 
 bool RowPlacement::updatePending(qint64 id, const QVariant &value)

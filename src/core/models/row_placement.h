@@ -97,6 +97,7 @@ public:
     bool removePending(qint64 id);
     bool updatePending(qint64 id, const QVariant &value);
     bool hasPending() const { return !m_pending.isEmpty(); }
+    QList<qint64> pendingIds() const;
     void forgetPending() { m_pending.clear(); }
     // Puts the pending rows into `rows` at their ends, the latest put first
     // at the top, and forgets them; gives where each went, for `replace`

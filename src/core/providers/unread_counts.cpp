@@ -1,5 +1,7 @@
 #include "core/providers/unread_counts.h"
 
+#include "core/models/change_clock.h"
+
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -15,22 +17,37 @@ UnreadCounts *UnreadCounts::create(QQmlEngine *, QJSEngine *)
 
 void UnreadCounts::setMessages(int count)
 {
-    Counts next = m_counts;
-    next.messages = std::max(count, 0);
-    set(next);
+    m_messagesChangedAt = ChangeClock::tick();
+    put(&Counts::messages, count);
 }
 
 void UnreadCounts::setNotifications(int count)
 {
-    Counts next = m_counts;
-    next.notifications = std::max(count, 0);
-    set(next);
+    m_notificationsChangedAt = ChangeClock::tick();
+    put(&Counts::notifications, count);
 }
 
 void UnreadCounts::setRequests(int count)
 {
+    put(&Counts::requests, count);
+}
+
+void UnreadCounts::takeMessages(int count, quint64 askedAt)
+{
+    if (m_messagesChangedAt <= askedAt)
+        put(&Counts::messages, count);
+}
+
+void UnreadCounts::takeNotifications(int count, quint64 askedAt)
+{
+    if (m_notificationsChangedAt <= askedAt)
+        put(&Counts::notifications, count);
+}
+
+void UnreadCounts::put(int Counts::*count, int value)
+{
     Counts next = m_counts;
-    next.requests = std::max(count, 0);
+    next.*count = std::max(value, 0);
     set(next);
 }
 

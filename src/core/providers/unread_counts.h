@@ -42,10 +42,17 @@ public:
     int notifications() const { return m_counts.notifications; }
     int requests() const { return m_counts.requests; }
 
-    // Negative counts read as 0.
+    // A count changed here, as the user read something: later than every
+    // answer asked so far (ChangeClock). Negative counts read as 0.
     Q_INVOKABLE void setMessages(int count);
     Q_INVOKABLE void setNotifications(int count);
     Q_INVOKABLE void setRequests(int count);
+    // A count the service gave in an answer asked at `askedAt`: taken unless
+    // that count was changed here since, which the answer cannot know of (a
+    // conversation opened, notifications marked read while a poll was out);
+    // the next answer sets it then.
+    void takeMessages(int count, quint64 askedAt);
+    void takeNotifications(int count, quint64 askedAt);
     // Back to 0 (the session ended).
     void reset();
 
@@ -53,9 +60,13 @@ signals:
     void changed();
 
 private:
+    void put(int Counts::*count, int value);
     void set(Counts next);
 
     Counts m_counts;
+    // When each count was last changed here.
+    quint64 m_messagesChangedAt = 0;
+    quint64 m_notificationsChangedAt = 0;
 };
 
 // For the whole run; reset when a session ends.

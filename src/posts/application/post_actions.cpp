@@ -145,6 +145,7 @@ void PostActions::write(qint64 id, const std::function<Post(const Post &)> &chan
 Job<Post> PostActions::reload(qint64 id)
 {
     const quint64 asked = ChangeClock::now();
+    const PostCache::Ask ask = m_cache ? m_cache->ask(asked) : PostCache::Ask();
     Post post = co_await m_repository.show(id);
     if (!m_cache)
         co_return post;

@@ -30,17 +30,61 @@ void PostCache::put(const Post &post)
     store(post);
 }
 
+PostCache::Ask::Ask(PostCache &cache, quint64 askedAt) : m_cache(&cache), m_askedAt(askedAt)
+{
+    ++cache.m_asks[askedAt];
+}
+
+PostCache::Ask::Ask(Ask &&other) noexcept
+    : m_cache(std::exchange(other.m_cache, nullptr)), m_askedAt(other.m_askedAt)
+{
+}
+
+PostCache::Ask &PostCache::Ask::operator=(Ask &&other) noexcept
+{
+    if (this != &other) {
+        this->~Ask();
+        m_cache = std::exchange(other.m_cache, nullptr);
+        m_askedAt = other.m_askedAt;
+    }
+    return *this;
+}
+
+// The changes it kept are forgotten with the next change or answer, not
+// here: the answer of this very load is still to be put.
+PostCache::Ask::~Ask()
+{
+    if (!m_cache)
+        return;
+    const auto it = m_cache->m_asks.find(m_askedAt);
+    if (it != m_cache->m_asks.end() && --*it <= 0)
+        m_cache->m_asks.erase(it);
+    m_cache = nullptr;
+}
+
 void PostCache::putAnswer(const QList<Post> &posts, quint64 askedAt)
 {
     for (const Post &post : posts) {
         if (m_changedAt.value(post.id, 0) <= askedAt)
             store(post);
     }
+    forgetOldChanges();
 }
 
 void PostCache::touch(qint64 id)
 {
+    forgetOldChanges();
     m_changedAt.insert(id, ChangeClock::tick());
+}
+
+void PostCache::forgetOldChanges()
+{
+    if (m_asks.isEmpty()) {
+        m_changedAt.clear();
+        return;
+    }
+    const quint64 oldest = m_asks.firstKey();
+    m_changedAt.removeIf([oldest](const auto &change) { return change.value() <= oldest; });
 }
 
 bool PostCache::update(qint64 id, const std::function<Post(const Post &)> &change)
@@ -167,8 +211,8 @@ PostHolds::PostHolds(PagedListModel &model, PostCache &cache, PostOf postOf, QOb
                 if (roles.isEmpty() || roles.contains(PagedListModel::IdRole))
                     resync();
             });
-    if (model.rowCount() > 0)
-        holdRows(0, model.rowCount() - 1);
+    connect(&model, &PagedListModel::waitingRowsChanged, this, &PostHolds::resync);
+    resync();
 }
 
 PostHolds::~PostHolds()
@@ -179,17 +223,20 @@ PostHolds::~PostHolds()
     }
 }
 
+void PostHolds::hold(qint64 key)
+{
+    const std::optional<qint64> post = m_postOf ? m_postOf(key) : std::optional<qint64>(key);
+    if (!post || m_held.contains(key))
+        return;
+    m_held.insert(key, *post);
+    if (m_cache)
+        m_cache->hold(*post);
+}
+
 void PostHolds::holdRows(int first, int last)
 {
-    for (int row = first; row <= last; ++row) {
-        const qint64 key = m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong();
-        const std::optional<qint64> post = m_postOf ? m_postOf(key) : std::optional<qint64>(key);
-        if (!post || m_held.contains(key))
-            continue;
-        m_held.insert(key, *post);
-        if (m_cache)
-            m_cache->hold(*post);
-    }
+    for (int row = first; row <= last; ++row)
+        hold(m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong());
 }
 
 void PostHolds::releaseRows(int first, int last)
@@ -207,7 +254,8 @@ void PostHolds::releaseRows(int first, int last)
 
 void PostHolds::resync()
 {
-    QSet<qint64> keys;
+    const QList<qint64> waiting = m_model.waitingIds();
+    QSet<qint64> keys(waiting.cbegin(), waiting.cend());
     for (int row = 0; row < m_model.rowCount(); ++row)
         keys.insert(m_model.data(m_model.index(row), PagedListModel::IdRole).toLongLong());
     for (auto it = m_held.begin(); it != m_held.end();) {
@@ -219,8 +267,8 @@ void PostHolds::resync()
             m_cache->release(*it);
         it = m_held.erase(it);
     }
-    if (m_model.rowCount() > 0)
-        holdRows(0, m_model.rowCount() - 1);
+    for (const qint64 key : std::as_const(keys))
+        hold(key);
 }
 
 const Provider<PostCache> postCacheProvider{

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMultiHash>
 #include <QSet>
 #include <QObject>
@@ -40,12 +41,35 @@ public:
     std::optional<Post> get(qint64 id) const;
     bool contains(qint64 id) const { return m_posts.contains(id); }
     qsizetype size() const { return m_posts.size(); }
+    // How many changes the cache remembers for loads out (a check that a
+    // long session does not pile up every post it ever changed).
+    qsizetype keptChanges() const { return m_changedAt.size(); }
     QList<qint64> ids() const { return m_posts.keys(); }
 
     // Stores or replaces the post under its id: a change's answer, or the
     // post as the user changed it. A post nobody comes to hold before the
     // event loop turns is let go again.
     void put(const Post &post);
+    // A load whose answer will come to putAnswer, asked at `askedAt`
+    // (ChangeClock): while it is out, the cache remembers the changes made
+    // since, for that answer not to undo them. The load holds it until it
+    // ends; the changes no load out needs are forgotten.
+    class Ask {
+    public:
+        Ask() = default;
+        Ask(PostCache &cache, quint64 askedAt);
+        Ask(Ask &&other) noexcept;
+        Ask &operator=(Ask &&other) noexcept;
+        Ask(const Ask &) = delete;
+        Ask &operator=(const Ask &) = delete;
+        ~Ask();
+
+    private:
+        QPointer<PostCache> m_cache;
+        quint64 m_askedAt = 0;
+    };
+    Ask ask(quint64 askedAt) { return Ask(*this, askedAt); }
+
     // The posts of a load's answer asked at `askedAt` (ChangeClock), later
     // ones winning; a post changed or removed since keeps its change.
     void putAnswer(const QList<Post> &posts, quint64 askedAt);
@@ -72,17 +96,23 @@ private:
 
     // Marks a local change of the post.
     void touch(qint64 id);
+    // Forgets the changes that no load out was asked before.
+    void forgetOldChanges();
 
     QHash<qint64, Post> m_posts;
-    // When each post was last changed here.
+    // When each post was last changed here, while a load asked before may
+    // still answer.
     QHash<qint64, quint64> m_changedAt;
+    // The loads out, by the moment each was asked.
+    QMap<quint64, int> m_asks;
     QMultiHash<qint64, PostEntry *> m_entries;
     QHash<qint64, int> m_holds;
     QSet<qint64> m_unheld;
 };
 
 // Holds the posts of a list's rows in the cache for as long as the rows are
-// in the list. `postOf` reads a row's post id from its key (nothing for a
+// in the list, or wait there for its first page (a post published while the
+// list loads). `postOf` reads a row's post id from its key (nothing for a
 // row that is no post); by default the key is the post id.
 class PostHolds : public QObject {
     Q_OBJECT
@@ -92,6 +122,7 @@ public:
     ~PostHolds() override;
 
 private:
+    void hold(qint64 key);
     void holdRows(int first, int last);
     void releaseRows(int first, int last);
     void resync();

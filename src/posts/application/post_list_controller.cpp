@@ -45,7 +45,9 @@ PostListController::PostListController(PostSource source, PostsRepository &repos
                                        QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_repository(repository), m_cache(&cache),
       m_posts({
-          .load = loaderFor(m_source),
+          .load = [this, load = loaderFor(m_source)](const ListCursor &cursor) {
+              return loadKeepingChanges(load, cursor);
+          },
           .failureText = loadFailedText,
           .moreFailureText = loadMoreFailedText,
           // The rows hold ids; the posts live in the cache.
@@ -86,6 +88,12 @@ ListCore<Post>::Loader PostListController::loaderFor(const PostSource &source)
         return [this](const ListCursor &c) { return bookmarkedPosts(c.page); };
     }
     Q_UNREACHABLE();
+}
+
+Job<Paginated<Post>> PostListController::loadKeepingChanges(ListCore<Post>::Loader load, ListCursor cursor)
+{
+    const PostCache::Ask ask = m_cache ? m_cache->ask(cursor.askedAt) : PostCache::Ask();
+    co_return co_await load(cursor);
 }
 
 Job<Paginated<Post>> PostListController::bookmarkedPosts(int page)

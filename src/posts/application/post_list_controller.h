@@ -142,6 +142,8 @@ signals:
 
 private:
     ListCore<Post>::Loader loaderFor(const PostSource &source);
+    // A page of `load`, with the changes made while it is out kept for it.
+    Job<Paginated<Post>> loadKeepingChanges(ListCore<Post>::Loader load, ListCursor cursor);
     Job<Paginated<Post>> bookmarkedPosts(int page);
 
     PostSource m_source;

@@ -439,6 +439,28 @@ private slots:
         QCOMPARE(auth.emailOrEmpty(), QStringLiteral("anna@example.org"));
     }
 
+    // A pull of the user asked before a save (a new name, an avatar) lands
+    // after it: the saved user stays.
+    void aPullAskedBeforeASaveKeepsTheSavedUser()
+    {
+        Fixture f;
+        auto &auth = f.signedIn();
+        FakeResponse older = meAnswer(1, "Анна", QStringLiteral("anna@example.org"));
+        older.delayMs = 300;
+        f.service.on("GET", "/me", older);
+        const int asked = f.service.count("GET", "/me");
+        auto pulling = auth.refreshUser();
+        QTRY_COMPARE(f.service.count("GET", "/me"), asked + 1);
+        auth.updateUser(User{.id = 1, .name = "Анна Петрова"});
+        await(std::move(pulling));
+        QCOMPARE(auth.userOrEmpty().name, QStringLiteral("Анна Петрова"));
+
+        // A pull asked after it is the service's word again.
+        f.service.on("GET", "/me", meAnswer(1, "Анна П.", QStringLiteral("anna@example.org")));
+        await(auth.refreshUser());
+        QCOMPARE(auth.userOrEmpty().name, QStringLiteral("Анна П."));
+    }
+
     void updateUserAndClearError()
     {
         Fixture f;

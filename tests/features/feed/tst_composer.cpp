@@ -400,6 +400,32 @@ private slots:
         QCOMPARE(f.moves.last(), QStringLiteral("pop"));
     }
 
+    // A post published while the feed's first page is on its way (asked
+    // before the post existed, so without it) shows whole when the page
+    // lands: its row waited with the post kept.
+    void aPostPublishedWhileTheFeedLoadsShowsWhole()
+    {
+        ComposerFixture f;
+        FakeResponse slow = FakeResponse::ok(pageJson({1}));
+        slow.delayMs = 1500;
+        f.service.on("GET", "/feed", slow);
+        f.service.on("POST", "/posts", FakeResponse::ok(Json{{"data", postJson(77)}}));
+        QVERIFY(f.signIn());
+        const Handle<PostListController> feed = f.container().acquire(
+            postListProvider, PostSource::feed(f.container().read(feedScopeProvider).scope()));
+        feed->start();
+        QVERIFY(feed->state().isLoading);
+        QVERIFY(f.openComposer());
+        f.page()->setBody(QStringLiteral("Новая"));
+        QVERIFY(f.submit());
+        QVERIFY(feed->state().isLoading);
+        QTRY_VERIFY(feed->state().loaded);
+        QCOMPARE(feed->state().ids, (QList<qint64>{77, 1}));
+        const QVariant shown = feed->model()->data(feed->model()->index(0), feed->postRole());
+        QVERIFY2(shown.isValid(), "the card of the new post draws nothing");
+        QCOMPARE(shown.value<Post>().bodyOrEmpty(), QStringLiteral("Запись 77"));
+    }
+
     // What was typed outlives the program; publishing ends it.
     void draftSurvivesARestartAndEndsWithPublishing()
     {

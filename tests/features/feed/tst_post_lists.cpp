@@ -411,6 +411,31 @@ private slots:
         view.reset();
         QCOMPARE(cached(), QList<qint64>{});
     }
+
+    // The changes the cache remembers against older answers last only while
+    // a load asked before them is out: deleting post after post keeps
+    // nothing for the rest of the session.
+    void changesAreKeptOnlyForLoadsOut()
+    {
+        FeedFixture f;
+        serveFeed(f.service, {{3, 2, 1}});
+        auto list = f.list("feed", "all");
+        QTRY_VERIFY(idle(*list));
+        for (qint64 id = 100; id < 150; ++id)
+            f.cache->remove(id);
+        QVERIFY2(f.cache->keptChanges() <= 1, "changes no load can undo are still kept");
+
+        serveFeed(f.service, {{3, 2, 1}}, 300);
+        list->load();
+        f.cache->remove(2);
+        f.cache->update(3, [](const Post &post) { return post.copyWith({.repostsCount = 9}); });
+        QCOMPARE(f.cache->keptChanges(), qsizetype(2));
+        QTRY_VERIFY(idle(*list));
+        // The answer asked before them undid neither.
+        QVERIFY(!f.cache->contains(2));
+        QCOMPARE(f.cache->find(3)->repostsCount, qint64(9));
+        QCOMPARE(f.cache->keptChanges(), qsizetype(0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPostLists)

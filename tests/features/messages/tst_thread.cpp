@@ -224,6 +224,47 @@ private slots:
         QVERIFY(!thread->messages().first().pending);
     }
 
+    // The first message to a person is a row the moment the service takes
+    // it, and stays one whatever the load of the conversation it made does:
+    // lands, takes its time, or fails (then polling tries it again).
+    void theFirstMessageShowsAtOnce_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the thread's load lands") << 0 << false;
+        QTest::newRow("the thread's load is slow") << 600 << false;
+        QTest::newRow("the thread's load fails") << 0 << true;
+    }
+    void theFirstMessageShowsAtOnce()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, fails);
+        MessagesFixture f(true);
+        auto thread = f.thread(ThreadKey::user(QStringLiteral("petr")));
+        QTRY_VERIFY(thread->ready());
+        QVERIFY(thread->model()->empty());
+        const Handler seeded = f.service.handlerFor("GET", "/conversations/20/messages");
+        f.service.on("GET", "/conversations/:id/messages", [seeded, delayMs, fails](const LoggedRequest &r) {
+            FakeResponse answer = fails ? FakeResponse::withStatus(500, Json{{"message", "Сбой."}}) : seeded(r);
+            answer.delayMs = delayMs;
+            return answer;
+        });
+        const auto bodies = [&thread] {
+            QStringList out;
+            for (const Message &message : thread->messages())
+                out << message.bodyOrEmpty() + (message.pending ? QStringLiteral(" (в пути)") : QString());
+            return out.join(QLatin1Char('|'));
+        };
+        await(thread->send(OutgoingMessage::text(QStringLiteral("Привет, Пётр"))));
+        QCOMPARE(bodies(), QStringLiteral("Привет, Пётр"));
+        QVERIFY(!thread->model()->empty());
+        QTRY_VERIFY(!thread->model()->refreshing() && !thread->model()->loading());
+        QCOMPARE(bodies(), QStringLiteral("Привет, Пётр"));
+        QCOMPARE(thread->model()->errorText().isEmpty(), !fails);
+        QCOMPARE(thread->conversation().has_value(), !fails);
+        QVERIFY(thread->errorText().isEmpty());
+    }
+
     // The conversation the first message made fails to load: polling tries
     // that load again rather than stop for good.
     void aFailedFirstLoadAfterTheFirstMessageIsTriedAgain()
@@ -260,6 +301,27 @@ private slots:
         await(thread->send(OutgoingMessage::text(QStringLiteral("Привет"))));
         QVERIFY(!thread->sending());
         QCOMPARE(thread->model()->count(), 0);
+    }
+
+    // A reload asked before the conversation was muted, renamed, pinned or
+    // had its members changed brings the record of before: the changed one
+    // stays.
+    void aReloadKeepsTheConversationChangedMeanwhile()
+    {
+        ThreadFixture t(3);
+        t.script->pageDelayMs = 300;
+        t.thread->reload();
+        QTRY_COMPARE(t.service.count("GET", "/conversations/1/messages"), 2);
+        t.thread->applyConversation(t.thread->conversation()->copyWith({.isMuted = true}));
+        QTRY_VERIFY(!t.thread->model()->refreshing());
+        QVERIFY(t.thread->conversation()->isMuted);
+
+        // One asked after it is the service's word again.
+        t.script->pageDelayMs = 0;
+        t.thread->reload();
+        QTRY_COMPARE(t.service.count("GET", "/conversations/1/messages"), 3);
+        QTRY_VERIFY(!t.thread->model()->refreshing());
+        QVERIFY(!t.thread->conversation()->isMuted);
     }
 
     void theSelectionEndsWithTheSession()

@@ -431,6 +431,39 @@ private slots:
     // The page of a refresh was composed before the service learnt of a read
     // mark: the mark still shows when the page lands, whether its answer came
     // before the page, after it, or not at all.
+    // A page asked before the notifications were marked read carries the
+    // count of before: the badge lowered by the marks stays.
+    void aPageAskedBeforeAMarkLeavesTheBadge_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("badge");
+        QTest::newRow("one marked read") << false << 2;
+        QTest::newRow("all marked read") << true << 0;
+    }
+    void aPageAskedBeforeAMarkLeavesTheBadge()
+    {
+        QFETCH(bool, all);
+        QFETCH(int, badge);
+        Fixture f;
+        f.served->pages = {{"1", "2", "3"}};
+        f.served->unreadCount = 3;
+        f.answerMark("2", 200, Json{{"unread_count", 2}});
+        f.service.on("POST", "/notifications/read", FakeResponse::withStatus(204));
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(f.unread().notifications(), 3);
+        f.served->delays = {{1, 300}};
+        list->refresh();
+        QTRY_COMPARE(f.pagesAsked(false), 2);
+        if (all)
+            await(list->markAllRead());
+        else
+            await(list->markRead(unreadOne("2")));
+        QCOMPARE(f.unread().notifications(), badge);
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(f.unread().notifications(), badge);
+    }
+
     void readMarksSurviveAPageOnItsWay_data()
     {
         QTest::addColumn<int>("markDelay");

@@ -1,5 +1,6 @@
 #include "features/auth/application/auth_controller.h"
 
+#include "core/models/change_clock.h"
 #include "core/providers/root_providers.h"
 
 #include <exception>
@@ -222,6 +223,7 @@ Job<void> AuthController::checkVerification()
 Job<void> AuthController::refreshUser()
 {
     const auto session = m_session.ticket();
+    const quint64 askedAt = ChangeClock::now();
 
     std::optional<User> user;
     std::optional<ApiException> failure;
@@ -234,7 +236,10 @@ Job<void> AuthController::refreshUser()
         co_return;
 
     if (user) {
-        setState(m_state.copyWith({.user = std::move(user)}));
+        // A save that landed since the pull was asked (a new name, an
+        // avatar) is newer than what the pull brings.
+        if (m_userChangedAt <= askedAt)
+            setState(m_state.copyWith({.user = std::move(user)}));
         co_return;
     }
     if (failure && failure->isEmailUnverified()) {
@@ -253,6 +258,7 @@ Job<void> AuthController::refreshUser()
 
 void AuthController::updateUser(User user)
 {
+    m_userChangedAt = ChangeClock::tick();
     setState(m_state.copyWith({.user = std::move(user)}));
 }
 

@@ -105,6 +105,8 @@ private:
 
     QPointer<ProviderContainer> m_container;
     AuthState m_state;
+    // When a save here last handed in the user's record (updateUser).
+    quint64 m_userChangedAt = 0;
     // Renewed when a session ends: an answer that arrives after its session
     // ended belongs to nobody and is dropped.
     Latest m_session;

@@ -237,6 +237,9 @@ void SearchPage::loadMore()
 Job<SearchAnswer> SearchPage::fetch(ListCursor cursor)
 {
     const bool first = cursor.kind == ListCursor::Kind::first;
+    // The posts it brings come into the cache; changes made while it is out
+    // outlive it.
+    const PostCache::Ask ask = container().read(postCacheProvider).ask(cursor.askedAt);
     SearchAnswer answer;
     answer.result = co_await container().read(postsRepositoryProvider).search(first ? m_searchQuery : m_resultQuery,
                                                                               cursor.page,

@@ -1,5 +1,6 @@
 #include "features/home/application/badges_controller.h"
 
+#include "core/models/change_clock.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/session.h"
 #include "core/providers/unread_counts.h"
@@ -65,21 +66,24 @@ Job<void> BadgesController::refresh()
         std::rethrow_exception(failure);
 }
 
-// A failed count keeps the last one; nothing is shown.
+// A failed count keeps the last one; nothing is shown. A count asked before
+// the user read something here does not bring the old count back.
 Job<void> BadgesController::refreshMessages()
 {
     const auto session = m_sessionTicket.ticket();
+    const quint64 askedAt = ChangeClock::now();
     const int count = co_await m_messages.unreadCount();
     if (m_sessionTicket.isCurrent(session) && m_signedIn)
-        m_counts.setMessages(count);
+        m_counts.takeMessages(count, askedAt);
 }
 
 Job<void> BadgesController::refreshNotifications()
 {
     const auto session = m_sessionTicket.ticket();
+    const quint64 askedAt = ChangeClock::now();
     const int count = co_await m_notifications.unreadCount();
     if (m_sessionTicket.isCurrent(session) && m_signedIn)
-        m_counts.setNotifications(count);
+        m_counts.takeNotifications(count, askedAt);
 }
 
 void BadgesController::setMessages(int count)

@@ -1,5 +1,6 @@
 #include "features/messages/application/thread_controller.h"
 
+#include "core/models/change_clock.h"
 #include "core/network/error_text.h"
 #include "core/providers/unread_counts.h"
 #include "core/utils/clock.h"
@@ -85,6 +86,9 @@ Job<void> ThreadController::open()
             co_return;
         m_peer = person;
         m_sendBlock = blockFor(person);
+        // Known to be empty, not unknown: the first message shows the
+        // moment it is sent, whatever becomes of the loads after it.
+        m_messages.startEmpty();
         m_ready = true;
     } catch (...) {
         if (!m_opening.isCurrent(ticket) || isCancellation(std::current_exception()))
@@ -136,11 +140,14 @@ void ThreadController::received(const Page &page, const ListCursor &cursor)
 {
     switch (cursor.kind) {
     case ListCursor::Kind::first: {
-        m_conversation = page.conversation;
-        if (!m_peer && page.conversation)
-            m_peer = page.conversation->peer;
+        // A record changed here since the load was asked (muted, renamed,
+        // pinned, its members) is newer than the one it brings.
+        if (!m_conversation || m_conversationChangedAt <= cursor.askedAt)
+            m_conversation = page.conversation;
+        if (!m_peer && m_conversation)
+            m_peer = m_conversation->peer;
         m_sendBlock = page.sendBlock ? page.sendBlock
-                                     : (page.conversation ? page.conversation->sendBlock : std::nullopt);
+                                     : (m_conversation ? m_conversation->sendBlock : std::nullopt);
         m_highlightId.reset();
         m_ready = true;
         if (auto *list = mainConversations(m_services.container); list && m_conversationId)
@@ -230,8 +237,8 @@ Job<void> ThreadController::catchUp()
         co_return;
     // A conversation that the first message made and whose first load
     // failed: each tick tries that load again until it lands.
-    if (PagedListModel *model = m_messages.model(); !model->loaded()) {
-        if (!model->loading() && !model->refreshing())
+    if (!m_conversation) {
+        if (const PagedListModel *model = m_messages.model(); !model->loading() && !model->refreshing())
             m_messages.refresh();
         co_return;
     }
@@ -241,8 +248,9 @@ Job<void> ThreadController::catchUp()
         co_return;
     m_newFromOthers = false;
     try {
+        const quint64 askedAt = ChangeClock::now();
         const int total = co_await m_services.messages.markRead(*m_conversationId);
-        m_services.unread.setMessages(total);
+        m_services.unread.takeMessages(total, askedAt);
     } catch (...) {
         // The read mark goes again with the next message of someone else's.
     }
@@ -444,6 +452,7 @@ Job<void> ThreadController::unpin()
 
 void ThreadController::applyConversation(const Conversation &conversation)
 {
+    m_conversationChangedAt = ChangeClock::tick();
     m_conversation = conversation;
     m_sendBlock = conversation.sendBlock;
     if (auto *list = mainConversations(m_services.container))

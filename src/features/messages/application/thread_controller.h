@@ -211,6 +211,8 @@ private:
     Services m_services;
     std::optional<qint64> m_conversationId;
     std::optional<Conversation> m_conversation;
+    // When another action last handed the conversation record in.
+    quint64 m_conversationChangedAt = 0;
     std::optional<User> m_peer;
     std::optional<SendBlock> m_sendBlock;
     std::optional<Message> m_replyTo;

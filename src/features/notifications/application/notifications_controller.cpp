@@ -1,5 +1,6 @@
 #include "features/notifications/application/notifications_controller.h"
 
+#include "core/models/change_clock.h"
 #include "core/models/json_utils.h"
 #include "core/providers/unread_counts.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -32,7 +33,9 @@ NotificationsController::NotificationsController(bool unreadOnly, NotificationsR
       m_items({
           .load = [this](const ListCursor &cursor) { return fetch(cursor.page); },
           .key = [](const AppNotification &n) { return rowKey(n); },
-          .received = [this](const Paginated<AppNotification> &page, const ListCursor &) { received(page); },
+          .received = [this](const Paginated<AppNotification> &page, const ListCursor &cursor) {
+              received(page, cursor.askedAt);
+          },
       })
 {
 }
@@ -123,7 +126,7 @@ Job<Paginated<AppNotification>> NotificationsController::fetch(int page)
     co_return std::move(*answer);
 }
 
-void NotificationsController::received(const Paginated<AppNotification> &page)
+void NotificationsController::received(const Paginated<AppNotification> &page, quint64 askedAt)
 {
     if (!page.raw)
         return;
@@ -132,7 +135,7 @@ void NotificationsController::received(const Paginated<AppNotification> &page)
     if (!count.is_number_integer())
         return;
     if (const auto value = parseInt(count))
-        m_unread.setNotifications(badgeOf(*value));
+        m_unread.takeNotifications(badgeOf(*value), askedAt);
 }
 
 void NotificationsController::refresh()
@@ -158,12 +161,13 @@ Job<void> NotificationsController::markRead(AppNotification notification)
     if (ownMark)
         m_readMarks.insert(id, {});
     m_unread.setNotifications(badgeOf(qint64(m_unread.notifications()) - 1));
+    const quint64 askedAt = ChangeClock::now();
     try {
         const auto count = co_await m_repository.markRead(id);
         if (ownMark)
             settle(id);
         if (count)
-            m_unread.setNotifications(badgeOf(*count));
+            m_unread.takeNotifications(badgeOf(*count), askedAt);
     } catch (...) {
         // The lowered badge stays until the service next reports a count.
         if (ownMark)

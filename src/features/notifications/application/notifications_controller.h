@@ -88,7 +88,8 @@ public:
 
 private:
     Job<Paginated<AppNotification>> fetch(int page);
-    void received(const Paginated<AppNotification> &page);
+    // The badge from a page asked at `askedAt`.
+    void received(const Paginated<AppNotification> &page, quint64 askedAt);
     // Puts the record back unread where the list holds it.
     void showUnread(const AppNotification &notification);
     // The list of the other filter, when it has been read, goes stale.
