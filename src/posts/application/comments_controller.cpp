@@ -39,7 +39,9 @@ CommentsController::CommentsController(CommentsSource source, CommentsRepository
           .received =
               [this](const Paginated<Comment> &page, const ListCursor &cursor) {
                   m_meta = page.meta;
-                  m_meta.total = movedCount(m_totalMoves.on(page.meta.total, cursor.askedAt), 0);
+                  m_meta.total = movedCount(
+                      m_totalMoves.on(page.meta.total, cursor.askedAt, page.data, [](const Comment &c) { return c.id; }),
+                      0);
               },
           .pagingDistance = pagingDistance,
       })
@@ -103,14 +105,14 @@ void CommentsController::followModel()
 
 Job<Comment> CommentsController::add(QString body, std::optional<qint64> parentId)
 {
+    const quint64 sentAt = CountMoves::sent();
     Comment created = co_await m_repository.add(m_source, body, parentId);
     if (!parentId) {
         if (m_sort == QLatin1String("new"))
             m_roots.prepend(created);
         else
             m_roots.append(created);
-        m_meta.total = movedCount(m_meta.total, 1);
-        m_totalMoves.move(1);
+        m_meta.total = movedCount(m_meta.total, m_totalMoves.landed(sentAt, 1, created.id));
     } else if (const auto parent = root(*parentId)) {
         QList<Comment> replies = parent->replies;
         replies.append(created);
@@ -133,11 +135,11 @@ Job<void> CommentsController::update(qint64 id, QString body)
 
 Job<void> CommentsController::remove(Comment comment)
 {
+    const quint64 sentAt = CountMoves::sent();
     co_await m_repository.remove(comment.id);
     if (m_roots.remove(comment.id)) {
         // The total counts the roots, as adding one raises it.
-        m_meta.total = movedCount(m_meta.total, -1);
-        m_totalMoves.move(-1);
+        m_meta.total = movedCount(m_meta.total, m_totalMoves.landed(sentAt, -1, comment.id));
     } else {
         for (const Comment &parent : m_roots.rows()) {
             QList<Comment> replies = parent.replies;

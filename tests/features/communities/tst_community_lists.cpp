@@ -534,7 +534,9 @@ private slots:
         QTest::newRow("first page with the member") << false << QList<qint64>{1, 2, 3} << false << "2,3" << qint64(11);
         // One served after it counts them no more: nothing more comes off.
         QTest::newRow("first page without the member") << false << QList<qint64>{2, 3} << false << "2,3" << qint64(12);
-        QTest::newRow("next page") << true << QList<qint64>{4} << false << "2,3,4" << qint64(11);
+        // Asked while the removal was out, its count is the service's after
+        // it: the removal is in it already.
+        QTest::newRow("next page") << true << QList<qint64>{4} << false << "2,3,4" << qint64(12);
         // Refused: the list is the page's.
         QTest::newRow("refused, first page") << false << QList<qint64>{1, 2, 3} << true << "1,2,3" << qint64(12);
     }
@@ -567,6 +569,29 @@ private slots:
             await(std::move(removing));
         QTEST(idsText(list->model()->ids()), "ids");
         QTEST(list->total(), "total");
+    }
+
+    // A first page asked while a removal is out, landing after the
+    // removal's answer, counts the removal already: it comes off once.
+    void aLoadLandingAfterARemovalCountsItOnce()
+    {
+        Fixture f;
+        auto pages = f.serve(Kind::members, {.ids = {{1, {1, 2, 3}}}, .total = 3});
+        FakeResponse answer = FakeResponse::withStatus(204);
+        answer.delayMs = 100;
+        f.service.on("DELETE", "/communities/club/members/u1", answer);
+        auto list = f.members(MembersQuery::members(slug));
+        QTRY_VERIFY(settled(list->model()));
+
+        auto removing = list->remove(*list->find(1));
+        QTRY_COMPARE(f.service.count("DELETE", "/communities/club/members/u1"), 1);
+        *pages = Pages{.ids = {{1, {2, 3}}}, .total = 2, .delayMs = {{1, 500}}};
+        list->load();
+        await(std::move(removing));
+        QCOMPARE(list->total(), qint64(2));
+        QTRY_VERIFY(settled(list->model()));
+        QCOMPARE(idsText(list->model()->ids()), QStringLiteral("2,3"));
+        QCOMPARE(list->total(), qint64(2));
     }
 
     void theMemberCountFollowsOnlyWhatThereIs_data()

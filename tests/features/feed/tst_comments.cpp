@@ -318,36 +318,81 @@ private slots:
         QCOMPARE(f.bumps->value(source), 1);
     }
 
-    // A reload asked before a root is added or deleted lands with a total
-    // counted without that: the total keeps the change, as the rows do.
-    void aReloadAskedBeforeAChangeKeepsItCounted_data()
+    // A reload around a root's addition or deletion counts the change once,
+    // as the rows show it: asked before the change's request goes out, it
+    // is answered without the change, which the total keeps; asked while
+    // the request is out or after its answer, it is answered by a service
+    // that made it and counts it already; landing before or after the
+    // change's answer alike.
+    void aReloadAroundAChangeCountsItOnce_data()
     {
         QTest::addColumn<bool>("adds");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("loadLandsFirst");
         QTest::addColumn<QString>("shape");
         QTest::addColumn<qint64>("total");
-        QTest::newRow("a root added") << true << "50 3 2 1" << qint64(4);
-        QTest::newRow("a root deleted") << false << "3 2" << qint64(2);
+        for (const bool adds : {true, false}) {
+            const char *change = adds ? "added" : "deleted";
+            const QString shape = adds ? QStringLiteral("50 3 2 1") : QStringLiteral("3 2");
+            const qint64 total = adds ? 4 : 2;
+            for (const char *asked : {"before", "while out"}) {
+                for (const bool first : {true, false})
+                    QTest::addRow("%s; asked %s, lands %s", change, asked, first ? "first" : "last")
+                        << adds << QString::fromLatin1(asked) << first << shape << total;
+            }
+            QTest::addRow("%s; asked after", change) << adds << QStringLiteral("after") << false << shape << total;
+        }
     }
-    void aReloadAskedBeforeAChangeKeepsItCounted()
+    void aReloadAroundAChangeCountsItOnce()
     {
         QFETCH(bool, adds);
+        QFETCH(QString, asked);
+        QFETCH(bool, loadLandsFirst);
         QFETCH(QString, shape);
         QFETCH(qint64, total);
         CommentsFixture f;
         const CommentsSource source = CommentsSource::post(1);
         auto thread = f.loaded(source, commentPageOf({3, 2, 1}, 1, 1, 3));
-        FakeResponse reloaded = FakeResponse::ok(commentPageOf({3, 2, 1}, 1, 1, 3));
-        reloaded.delayMs = 300;
+        const QString changePath = adds ? source.path() : QStringLiteral("/comments/1");
+        const char *changeMethod = adds ? "POST" : "DELETE";
+        FakeResponse changed = adds ? created(commentJson(50)) : FakeResponse::withStatus(204);
+        changed.delayMs = loadLandsFirst ? 600 : 100;
+        f.service.on(changeMethod, changePath, changed);
+        // The service's list as it is when the reload reaches it.
+        const bool before = asked == QLatin1String("before");
+        FakeResponse reloaded = FakeResponse::ok(before ? commentPageOf({3, 2, 1}, 1, 1, 3)
+                                                 : adds ? commentPageOf({50, 3, 2, 1}, 1, 1, 4)
+                                                        : commentPageOf({3, 2}, 1, 1, 2));
+        reloaded.delayMs = loadLandsFirst ? 0 : 500;
         f.service.on("GET", source.path(), reloaded);
-        f.service.on("POST", source.path(), created(commentJson(50)));
-        f.service.on("DELETE", "/comments/1", FakeResponse::withStatus(204));
-        thread->load();
-        QTRY_COMPARE(f.service.count("GET", source.path()), 1);
-        if (adds)
-            await(thread->add(QStringLiteral("Новый"), std::nullopt));
+        const auto change = [&] {
+            std::optional<Job<Comment>> adding;
+            std::optional<Job<void>> deleting;
+            if (adds)
+                adding.emplace(thread->add(QStringLiteral("Новый"), std::nullopt));
+            else
+                deleting.emplace(thread->remove(thread->state().comments.last()));
+            return std::pair(std::move(adding), std::move(deleting));
+        };
+        if (before) {
+            thread->load();
+            QTRY_COMPARE(f.service.count("GET", source.path()), 1);
+        }
+        auto [adding, deleting] = change();
+        QTRY_COMPARE(f.service.count(changeMethod, changePath), 1);
+        if (asked == QLatin1String("while out"))
+            thread->load();
+        if (loadLandsFirst) {
+            QTRY_VERIFY(idle(*thread));
+            QCOMPARE(thread->state().meta.total, before ? 3 : total);
+        }
+        if (adding)
+            await(std::move(*adding));
         else
-            await(thread->remove(thread->state().comments.last()));
+            await(std::move(*deleting));
         QCOMPARE(thread->state().meta.total, total);
+        if (asked == QLatin1String("after"))
+            thread->load();
         QTRY_VERIFY(idle(*thread));
         QCOMPARE(::shape(*thread), shape);
         QCOMPARE(thread->state().meta.total, total);

@@ -263,6 +263,43 @@ private slots:
         QCOMPARE(people->total(), 10);
     }
 
+    // A page asked before a person was taken off still counts them: the
+    // total goes without them, and a refusal that puts them back adds one
+    // to the total that lacks them only.
+    void aPageAskedBeforeARemovalCountsItOnce_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("done") << false << qint64(9);
+        QTest::newRow("refused") << true << qint64(10);
+    }
+    void aPageAskedBeforeARemovalCountsItOnce()
+    {
+        QFETCH(bool, refused);
+        QFETCH(qint64, total);
+        Fixture f;
+        f.servePeople({1, 2, 3}, 10);
+        auto people = f.people({QStringLiteral("anna")});
+        QTRY_VERIFY(settled(people->model()));
+        const Handler served = f.service.handlerFor("GET", "/users/anna/friends");
+        f.service.on("GET", "/users/:username/friends", [served](const LoggedRequest &r) {
+            FakeResponse answer = served(r);
+            answer.delayMs = 300;
+            return answer;
+        });
+        people->reload();
+        QTRY_COMPARE(f.service.count("GET", "/users/anna/friends"), 2);
+        const auto taken = people->remove(2);
+        QVERIFY(taken);
+        QCOMPARE(people->total(), 9);
+        QTRY_VERIFY(settled(people->model()));
+        QCOMPARE(idsOf(people->users()), QStringLiteral("1,3"));
+        QCOMPARE(people->total(), 9);
+        if (refused)
+            people->restore(*taken);
+        QCOMPARE(people->total(), total);
+    }
+
     void requestsFeedTheBadgeAndTakeOnlyTheirOwnChangeBack()
     {
         Fixture f;

@@ -272,7 +272,7 @@ private slots:
 
         std::optional<bool> outcome;
         runPersonMenu(f.host(), f.container(), user, PersonMenuAction(action), f.host(),
-                      [&outcome](bool gone) { outcome = gone; });
+                      [&outcome](bool gone, quint64) { outcome = gone; });
         if (answer >= 0) {
             QTRY_VERIFY(f.dialog());
             QVERIFY(f.answerDialog(answer ? "confirmAction" : "confirmCancel"));
@@ -324,7 +324,7 @@ private slots:
         f.service.on("DELETE", "/users/:username/friendship", slow(FakeResponse::ok(relationshipAnswer())));
         QQuickItem *screen = qobject_cast<QQuickItem *>(f.harness->createFromText("import QtQuick\nItem {}\n"));
         bool told = false;
-        runPersonMenu(screen, f.container(), kOlga, PersonMenuAction::unfriend, screen, [&told](bool) { told = true; });
+        runPersonMenu(screen, f.container(), kOlga, PersonMenuAction::unfriend, screen, [&told](bool, quint64) { told = true; });
         QTRY_VERIFY(f.dialog());
         QVERIFY(f.answerDialog("confirmAction"));
         QTRY_COMPARE(f.service.count("DELETE", "/users/olga/friendship"), 1);
@@ -339,7 +339,7 @@ private slots:
         ListsFixture f;
         std::optional<bool> outcome;
         runPersonMenu(f.host(), f.container(), kOlga, PersonMenuAction::lists, f.host(),
-                      [&outcome](bool gone) { outcome = gone; });
+                      [&outcome](bool gone, quint64) { outcome = gone; });
         QVERIFY(f.openPopup("listsSheet"));
         QTest::qWait(50);
         QVERIFY(!outcome);

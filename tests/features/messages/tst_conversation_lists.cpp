@@ -227,6 +227,64 @@ private slots:
         }
     }
 
+    // "Архив · N" moves as a conversation goes into the archive or comes
+    // out of it, and a main page asked before that keeps the move.
+    void theArchiveCountMovesWithTheArchive_data()
+    {
+        QTest::addColumn<bool>("unarchive");
+        QTest::addColumn<bool>("pageOnItsWay");
+        QTest::addColumn<int>("count");
+        QTest::newRow("archived") << false << false << 2;
+        QTest::newRow("archived while a page is on its way") << false << true << 2;
+        QTest::newRow("taken out") << true << false << 0;
+        QTest::newRow("taken out while a page is on its way") << true << true << 0;
+    }
+    void theArchiveCountMovesWithTheArchive()
+    {
+        QFETCH(bool, unarchive);
+        QFETCH(bool, pageOnItsWay);
+        QFETCH(int, count);
+        MessagesFixture f;
+        auto archived = std::make_shared<int>(1);
+        auto delay = std::make_shared<int>(0);
+        f.service.on("GET", "/conversations", [archived, delay](const LoggedRequest &r) {
+            const bool inArchive = r.queryValue("archived") == "1";
+            Json data = Json::array();
+            for (qint64 id : inArchive ? QList<qint64>{7} : QList<qint64>{1, 2, 3})
+                data.push_back(conversationJson(id, {{"is_archived", inArchive}}));
+            FakeResponse answer = FakeResponse::ok(
+                Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"archived_count", *archived}}}});
+            answer.delayMs = inArchive ? 0 : *delay;
+            return answer;
+        });
+        f.service.on("POST", "/conversations/2/archive", [archived](const LoggedRequest &) {
+            ++*archived;
+            return FakeResponse::withStatus(204);
+        });
+        f.service.on("DELETE", "/conversations/7/archive", [archived](const LoggedRequest &) {
+            --*archived;
+            return FakeResponse::withStatus(204);
+        });
+        auto list = f.list();
+        auto archive = f.list(true);
+        QTRY_VERIFY(idle(*list) && idle(*archive));
+        QCOMPARE(list->archivedCount(), 1);
+        if (pageOnItsWay) {
+            *delay = 300;
+            list->refresh();
+            QTRY_COMPARE(f.service.requestsTo("GET", "/conversations").size(), 3);
+            *delay = 0;
+        }
+        if (unarchive)
+            await(archive->setArchived(7, false));
+        else
+            await(list->setArchived(2, true));
+        QCOMPARE(list->archivedCount(), count);
+        QTest::qWait(400);
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(list->archivedCount(), count);
+    }
+
     void countersOfThePage_data()
     {
         QTest::addColumn<QByteArray>("meta");

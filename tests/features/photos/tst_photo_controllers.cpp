@@ -335,7 +335,7 @@ private slots:
         QList<Photo> uploaded;
         for (int i = 0; i < added; ++i)
             uploaded.append(Photo::fromJson(photoJson(31 + i)));
-        list->prepend(uploaded);
+        list->prepend(uploaded, CountMoves::sent());
         QCOMPARE(Fixture::ids(*list), added ? QStringLiteral("31,32,1,2") : QStringLiteral("1,2"));
         QCOMPARE(list->album()->photosCount, 5 + added);
         QCOMPARE(list->album()->coverUrlOrEmpty(), cover);
@@ -357,7 +357,39 @@ private slots:
         f.service.on("GET", "/albums/4", reloaded);
         list->load();
         QTRY_COMPARE(f.service.count("GET", "/albums/4"), 2);
-        list->prepend({Photo::fromJson(photoJson(31))});
+        list->prepend({Photo::fromJson(photoJson(31))}, CountMoves::sent());
+        QTRY_VERIFY(Fixture::idle(*list));
+        QCOMPARE(Fixture::ids(*list), QStringLiteral("31,1,2"));
+        QCOMPARE(list->meta().total, 6);
+        QCOMPARE(list->album()->photosCount, 6);
+    }
+
+    // A reload asked while an upload is out is answered by a service that
+    // holds the new photo and counts it: landing before or after the
+    // upload's answer, the photo counts once.
+    void aReloadAskedWhileAnUploadIsOutCountsItOnce_data()
+    {
+        QTest::addColumn<bool>("reloadLandsFirst");
+        QTest::newRow("the reload lands first") << true;
+        QTest::newRow("the reload lands last") << false;
+    }
+    void aReloadAskedWhileAnUploadIsOutCountsItOnce()
+    {
+        QFETCH(bool, reloadLandsFirst);
+        Fixture f;
+        const auto list = f.openAlbum({1, 2}, 5, false);
+        FakeResponse reloaded = FakeResponse::ok(Json{{"data", albumJson(4, {{"photos_count", 6}})},
+                                                      {"photos", photosJson({31, 1, 2})},
+                                                      {"meta", listMeta(1, 1, 6)}});
+        reloaded.delayMs = reloadLandsFirst ? 0 : 300;
+        f.service.on("GET", "/albums/4", reloaded);
+        const quint64 sentAt = CountMoves::sent(); // the upload goes out
+        list->load();
+        if (reloadLandsFirst)
+            QTRY_VERIFY(Fixture::idle(*list));
+        list->prepend({Photo::fromJson(photoJson(31))}, sentAt);
+        QCOMPARE(list->meta().total, 6);
+        QCOMPARE(list->album()->photosCount, 6);
         QTRY_VERIFY(Fixture::idle(*list));
         QCOMPARE(Fixture::ids(*list), QStringLiteral("31,1,2"));
         QCOMPARE(list->meta().total, 6);
@@ -384,7 +416,7 @@ private slots:
         QFETCH(qint64, after);
         Fixture f;
         const auto list = f.openAlbum({1, 2}, count, false);
-        list->remove(removed);
+        list->remove(removed, CountMoves::sent());
         QCOMPARE(Fixture::ids(*list), ids);
         QCOMPARE(list->album()->photosCount, after);
         QCOMPARE(list->meta().total, count); // the page numbers stay

@@ -52,7 +52,9 @@ Job<Paginated<CommunityMember>> MembersController::fetch(int page)
 void MembersController::received(const Paginated<CommunityMember> &page, const ListCursor &cursor)
 {
     PageMeta meta = page.meta;
-    meta.total = std::clamp<qint64>(m_totalMoves.on(meta.total, cursor.askedAt), 0, maxCount);
+    meta.total = std::clamp<qint64>(
+        m_totalMoves.on(meta.total, cursor.askedAt, page.data, [](const CommunityMember &m) { return m.user.id; }), 0,
+        maxCount);
     if (meta == m_meta)
         return;
     m_meta = meta;
@@ -78,14 +80,12 @@ void MembersController::setTotal(qint64 total)
     emit metaChanged();
 }
 
-void MembersController::drop(qint64 userId)
+void MembersController::drop(qint64 userId, quint64 sentAt)
 {
     // A first page that came meanwhile without the member counted without
     // them too: only a row that goes takes one off the total.
-    if (m_members.remove(userId)) {
-        setTotal(m_meta.total - 1);
-        m_totalMoves.move(-1);
-    }
+    if (m_members.remove(userId))
+        setTotal(m_meta.total + m_totalMoves.landed(sentAt, -1, userId));
 }
 
 Job<void> MembersController::setRole(CommunityMember member, QString role)
@@ -127,6 +127,7 @@ Job<void> MembersController::sendAndDrop(CommunityMember member, Call call, QStr
 {
     const QString username = addressOf(member);
     const QString slug = m_query.slug;
+    const quint64 sentAt = CountMoves::sent();
     switch (call) {
     case Call::ban:
         co_await m_repository.ban(slug, username, reason);
@@ -148,7 +149,7 @@ Job<void> MembersController::sendAndDrop(CommunityMember member, Call call, QStr
     // account's pages and lists are not this one's to touch.
     if (m_sessionEnded)
         co_return;
-    drop(member.user.id);
+    drop(member.user.id, sentAt);
     switch (call) {
     case Call::ban:
         if (m_query.tab == QLatin1String("members"))

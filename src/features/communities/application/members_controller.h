@@ -114,8 +114,9 @@ private:
     Job<Paginated<CommunityMember>> fetch(int page);
     void received(const Paginated<CommunityMember> &page, const ListCursor &cursor);
     Job<void> sendAndDrop(CommunityMember member, Call call, QString reason);
-    // The member's row goes, and one off the total with it.
-    void drop(qint64 userId);
+    // The member's row goes, and one off the total with it, unless the
+    // total shown was read after the request went out at `sentAt`.
+    void drop(qint64 userId, quint64 sentAt);
     void setTotal(qint64 total);
     // Only after the service agreed; never fails, whatever the community
     // page holds.

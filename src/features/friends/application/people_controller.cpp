@@ -1,5 +1,7 @@
 #include "features/friends/application/people_controller.h"
 
+#include <algorithm>
+
 namespace pelm {
 
 PeopleController::PeopleController(PeopleQuery query, FriendsRepository &repository, QObject *parent)
@@ -9,7 +11,12 @@ PeopleController::PeopleController(PeopleQuery query, FriendsRepository &reposit
       m_people({
           .load = [this](const ListCursor &) { return fetch(); },
           .failureText = loadFailedText,
-          .received = [this](const PeoplePage &page, const ListCursor &) { setMeta(page.meta); },
+          // A total asked before a removal here still counts the person.
+          .received =
+              [this](const PeoplePage &page, const ListCursor &cursor) {
+                  setMeta(page.meta.copyWith(m_totalMoves.on(page.meta.total, cursor.askedAt, page.data,
+                                                             [](const User &user) { return user.id; })));
+              },
       })
 {
 }
@@ -26,15 +33,17 @@ void PeopleController::reload()
     m_people.refresh();
 }
 
-std::optional<PeopleController::Taken> PeopleController::remove(qint64 id)
+std::optional<PeopleController::Taken> PeopleController::remove(qint64 id, std::optional<quint64> sentAt)
 {
     auto row = m_people.take(id);
     if (!row)
         return std::nullopt;
-    const bool lowered = m_meta.total > 0;
-    if (lowered)
-        setMeta(m_meta.copyWith(m_meta.total - 1));
-    return Taken{*row, lowered};
+    Taken taken{*row, std::nullopt};
+    if (m_meta.total > 0) {
+        taken.loweredAt = sentAt ? *sentAt : CountMoves::sent();
+        setMeta(m_meta.copyWith(std::max<qint64>(0, m_meta.total + m_totalMoves.landed(*taken.loweredAt, -1, id))));
+    }
+    return taken;
 }
 
 void PeopleController::restore(const Taken &taken)
@@ -42,8 +51,10 @@ void PeopleController::restore(const Taken &taken)
     if (m_people.contains(taken.row.row.id))
         return;
     m_people.restore(taken.row);
-    if (taken.lowered)
-        setMeta(m_meta.copyWith(m_meta.total + 1));
+    // Only a total that went without the person gets them back: one read
+    // since counts them already.
+    if (taken.loweredAt)
+        setMeta(m_meta.copyWith(m_meta.total + m_totalMoves.undone(*taken.loweredAt)));
 }
 
 void PeopleController::setMeta(PeopleMeta meta)

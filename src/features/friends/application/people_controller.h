@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/people.h"
 #include "core/models/user.h"
@@ -75,9 +76,14 @@ public:
     // caller sends fails.
     struct Taken {
         PagedListModel::TakenRow row;
-        bool lowered = false;
+        // When the total was lowered with it (the change's moment, for
+        // totals asked around it); none when it was not.
+        std::optional<quint64> loweredAt;
     };
-    std::optional<Taken> remove(qint64 id);
+    // `sentAt` is when the change that removes them went out
+    // (CountMoves::sent), for a removal made after the service answered;
+    // by default, now.
+    std::optional<Taken> remove(qint64 id, std::optional<quint64> sentAt = std::nullopt);
     // Puts back what `remove` took, and the total with it.
     void restore(const Taken &taken);
 
@@ -91,6 +97,8 @@ private:
     PeopleQuery m_query;
     FriendsRepository &m_repository;
     PeopleMeta m_meta;
+    // Removals made here, for totals asked around them.
+    CountMoves m_totalMoves;
     ListCore<User, PeoplePage> m_people;
 };
 

@@ -709,10 +709,11 @@ void FriendsPage::openPersonMenu(const QVariant &user, QQuickItem *control)
     showPersonMenu(view(), person, this, [this, person, people = m_people](std::optional<PersonMenuAction> action) {
         if (!action)
             return;
-        runPersonMenu(view(), container(), person, *action, this, [people, id = person.id](bool removed) {
-            if (removed)
-                people->remove(id);
-        });
+        runPersonMenu(view(), container(), person, *action, this,
+                      [people, id = person.id](bool removed, quint64 sentAt) {
+                          if (removed)
+                              people->remove(id, sentAt);
+                      });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "features/friends/presentation/person_menu.h"
 
+#include "core/models/count_moves.h"
 #include "core/navigation/app_routes.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/dialogs.h"
@@ -32,20 +33,21 @@ const char *keyOf(PersonMenuAction action)
 // its end with the account's relationship service even when the asking
 // screen has gone.
 Job<void> endFriendship(QObject *owner, QPointer<QQuickItem> context, ProviderContainer *providers,
-                        RelationshipAction action, User user, std::function<void(bool)> done)
+                        RelationshipAction action, User user, std::function<void(bool, quint64)> done)
 {
     (void)owner;
+    const quint64 sentAt = CountMoves::sent();
     try {
         co_await providers->read(relationshipActionsProvider).run(action, *user.username);
     } catch (...) {
         showError(context.data(), std::current_exception());
         if (context && done)
-            done(false);
+            done(false, sentAt);
         co_return;
     }
     showSnack(context.data(), RelationshipActions::message(action, user.name));
     if (context && done)
-        done(true);
+        done(true, sentAt);
 }
 
 } // namespace
@@ -127,11 +129,11 @@ QObject *showPersonMenu(QQuickItem *context, const User &user, const QObject *ow
 }
 
 void runPersonMenu(QQuickItem *context, ProviderContainer &providers, const User &user, PersonMenuAction action,
-                   QObject *owner, std::function<void(bool)> done)
+                   QObject *owner, std::function<void(bool, quint64)> done)
 {
-    const auto finish = [done](bool removed) {
+    const auto finish = [done](bool removed, quint64 sentAt = 0) {
         if (done)
-            done(removed);
+            done(removed, sentAt);
     };
     if (!user.hasUsername()) {
         finish(false);

@@ -47,12 +47,13 @@ QObject *showPersonMenu(QQuickItem *context, const User &user, const QObject *ow
 // Carries out a chosen entry for `user`: "Написать" opens the conversation
 // with them, "В списки" their lists sheet; removing from friends and
 // blocking ask first, then go to the service, and say how it went in a
-// toast. `done(true)` only when the person is no longer a friend (removed or
-// blocked): the caller then takes them off its list. Nothing happens for a
-// user without a user name (`done(false)`); neither the action nor `done`
-// runs on once `owner` or `context` has gone.
+// toast. `done(true, sentAt)` only when the person is no longer a friend
+// (removed or blocked): the caller then takes them off its list, with the
+// moment the change went out (CountMoves::sent) for the totals. Nothing
+// happens for a user without a user name (`done(false, …)`); neither the
+// action nor `done` runs on once `owner` or `context` has gone.
 void runPersonMenu(QQuickItem *context, ProviderContainer &providers, const User &user, PersonMenuAction action,
-                   QObject *owner, std::function<void(bool removed)> done = {});
+                   QObject *owner, std::function<void(bool removed, quint64 sentAt)> done = {});
 
 // The sheet of the person's friend lists, where they are put into lists or
 // taken out, and new lists made for them; `closed` runs as it closes.

@@ -4,6 +4,7 @@
 #include "features/messages/data/messages_repository.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pelm {
 
@@ -40,24 +41,34 @@ Job<Paginated<Conversation>> ConversationsController::fetch(int page)
 
 void ConversationsController::received(const Paginated<Conversation> &page, const ListCursor &cursor)
 {
-    // Counters asked for before a conversation was read, archived or
-    // deleted here cannot know of it: those shown, which followed the
-    // change, stay until the next answer.
-    if (m_items.model()->changedSince(cursor.askedAt))
-        return;
     // The counters were checked when the page arrived.
     static const Json none;
     const Json &meta = page.raw ? field::at(*page.raw, "meta") : none;
     const bool object = meta.is_object();
-    if (object) {
+    // An unread total asked for before a conversation was read, archived
+    // or deleted here cannot know of it: the badge shown, which followed
+    // the change, stays until the next answer.
+    if (object && !m_items.model()->changedSince(cursor.askedAt)) {
         if (const auto total = field::strictInt(meta, "total_unread"))
-            m_unread.setMessages(int(*total));
+            m_unread.takeMessages(int(*total), cursor.askedAt);
     }
-    const int archivedCount = object ? int(field::strictInt(meta, "archived_count").value_or(0)) : 0;
-    if (archivedCount != m_archivedCount) {
-        m_archivedCount = archivedCount;
-        emit archivedCountChanged();
-    }
+    // The archive's count takes the moves of the archive made since.
+    const qint64 archived = object ? field::strictInt(meta, "archived_count").value_or(0) : 0;
+    setArchivedCount(m_archivedMoves.on(archived, cursor.askedAt));
+}
+
+void ConversationsController::setArchivedCount(qint64 count)
+{
+    const int next = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+    if (next == m_archivedCount)
+        return;
+    m_archivedCount = next;
+    emit archivedCountChanged();
+}
+
+void ConversationsController::moveArchivedCount(quint64 sentAt, qint64 delta)
+{
+    setArchivedCount(m_archivedCount + m_archivedMoves.landed(sentAt, delta));
 }
 
 void ConversationsController::refresh()
@@ -125,6 +136,7 @@ Job<void> ConversationsController::deleteConversation(qint64 conversationId, boo
 Job<void> ConversationsController::setArchived(qint64 conversationId, bool archived)
 {
     const auto taken = m_items.take(conversationId);
+    const quint64 sentAt = CountMoves::sent();
     try {
         co_await m_repository.archive(conversationId, archived);
     } catch (...) {
@@ -132,6 +144,10 @@ Job<void> ConversationsController::setArchived(qint64 conversationId, bool archi
             m_items.restore(*taken);
         throw;
     }
+    // "Архив · N" stands over the main list and moves with each
+    // conversation put into the archive or taken out of it.
+    if (ConversationsController *main = m_archived ? mainConversations(m_container) : this)
+        main->moveArchivedCount(sentAt, archived ? 1 : -1);
     refreshOther();
 }
 

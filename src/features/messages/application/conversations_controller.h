@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/message.h"
 #include "core/models/paginated.h"
@@ -80,12 +81,18 @@ private:
     void received(const Paginated<Conversation> &page, const ListCursor &cursor);
     // The other list, when it has been read: it loads again.
     void refreshOther();
+    void setArchivedCount(qint64 count);
+    // A conversation put into the archive (1) or taken out (-1) by a
+    // request that went out at `sentAt`.
+    void moveArchivedCount(quint64 sentAt, qint64 delta);
 
     bool m_archived;
     MessagesRepository &m_repository;
     UnreadCounts &m_unread;
     ProviderContainer &m_container;
     int m_archivedCount = 0;
+    // Archived and unarchived here, for counts asked before.
+    CountMoves m_archivedMoves;
     ListCore<Conversation> m_items;
 };
 

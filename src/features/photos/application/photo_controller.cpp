@@ -143,9 +143,10 @@ Job<void> PhotoController::remove()
 {
     if (!m_state.value)
         co_return;
+    const quint64 sentAt = CountMoves::sent();
     co_await m_photos.deletePhoto(m_id);
     for (const Handle<PhotoListController> &list : openLists())
-        list->remove(m_id);
+        list->remove(m_id, sentAt);
 }
 
 QList<Handle<PhotoListController>> PhotoController::openLists() const

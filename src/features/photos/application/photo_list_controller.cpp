@@ -62,6 +62,19 @@ Job<PhotoPage> PhotoListController::fetch(int page)
     throw std::logic_error(QStringLiteral("Неизвестный источник %1").arg(kind).toStdString());
 }
 
+namespace {
+
+QList<qint64> idsOf(const QList<Photo> &photos)
+{
+    QList<qint64> ids;
+    ids.reserve(photos.size());
+    for (const Photo &photo : photos)
+        ids.append(photo.id);
+    return ids;
+}
+
+} // namespace
+
 // Only pages of the list as it stands land here: a page asked for before a
 // reload never does.
 void PhotoListController::received(const PhotoPage &page, const ListCursor &cursor)
@@ -70,11 +83,11 @@ void PhotoListController::received(const PhotoPage &page, const ListCursor &curs
         std::optional<Album> album = page.album;
         if (album)
             album = album->copyWith(
-                qBound<qint64>(0, m_albumCountMoves.on(album->photosCount, cursor.askedAt), maxCount));
+                qBound<qint64>(0, m_albumCountMoves.on(album->photosCount, cursor.askedAt, idsOf(page.data)), maxCount));
         setAlbum(album);
     }
     PageMeta meta = page.meta;
-    meta.total = qMax<qint64>(0, m_totalMoves.on(meta.total, cursor.askedAt));
+    meta.total = qMax<qint64>(0, m_totalMoves.on(meta.total, cursor.askedAt, idsOf(page.data)));
     setMeta(meta);
 }
 
@@ -109,21 +122,23 @@ void PhotoListController::putAlbum(const Album &album)
     setAlbum(album);
 }
 
-void PhotoListController::prepend(const QList<Photo> &photos)
+void PhotoListController::prepend(const QList<Photo> &photos, quint64 sentAt)
 {
     if (photos.isEmpty())
         return;
-    for (auto it = photos.crbegin(); it != photos.crend(); ++it)
+    qint64 added = 0;
+    qint64 addedToAlbum = 0;
+    for (auto it = photos.crbegin(); it != photos.crend(); ++it) {
         m_photos.prepend(*it);
-    const qint64 added = photos.size();
+        added += m_totalMoves.landed(sentAt, 1, it->id);
+        addedToAlbum += m_albumCountMoves.landed(sentAt, 1, it->id);
+    }
     PageMeta meta = m_meta;
     meta.total += added;
     setMeta(meta);
-    m_totalMoves.move(added);
-    m_albumCountMoves.move(added);
     if (!m_album)
         return;
-    const qint64 count = qBound<qint64>(0, m_album->photosCount + added, maxCount);
+    const qint64 count = qBound<qint64>(0, m_album->photosCount + addedToAlbum, maxCount);
     // An album whose cover the owner never chose shows its newest photo.
     if (!m_album->coverPhotoId)
         setAlbum(m_album->copyWith(count, photos.first().url));
@@ -131,14 +146,14 @@ void PhotoListController::prepend(const QList<Photo> &photos)
         setAlbum(m_album->copyWith(count));
 }
 
-void PhotoListController::remove(qint64 id)
+void PhotoListController::remove(qint64 id, quint64 sentAt)
 {
     if (!m_photos.remove(id))
         return;
-    m_albumCountMoves.move(-1);
+    const qint64 moved = m_albumCountMoves.landed(sentAt, -1, id);
     if (!m_album)
         return;
-    setAlbum(m_album->copyWith(qBound<qint64>(0, m_album->photosCount - 1, maxCount)));
+    setAlbum(m_album->copyWith(qBound<qint64>(0, m_album->photosCount + moved, maxCount)));
 }
 
 void PhotoListController::setAlbum(std::optional<Album> album)

@@ -130,13 +130,15 @@ public:
     // does not hold is not added.
     void put(const Photo &photo);
     void putAlbum(const Album &album);
-    // Photos just uploaded, first, in their order. The total and the
-    // album's count grow by their number, and an album without a cover
-    // photo takes the first one's picture as its cover.
-    void prepend(const QList<Photo> &photos);
-    // Drops a deleted photo; the album counts one fewer only when the list
-    // held it.
-    void remove(qint64 id);
+    // Photos just uploaded by a request that went out at `sentAt`
+    // (CountMoves::sent), first, in their order. The total and the album's
+    // count grow by their number unless they were read after that moment,
+    // and an album without a cover photo takes the first one's picture as
+    // its cover.
+    void prepend(const QList<Photo> &photos, quint64 sentAt);
+    // Drops a photo deleted by a request that went out at `sentAt`; the
+    // album counts one fewer only when the list held it.
+    void remove(qint64 id, quint64 sentAt);
 
 signals:
     void stateChanged();

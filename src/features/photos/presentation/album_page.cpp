@@ -254,9 +254,10 @@ Job<void> AlbumPhotosPage::runUpload(QList<QUrl> files)
             if (self && total > 0)
                 self->setProgress(double(sent) / double(total));
         };
+        const quint64 sentAt = CountMoves::sent();
         const QList<Photo> uploaded =
             co_await container().read(photosRepositoryProvider).uploadPhotos(albumId, picked.files, onProgress);
-        list->prepend(uploaded);
+        list->prepend(uploaded, sentAt);
         // The owner's album cards show the new count and cover at once.
         const std::optional<Album> &album = list->album();
         const QString owner = album && album->user ? album->user->usernameOrEmpty() : QString();
