@@ -184,6 +184,15 @@ private slots:
         await(f.badges->refresh());
         QCOMPARE(f.unread.messages(), 2);
         QCOMPARE(f.unread.notifications(), 1);
+
+        // Nor does one asked before a newer count came (a read mark's
+        // answer while the poll was out).
+        f.service.on("GET", kMessages, messages);
+        auto polling = f.badges->refresh();
+        QTRY_COMPARE(f.service.count("GET", kMessages), 3);
+        f.unread.markedMessages(0);
+        await(std::move(polling));
+        QCOMPARE(f.unread.messages(), 0);
     }
 
     void unreadableCountsReadAsZero()

@@ -862,6 +862,42 @@ private slots:
         QCOMPARE(totals, shown);
     }
 
+    // Once a change's answer has landed, a load asked after it counts it
+    // whatever its rows hold (the item may be back by then); a change shown
+    // before its answer keeps reading the rows until it lands, and a
+    // refusal takes it back off only a total that went without it.
+    void movesAfterTheirAnswer()
+    {
+        const QList<qint64> all{1, 2, 3, 4, 5};
+        CountMoves moves;
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 5);
+        // 3 taken out; back again before the next load.
+        const quint64 removed = CountMoves::sent();
+        QCOMPARE(moves.landed(removed, -1, 3), qint64(-1));
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 5);
+
+        // 2 taken out before the service answers: a load that still lists it
+        // goes without it, one asked after the answer counts the service's.
+        const quint64 shown = CountMoves::sent();
+        QCOMPARE(moves.shown(shown, -1, 2), qint64(-1));
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 4);
+        moves.answered(shown);
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 5);
+
+        // 4 taken out, listed again by a load, then refused: nothing to undo
+        // on a total that counts it.
+        const quint64 refused = CountMoves::sent();
+        QCOMPARE(moves.shown(refused, -1, 4), qint64(-1));
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 4);
+        QCOMPARE(moves.undone(refused), qint64(1));
+        QCOMPARE(moves.on(5, ChangeClock::now(), all), 5);
+        // And on one that counts it already.
+        const quint64 counted = CountMoves::sent();
+        QCOMPARE(moves.shown(counted, -1, 4), qint64(-1));
+        QCOMPARE(moves.on(4, ChangeClock::now(), {1, 2, 3, 5}), 4);
+        QCOMPARE(moves.undone(counted), qint64(0));
+    }
+
     void rolesForDelegates()
     {
         PagedListModel model;

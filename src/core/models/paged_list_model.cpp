@@ -480,7 +480,7 @@ bool PagedListModel::update(qint64 id, const QVariant &value, const QList<int> &
 {
     // Noted also for a row not held yet: an answer on its way brings it
     // with this value (one taken out meanwhile stays out).
-    noteChange([&] { m_placement.noteValued(id, value); });
+    noteChange([&] { m_placement.noteValued(id, value, contains(id)); });
     if (m_placement.updatePending(id, value))
         return true;
     const auto at = rowOf(id);

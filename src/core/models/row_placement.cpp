@@ -43,11 +43,12 @@ void RowPlacement::noteRemoved(qint64 id)
     m_changes.insert(id, {Change::Kind::removed, ChangeClock::tick(), ListEnd::front, {}});
 }
 
-void RowPlacement::noteValued(qint64 id, const QVariant &value)
+void RowPlacement::noteValued(qint64 id, const QVariant &value, bool held)
 {
     auto change = m_changes.find(id);
-    // A row taken out stays out, whatever is said of its value after.
-    if (change != m_changes.end() && change->kind == Change::Kind::removed)
+    // A row taken out stays out, whatever is said of its value after,
+    // unless it is shown again.
+    if (change != m_changes.end() && change->kind == Change::Kind::removed && !held)
         return;
     // A row put in and changed since stands apart all the same.
     if (change != m_changes.end() && change->kind == Change::Kind::placed) {

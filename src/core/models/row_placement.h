@@ -69,8 +69,9 @@ public:
     void notePlaced(qint64 id, ListEnd end, const QVariant &value);
     // The owner took the row out.
     void noteRemoved(qint64 id);
-    // The owner gave the row a new value where it stands.
-    void noteValued(qint64 id, const QVariant &value);
+    // The owner gave the row a new value where it stands; `held` says the
+    // list holds it now (a row taken out and shown again since).
+    void noteValued(qint64 id, const QVariant &value, bool held);
     // A removal the service refused: the row is back, as the service has it.
     void noteRestored(qint64 id);
     // Forgets the changes no load on its way was asked before: every one at

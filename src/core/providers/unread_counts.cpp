@@ -17,13 +17,13 @@ UnreadCounts *UnreadCounts::create(QQmlEngine *, QJSEngine *)
 
 void UnreadCounts::setMessages(int count)
 {
-    m_messagesChangedAt = ChangeClock::tick();
+    m_messagesAt = ChangeClock::tick();
     put(&Counts::messages, count);
 }
 
 void UnreadCounts::setNotifications(int count)
 {
-    m_notificationsChangedAt = ChangeClock::tick();
+    m_notificationsAt = ChangeClock::tick();
     put(&Counts::notifications, count);
 }
 
@@ -34,14 +34,31 @@ void UnreadCounts::setRequests(int count)
 
 void UnreadCounts::takeMessages(int count, quint64 askedAt)
 {
-    if (m_messagesChangedAt <= askedAt)
-        put(&Counts::messages, count);
+    if (askedAt < m_messagesAt)
+        return;
+    m_messagesAt = askedAt;
+    put(&Counts::messages, count);
 }
 
 void UnreadCounts::takeNotifications(int count, quint64 askedAt)
 {
-    if (m_notificationsChangedAt <= askedAt)
-        put(&Counts::notifications, count);
+    if (askedAt < m_notificationsAt)
+        return;
+    m_notificationsAt = askedAt;
+    put(&Counts::notifications, count);
+}
+
+void UnreadCounts::markedMessages(int count)
+{
+    m_messagesAt = ChangeClock::tick();
+    put(&Counts::messages, count);
+}
+
+void UnreadCounts::markedNotifications(std::optional<int> count)
+{
+    m_notificationsAt = ChangeClock::tick();
+    if (count)
+        put(&Counts::notifications, *count);
 }
 
 void UnreadCounts::put(int Counts::*count, int value)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -49,10 +51,16 @@ public:
     Q_INVOKABLE void setRequests(int count);
     // A count the service gave in an answer asked at `askedAt`: taken unless
     // that count was changed here since, which the answer cannot know of (a
-    // conversation opened, notifications marked read while a poll was out);
-    // the next answer sets it then.
+    // conversation opened, notifications marked read while a poll was out),
+    // or the count shown was read from an answer asked later; the next
+    // answer sets it then.
     void takeMessages(int count, quint64 askedAt);
     void takeNotifications(int count, quint64 askedAt);
+    // The answer of a read mark the service made: its count (none: the one
+    // shown, lowered for the mark, stays) is newer than every answer asked
+    // before it landed, which may not know of the mark.
+    void markedMessages(int count);
+    void markedNotifications(std::optional<int> count);
     // Back to 0 (the session ended).
     void reset();
 
@@ -64,9 +72,10 @@ private:
     void set(Counts next);
 
     Counts m_counts;
-    // When each count was last changed here.
-    quint64 m_messagesChangedAt = 0;
-    quint64 m_notificationsChangedAt = 0;
+    // The moment each count shown stands for: when it was changed here, or
+    // when the answer it was read from was asked.
+    quint64 m_messagesAt = 0;
+    quint64 m_notificationsAt = 0;
 };
 
 // For the whole run; reset when a session ends.

@@ -43,16 +43,21 @@ PostCache::Ask::Ask(Ask &&other) noexcept
 PostCache::Ask &PostCache::Ask::operator=(Ask &&other) noexcept
 {
     if (this != &other) {
-        this->~Ask();
+        release();
         m_cache = std::exchange(other.m_cache, nullptr);
         m_askedAt = other.m_askedAt;
     }
     return *this;
 }
 
+PostCache::Ask::~Ask()
+{
+    release();
+}
+
 // The changes it kept are forgotten with the next change or answer, not
 // here: the answer of this very load is still to be put.
-PostCache::Ask::~Ask()
+void PostCache::Ask::release()
 {
     if (!m_cache)
         return;

@@ -65,6 +65,8 @@ public:
         ~Ask();
 
     private:
+        void release();
+
         QPointer<PostCache> m_cache;
         quint64 m_askedAt = 0;
     };

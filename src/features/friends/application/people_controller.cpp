@@ -14,8 +14,9 @@ PeopleController::PeopleController(PeopleQuery query, FriendsRepository &reposit
           // A total asked before a removal here still counts the person.
           .received =
               [this](const PeoplePage &page, const ListCursor &cursor) {
-                  setMeta(page.meta.copyWith(m_totalMoves.on(page.meta.total, cursor.askedAt, page.data,
-                                                             [](const User &user) { return user.id; })));
+                  setMeta(page.meta.copyWith(std::max<qint64>(
+                      0, m_totalMoves.on(page.meta.total, cursor.askedAt, page.data,
+                                         [](const User &user) { return user.id; }))));
               },
       })
 {
@@ -40,21 +41,28 @@ std::optional<PeopleController::Taken> PeopleController::remove(qint64 id, std::
         return std::nullopt;
     Taken taken{*row, std::nullopt};
     if (m_meta.total > 0) {
+        // A removal the service made already, or one shown before it does.
         taken.loweredAt = sentAt ? *sentAt : CountMoves::sent();
-        setMeta(m_meta.copyWith(std::max<qint64>(0, m_meta.total + m_totalMoves.landed(*taken.loweredAt, -1, id))));
+        const qint64 moved = sentAt ? m_totalMoves.landed(*sentAt, -1, id) : m_totalMoves.shown(*taken.loweredAt, -1, id);
+        setMeta(m_meta.copyWith(std::max<qint64>(0, m_meta.total + moved)));
     }
     return taken;
 }
 
+void PeopleController::settle(const Taken &taken)
+{
+    if (taken.loweredAt)
+        m_totalMoves.answered(*taken.loweredAt);
+}
+
 void PeopleController::restore(const Taken &taken)
 {
-    if (m_people.contains(taken.row.row.id))
-        return;
-    m_people.restore(taken.row);
     // Only a total that went without the person gets them back: one read
-    // since counts them already.
+    // since counts them already. (A reload may have put the row back.)
     if (taken.loweredAt)
-        setMeta(m_meta.copyWith(m_meta.total + m_totalMoves.undone(*taken.loweredAt)));
+        setMeta(m_meta.copyWith(std::max<qint64>(0, m_meta.total + m_totalMoves.undone(*taken.loweredAt))));
+    if (!m_people.contains(taken.row.row.id))
+        m_people.restore(taken.row);
 }
 
 void PeopleController::setMeta(PeopleMeta meta)

@@ -84,6 +84,8 @@ public:
     // (CountMoves::sent), for a removal made after the service answered;
     // by default, now.
     std::optional<Taken> remove(qint64 id, std::optional<quint64> sentAt = std::nullopt);
+    // The service made the removal `remove` showed.
+    void settle(const Taken &taken);
     // Puts back what `remove` took, and the total with it.
     void restore(const Taken &taken);
 

@@ -640,6 +640,8 @@ Job<void> FriendsPage::runPeopleAction(RelationshipAction action, User user, Han
         showError(this, std::current_exception());
         co_return;
     }
+    if (taken)
+        people->settle(*taken);
     showSnack(this, RelationshipActions::message(action, user.name));
 }
 

@@ -121,6 +121,7 @@ void ConversationsController::replace(const Conversation &conversation)
 Job<void> ConversationsController::deleteConversation(qint64 conversationId, bool forAll)
 {
     const auto taken = m_items.take(conversationId);
+    const quint64 sentAt = CountMoves::sent();
     try {
         co_await m_repository.deleteConversation(conversationId, forAll);
     } catch (...) {
@@ -128,6 +129,9 @@ Job<void> ConversationsController::deleteConversation(qint64 conversationId, boo
             m_items.restore(*taken);
         throw;
     }
+    // One fewer in the archive when it stood there.
+    if (ConversationsController *main = m_archived && taken ? mainConversations(m_container) : nullptr)
+        main->moveArchivedCount(sentAt, -1);
     // Deleted for the user alone, it may still stand in the other list.
     if (!forAll)
         refreshOther();

@@ -248,9 +248,7 @@ Job<void> ThreadController::catchUp()
         co_return;
     m_newFromOthers = false;
     try {
-        const quint64 askedAt = ChangeClock::now();
-        const int total = co_await m_services.messages.markRead(*m_conversationId);
-        m_services.unread.takeMessages(total, askedAt);
+        m_services.unread.markedMessages(co_await m_services.messages.markRead(*m_conversationId));
     } catch (...) {
         // The read mark goes again with the next message of someone else's.
     }

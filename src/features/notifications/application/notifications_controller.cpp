@@ -1,6 +1,5 @@
 #include "features/notifications/application/notifications_controller.h"
 
-#include "core/models/change_clock.h"
 #include "core/models/json_utils.h"
 #include "core/providers/unread_counts.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -161,13 +160,11 @@ Job<void> NotificationsController::markRead(AppNotification notification)
     if (ownMark)
         m_readMarks.insert(id, {});
     m_unread.setNotifications(badgeOf(qint64(m_unread.notifications()) - 1));
-    const quint64 askedAt = ChangeClock::now();
     try {
         const auto count = co_await m_repository.markRead(id);
         if (ownMark)
             settle(id);
-        if (count)
-            m_unread.takeNotifications(badgeOf(*count), askedAt);
+        m_unread.markedNotifications(count ? std::optional<int>(badgeOf(*count)) : std::nullopt);
     } catch (...) {
         // The lowered badge stays until the service next reports a count.
         if (ownMark)
@@ -206,6 +203,8 @@ Job<void> NotificationsController::markAllRead()
     }
     for (const QString &id : marked)
         settle(id);
+    // A count asked while the mark was on its way may not know of it.
+    m_unread.markedNotifications(std::nullopt);
     refreshOther();
 }
 

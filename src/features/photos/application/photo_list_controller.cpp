@@ -131,7 +131,8 @@ void PhotoListController::prepend(const QList<Photo> &photos, quint64 sentAt)
     for (auto it = photos.crbegin(); it != photos.crend(); ++it) {
         m_photos.prepend(*it);
         added += m_totalMoves.landed(sentAt, 1, it->id);
-        addedToAlbum += m_albumCountMoves.landed(sentAt, 1, it->id);
+        if (m_album)
+            addedToAlbum += m_albumCountMoves.landed(sentAt, 1, it->id);
     }
     PageMeta meta = m_meta;
     meta.total += added;
@@ -148,11 +149,9 @@ void PhotoListController::prepend(const QList<Photo> &photos, quint64 sentAt)
 
 void PhotoListController::remove(qint64 id, quint64 sentAt)
 {
-    if (!m_photos.remove(id))
+    if (!m_photos.remove(id) || !m_album)
         return;
     const qint64 moved = m_albumCountMoves.landed(sentAt, -1, id);
-    if (!m_album)
-        return;
     setAlbum(m_album->copyWith(qBound<qint64>(0, m_album->photosCount + moved, maxCount)));
 }
 

@@ -250,14 +250,19 @@ Job<void> AlbumPhotosPage::runUpload(QList<QUrl> files)
         const PickedFiles picked = co_await inspectOffThread(files, fallbackName);
         if (picked.failure)
             std::rethrow_exception(picked.failure);
-        const ProgressCallback onProgress = [self](qint64 sent, qint64 total) {
+        // The service counts the photos once it has all of them: a load
+        // asked before the last byte went cannot count them, whatever it
+        // says of a long upload still on its way.
+        auto sentAt = std::make_shared<std::optional<quint64>>();
+        const ProgressCallback onProgress = [self, sentAt](qint64 sent, qint64 total) {
+            if (total > 0 && sent >= total && !*sentAt)
+                *sentAt = CountMoves::sent();
             if (self && total > 0)
                 self->setProgress(double(sent) / double(total));
         };
-        const quint64 sentAt = CountMoves::sent();
         const QList<Photo> uploaded =
             co_await container().read(photosRepositoryProvider).uploadPhotos(albumId, picked.files, onProgress);
-        list->prepend(uploaded, sentAt);
+        list->prepend(uploaded, sentAt->value_or(CountMoves::sent()));
         // The owner's album cards show the new count and cover at once.
         const std::optional<Album> &album = list->album();
         const QString owner = album && album->user ? album->user->usernameOrEmpty() : QString();
