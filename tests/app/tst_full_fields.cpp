@@ -3,6 +3,7 @@
 // already there stays, its end included, both in the field and in what its
 // form keeps (and saves, sends or publishes).
 #include "core/widgets/dialogs.h"
+#include "features/profile/presentation/profile_edit_page.h"
 #include "posts/presentation/widgets/feed_sheets.h"
 #include "support/fake_comments.h"
 #include "support/fake_communities.h"
@@ -38,11 +39,13 @@ struct Field {
 // not.
 using Opening = std::function<Field(ScreenFixture &)>;
 
+// What a form keeps of the field.
+using Reading = std::function<QString(const QObject &form)>;
+
 // The field `input` (by name, or through the `through` property of the item
-// of that name) of `screen`, whose form is the object `form` of the screen
-// with the text in `property`.
+// of that name) of `screen`, whose form is the object `form` of the screen.
 Opening onScreen(const QString &screen, const QVariantMap &properties, const char *input, const char *through,
-                 const char *form, const char *property)
+                 const char *form, const Reading &read)
 {
     return [=](ScreenFixture &f) -> Field {
         if (!f.open(screen, properties))
@@ -55,8 +58,25 @@ Opening onScreen(const QString &screen, const QVariantMap &properties, const cha
         QPointer<QObject> model = findObject(f.screen, QLatin1String(form));
         if (!model)
             return {};
-        return {item, [model, property] { return model ? model->property(property).toString() : QString(); }};
+        return {item, [model, read] { return model ? read(*model) : QString(); }};
     };
+}
+
+// A form that keeps the text in its `property`.
+Opening onScreen(const QString &screen, const QVariantMap &properties, const char *input, const char *through,
+                 const char *form, const char *property)
+{
+    return onScreen(screen, properties, input, through, form,
+                    [property](const QObject &model) { return model.property(property).toString(); });
+}
+
+// A text area of the profile editor, kept by its working copy under `key`.
+Opening profileArea(const char *input, const char *key)
+{
+    return onScreen("ProfileEditScreen.qml", {}, input, "field", "profileEditPage", [key](const QObject &model) {
+        const auto *draft = static_cast<const ProfileEditPage &>(model).draft();
+        return draft ? draft->text(QLatin1String(key)) : QString();
+    });
 }
 
 // A bare screen for a sheet to open over.
@@ -100,6 +120,61 @@ Field promptOfLines(ScreenFixture &f)
 
 Q_DECLARE_METATYPE(Opening)
 
+namespace {
+
+// The text of a full field: a last character of its own, which a lost one
+// would show.
+QString fullText(int limit)
+{
+    return QString(limit - 1, QChar(u'я')) + QStringLiteral("!");
+}
+
+// The field of the test's row (its columns "opening" and "limit") over the
+// signed-in fixture, filled to its limit with fullText(), with the keys. No
+// input when any of it failed.
+struct FullField : ScreenFixture {
+    int limit = 0;
+    QString full;
+    Field field;
+    QQuickWindow &window;
+
+    FullField() : ScreenFixture(anna), window(harness->window())
+    {
+        QFETCH(Opening, opening);
+        QFETCH(int, limit);
+        this->limit = limit;
+        full = fullText(limit);
+        // Under another page, as these screens are opened.
+        recordMoves().depth = 2;
+        const ViewerOf viewer = annaBehind(QStringLiteral("token-1"));
+        installFeed(service, viewer);
+        installPeople(service, viewer);
+        installCommunities(service, viewer);
+        installStories(service, viewer);
+        installReels(service, viewer);
+        if (!signIn())
+            return;
+        const Field opened = opening(*this);
+        if (!opened.input)
+            return;
+        opened.input->setProperty("text", full);
+        if (!QTest::qWaitFor([&] { return opened.kept() == full; }))
+            return;
+        window.requestActivate();
+        opened.input->forceActiveFocus();
+        if (QTest::qWaitFor([&] { return opened.input->hasActiveFocus(); }))
+            field = opened;
+    }
+};
+
+void paste(QWindow &window, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(&window, QKeySequence::Paste);
+}
+
+} // namespace
+
 class TestFullFields : public QObject {
     Q_OBJECT
 private slots:
@@ -126,6 +201,16 @@ private slots:
         QTest::newRow("discussion") << onScreen("DiscussionFormScreen.qml", {{"slug", "walks"}}, "bodyField", "area",
                                                 "discussionFormPage", "body")
                                     << 5000;
+        QTest::newRow("article title") << onScreen("ArticleEditorScreen.qml", {}, "titleField", "area",
+                                                   "articleEditorPage", "title")
+                                       << 200;
+        QTest::newRow("article lead") << onScreen("ArticleEditorScreen.qml", {}, "excerptField", "area",
+                                                  "articleEditorPage", "excerpt")
+                                      << 500;
+        QTest::newRow("profile, about") << profileArea("bioField", "bio") << 2000;
+        QTest::newRow("profile, music") << profileArea("musicField", "favorite_music") << 1000;
+        QTest::newRow("profile, films") << profileArea("moviesField", "favorite_movies") << 1000;
+        QTest::newRow("profile, books") << profileArea("booksField", "favorite_books") << 1000;
         QTest::newRow("event description") << onScreen("EventFormScreen.qml", {{"slug", "walks"}}, "descriptionField",
                                                        "area", "eventFormPage", "description")
                                            << 5000;
@@ -138,32 +223,13 @@ private slots:
 
     void aFullFieldRefusesWhatDoesNotFit()
     {
-        QFETCH(Opening, opening);
-        QFETCH(int, limit);
-        ScreenFixture f(anna);
-        // Under another page, as these screens are opened.
-        f.recordMoves().depth = 2;
-        const ViewerOf viewer = annaBehind(QStringLiteral("token-1"));
-        installFeed(f.service, viewer);
-        installPeople(f.service, viewer);
-        installCommunities(f.service, viewer);
-        installStories(f.service, viewer);
-        installReels(f.service, viewer);
-        QVERIFY(f.signIn());
-        const Field field = opening(f);
-        QVERIFY(field.input);
-        QQuickItem *input = field.input;
-
-        // A last character of its own, which a lost one would show.
-        const QString full = QString(limit - 1, QChar(u'я')) + QStringLiteral("!");
-        input->setProperty("text", full);
-        QTRY_COMPARE(field.kept(), full);
-
-        QQuickWindow &window = f.harness->window();
-        window.requestActivate();
-        input->forceActiveFocus();
-        QTRY_VERIFY(input->hasActiveFocus());
-        const int cursor = limit / 2;
+        FullField f;
+        QVERIFY(f.field.input);
+        QQuickItem *input = f.field.input;
+        QQuickWindow &window = f.window;
+        const Field &field = f.field;
+        const QString &full = f.full;
+        const int cursor = f.limit / 2;
         input->setProperty("cursorPosition", cursor);
         QTest::keyClick(&window, Qt::Key_X);
         QCOMPARE(input->property("text").toString(), full);
@@ -173,8 +239,7 @@ private slots:
         // Room for one: of a paste, the first character goes in where the
         // cursor is and the rest is refused.
         QTest::keyClick(&window, Qt::Key_Backspace);
-        QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
-        QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+        paste(window, QStringLiteral("XYZ"));
         const QString pasted = full.left(cursor - 1) + QStringLiteral("X") + full.mid(cursor);
         QCOMPARE(input->property("text").toString(), pasted);
         QCOMPARE(input->property("cursorPosition").toInt(), cursor);
