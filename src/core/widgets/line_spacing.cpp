@@ -55,17 +55,33 @@ bool LineSpacing::isSpaced(const QTextDocument &document, qreal lineHeight)
 void LineSpacing::apply()
 {
     // Blocks inherit the spacing of the block they split: a first block
-    // that has it tells that the document was not set anew since.
+    // that has it tells that neither a reset nor a paste at the start took
+    // it since.
     if (!m_text || spacedAt(m_text->firstBlock().blockFormat(), m_lineHeight))
         return;
-    const bool undo = m_text->isUndoRedoEnabled();
-    m_text->setUndoRedoEnabled(false);
-    QTextCursor cursor(m_text);
-    cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
     format.setLineHeight(m_lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-    cursor.mergeBlockFormat(format);
-    m_text->setUndoRedoEnabled(undo);
+    // After an edit, within the edit's undo step, so that the history stays
+    // whole and an undo takes the edit and its spacing back together. A
+    // document set anew has no history to keep.
+    const bool edited = m_text->isUndoAvailable();
+    const bool undo = m_text->isUndoRedoEnabled();
+    QTextCursor cursor(m_text);
+    if (edited) {
+        cursor.joinPreviousEditBlock();
+    } else {
+        m_text->setUndoRedoEnabled(false);
+        cursor.beginEditBlock();
+    }
+    for (QTextBlock block = m_text->begin(); block.isValid(); block = block.next()) {
+        if (spacedAt(block.blockFormat(), m_lineHeight))
+            continue;
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    if (!edited)
+        m_text->setUndoRedoEnabled(undo);
 }
 
 } // namespace pelm

@@ -11,10 +11,11 @@ namespace pelm {
 
 // Spaces the lines of a text area, which Qt's TextEdit cannot do itself:
 // every block of its document gets a proportional line height. Blocks made
-// by typing, pasting plain text or inserting inherit it from the block they
-// split, so only a document that was set anew (a loaded text) needs it
-// again; that is done outside the undo history, which such a reset has
-// emptied anyway.
+// by typing, pasting or inserting inherit it from the block they split. A
+// document set anew (a loaded text) needs it again, outside the undo history,
+// which such a reset has emptied anyway; a paste at the very start of the
+// text gives the first block the pasted text's format, and the spacing comes
+// back within the paste's own undo step.
 class LineSpacing : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 
 using namespace pelm;
@@ -858,8 +859,9 @@ private slots:
             QCOMPARE(area(field)->property("text").toString(), QString());
     }
 
-    // The body's lines stand 1.5 apart however its text came: loaded, typed
-    // or split by Enter; and spacing them leaves the undo history alone.
+    // The body's lines stand 1.5 apart however its text came: loaded, typed,
+    // split by Enter or pasted at the start of a line; and spacing them
+    // leaves the undo history whole.
     void editorBodyLineHeight()
     {
         ScreenFixture f(viewer);
@@ -882,6 +884,13 @@ private slots:
         for (char key : {'e', 'n', 'd'})
             QTest::keyClick(&f.harness->window(), key);
         QCOMPARE(document->blockCount(), 4);
+        QVERIFY(LineSpacing::isSpaced(*document, 1.5));
+        QGuiApplication::clipboard()->setText(QStringLiteral("вставка "));
+        for (int line : {0, 1}) {
+            area->setProperty("cursorPosition", document->findBlockByNumber(line).position());
+            QTest::keySequence(&f.harness->window(), QKeySequence::Paste);
+        }
+        QCOMPARE(page->body(), QStringLiteral("вставка первая\nвставка вторая\nтретья\nend"));
         QVERIFY(LineSpacing::isSpaced(*document, 1.5));
         QVERIFY(document->isUndoAvailable());
         while (document->isUndoAvailable())
