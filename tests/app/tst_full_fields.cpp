@@ -1,7 +1,8 @@
 // Every text field of several lines that holds its text to a length refuses,
 // once full, what does not fit of an insertion wherever it is made: the text
 // already there stays, its end included, both in the field and in what its
-// form keeps (and saves, sends or publishes).
+// form keeps (and saves, sends or publishes). A refusal leaves no step in the
+// field's undo history.
 #include "core/widgets/dialogs.h"
 #include "features/profile/presentation/profile_edit_page.h"
 #include "posts/presentation/widgets/feed_sheets.h"
@@ -257,6 +258,65 @@ private slots:
         const QString typed = before.left(at) + QStringLiteral("q") + before.mid(at);
         QCOMPARE(input->property("text").toString(), typed);
         QCOMPARE(field.kept(), typed);
+    }
+
+    // A refused key or paste leaves no step in the undo history: undo and
+    // redo walk only the edits that changed the text, a partly refused paste
+    // among them, which comes back redone as it was taken.
+    void aFullFieldsUndoWalksRealEdits_data() { aFullFieldRefusesWhatDoesNotFit_data(); }
+
+    void aFullFieldsUndoWalksRealEdits()
+    {
+        FullField f;
+        QVERIFY(f.field.input);
+        QQuickItem *input = f.field.input;
+        QQuickWindow &window = f.window;
+        // The field's text and what its form keeps, to compare with both().
+        const auto shown = [&f] { return QStringList{f.field.input->property("text").toString(), f.field.kept()}; };
+        const auto both = [](const QString &text) { return QStringList{text, text}; };
+        // Undo or redo, and the text it shows.
+        using Step = std::pair<QKeySequence::StandardKey, QString>;
+        const QString &full = f.full;
+        const int cursor = f.limit / 2;
+
+        // Two edits: a character deleted, another typed in its place.
+        input->setProperty("cursorPosition", cursor);
+        QTest::keyClick(&window, Qt::Key_Backspace);
+        QTest::keyClick(&window, Qt::Key_A);
+        const QString deleted = full.left(cursor - 1) + full.mid(cursor);
+        const QString typed = full.left(cursor - 1) + QStringLiteral("a") + full.mid(cursor);
+        QCOMPARE(shown(), both(typed));
+        // Refused: keys where the typing goes on, keys at the start, a paste.
+        for (const char key : {'x', 'y', 'z'})
+            QTest::keyClick(&window, key);
+        input->setProperty("cursorPosition", 0);
+        for (const char key : {'x', 'y'})
+            QTest::keyClick(&window, key);
+        paste(window, QStringLiteral("XYZ"));
+        QCOMPARE(shown(), both(typed));
+
+        for (const auto &[keys, text] : {Step{QKeySequence::Undo, deleted}, Step{QKeySequence::Undo, full},
+                                         Step{QKeySequence::Redo, deleted}, Step{QKeySequence::Redo, typed}}) {
+            QTest::keySequence(&window, keys);
+            QCOMPARE(shown(), both(text));
+        }
+
+        // Room for two, made by one edit; of a paste, two go in.
+        input->setProperty("cursorPosition", cursor);
+        QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&window, Qt::Key_Delete);
+        const QString room = typed.left(cursor - 2) + typed.mid(cursor);
+        QCOMPARE(shown(), both(room));
+        paste(window, QStringLiteral("XYZ"));
+        const QString pasted = typed.left(cursor - 2) + QStringLiteral("XY") + typed.mid(cursor);
+        QCOMPARE(shown(), both(pasted));
+        for (const auto &[keys, text] : {Step{QKeySequence::Undo, room}, Step{QKeySequence::Undo, typed},
+                                         Step{QKeySequence::Redo, room}, Step{QKeySequence::Redo, pasted},
+                                         Step{QKeySequence::Undo, room}}) {
+            QTest::keySequence(&window, keys);
+            QCOMPARE(shown(), both(text));
+        }
     }
 };
 

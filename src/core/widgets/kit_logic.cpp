@@ -151,12 +151,8 @@ QPair<int, int> KitLogic::overflowFor(const QString &before, const QString &afte
             ++start;
         end = cursor;
     } else {
-        const int shared = int(std::min(before.size(), after.size()));
-        while (start < shared && before.at(start) == after.at(start))
-            ++start;
-        int suffix = 0;
-        while (suffix < shared - start && before.at(before.size() - 1 - suffix) == after.at(size - 1 - suffix))
-            ++suffix;
+        const auto [prefix, suffix] = sharedEnds(before, after);
+        start = prefix;
         end = size - suffix;
     }
     const int inserted = end - start;
@@ -168,6 +164,18 @@ QPair<int, int> KitLogic::overflowFor(const QString &before, const QString &afte
     if (cut > start && after.at(cut - 1).isHighSurrogate())
         --cut;
     return {cut, end};
+}
+
+QPair<int, int> KitLogic::sharedEnds(const QString &before, const QString &after)
+{
+    const int shared = int(std::min(before.size(), after.size()));
+    int prefix = 0;
+    while (prefix < shared && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < shared - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    return {prefix, suffix};
 }
 
 int KitLogic::selectIndexFor(const QVariantList &options, const QVariant &value, bool withEmpty)

@@ -50,6 +50,9 @@ public:
     // rest of the text stays as it was, wherever the edit was made; a
     // deletion always stands. Empty when everything fits.
     static QPair<int, int> overflowFor(const QString &before, const QString &after, int cursor, int limit);
+    // What `before` and `after` share: the length of their common start, and
+    // of their common end in what follows it in both.
+    static QPair<int, int> sharedEnds(const QString &before, const QString &after);
 
     // The entries of a select field: with `withEmpty`, first an entry without
     // a value showing `emptyLabel`; then one per option ({value, label}).

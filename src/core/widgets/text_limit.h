@@ -25,7 +25,8 @@ namespace pelm {
 //
 // The field's own textChanged also sees the moment between an insertion and
 // its refusal; `taken` tells only the texts that fit, so the text goes on to
-// its form from here.
+// its form from here. A refusal leaves nothing in the field's undo history:
+// undo and redo walk only the edits that changed the text.
 class TextLimit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,12 +57,19 @@ private Q_SLOTS:
     void check();
 
 private:
+    // Takes out [start, end) of `text`, the target's text after an edit.
+    void refuse(const QString &text, int start, int end);
+    int undoSteps() const;
 
     QPointer<QQuickItem> m_target;
     QMetaObject::Connection m_watch;
     int m_maximumLength = 0;
     // The text as last taken, to tell what an edit added.
     QString m_taken;
+    // The undo history's length as the text last changed: after an edit it
+    // is no shorter, and the edit is in its last step.
+    int m_undoSteps = 0;
+    bool m_refusing = false;
 };
 
 } // namespace pelm
