@@ -19,6 +19,59 @@
 using namespace pelm;
 using namespace pelm::testing;
 
+namespace {
+
+constexpr int kLargePictures = 16;
+
+// Pictures served by the fake service to items of one window, in a session
+// of their own; each use starts with nothing kept from an earlier one.
+struct ServedPictures {
+    FakeService service;
+    TokenStorage tokens{std::make_unique<MemorySecureStore>()};
+    ImageHeaders headers{tokens};
+    QmlHarness harness;
+
+    ServedPictures()
+    {
+        RoundedImageItem::forgetShownPictures();
+        noProxy();
+        service.makeCurrent();
+        tokens.holdInMemory(QStringLiteral("secret"));
+        harness.window().resize(300, 300);
+        harness.window().show();
+    }
+    ~ServedPictures()
+    {
+        tokens.forgetCached();
+        headers.rebuild();
+    }
+
+    void serve(const QString &path, const QByteArray &bytes)
+    {
+        FakeResponse picture;
+        picture.raw = bytes;
+        picture.contentType = "application/octet-stream";
+        service.on(QStringLiteral("GET"), path, picture);
+    }
+    // From now on `path` is never answered.
+    void stop(const QString &path)
+    {
+        FakeResponse gone;
+        gone.drop = true;
+        service.on(QStringLiteral("GET"), path, gone);
+    }
+    RoundedImageItem *shown(const QString &path, const QSizeF &size)
+    {
+        auto *item = qobject_cast<RoundedImageItem *>(
+            harness.createFromText("import QtQuick\nimport Pelm\nRoundedImage { radius: 8 }"));
+        item->setSize(size);
+        item->setSource(QUrl(service.baseUrl() + path));
+        return item;
+    }
+};
+
+} // namespace
+
 class TestRoundedImage : public QObject {
     Q_OBJECT
 
@@ -188,40 +241,18 @@ private slots:
     {
         QFETCH(bool, serviceGone);
         QFETCH(bool, anotherItem);
-        RoundedImageItem::forgetShownPictures();
-        noProxy();
-        FakeService service;
-        service.makeCurrent();
-        TokenStorage tokens(std::make_unique<MemorySecureStore>());
-        tokens.holdInMemory(QStringLiteral("secret"));
-        ImageHeaders headers(tokens);
-        FakeResponse picture;
-        picture.raw = encodedPicture(QSize(400, 300), Qt::red, "JPEG");
-        picture.contentType = "image/jpeg";
+        ServedPictures served;
         const QString path = QStringLiteral("/storage/posts/red.jpg");
-        service.on(QStringLiteral("GET"), path, picture);
+        served.serve(path, encodedPicture(QSize(400, 300), Qt::red, "JPEG"));
 
-        QmlHarness harness;
-        harness.window().resize(300, 300);
-        harness.window().show();
-        const auto shown = [&harness, &service, &path] {
-            auto *item = qobject_cast<RoundedImageItem *>(harness.createFromText(
-                "import QtQuick\nimport Pelm\nRoundedImage { width: 120; height: 90; radius: 8 }"));
-            item->setSource(QUrl(service.baseUrl() + path));
-            return item;
-        };
-        RoundedImageItem *first = shown();
+        RoundedImageItem *first = served.shown(path, QSizeF(120, 90));
         QTRY_COMPARE(first->shownImage().size(), QSize(120, 90));
-        QCOMPARE(service.count(QStringLiteral("GET"), path), 1);
+        QCOMPARE(served.service.count(QStringLiteral("GET"), path), 1);
 
-        if (serviceGone) {
-            FakeResponse gone;
-            gone.drop = true;
-            service.on(QStringLiteral("GET"), path, gone);
-        }
+        if (serviceGone)
+            served.stop(path);
         if (anotherItem) {
-            RoundedImageItem *other = shown();
-            other->setSize(QSizeF(60, 60));
+            RoundedImageItem *other = served.shown(path, QSizeF(60, 60));
             QTRY_COMPARE(other->shownImage().size(), QSize(60, 60));
             QCOMPARE(int(other->status()), int(RoundedImageItem::Ready));
         } else {
@@ -233,9 +264,60 @@ private slots:
             QCOMPARE(int(first->status()), int(RoundedImageItem::Ready));
             QVERIFY(first->shownImage().pixelColor(40, 40).red() > 200);
         }
-        QCOMPARE(service.count(QStringLiteral("GET"), path), 1);
-        tokens.forgetCached();
-        headers.rebuild();
+        QCOMPARE(served.service.count(QStringLiteral("GET"), path), 1);
+    }
+
+    // Items keep no encoded picture of their own: however many large ones
+    // are on screen, the bytes held stay within the shared cache's bound,
+    // which keeps those shown last. A picture whose bytes went is read
+    // again when it must be made anew, and a failed read keeps it shown.
+    void encodedPicturesFollowTheScreen_data()
+    {
+        QTest::addColumn<int>("resized"); // which picture, in the order shown
+        QTest::addColumn<bool>("serviceGone");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("shown last: made from its kept bytes") << kLargePictures - 1 << false << false;
+        QTest::newRow("shown first: read again") << 0 << false << true;
+        QTest::newRow("shown first, with the service gone") << 0 << true << true;
+    }
+    void encodedPicturesFollowTheScreen()
+    {
+        QFETCH(int, resized);
+        QFETCH(bool, serviceGone);
+        QFETCH(bool, readAgain);
+        ServedPictures served;
+        // About 3 MB each, together half again the bound.
+        const QByteArray large = encodedPicture(QSize(1024, 1024), Qt::red, "BMP");
+        QVERIFY(large.size() * kLargePictures > RoundedImageItem::encodedBytesBound * 3 / 2);
+        QList<RoundedImageItem *> items;
+        for (int i = 0; i < kLargePictures; ++i) {
+            const QString path = QStringLiteral("/storage/large/%1.bmp").arg(i);
+            served.serve(path, large);
+            items << served.shown(path, QSizeF(60, 60));
+            QTRY_COMPARE(int(items.last()->status()), int(RoundedImageItem::Ready));
+        }
+        QVERIFY2(RoundedImageItem::encodedBytesHeld() <= RoundedImageItem::encodedBytesBound,
+                 qPrintable(QStringLiteral("%1 MB held").arg(RoundedImageItem::encodedBytesHeld() >> 20)));
+
+        const QString path = QStringLiteral("/storage/large/%1.bmp").arg(resized);
+        if (serviceGone)
+            served.stop(path);
+        RoundedImageItem *item = items.at(resized);
+        item->setSize(QSizeF(90, 90));
+        // (The network tries a dropped request twice.)
+        const auto requests = [&] { return served.service.count(QStringLiteral("GET"), path); };
+        if (readAgain)
+            QTRY_VERIFY(requests() > 1);
+        if (serviceGone) {
+            QTest::qWait(200);
+            QCOMPARE(item->shownImage().size(), QSize(60, 60));
+        } else {
+            QTRY_COMPARE(item->shownImage().size(), QSize(90, 90));
+        }
+        QCOMPARE(int(item->status()), int(RoundedImageItem::Ready));
+        QCOMPARE(item->shownImage().pixelColor(30, 30), QColor(Qt::red));
+        if (!readAgain)
+            QCOMPARE(requests(), 1);
     }
 };
 

@@ -31,30 +31,14 @@ namespace pelm {
 
 namespace {
 
-// A finished picture and the encoded bytes it was made from.
-struct ShownPicture {
-    QImage shaped;
-    std::shared_ptr<const EncodedPicture> bytes;
-};
-
 // The latest finished pictures, by address, size and shape: about a window
 // of pictures, so that rows scrolled just out and back show theirs at once.
 // Those shown share their pixels with the items showing them; the rest go as
-// newer ones come.
-QCache<QString, ShownPicture> &shownImages()
+// newer ones come. Only the pixels count: the bytes they were made from are
+// kept apart, so a large file does not keep its small picture out.
+QCache<QString, QImage> &shownImages()
 {
-    static QCache<QString, ShownPicture> cache(4 * 1024 * 1024);
-    return cache;
-}
-
-// The latest pictures as they came over the network, by address: a screen
-// or two of them, a tenth or so of their size decoded. A row scrolled back
-// after its finished picture went makes it again from these rather than
-// asking for it again (the service's own pictures never enter the disk
-// cache). Rows on screen hold their own besides.
-QCache<QString, std::shared_ptr<const EncodedPicture>> &encodedPictures()
-{
-    static QCache<QString, std::shared_ptr<const EncodedPicture>> cache(1024 * 1024);
+    static QCache<QString, QImage> cache(4 * 1024 * 1024);
     return cache;
 }
 
@@ -175,6 +159,7 @@ class EncodedPicture {
 public:
     explicit EncodedPicture(const QByteArray &bytes) : m_size(bytes.size())
     {
+        held().fetch_add(m_size, std::memory_order_relaxed);
 #if defined(Q_OS_UNIX)
         m_length = size_t(m_size);
         void *mapped = m_length > 0 ? mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
@@ -189,6 +174,7 @@ public:
     }
     ~EncodedPicture()
     {
+        held().fetch_sub(m_size, std::memory_order_relaxed);
 #if defined(Q_OS_UNIX)
         if (m_mapped)
             munmap(m_mapped, m_length);
@@ -201,6 +187,13 @@ public:
     QByteArray view() const { return m_mapped ? QByteArray::fromRawData(m_mapped, m_size) : m_heap; }
     qsizetype size() const { return m_size; }
 
+    // The bytes of all that live, on any thread.
+    static std::atomic<qsizetype> &held()
+    {
+        static std::atomic<qsizetype> total = 0;
+        return total;
+    }
+
 private:
     qsizetype m_size = 0;
     char *m_mapped = nullptr;
@@ -208,11 +201,52 @@ private:
     QByteArray m_heap;
 };
 
+namespace {
+
+// The pictures as they came over the network, by address, for making them
+// again at another size without asking for them again (the service's own
+// pictures never enter the disk cache): the ones shown last, until their
+// bytes reach the bound. Each counts at least a sixty-fourth of it, so small
+// pictures are kept for a few screens of rows rather than by the thousand,
+// where reading one again costs little. One larger than the whole bound is
+// not kept.
+QCache<QString, std::shared_ptr<const EncodedPicture>> &keptPictures()
+{
+    static QCache<QString, std::shared_ptr<const EncodedPicture>> cache(RoundedImageItem::encodedBytesBound);
+    return cache;
+}
+
+// The bytes kept of `source`, if any; they count as shown last.
+std::shared_ptr<const EncodedPicture> keptPicture(const QUrl &source)
+{
+    const auto *kept = keptPictures().object(source.toString());
+    return kept ? *kept : nullptr;
+}
+
+// The bytes of a picture just shown go out last.
+void markShown(const QUrl &source)
+{
+    (void)keptPictures().object(source.toString());
+}
+
+void keepPicture(const QUrl &source, std::shared_ptr<const EncodedPicture> bytes)
+{
+    const qsizetype cost = std::max(RoundedImageItem::encodedBytesBound / 64, bytes->size());
+    keptPictures().insert(source.toString(), new std::shared_ptr<const EncodedPicture>(std::move(bytes)), cost);
+}
+
+} // namespace
+
 void RoundedImageItem::forgetShownPictures()
 {
     shownImages().clear();
-    encodedPictures().clear();
+    keptPictures().clear();
     ++picturesSession();
+}
+
+qsizetype RoundedImageItem::encodedBytesHeld()
+{
+    return EncodedPicture::held().load(std::memory_order_relaxed);
 }
 
 RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickItem(parent)
@@ -431,8 +465,8 @@ void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, co
     }
     m_shown = shaped;
     if (session == picturesSession())
-        shownImages().insert(key, new ShownPicture{shaped, m_bytes},
-                             std::max<qsizetype>(1, shaped.sizeInBytes() + (m_bytes ? m_bytes->size() : 0)));
+        shownImages().insert(key, new QImage(shaped), std::max<qsizetype>(1, shaped.sizeInBytes()));
+    markShown(m_source);
     setStatus(Ready);
     update();
 }
@@ -441,12 +475,11 @@ void RoundedImageItem::reshape()
 {
     if (m_source.isEmpty() || targetSize().isEmpty())
         return;
-    if (const ShownPicture *hit = shownImages().object(cacheKey())) {
+    if (const QImage *hit = shownImages().object(cacheKey())) {
         renewPicture();
         abort();
-        m_shown = hit->shaped;
-        if (!m_bytes)
-            m_bytes = hit->bytes;
+        m_shown = *hit;
+        markShown(m_source);
         setStatus(Ready);
         update();
         return;
@@ -455,9 +488,10 @@ void RoundedImageItem::reshape()
     // picture that failed stays failed.
     if (m_status == Loading || m_status == Error)
         return;
-    // The picture is made again for the new size, from what the item holds
-    // of it; while the window is being resized, that waits until the size
-    // settles, the old one drawn stretched meanwhile.
+    // The picture is made again for the new size, from its bytes while they
+    // are kept, else read again (a failed read keeps it as it is); while the
+    // window is being resized, that waits until the size settles, the old
+    // one drawn stretched meanwhile.
     m_reloadTimer.start(150, this);
 }
 
@@ -483,29 +517,23 @@ void RoundedImageItem::load(bool clear)
     abort();
     if (clear) {
         m_shown = QImage();
-        m_bytes.reset();
         update();
     }
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
     }
-    if (const ShownPicture *hit = shownImages().object(cacheKey())) {
-        m_shown = hit->shaped;
-        if (!m_bytes)
-            m_bytes = hit->bytes;
+    if (const QImage *hit = shownImages().object(cacheKey())) {
+        m_shown = *hit;
+        markShown(m_source);
         setStatus(Ready);
         update();
         return;
     }
-    // The picture was read already: it is made from its bytes, with no
+    // The picture was read lately: it is made from its bytes, with no
     // request.
-    if (!m_bytes) {
-        if (const auto *kept = encodedPictures().object(m_source.toString()))
-            m_bytes = *kept;
-    }
-    if (m_bytes) {
-        decodeInBackground(m_bytes);
+    if (auto kept = keptPicture(m_source)) {
+        decodeInBackground(std::move(kept));
         return;
     }
     const QString scheme = m_source.scheme();
@@ -541,11 +569,10 @@ void RoundedImageItem::load(bool clear)
             setStatus(Error);
             return;
         }
-        m_bytes = std::make_shared<const EncodedPicture>(reply->readAll());
+        auto bytes = std::make_shared<const EncodedPicture>(reply->readAll());
         if (session == picturesSession())
-            encodedPictures().insert(m_source.toString(), new std::shared_ptr<const EncodedPicture>(m_bytes),
-                                     std::max<qsizetype>(1, m_bytes->size()));
-        decodeInBackground(m_bytes);
+            keepPicture(m_source, bytes);
+        decodeInBackground(std::move(bytes));
     });
 }
 

@@ -27,11 +27,13 @@ class EncodedPicture;
 // holds the one it shows, and a small shared cache the latest ones by
 // address, size and shape, so a list's rows that come back at once show
 // theirs at once. A picture made for another size is decoded again from its
-// encoded bytes, which the item holds beside it and a shared cache keeps for
-// a few screens more: a resize or a row scrolled back asks the network for
-// nothing, and a failed remake keeps the picture shown. While a picture
-// first loads or after it failed, nothing is drawn, so a placeholder behind
-// it shows through.
+// encoded bytes, which one shared cache, bounded in bytes, keeps for the
+// pictures shown last: a resize or a row scrolled back asks the network for
+// nothing while they are held, and reads the picture again once they went.
+// Items hold no bytes of their own, so memory follows what is on screen,
+// not the size of the files. A failed remake keeps the picture shown. While
+// a picture first loads or after it failed, nothing is drawn, so a
+// placeholder behind it shows through.
 class RoundedImageItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoundedImage)
@@ -69,6 +71,11 @@ public:
     // Lets go of every finished picture kept for reuse: private pictures of
     // an account stay in memory no longer than its session.
     static void forgetShownPictures();
+    // How many bytes of encoded pictures the shared cache keeps at most.
+    static constexpr qsizetype encodedBytesBound = 32 * 1024 * 1024;
+    // The encoded pictures in memory, in bytes: those the shared cache
+    // keeps and any being decoded.
+    static qsizetype encodedBytesHeld();
 
 signals:
     void sourceChanged();
@@ -117,9 +124,6 @@ private:
     int m_corners = AllCorners;
     Status m_status = Null;
     QImage m_shown;
-    // The encoded picture behind m_shown (none for a local file, read
-    // again from disk).
-    std::shared_ptr<const EncodedPicture> m_bytes;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;
     // Renewed whenever what is to be shown changes: a picture finished for an
