@@ -170,6 +170,30 @@ struct ScreenFixture {
         QTest::mouseClick(&harness->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // The window narrowed and widened, then resized again once the service
+    // no longer answers `path`, the screen following it as the frame's page
+    // stack makes it: what a picture shown full screen lives through without
+    // asking for it again. False when the window did not take a size.
+    bool resizeLosingTheService(const QString &path)
+    {
+        const auto resized = [this](QSize size) {
+            harness->window().resize(size);
+            if (screen)
+                screen->setSize(QSizeF(size));
+            return QTest::qWaitFor([&] { return harness->window().contentItem()->size() == QSizeF(size); });
+        };
+        if (!resized(QSize(700, 500)) || !resized(QSize(1100, 760)))
+            return false;
+        FakeResponse gone;
+        gone.drop = true;
+        service.on(QStringLiteral("GET"), path, gone);
+        if (!resized(QSize(900, 600)))
+            return false;
+        // Time for what a resize would ask for to be asked, and to fail.
+        QTest::qWait(300);
+        return true;
+    }
+
     // The newest toast's text, empty when none is up.
     QString lastToast()
     {

@@ -111,6 +111,30 @@ struct CardFixture : ScreenFixture {
     QQuickItem *item(const char *name) const { return findVisibleItem(screen, QLatin1String(name)); }
 
     bool choose(const char *key) { return chooseFromMenu(item("postMenuButton"), key); }
+
+    // The photo viewer opened on one picture of 800 x 400 served at
+    // `widePicture`: its page, once the picture shows (null if it did not).
+    static inline const QString widePicture = QStringLiteral("/storage/wide.png");
+    QQuickItem *viewWidePicture()
+    {
+        FakeResponse picture;
+        picture.raw = encodedPicture(QSize(800, 400), Qt::darkCyan, "PNG");
+        picture.contentType = "image/png";
+        service.on("GET", widePicture, picture);
+        if (!openPhotoViewer(screen, {service.baseUrl() + widePicture}, 0))
+            return nullptr;
+        QQuickItem *page = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            QQuickItem *content = popup("photoViewer");
+            page = content ? findVisibleItem(content, QStringLiteral("photoPage")) : nullptr;
+            return page && pictureOf(page)->property("paintedWidth").toReal() > 0;
+        });
+        return shown ? page : nullptr;
+    }
+    static QQuickItem *pictureOf(QQuickItem *page)
+    {
+        return page->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+    }
 };
 
 // A post with every part a card shows.
@@ -1110,17 +1134,9 @@ private slots:
     {
         CardFixture f;
         QVERIFY(f.openCard(Json::object()));
-        FakeResponse picture;
-        picture.raw = encodedPicture(QSize(800, 400), Qt::darkCyan, "PNG");
-        picture.contentType = "image/png";
-        f.service.on("GET", "/storage/wide.png", picture);
-        QVERIFY(openPhotoViewer(f.screen, {f.service.baseUrl() + QStringLiteral("/storage/wide.png")}, 0));
-        QQuickItem *content = nullptr;
-        QTRY_VERIFY((content = f.popup("photoViewer")));
-        QQuickItem *page = nullptr;
-        QTRY_VERIFY((page = findVisibleItem(content, QStringLiteral("photoPage"))));
-        auto *image = page->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
-        QTRY_VERIFY(image && image->property("paintedWidth").toReal() > 0);
+        QQuickItem *page = f.viewWidePicture();
+        QVERIFY(page);
+        QQuickItem *image = CardFixture::pictureOf(page);
         QVERIFY(QMetaObject::invokeMethod(page, "toggleAtCentre"));
         QVERIFY(page->property("zoomed").toBool());
 
@@ -1154,6 +1170,26 @@ private slots:
         QTRY_COMPARE(page->width(), 600.0);
         QVERIFY(coversThePage());
         QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!f.popup("photoViewer"));
+    }
+
+    // The viewer reads its picture once, at the screen's size: a resize of
+    // the window scales what it holds, and with the service gone meanwhile
+    // the picture stays.
+    void photoViewerReadsItsPictureOnce()
+    {
+        CardFixture f;
+        QVERIFY(f.openCard(Json::object()));
+        QQuickItem *page = f.viewWidePicture();
+        QVERIFY(page);
+        QCOMPARE(f.service.count("GET", CardFixture::widePicture), 1);
+
+        QVERIFY(f.resizeLosingTheService(CardFixture::widePicture));
+        QCOMPARE(page->width(), 900.0);
+        QCOMPARE(f.service.count("GET", CardFixture::widePicture), 1);
+        QVERIFY(CardFixture::pictureOf(page)->property("paintedWidth").toReal() > 0);
+        QVERIFY(!findItem(page, "photoFailed")->isVisible());
+        QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!f.popup("photoViewer"));
     }
 

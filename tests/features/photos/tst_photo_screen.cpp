@@ -315,6 +315,30 @@ private slots:
         QTRY_COMPARE(page->photoOrEmpty().id, qint64(6));
     }
 
+    // The picture is read once, at the screen's size: a resize of the window
+    // scales what the screen holds, and with the service gone meanwhile the
+    // picture stays.
+    void aResizeAsksForNothing()
+    {
+        PhotoFixture f;
+        f.serve(5);
+        const QString path = QStringLiteral("/storage/photos/p5.jpg");
+        FakeResponse picture;
+        picture.raw = encodedPicture(QSize(800, 600), Qt::darkCyan, "JPEG");
+        picture.contentType = "image/jpeg";
+        f.service.on("GET", path, picture);
+        QVERIFY(f.signIn());
+        QVERIFY(f.openScreen(5));
+        auto *image = qobject_cast<QQuickItem *>(f.find("photoPicture"));
+        QTRY_VERIFY(image->property("paintedWidth").toReal() > 0);
+        QCOMPARE(f.service.count("GET", path), 1);
+
+        QVERIFY(f.resizeLosingTheService(path));
+        QCOMPARE(f.service.count("GET", path), 1);
+        QVERIFY(image->property("paintedWidth").toReal() > 0);
+        QVERIFY(!f.shown("pictureFailed"));
+    }
+
     // Left and Right step through the seeded sequence in place, Escape
     // leaves.
     void keys()

@@ -243,6 +243,29 @@ private slots:
         QCOMPARE(f.moves.last(), QStringLiteral("push /users/maria"));
     }
 
+    // A poster is read at the screen's size: a resize of the window scales
+    // what the page holds, and with the service gone meanwhile it stays.
+    void aResizeAsksForNothing()
+    {
+        PlayerFixture f;
+        const QString path = QStringLiteral("/storage/reels/poster-1.jpg");
+        const Json page{{"data", Json::array({reelJson(1, {{"poster_url", path.toStdString()}})})},
+                        {"meta", {{"current_page", 1}, {"last_page", 1}}}};
+        f.service.on("GET", "/reels", FakeResponse::ok(page));
+        FakeResponse poster;
+        poster.raw = encodedPicture(QSize(270, 480), Qt::darkCyan, "JPEG");
+        poster.contentType = "image/jpeg";
+        f.service.on("GET", path, poster);
+        QVERIFY(f.openPlayer());
+        QQuickItem *shown = nullptr;
+        QTRY_VERIFY((shown = f.inSlide(1, "reelPoster")) && shown->property("paintedWidth").toReal() > 0);
+        QCOMPARE(f.service.count("GET", path), 1);
+
+        QVERIFY(f.resizeLosingTheService(path));
+        QCOMPARE(f.service.count("GET", path), 1);
+        QVERIFY(f.inSlide(1, "reelPoster")->property("paintedWidth").toReal() > 0);
+    }
+
     // Down and Page Down go on a page, Up and Page Up back; the next page of
     // the list is asked for from the second-to-last reel on; the wheel moves
     // one page per turn.

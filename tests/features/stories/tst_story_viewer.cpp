@@ -149,8 +149,12 @@ struct ShownViewer : ViewerFixture {
     QPointer<QObject> popup;
     QPointer<StoryViewerModel> viewer;
 
-    explicit ShownViewer(Json tray = ::tray(), int start = 0) : ViewerFixture(std::move(tray))
+    // `serve` gives the service more routes before the viewer opens.
+    explicit ShownViewer(Json tray = ::tray(), int start = 0, const std::function<void(FakeService &)> &serve = {})
+        : ViewerFixture(std::move(tray))
     {
+        if (serve)
+            serve(service);
         if (!signIn() || !QTest::qWaitFor([this] { return !stories().state().isLoading(); }))
             qWarning("no session or no groups");
         if (!ScreenFixture::open(QStringLiteral("StoryOverlayPill.qml")))
@@ -534,6 +538,32 @@ private slots:
         QCOMPARE(qint64(f.viewer->storyId()), qint64(81));
         QTest::keyClick(&f.harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(f.closed());
+    }
+
+    // A picture story is read at the screen's size: a resize of the window
+    // scales what the frame holds, and with the service gone meanwhile the
+    // picture stays.
+    void aResizeAsksForNothing()
+    {
+        const QString path = QStringLiteral("/storage/stories/81.jpg");
+        ShownViewer f(Json::array({group(8, Json::array({story(81, 8, false, {{"type", "image"},
+                                                                              {"url", path.toStdString()}})}))}),
+                      0, [&path](FakeService &service) {
+                          FakeResponse picture;
+                          picture.raw = encodedPicture(QSize(720, 1280), Qt::darkCyan, "JPEG");
+                          picture.contentType = "image/jpeg";
+                          service.on("GET", path, picture);
+                      });
+        QVERIFY(f.viewer);
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY((picture = f.inViewer("storyPicture")) && picture->property("paintedWidth").toReal() > 0);
+        // Its blurred backdrop, a tiny copy of its own, is read beside it.
+        const int read = f.service.count("GET", path);
+
+        QVERIFY(f.resizeLosingTheService(path));
+        QCOMPARE(f.service.count("GET", path), read);
+        QVERIFY(picture->property("paintedWidth").toReal() > 0);
+        QVERIFY(!f.inViewer("storyPictureFailed"));
     }
 
     // What is sent -------------------------------------------------------------

@@ -81,17 +81,14 @@ Item {
         Keys.onEnterPressed: page.toggleZoom(width / 2, height / 2)
         Keys.onSpacePressed: page.toggleControls()
 
-        Image {
+        ScreenImage {
             id: picture
 
             objectName: "photoPicture"
             width: stage.width
             height: stage.height
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
+            detail: 2
             source: page.pictureUrl
-            sourceSize.width: Math.max(1, stage.width * Screen.devicePixelRatio * 2)
-            sourceSize.height: Math.max(1, stage.height * Screen.devicePixelRatio * 2)
             transform: [
                 Scale { xScale: page.zoomScale; yScale: page.zoomScale },
                 Translate { x: page.zoomX; y: page.zoomY }

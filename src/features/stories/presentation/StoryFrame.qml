@@ -109,16 +109,12 @@ Item {
             color: Theme.alpha(Theme.ink.black, 0.25)
         }
 
-        Image {
+        ScreenImage {
             id: picture
 
             objectName: "storyPicture"
             anchors.fill: parent
             source: parent.visible ? root.url : ""
-            asynchronous: true
-            fillMode: Image.PreserveAspectFit
-            sourceSize.width: Math.max(1, root.width * 2)
-            sourceSize.height: Math.max(1, root.height * 2)
         }
 
         KitSpinner {

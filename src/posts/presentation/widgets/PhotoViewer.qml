@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Window
 import Pelm.Theme
 import Pelm.Core
 import Pelm.Posts
@@ -153,18 +152,15 @@ Popup {
                 height: pager.height
                 clip: true
 
-                Image {
+                ScreenImage {
                     id: picture
 
                     width: page.width
                     height: page.height
-                    fillMode: Image.PreserveAspectFit
-                    asynchronous: true
+                    detail: 2
                     source: page.modelData
                     onPaintedWidthChanged: page.keepOnThePage()
                     onPaintedHeightChanged: page.keepOnThePage()
-                    sourceSize.width: Math.max(1, page.width * Screen.devicePixelRatio * 2)
-                    sourceSize.height: Math.max(1, page.height * Screen.devicePixelRatio * 2)
                     transform: [
                         Scale { xScale: page.zoom; yScale: page.zoom },
                         Translate { x: page.offsetX; y: page.offsetY }

@@ -51,14 +51,12 @@ Item {
         color: Theme.ink.black
     }
 
-    Image {
+    ScreenImage {
         objectName: "reelPoster"
         anchors.fill: parent
         visible: root.reel !== null && root.reel.posterUrl !== ""
         source: root.reel ? root.reel.posterUrl : ""
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        sourceSize.width: Math.max(1, width)
     }
 
     // The video, made only while this page holds a player; the poster
