@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 Q_DECLARE_METATYPE(pelm::Json)
 
@@ -406,6 +407,32 @@ private slots:
         QCOMPARE(QPointF(next.x, next.y), offset);
         if (nextScale > 1) // the tapped point stays under the finger
             QCOMPARE(QPointF(next.scale * tap.x() + next.x, next.scale * tap.y() + next.y), tap);
+    }
+
+    // A picture 800 x 400 fitted in a view of 800 x 600 (at y 100).
+    void panKeepsThePictureOnTheView_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("zoomed, within") << 2.5 << QPointF(-300, -400) << QPointF(-300, -400);
+        QTest::newRow("zoomed, past the top left") << 2.5 << QPointF(50, 0) << QPointF(0, -250);
+        QTest::newRow("zoomed, past the bottom right") << 2.5 << QPointF(-5000, -5000) << QPointF(-1200, -650);
+        // Smaller than the view upright: anywhere inside it.
+        QTest::newRow("zoomed, its height inside") << 1.25 << QPointF(-100, -60) << QPointF(-100, -60);
+        QTest::newRow("at its fitted size: centred") << 1.0 << QPointF(0, -90) << QPointF(0, 0);
+        QTest::newRow("within a hair of it: centred") << 1.005 << QPointF(-4, 40) << QPointF(-2, -1.5);
+        QTest::newRow("below it: centred") << 0.8 << QPointF(0, -40) << QPointF(80, 60);
+    }
+
+    void panKeepsThePictureOnTheView()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, to);
+        QFETCH(QPointF, offset);
+        const Zoom next = pannedWithin(Zoom{scale, 0, 0}, to, QSizeF(800, 600), QRectF(0, 100, 800, 400));
+        QCOMPARE(next.scale, scale);
+        QCOMPARE(QPointF(next.x, next.y), offset);
     }
 
     void pinchKeepsItsCentreAndLimits()
@@ -1128,8 +1155,10 @@ private slots:
         QTRY_VERIFY(!f.popup("photoViewer"));
     }
 
-    // A zoomed picture is kept on the page: dragged far, and when the
-    // window narrows, it still covers the page wherever it is larger.
+    // A zoomed picture is kept on the page: zoomed in about a corner,
+    // dragged far, and when the window narrows, it still covers the page
+    // wherever it is larger. Zoomed out about a corner to its fitted size,
+    // it stands centred.
     void aZoomedPictureStaysOnThePage()
     {
         CardFixture f;
@@ -1137,7 +1166,7 @@ private slots:
         QQuickItem *page = f.viewWidePicture();
         QVERIFY(page);
         QQuickItem *image = CardFixture::pictureOf(page);
-        QVERIFY(QMetaObject::invokeMethod(page, "toggleAtCentre"));
+        QVERIFY(QMetaObject::invokeMethod(page, "toggleAt", Q_ARG(QVariant, 5.0), Q_ARG(QVariant, 5.0)));
         QVERIFY(page->property("zoomed").toBool());
 
         // Where the picture stands on the page, as drawn.
@@ -1169,6 +1198,17 @@ private slots:
         window.resize(600, window.height());
         QTRY_COMPARE(page->width(), 600.0);
         QVERIFY(coversThePage());
+
+        const QPointF corner = page->mapToScene(QPointF(5, 5));
+        for (int step = 0; step < 5 && page->property("zoomed").toBool(); ++step) {
+            QWheelEvent out(corner, window.mapToGlobal(corner), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&window, &out);
+        }
+        QVERIFY(!page->property("zoomed").toBool());
+        const qreal scale = page->property("zoom").toReal();
+        QCOMPARE(page->property("offsetX").toReal(), page->width() * (1 - scale) / 2);
+        QCOMPARE(page->property("offsetY").toReal(), page->height() * (1 - scale) / 2);
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!f.popup("photoViewer"));
     }

@@ -271,10 +271,30 @@ private slots:
         page->zoomBy(0.5, 0, 0);
         QCOMPARE(page->zoomScale(), 1.25);
         QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-150, -187.5));
-        // Out to its fitted size, where it can no longer be dragged back.
+        // Out to its fitted size, where it can no longer be dragged, and
+        // below it: centred.
         page->zoomBy(0.8, 0, 0);
         QCOMPARE(page->zoomScale(), 1.0);
-        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(0, -150));
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(0, 0));
+        page->zoomBy(0.8, 0, 0);
+        QCOMPARE(page->zoomScale(), 0.8);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(60, 60));
+    }
+
+    // Tapped near an edge, the picture lands on the frame, so the first drag
+    // moves it from where it shows rather than snapping it there.
+    void aDoubleTapNearAnEdgeLandsOnTheFrame()
+    {
+        PhotoFixture f;
+        f.serve(5, neighbours("both"));
+        QVERIFY(f.signIn());
+        auto page = f.model(5);
+        frame(*page, QSizeF(800, 600), QSizeF(800, 400));
+        page->toggleZoom(10, 10);
+        QCOMPARE(page->zoomScale(), 2.5);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-15, -250));
+        page->panTo(-15 - 5, -250 - 5);
+        QCOMPARE(QPointF(page->zoomX(), page->zoomY()), QPointF(-20, -255));
     }
 
     void arrows_data()

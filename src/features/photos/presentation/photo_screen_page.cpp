@@ -402,10 +402,18 @@ void PhotoScreenPage::setZoom(double scale, double x, double y)
     emit changed();
 }
 
+bool PhotoScreenPage::zoomed() const
+{
+    return Zoom{m_scale}.zoomed();
+}
+
 void PhotoScreenPage::toggleZoom(double x, double y)
 {
     const Zoom next = toggledZoom(Zoom{m_scale, m_offsetX, m_offsetY}, QPointF(x, y));
     setZoom(next.scale, next.x, next.y);
+    // Tapped near an edge, the picture would stand off the frame, and the
+    // first drag would snap it back: it lands where a drag would keep it.
+    keepOnFrame(m_offsetX, m_offsetY);
 }
 
 void PhotoScreenPage::zoomBy(double factor, double x, double y)
@@ -413,8 +421,8 @@ void PhotoScreenPage::zoomBy(double factor, double x, double y)
     const Zoom next = zoomedBy(Zoom{m_scale, m_offsetX, m_offsetY}, factor, QPointF(x, y));
     setZoom(next.scale, next.x, next.y);
     // Zoomed out around a point near an edge, the picture would leave the
-    // frame, also when it ends at its fitted size or below, where it can no
-    // longer be dragged back.
+    // frame; at its fitted size or below, where it can no longer be dragged,
+    // it comes back to the centre.
     keepOnFrame(m_offsetX, m_offsetY);
 }
 

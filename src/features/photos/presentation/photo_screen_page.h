@@ -72,7 +72,8 @@ class PhotoScreenPage : public pelm::ScreenModel {
     Q_PROPERTY(bool zoomed READ zoomed NOTIFY changed)
     // The view the picture is drawn in, and the size of the fitted picture
     // in it (centred): a zoomed picture is kept on it, when dragged, zoomed
-    // out or when the view changes its size.
+    // or when the view changes its size; one at its fitted size or below
+    // stands centred.
     Q_PROPERTY(double frameWidth READ frameWidth WRITE setFrameWidth)
     Q_PROPERTY(double frameHeight READ frameHeight WRITE setFrameHeight)
     Q_PROPERTY(double paintedWidth READ paintedWidth WRITE setPaintedWidth)
@@ -114,7 +115,6 @@ public:
 
     static constexpr qreal swipeSpeed = 200;
     static constexpr qreal arrowsWidth = 700;
-    static constexpr qreal zoomedAbove = 1.01;
     static inline const QString defaultTitle = QStringLiteral("Фото");
     static inline const QString noCaptionText = QStringLiteral("Добавить подпись…");
 
@@ -137,7 +137,7 @@ public:
     double zoomScale() const { return m_scale; }
     double zoomX() const { return m_offsetX; }
     double zoomY() const { return m_offsetY; }
-    bool zoomed() const { return m_scale > zoomedAbove; }
+    bool zoomed() const;
     double frameWidth() const { return m_frameWidth; }
     double frameHeight() const { return m_frameHeight; }
     double paintedWidth() const { return m_paintedWidth; }
@@ -190,7 +190,8 @@ public:
     Q_INVOKABLE void endDrag();
     Q_INVOKABLE void toggleControls();
     // The double tap at (x, y) of the fitted picture: a zoomed picture goes
-    // back to its size, else it is magnified about that point.
+    // back to its size, else it is magnified about that point and kept on
+    // the frame.
     Q_INVOKABLE void toggleZoom(double x, double y);
     // A pinch, a wheel step or a key by `factor` about (x, y).
     Q_INVOKABLE void zoomBy(double factor, double x, double y);

@@ -115,9 +115,11 @@ Popup {
                 }
 
                 // A double tap zooms about the point under the finger, which
-                // stays where it was, wherever that leaves the picture.
+                // stays where it was unless the picture would leave the page:
+                // it lands where a drag keeps it, so the first drag does not
+                // snap it back.
                 function toggleAt(x, y) {
-                    place(PostKit.toggleZoom(zoom, offsetX, offsetY, x, y))
+                    apply(PostKit.toggleZoom(zoom, offsetX, offsetY, x, y))
                 }
                 function place(next) {
                     zoom = next.scale
@@ -125,7 +127,8 @@ Popup {
                     offsetY = next.y
                 }
                 // Takes a zoom, kept on the page: dragged, zoomed out or with
-                // the page resized, the picture never leaves it.
+                // the page resized, the picture never leaves it, and at its
+                // fitted size or below it stands centred.
                 function apply(next) {
                     place(PostKit.panWithin(next.scale, next.x, next.y, width, height,
                                             picture.paintedWidth, picture.paintedHeight))

@@ -161,7 +161,7 @@ QString linkSite(const Attachment &link)
 
 Zoom toggledZoom(const Zoom &current, QPointF tap)
 {
-    if (current.scale > 1.01)
+    if (current.zoomed())
         return Zoom{};
     return Zoom{2.5, -1.5 * tap.x(), -1.5 * tap.y()};
 }
@@ -182,10 +182,13 @@ Zoom pannedWithin(const Zoom &current, QPointF offset, QSizeF view, QRectF pictu
     if (view.isEmpty() || picture.isEmpty())
         return next;
     // The offsets that put the picture's near edge, and its far edge, on
-    // the view's edge; any offset between them is allowed.
+    // the view's edge; any offset between them is allowed, and one halfway
+    // centres the picture.
     const auto within = [&current](qreal offset, qreal start, qreal length, qreal room) {
         const qreal nearEdge = -current.scale * start;
         const qreal farEdge = room - current.scale * (start + length);
+        if (!current.zoomed())
+            return (nearEdge + farEdge) / 2;
         return std::clamp(offset, std::min(nearEdge, farEdge), std::max(nearEdge, farEdge));
     };
     next.x = within(offset.x(), picture.x(), picture.width(), view.width());

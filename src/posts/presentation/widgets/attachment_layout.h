@@ -72,18 +72,21 @@ struct Zoom {
     qreal x = 0;
     qreal y = 0;
     bool operator==(const Zoom &) const = default;
+    // Magnified beyond a hair: such a picture is dragged about, and a double
+    // tap brings it back to its size.
+    bool zoomed() const { return scale > 1.01; }
 };
 // The double tap: a zoomed picture goes back to its size; one at its size
-// (within a hair) is magnified 2.5 times around the tapped point.
+// is magnified 2.5 times around the tapped point.
 Zoom toggledZoom(const Zoom &current, QPointF tap);
 // A pinch or a wheel step by `factor` around `centre`, kept within the
 // viewer's limits (0.8 … 4 times).
 Zoom zoomedBy(const Zoom &current, qreal factor, QPointF centre);
 // A zoomed picture dragged to `offset`, kept from leaving the view: on each
 // axis a picture larger than the view still covers it edge to edge, a
-// smaller one stays wholly inside. `picture` is where the fitted picture
-// stands in the view at its size; without a view or a picture the offset is
-// taken as it is.
+// smaller one stays wholly inside. One not zoomed, which no drag moves,
+// stands centred. `picture` is where the fitted picture stands in the view
+// at its size; without a view or a picture the offset is taken as it is.
 Zoom pannedWithin(const Zoom &current, QPointF offset, QSizeF view, QRectF picture);
 
 // Opens the full-screen viewers over the window of `context`.
