@@ -1,7 +1,9 @@
 import QtQuick
 import Pelm.Theme
 
-// The page of a route whose screen is not in this build yet.
+// The page shown for a route name that no module's screen file carries.
+// Every route of the table has its screen; this stands in only for a name
+// that is not one, rather than leaving the stack without a page.
 Rectangle {
     id: page
     objectName: "routePlaceholder"

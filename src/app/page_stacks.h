@@ -41,8 +41,9 @@ public:
     // the screen learns which page it stands on.
     Q_INVOKABLE void mark(QObject *screen, double key) const;
 
-    // The module's screen for a route, or the placeholder page of a screen
-    // that comes with a later feature.
+    // The module's screen for a route, or the placeholder page for a name
+    // that no module's file carries (every route of the table has its
+    // screen: only a name that is not one lands there).
     static QUrl screenUrlFor(const QString &routeName);
     // What a page's screen is created with: the route's arguments, or the
     // route's name and location for the placeholder.

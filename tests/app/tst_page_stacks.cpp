@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("built screen") << "LoginScreen" << "LoginScreen.qml";
         QTest::newRow("error page") << "ErrorPage" << "ErrorPage.qml";
-        QTest::newRow("screen of a later feature") << "FeedScreenThatDoesNotExist" << "RoutePlaceholder.qml";
+        QTest::newRow("name of no screen") << "FeedScreenThatDoesNotExist" << "RoutePlaceholder.qml";
         QTest::newRow("empty") << "" << "RoutePlaceholder.qml";
         QTest::newRow("path-like name") << "../LoginScreen" << "RoutePlaceholder.qml";
     }
