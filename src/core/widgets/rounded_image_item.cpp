@@ -154,34 +154,44 @@ QPainterPath roundedPath(const QRectF &box, qreal radius, int corners)
 // A picture's encoded bytes, kept apart from the heap where the platform
 // allows, as the finished pictures are: many of them come and go while a
 // list scrolls, and in the heap they would leave holes between the small
-// records made meanwhile, which the C library cannot give back.
+// records made meanwhile, which the C library cannot give back. They are
+// taken as they come over the network, a piece at a time: a camera's file
+// gathered whole in one block first would, once freed, teach the C library
+// to keep blocks that large in the heap from then on, and to hold on to
+// what they leave free there.
 class EncodedPicture {
 public:
-    explicit EncodedPicture(const QByteArray &bytes) : m_size(bytes.size())
-    {
-        held().fetch_add(m_size, std::memory_order_relaxed);
-#if defined(Q_OS_UNIX)
-        m_length = size_t(m_size);
-        void *mapped = m_length > 0 ? mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                    : MAP_FAILED;
-        if (mapped != MAP_FAILED) {
-            std::memcpy(mapped, bytes.constData(), m_length);
-            m_mapped = static_cast<char *>(mapped);
-            return;
-        }
-#endif
-        m_heap = bytes;
-    }
+    EncodedPicture() = default;
     ~EncodedPicture()
     {
         held().fetch_sub(m_size, std::memory_order_relaxed);
-#if defined(Q_OS_UNIX)
-        if (m_mapped)
-            munmap(m_mapped, m_length);
-#endif
+        unmap();
     }
     EncodedPicture(const EncodedPicture &) = delete;
     EncodedPicture &operator=(const EncodedPicture &) = delete;
+
+    // Takes what `device` holds now, after what came before; `total` is how
+    // much the answer says comes in all, when it says (else 0). A length
+    // beyond any picture's is not taken at its word.
+    void append(QIODevice &device, qint64 total)
+    {
+        const qint64 available = device.bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype before = m_size;
+        const qint64 expected = total <= 256 * 1024 * 1024 ? total : 0;
+        if (m_heap.isEmpty() && reserve(std::max(expected, m_size + available))) {
+            m_size += std::max<qint64>(0, device.read(m_mapped + m_size, available));
+        } else {
+            if (m_mapped) {
+                m_heap = QByteArray(m_mapped, m_size);
+                unmap();
+            }
+            m_heap += device.readAll();
+            m_size = m_heap.size();
+        }
+        held().fetch_add(m_size - before, std::memory_order_relaxed);
+    }
 
     // The bytes, valid while this lives.
     QByteArray view() const { return m_mapped ? QByteArray::fromRawData(m_mapped, m_size) : m_heap; }
@@ -195,6 +205,39 @@ public:
     }
 
 private:
+    // Room in the mapping for `capacity` bytes in all: a larger mapping,
+    // at least twice the size, takes what came so far when needed. False
+    // where there is none to be had.
+    bool reserve(qint64 capacity)
+    {
+#if defined(Q_OS_UNIX)
+        if (size_t(capacity) <= m_length)
+            return true;
+        const size_t length = std::max(size_t(capacity), m_length * 2);
+        void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        if (m_mapped)
+            std::memcpy(mapped, m_mapped, size_t(m_size));
+        unmap();
+        m_mapped = static_cast<char *>(mapped);
+        m_length = length;
+        return true;
+#else
+        (void)capacity;
+        return false;
+#endif
+    }
+    void unmap()
+    {
+#if defined(Q_OS_UNIX)
+        if (m_mapped)
+            munmap(m_mapped, m_length);
+#endif
+        m_mapped = nullptr;
+        m_length = 0;
+    }
+
     qsizetype m_size = 0;
     char *m_mapped = nullptr;
     size_t m_length = 0;
@@ -553,8 +596,16 @@ void RoundedImageItem::load(bool clear)
         setStatus(Loading);
     QNetworkRequest request(m_source);
     m_reply = manager->get(request);
+    // The answer is taken a piece at a time as it comes (see EncodedPicture),
+    // and the network reads no more than a piece ahead.
+    m_reply->setReadBufferSize(256 * 1024);
+    auto bytes = std::make_shared<EncodedPicture>();
+    const auto take = [reply = m_reply.data(), bytes] {
+        bytes->append(*reply, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    };
+    connect(m_reply, &QNetworkReply::readyRead, this, take);
     const quint64 session = picturesSession();
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data(), session] {
+    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data(), session, bytes, take] {
         reply->deleteLater();
         if (reply != m_reply)
             return;
@@ -569,10 +620,10 @@ void RoundedImageItem::load(bool clear)
             setStatus(Error);
             return;
         }
-        auto bytes = std::make_shared<const EncodedPicture>(reply->readAll());
+        take();
         if (session == picturesSession())
             keepPicture(m_source, bytes);
-        decodeInBackground(std::move(bytes));
+        decodeInBackground(bytes);
     });
 }
 
