@@ -13,11 +13,21 @@
 //   scroll_frame the time of one frame while the list scrolls from its top
 //                to its end in steps of 100 px (mean and 95th percentile),
 //                each frame drawn at once rather than at the display's pace
+// The feed runs a second time with pictures as a phone's camera takes them
+// (a 6000x4000 JPEG of about 6 MB at every address, decoded at the card's
+// size):
+//   camera scroll_frame  against the plain list's frames
+//   camera rss           after the three rounds, once the pictures on screen
+//                        have come, against the feed's with small pictures
+//                        plus the bound of the encoded pictures kept for
+//                        re-shaping (files that large fill it; small ones do
+//                        not)
 // Each side runs three times; the medians are compared. The views render
 // offscreen with the software scene graph unless the environment says
 // otherwise.
 
 #include "screen_bench.h"
+#include "support/fake_photos.h"
 #include "support/fake_feed.h"
 #include "support/item_finder.h"
 #include "support/qml_harness.h"
@@ -86,6 +96,12 @@ Json feedPage()
 
 const QByteArray bareList = bareTextList(kRows, R"("Строка номер " + index + " простого списка")");
 
+const QByteArray &cameraPhoto()
+{
+    static const QByteArray encoded = cameraPicture(QStringLiteral("feed-camera"));
+    return encoded;
+}
+
 struct Sample {
     double firstFrameMs = 0;
     // Of which making the view took this long (before any request answered).
@@ -97,25 +113,31 @@ struct Sample {
     double rssGrowthKb = 0;
     double frameMs = 0;
     double frameP95Ms = 0;
+    // After the rounds, once the pictures on screen have come.
+    double rssSettledKb = 0;
 };
 
-constexpr std::array kFields{&Sample::firstFrameMs, &Sample::createMs,    &Sample::rssKb,  &Sample::rssScrolledKb,
-                             &Sample::rssGrowthKb,  &Sample::frameMs, &Sample::frameP95Ms};
+constexpr std::array kFields{&Sample::firstFrameMs, &Sample::createMs, &Sample::rssKb,      &Sample::rssScrolledKb,
+                             &Sample::rssGrowthKb,  &Sample::frameMs,  &Sample::frameP95Ms, &Sample::rssSettledKb};
 
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
     Sample sample;
-    const bool feed = side == QLatin1String("feed");
+    const bool camera = side == QLatin1String("feed_camera");
+    const bool feed = camera || side == QLatin1String("feed");
+    // Encoded before the clock starts: the service's pictures are not the
+    // screen's work.
+    const QByteArray photo = camera ? cameraPhoto() : seededPicture(QStringLiteral("photo"), "JPEG");
     const std::unique_ptr<ViewSide> stage =
         feed ? clientSide(Json{{"id", 7}, {"name", "Анна"}, {"username", "anna"}},
-                          [](FakeService &service) {
+                          [&photo](FakeService &service) {
                               service.on("GET", "/feed", FakeResponse::ok(feedPage()));
                               service.on("GET", "/feed/new-count", FakeResponse::ok(Json{{"count", 0}}));
                               FakeResponse picture;
                               // A photo as the service sends one: a JPEG, the same bytes at
                               // every address (each is decoded on its own).
-                              picture.raw = seededPicture(QStringLiteral("photo"), "JPEG");
+                              picture.raw = photo;
                               picture.contentType = "image/jpeg";
                               service.on("GET", "/storage/p/:name", picture);
                           })
@@ -157,6 +179,11 @@ int measure(const QString &side)
     }
     sample.rssScrolledKb = residentKb() - rssBefore;
     sample.rssGrowthKb = residentKb() - rssOnceKb;
+    if (!picturesSettled(view)) {
+        std::fprintf(stderr, "the pictures at the top never came\n");
+        return 1;
+    }
+    sample.rssSettledKb = residentKb() - rssBefore;
     putFrameTimes(sample, times);
     printSample(sample, kFields);
     return 0;
@@ -166,7 +193,7 @@ int measure(const QString &side)
 
 int main(int argc, char **argv)
 {
-    const Comparison comparison("list", "feed", kRuns, kFields);
+    const Comparison comparison("list", "feed", kRuns, kFields, {"feed_camera"});
     return runViewBenchmark(
         argc, argv, measure, comparison,
         {{"FeedFirstFrame",
@@ -182,7 +209,18 @@ int main(int argc, char **argv)
               state.counters["feed_growth_mb"] = feed.rssGrowthKb / 1024;
               state.counters["list_growth_mb"] = list.rssGrowthKb / 1024;
           }},
-         {"FeedScrollFrame", [](benchmark::State &state, const Sample &feed, const Sample &list) {
+         {"FeedScrollFrame",
+          [](benchmark::State &state, const Sample &feed, const Sample &list) {
               reportFrames(state, "feed", feed, "list", list);
-          }}});
+          }},
+         {"FeedCameraScrollFrame",
+          [](benchmark::State &state, const Sample &camera, const Sample &list) {
+              reportFrames(state, "camera", camera, "list", list);
+          },
+          "feed_camera"},
+         {"FeedCameraMemory",
+          [](benchmark::State &state, const Sample &camera, const Sample &feed) {
+              reportCameraMemory(state, camera.rssSettledKb, feed.rssSettledKb, cameraPhoto().size());
+          },
+          "feed_camera", "feed"}});
 }

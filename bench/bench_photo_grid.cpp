@@ -13,9 +13,17 @@
 //   rss          how much the resident memory grew up to the end of the
 //                scroll, all 1,200 photos listed
 // The pictures are twelve 480x480 JPEGs served over http by the service, one
-// address per photo, so every tile fetches and decodes its own. Each side
-// runs three times; the medians are compared. The views render offscreen with
-// the software scene graph unless the environment says otherwise.
+// address per photo, so every tile fetches and decodes its own. The grid
+// runs a second time over photos as a phone's camera takes them (one
+// 6000x4000 JPEG of about 6 MB at every address, decoded at the tile's size):
+//   camera scroll_frame  against the bare grid's frames
+//   camera rss           once the pictures on screen have come after the
+//                        scroll, against the grid's with small pictures plus
+//                        the bound of the encoded pictures kept for re-shaping
+//                        (files that large fill it; small ones do not)
+// Each side runs three times; the medians are compared. The views render
+// offscreen with the software scene graph unless the environment says
+// otherwise.
 
 #include "screen_bench.h"
 #include "support/fake_photos.h"
@@ -102,30 +110,38 @@ const std::array<QByteArray, kPictures> &pictures()
     return encoded;
 }
 
-// Serves "/storage/grid/<id>.jpg" for any photo id.
-void servePictures(FakeService &service)
+const QByteArray &cameraPhoto()
 {
-    service.on(QStringLiteral("GET"), QStringLiteral("/storage/grid/:name"), [](const LoggedRequest &r) {
+    static const QByteArray encoded = cameraPicture(QStringLiteral("grid-camera"));
+    return encoded;
+}
+
+// Serves "/storage/grid/<id>.jpg" for any photo id: the small pictures, or
+// the camera's.
+void servePictures(FakeService &service, bool camera = false)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/storage/grid/:name"), [camera](const LoggedRequest &r) {
         const int id = r.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
         FakeResponse answer;
-        answer.raw = pictures()[size_t(id % kPictures)];
+        answer.raw = camera ? cameraPhoto() : pictures()[size_t(id % kPictures)];
         answer.contentType = "image/jpeg";
         return answer;
     });
 }
 
-// The user's photos, page by page, the newest (id 1) first.
-void servePhotos(FakeService &service)
+// The user's photos, page by page, the newest (id 1) first, 480 px square
+// or, from the camera, 6000 x 4000.
+void servePhotos(FakeService &service, bool camera)
 {
-    service.on(QStringLiteral("GET"), QStringLiteral("/users/:username/photos"), [](const LoggedRequest &r) {
+    service.on(QStringLiteral("GET"), QStringLiteral("/users/:username/photos"), [camera](const LoggedRequest &r) {
         const int last = (kPhotos + kPerPage - 1) / kPerPage;
         const int page = std::clamp(r.queryValue(QStringLiteral("page")).toInt(), 1, last);
         Json data = Json::array();
         for (int id = (page - 1) * kPerPage + 1; id <= std::min(kPhotos, page * kPerPage); ++id) {
             data.push_back({{"id", id},
                             {"url", "/storage/grid/" + std::to_string(id) + ".jpg"},
-                            {"width", 480},
-                            {"height", 480},
+                            {"width", camera ? 6000 : 480},
+                            {"height", camera ? 4000 : 480},
                             {"user_id", 7},
                             {"album_id", 1 + id % 5},
                             {"likes_count", id % 13},
@@ -149,24 +165,12 @@ struct Sample {
     double frameMs = 0;
     double frameP95Ms = 0;
     double rows = 0;
+    // After the scroll, once the pictures on screen have come.
+    double rssSettledKb = 0;
 };
 
-constexpr std::array kFields{&Sample::firstFrameMs, &Sample::picturesMs, &Sample::rssKb,
-                             &Sample::frameMs,      &Sample::frameP95Ms, &Sample::rows};
-
-// The picture of a tile has arrived. The bare side's Image and the grid's
-// own picture item number their states differently, but both name this one
-// "Ready".
-bool ready(QObject *picture)
-{
-    const QMetaObject *meta = picture->metaObject();
-    const int index = meta->indexOfProperty("status");
-    if (index < 0)
-        return false;
-    const QMetaProperty status = meta->property(index);
-    const char *key = status.isEnumType() ? status.enumerator().valueToKey(status.read(picture).toInt()) : nullptr;
-    return key && qstrcmp(key, "Ready") == 0;
-}
+constexpr std::array kFields{&Sample::firstFrameMs, &Sample::picturesMs, &Sample::rssKb,   &Sample::frameMs,
+                             &Sample::frameP95Ms,   &Sample::rows,       &Sample::rssSettledKb};
 
 // Every tile within the window shows its picture (and there is one).
 bool picturesShown(QQuickItem *view, const QQuickWindow &window)
@@ -177,7 +181,7 @@ bool picturesShown(QQuickItem *view, const QQuickWindow &window)
         auto *item = qobject_cast<QQuickItem *>(found);
         if (!item || !item->isVisible() || !item->mapRectToScene(item->boundingRect()).intersects(shown))
             continue;
-        if (!ready(item))
+        if (!statusIs(item, "Ready"))
             return false;
         ++onScreen;
     }
@@ -187,17 +191,18 @@ bool picturesShown(QQuickItem *view, const QQuickWindow &window)
 // One side, in this process; prints its sample on one line.
 int measure(const QString &side)
 {
-    const bool gridSide = side == QLatin1String("grid");
+    const bool camera = side == QLatin1String("grid_camera");
+    const bool gridSide = camera || side == QLatin1String("grid");
     // Encoded before the clock starts: the service's pictures are not the
     // views' work.
-    (void)pictures();
+    (void)(camera ? cameraPhoto() : pictures().front());
     const std::unique_ptr<ViewSide> stage =
         gridSide ? clientSide(Json{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}},
-                              [](FakeService &service) {
-                                  servePhotos(service);
-                                  servePictures(service);
+                              [camera](FakeService &service) {
+                                  servePhotos(service, camera);
+                                  servePictures(service, camera);
                               })
-                 : bareSide(servePictures);
+                 : bareSide([](FakeService &service) { servePictures(service); });
     if (!stage)
         return 1;
     QQuickWindow *window = &stage->window();
@@ -234,6 +239,11 @@ int measure(const QString &side)
     }
     if (!putScrolledThrough(sample, scrollThroughPages(*window, view, kStep, false, pages), view, kPhotos, rssBefore))
         return 1;
+    if (!picturesSettled(view)) {
+        std::fprintf(stderr, "the pictures at the end never came\n");
+        return 1;
+    }
+    sample.rssSettledKb = residentKb() - rssBefore;
     printSample(sample, kFields);
     return 0;
 }
@@ -242,7 +252,7 @@ int measure(const QString &side)
 
 int main(int argc, char **argv)
 {
-    const Comparison comparison("bare", "grid", kRuns, kFields);
+    const Comparison comparison("bare", "grid", kRuns, kFields, {"grid_camera"});
     return runViewBenchmark(
         argc, argv, measure, comparison,
         {{"PhotoGridFirstFrame",
@@ -255,8 +265,19 @@ int main(int argc, char **argv)
           [](benchmark::State &state, const Sample &grid, const Sample &bare) {
               reportFrames(state, "grid", grid, "bare", bare);
           }},
-         {"PhotoGridMemory", [](benchmark::State &state, const Sample &grid, const Sample &bare) {
+         {"PhotoGridMemory",
+          [](benchmark::State &state, const Sample &grid, const Sample &bare) {
               reportMemory(state, "grid", grid.rssKb, "bare", bare.rssKb);
               state.counters["photos"] = grid.rows;
-          }}});
+          }},
+         {"PhotoGridCameraScrollToEnd",
+          [](benchmark::State &state, const Sample &camera, const Sample &bare) {
+              reportFrames(state, "camera", camera, "bare", bare);
+          },
+          "grid_camera"},
+         {"PhotoGridCameraMemory",
+          [](benchmark::State &state, const Sample &camera, const Sample &grid) {
+              reportCameraMemory(state, camera.rssSettledKb, grid.rssSettledKb, cameraPhoto().size());
+          },
+          "grid_camera", "grid"}});
 }

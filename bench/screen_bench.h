@@ -4,6 +4,7 @@
 // process of its own, started by the benchmark program itself with
 // --measure=<side>, and reports its figures on one line.
 
+#include "core/widgets/rounded_image_item.h"
 #include "frame_probe.h"
 #include "process_memory.h"
 #include "ratio_reporter.h"
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QObject>
 #include <QProcess>
 #include <QQuickItem>
@@ -329,7 +331,7 @@ void printSample(const Sample &sample, const std::array<double Sample::*, N> &fi
 // Each side measured `runs` times, each figure its median over the runs that
 // finished; a side none of whose runs finished is missing.
 template<class Sample, size_t N>
-std::map<std::string, Sample> medianSamples(std::initializer_list<const char *> sides, int runs,
+std::map<std::string, Sample> medianSamples(const std::vector<const char *> &sides, int runs,
                                             const std::array<double Sample::*, N> &fields)
 {
     std::map<std::string, Sample> result;
@@ -356,9 +358,10 @@ std::map<std::string, Sample> medianSamples(std::initializer_list<const char *> 
     return result;
 }
 
-// The two sides of a view benchmark, the baseline first, each figure its
-// median over `runs` runs of each side; measured once per run of the
-// program, when a benchmark first asks.
+// The sides of a view benchmark, the baseline first, the measured side and
+// any `others` (the measured view over other data), each figure its median
+// over `runs` runs of each side; measured once per run of the program, when
+// a benchmark first asks.
 template<class Sample, size_t N>
 class Comparison {
 public:
@@ -367,19 +370,24 @@ public:
         const Sample &measured;
     };
 
-    Comparison(const char *baseline, const char *measured, int runs, const std::array<double Sample::*, N> &fields)
-        : m_baseline(baseline), m_measured(measured), m_runs(runs), m_fields(fields)
+    Comparison(const char *baseline, const char *measured, int runs, const std::array<double Sample::*, N> &fields,
+               std::initializer_list<const char *> others = {})
+        : m_baseline(baseline), m_measured(measured), m_runs(runs), m_fields(fields), m_sides{baseline, measured}
     {
+        m_sides.insert(m_sides.end(), others);
     }
 
-    // Both sides; none when a side did not finish, the benchmark skipped
-    // (the side has said why).
-    std::optional<Sides> sides(benchmark::State &state) const
+    // Two of the sides, by default the measured one and the baseline; none
+    // when one did not finish, the benchmark skipped (the side has said why).
+    std::optional<Sides> sides(benchmark::State &state, const char *measured = nullptr,
+                               const char *baseline = nullptr) const
     {
         if (!m_samples)
-            m_samples = medianSamples({m_baseline, m_measured}, m_runs, m_fields);
-        if (m_samples->size() == 2)
-            return Sides{m_samples->at(m_baseline), m_samples->at(m_measured)};
+            m_samples = medianSamples(m_sides, m_runs, m_fields);
+        const std::string first = baseline ? baseline : m_baseline;
+        const std::string second = measured ? measured : m_measured;
+        if (m_samples->count(first) && m_samples->count(second))
+            return Sides{m_samples->at(first), m_samples->at(second)};
         state.SkipWithError("a side did not finish; its errors are above");
         return std::nullopt;
     }
@@ -389,6 +397,7 @@ private:
     const char *m_measured;
     int m_runs;
     std::array<double Sample::*, N> m_fields;
+    std::vector<const char *> m_sides;
     mutable std::optional<std::map<std::string, Sample>> m_samples;
 };
 
@@ -432,12 +441,57 @@ inline void reportMemory(benchmark::State &state, const std::string &measured, d
     state.counters["ratio"] = measuredKb / std::max(1.0, baselineKb);
 }
 
+// How much a screen's memory grew over pictures as a phone's camera takes
+// them (files of `fileBytes`) against the same screen over small ones plus
+// the bound of the encoded pictures kept for re-shaping, which only large
+// files fill: each as "<what>_mb", the ratio the camera's over the other two.
+inline void reportCameraMemory(benchmark::State &state, double cameraKb, double smallKb, qsizetype fileBytes)
+{
+    const double keptKb = double(RoundedImageItem::encodedBytesBound) / 1024;
+    reportMemory(state, "camera", cameraKb, "small", smallKb + keptKb);
+    state.counters["small_mb"] = smallKb / 1024;
+    state.counters["kept_bytes_mb"] = keptKb / 1024;
+    state.counters["file_mb"] = double(fileBytes) / (1024 * 1024);
+}
+
+// A picture's state by its name: Qt's Image and the kit's picture item
+// number their states differently, but both name them "Loading", "Ready".
+inline bool statusIs(QObject *picture, const char *name)
+{
+    const QMetaObject *meta = picture->metaObject();
+    const int index = meta->indexOfProperty("status");
+    if (index < 0 || !meta->property(index).isEnumType())
+        return false;
+    const QMetaProperty status = meta->property(index);
+    const char *key = status.enumerator().valueToKey(status.read(picture).toInt());
+    return key && qstrcmp(key, name) == 0;
+}
+
+// Waits, up to a minute, until no picture in `view` (kept rows included)
+// is still on its way; false when some still are.
+inline bool picturesSettled(QQuickItem *view)
+{
+    const std::function<bool(QQuickItem *)> anyLoading = [&](QQuickItem *item) {
+        if (statusIs(item, "Loading"))
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), anyLoading);
+    };
+    return QTest::qWaitFor([&] {
+        idle();
+        return !anyLoading(view);
+    }, 60000);
+}
+
 // What one benchmark of a comparison reports: its name and its figures,
-// from the measured side's medians and the baseline's.
+// from the measured side's medians and the baseline's (the comparison's
+// own two unless `measured` or `baseline` name others of its sides).
 template<class Sample>
 struct SidesReport {
     const char *name;
     void (*report)(benchmark::State &state, const Sample &measured, const Sample &baseline);
+    const char *measured = nullptr;
+    const char *baseline = nullptr;
 };
 
 // The main of a view benchmark: offscreen with the software scene graph
@@ -466,9 +520,9 @@ int runViewBenchmark(int argc, char **argv, const std::function<int(const QStrin
         }
     }
     for (const SidesReport<Sample> &each : reports) {
-        benchmark::RegisterBenchmark(each.name, [&comparison, report = each.report](benchmark::State &state) {
-            if (const auto sides = comparison.sides(state))
-                report(state, sides->measured, sides->baseline);
+        benchmark::RegisterBenchmark(each.name, [&comparison, each](benchmark::State &state) {
+            if (const auto sides = comparison.sides(state, each.measured, each.baseline))
+                each.report(state, sides->measured, sides->baseline);
         })->Iterations(1)->UseManualTime();
     }
     return runWithRatios(argc, argv);

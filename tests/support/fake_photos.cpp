@@ -149,12 +149,12 @@ quint32 hashOf(const QString &name)
     return hash;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
+QByteArray encoded(const QImage &image, const char *format, int quality = 85)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 85);
+    image.save(&buffer, format, quality);
     return bytes;
 }
 
@@ -686,7 +686,9 @@ FakeResponse withPhotoCount(const Store &all, FakeResponse answer)
 
 } // namespace
 
-QByteArray galleryPicture(const QString &name, int width, int height, const char *format)
+namespace {
+
+QImage galleryLandscape(const QString &name, int width, int height)
 {
     std::seed_seq seed{hashOf(name)};
     std::mt19937 random(seed);
@@ -753,7 +755,33 @@ QByteArray galleryPicture(const QString &name, int width, int height, const char
         painter.drawPath(hills);
     }
     painter.end();
-    return encoded(image, format);
+    return image;
+}
+
+} // namespace
+
+QByteArray galleryPicture(const QString &name, int width, int height, const char *format)
+{
+    return encoded(galleryLandscape(name, width, height), format);
+}
+
+QByteArray cameraPicture(const QString &name)
+{
+    QImage image = galleryLandscape(name, 6000, 4000);
+    // A sensor's grain, which is what makes a camera's file large: a smooth
+    // drawing would shrink to a few hundred kB.
+    quint32 state = hashOf(name);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int((state >> 24) % 21) - 10;
+            const QRgb pixel = line[x];
+            line[x] = qRgb(std::clamp(qRed(pixel) + grain, 0, 255), std::clamp(qGreen(pixel) + grain, 0, 255),
+                           std::clamp(qBlue(pixel) + grain, 0, 255));
+        }
+    }
+    return encoded(image, "JPG", 90);
 }
 
 void installPhotos(FakeService &service, ViewerOf viewerOf)

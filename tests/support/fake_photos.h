@@ -23,6 +23,9 @@ namespace pelm::testing {
 // A landscape of `width` x `height` whose colours and hills follow from
 // `name`, encoded as `format`: the seeded gallery's pictures.
 QByteArray galleryPicture(const QString &name, int width, int height, const char *format = "JPG");
+// Such a landscape as a phone's camera writes it: 6000 x 4000 with the
+// sensor's grain, a JPEG of about 6 MB.
+QByteArray cameraPicture(const QString &name);
 
 // Adds the album, photo, photo reaction, photo bookmark and gallery picture
 // routes; a request without a signed-in viewer gets 401.

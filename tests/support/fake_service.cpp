@@ -258,8 +258,11 @@ void FakeService::respond(QPointer<QTcpSocket> socket, const FakeResponse &respo
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-    out += response.stallAfterHeaders ? body.left(body.size() / 2) : body;
     socket->write(out);
+    // The body goes as it is, shared, not copied behind the headers: a
+    // benchmark's camera-sized pictures would pass through the heap of the
+    // process measured, which a real service never touches.
+    socket->write(response.stallAfterHeaders ? body.left(body.size() / 2) : body);
 }
 
 } // namespace pelm::testing
