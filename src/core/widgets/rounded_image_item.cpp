@@ -187,6 +187,10 @@ public:
                 m_heap = QByteArray(m_mapped, m_size);
                 unmap();
             }
+            // Where there is no mapping, the heap takes the whole at once
+            // rather than growing by copies as the pieces come.
+            if (m_heap.capacity() < expected)
+                m_heap.reserve(expected);
             m_heap += device.readAll();
             m_size = m_heap.size();
         }

@@ -74,7 +74,7 @@ public:
     // How many bytes of encoded pictures the shared cache keeps at most.
     static constexpr qsizetype encodedBytesBound = 32 * 1024 * 1024;
     // The encoded pictures in memory, in bytes: those the shared cache
-    // keeps and any being decoded.
+    // keeps, and any on their way or being decoded.
     static qsizetype encodedBytesHeld();
 
 signals:

@@ -557,11 +557,11 @@ private slots:
         QVERIFY(f.viewer);
         QQuickItem *picture = nullptr;
         QTRY_VERIFY((picture = f.inViewer("storyPicture")) && picture->property("paintedWidth").toReal() > 0);
-        // Its blurred backdrop, a tiny copy of its own, is read beside it.
-        const int read = f.service.count("GET", path);
+        // Read once: its blurred backdrop is a tiny copy of the picture shown.
+        QCOMPARE(f.service.count("GET", path), 1);
 
         QVERIFY(f.resizeLosingTheService(path));
-        QCOMPARE(f.service.count("GET", path), read);
+        QCOMPARE(f.service.count("GET", path), 1);
         QVERIFY(picture->property("paintedWidth").toReal() > 0);
         QVERIFY(!f.inViewer("storyPictureFailed"));
     }

@@ -88,20 +88,24 @@ Item {
 
     // The picture: whole in front, and behind it the same picture drawn from
     // a tiny copy stretched over the frame, which blurs it on every scene
-    // graph.
+    // graph. The copy is taken of the picture in front (its middle, in the
+    // frame's proportions), so the picture is read once.
     Item {
         anchors.fill: parent
         visible: root.isImage && root.url !== ""
 
-        Image {
+        ShaderEffectSource {
+            readonly property real shownWidth: picture.paintedWidth
+            readonly property real shownHeight: picture.paintedHeight
+            readonly property real cropWidth: Math.min(shownWidth, shownHeight * root.width / Math.max(1, root.height))
+            readonly property real cropHeight: Math.min(shownHeight, shownWidth * root.height / Math.max(1, root.width))
+
             anchors.fill: parent
-            source: parent.visible ? root.url : ""
-            asynchronous: true
-            fillMode: Image.PreserveAspectCrop
-            sourceSize.width: 12
-            sourceSize.height: 20
+            visible: picture.status === Image.Ready && shownWidth > 0 && shownHeight > 0
+            sourceItem: picture
+            sourceRect: Qt.rect((picture.width - cropWidth) / 2, (picture.height - cropHeight) / 2, cropWidth, cropHeight)
+            textureSize: Qt.size(12, 20) // qmllint disable type
             smooth: true
-            cache: true
         }
 
         Rectangle {

@@ -9,7 +9,7 @@ import Pelm.Posts
 // Full-screen pictures on black, one page per picture: swipe or the arrow
 // keys move between them, a double tap or Ctrl and the wheel zooms, a drag
 // moves a zoomed picture, Escape or "Закрыть" closes. Pictures decode off
-// the UI thread at the size of the window.
+// the UI thread, read once at twice the size of the screen (ScreenImage).
 Popup {
     id: root
 
