@@ -50,6 +50,19 @@ struct SeededPeople : SeededFakeFixture {
         return {};
     }
     FriendRequests requests() { return FriendRequests::fromJson(get(QStringLiteral("/friends/requests"))); }
+    // Who asked and whom the viewer asked, as "in: 1,2; out: 3": the
+    // requests without the presence they carry, which follows the clock.
+    QString requestsBetween()
+    {
+        const FriendRequests now = requests();
+        const auto ids = [](const QList<FriendRequest> &side) {
+            QStringList out;
+            for (const FriendRequest &request : side)
+                out << QString::number(request.user.id);
+            return out.join(QStringLiteral(","));
+        };
+        return QStringLiteral("in: %1; out: %2; %3").arg(ids(now.incoming), ids(now.outgoing)).arg(now.incomingCount);
+    }
     QStringList blocked()
     {
         QStringList out;
@@ -328,12 +341,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         SeededPeople f;
-        const FriendRequests before = f.requests();
+        const QString before = f.requestsBetween();
         const auto refused = f.refusal(method, QStringLiteral("/users/") + path);
         QVERIFY(refused);
         QCOMPARE(refused->statusCode.value_or(0), status);
         QCOMPARE(refused->code.value_or(QString()), code);
-        QCOMPARE(f.requests(), before);
+        QCOMPARE(f.requestsBetween(), before);
         QCOMPARE(f.ownTabOf("vika"), QStringLiteral("subscriptions"));
     }
 

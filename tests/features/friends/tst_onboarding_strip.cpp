@@ -422,8 +422,8 @@ private slots:
         QTRY_VERIFY(view->property("count").toInt() > 0);
         QVERIFY(!f.cardShown());
         QTRY_VERIFY(f.cardShown());
-        QTest::qWait(50);
-        QVERIFY(view->property("atYBeginning").toBool());
+        // (A slow machine may take a few frames to lay the card out.)
+        QTRY_VERIFY(view->property("atYBeginning").toBool());
         QQuickItem *tray = findVisibleItem(f.screen, QStringLiteral("storyTrayCard"));
         QVERIFY(tray);
         QVERIFY(tray->mapToItem(view, QPointF(0, 0)).y() >= -1);
