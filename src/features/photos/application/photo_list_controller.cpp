@@ -62,32 +62,20 @@ Job<PhotoPage> PhotoListController::fetch(int page)
     throw std::logic_error(QStringLiteral("Неизвестный источник %1").arg(kind).toStdString());
 }
 
-namespace {
-
-QList<qint64> idsOf(const QList<Photo> &photos)
-{
-    QList<qint64> ids;
-    ids.reserve(photos.size());
-    for (const Photo &photo : photos)
-        ids.append(photo.id);
-    return ids;
-}
-
-} // namespace
-
 // Only pages of the list as it stands land here: a page asked for before a
 // reload never does.
 void PhotoListController::received(const PhotoPage &page, const ListCursor &cursor)
 {
+    const auto idOf = [](const Photo &photo) { return photo.id; };
     if (cursor.kind == ListCursor::Kind::first) {
         std::optional<Album> album = page.album;
         if (album)
-            album = album->copyWith(
-                qBound<qint64>(0, m_albumCountMoves.on(album->photosCount, cursor.askedAt, idsOf(page.data)), maxCount));
+            album = album->copyWith(qBound<qint64>(
+                0, m_albumCountMoves.on(album->photosCount, cursor.askedAt, page.data, idOf), maxCount));
         setAlbum(album);
     }
     PageMeta meta = page.meta;
-    meta.total = qMax<qint64>(0, m_totalMoves.on(meta.total, cursor.askedAt, idsOf(page.data)));
+    meta.total = qMax<qint64>(0, m_totalMoves.on(meta.total, cursor.askedAt, page.data, idOf));
     setMeta(meta);
 }
 
