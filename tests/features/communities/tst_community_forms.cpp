@@ -20,8 +20,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <ctime>
 #include <memory>
@@ -30,6 +32,31 @@ using namespace pelm;
 using namespace pelm::testing;
 
 namespace {
+
+// Keeps every thread of the global pool busy until released, so that work
+// handed to it meanwhile waits: a picture is still being fitted when the
+// form is sent, however soon the machine finds its file gone.
+class HeldPool {
+public:
+    HeldPool() : m_gate(std::make_shared<QSemaphore>()), m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([gate = m_gate] { gate->acquire(); });
+    }
+    ~HeldPool() { release(); }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void release()
+    {
+        m_gate->release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+    int m_threads;
+};
 
 const Json viewer{{"id", 7}, {"name", "Анна Смирнова"}, {"username", "anna"}};
 
@@ -243,12 +270,15 @@ private slots:
         QVERIFY(f.signIn());
         const auto page = f.page<CommunityFormPage>();
         page->setName(QStringLiteral("Клуб"));
-        page->takePicture(QStringLiteral("avatar"), readable ? f.picture(QStringLiteral("big.png"), 3000)
-                                                             : QUrl::fromLocalFile(f.files.filePath("gone.png")));
+        const QUrl picture = readable ? f.picture(QStringLiteral("big.png"), 3000)
+                                      : QUrl::fromLocalFile(f.files.filePath("gone.png"));
+        HeldPool pool;
+        page->takePicture(QStringLiteral("avatar"), picture);
         QVERIFY(page->mediaBusy());
         page->save();
         QVERIFY(page->saving());
         QVERIFY(page->busy());
+        pool.release();
         QTRY_VERIFY(!page->saving());
         QTRY_VERIFY(!page->mediaBusy());
         if (!readable) {
