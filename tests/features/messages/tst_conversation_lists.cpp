@@ -119,6 +119,36 @@ private slots:
         QTRY_COMPARE(f.service.count("GET", "/conversations"), before + 1);
     }
 
+    // A message or a read mark that comes while the list's first page is on
+    // its way (a conversation opened meanwhile) is made on it when it
+    // lands: the page, asked before, would show the old preview and unread
+    // count until the next message.
+    void theFirstPageLandsWithWhatCameMeanwhile()
+    {
+        MessagesFixture f;
+        serveLists(f.service, {{1, 2, 3}}, {}, {{1, 300}}, Json{{"total_unread", 3}});
+        auto list = f.list();
+        QTRY_COMPARE(f.service.count("GET", "/conversations"), 1);
+        list->markReadLocally(2);
+        list->bumpWithMessage(messageIn(3, 900));
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(ids(*list), QStringLiteral("3,1,2"));
+        QCOMPARE(list->find(2)->unreadCount, 0);
+        QCOMPARE(list->find(3)->latestMessage->id, 900);
+        QCOMPARE(list->find(3)->unreadCount, 0);
+        // The page's total counted the three read meanwhile.
+        QCOMPARE(f.unread().messages(), 0);
+
+        // A message of a conversation the page does not hold loads it again.
+        MessagesFixture g;
+        serveLists(g.service, {{1, 2}}, {}, {{1, 300}});
+        auto other = g.list();
+        QTRY_COMPARE(g.service.count("GET", "/conversations"), 1);
+        other->bumpWithMessage(messageIn(7, 901));
+        QTRY_COMPARE(g.service.count("GET", "/conversations"), 2);
+        QTRY_VERIFY(idle(*other));
+    }
+
     void optimisticActions_data()
     {
         QTest::addColumn<QString>("action");

@@ -3,7 +3,9 @@
 // opening by person, the menus, jumping to an older message, sending and a
 // failed send keeping its text, forwarding, and leaving after a deletion.
 #include "core/utils/clock.h"
+#include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
+#include "features/messages/data/messages_repository.h"
 #include "features/messages/presentation/conversation_page.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
@@ -72,6 +74,22 @@ struct ConversationFixture : ScreenFixture {
     {
         QObject *menu = appMenu();
         return menu ? keysOf(menu->property("entries").toList()) : QStringList();
+    }
+    // Opens the conversation's menu and chooses `key`; false when it is
+    // not there.
+    bool chooseFromConversationMenu(const QString &key)
+    {
+        click("conversationMore");
+        if (!QTest::qWaitFor([&] { return menuKeys().contains(key); }))
+            return false;
+        const QVariant choice = QVariantMap{{"key", key}};
+        return QMetaObject::invokeMethod(appMenu(), "choose", Q_ARG(QVariant, choice));
+    }
+    Handle<ConversationsController> list(bool archived)
+    {
+        auto list = container().acquire(conversationsProvider, archived);
+        return QTest::qWaitFor([&] { return list->model()->loaded() && !list->model()->refreshing(); }) ? list
+                                                                                                       : nullptr;
     }
     // Forwards the message through its menu and the recipient sheet to the
     // conversation `to`; false when a step found nothing to press.
@@ -496,6 +514,121 @@ private slots:
         f.page()->unblock(f.screen);
         QTRY_COMPARE(f.service.count("DELETE", "/users/petr/block"), 1);
         QTRY_VERIFY(f.thread()->ready() && f.thread()->sendBlockCode().isEmpty());
+    }
+
+    // An action on the conversation (a mute from its menu, a rename, a pin)
+    // changes in its list row only what it changed: the row keeps the
+    // message that came last and shows nothing unread, where the record read
+    // when the conversation opened, or the one the service answers with,
+    // would bring back an older message and its count.
+    void anActionKeepsTheRowsNewerMessage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("muted from the menu") << "mute";
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("pinned") << "pin";
+    }
+    void anActionKeepsTheRowsNewerMessage()
+    {
+        QFETCH(QString, action);
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto list = f.list(false);
+        QVERIFY(list);
+        QVERIFY(f.openConversation({{"conversationId", 2}}));
+        QCOMPARE(list->find(2)->unreadCount, 0);
+        await(f.thread()->send(OutgoingMessage::text(QStringLiteral("Я возьму спальники"))));
+        // Someone else writes; the poll brings it and reads it here.
+        const qint64 arrived = 9000001;
+        const Handler seeded = f.service.handlerFor("GET", "/conversations/2/messages");
+        f.service.on("GET", "/conversations/2/messages", [seeded, arrived](const LoggedRequest &r) {
+            FakeResponse answer = seeded(r);
+            if (r.query.hasQueryItem(QStringLiteral("after_id")) && answer.json) {
+                Json &data = (*answer.json)["data"];
+                data.insert(data.begin(), Json{{"id", arrived},
+                                               {"conversation_id", 2},
+                                               {"sender_id", 103},
+                                               {"sender", {{"id", 103}, {"name", "Ольга"}}},
+                                               {"body", "А я котелок"},
+                                               {"is_mine", false},
+                                               {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()}});
+            }
+            return answer;
+        });
+        await(f.thread()->poll());
+        QCOMPARE(list->find(2)->latestMessage->id, arrived);
+
+        if (action == "mute") {
+            QVERIFY(f.chooseFromConversationMenu("mute"));
+            QTRY_VERIFY(list->find(2)->isMuted);
+        } else if (action == "rename") {
+            MessagesRepository &messages = f.container().read(messagesRepositoryProvider);
+            f.thread()->applyConversation(await(messages.rename(2, QStringLiteral("Поход на Эльбрус"))));
+            QCOMPARE(list->find(2)->title, QStringLiteral("Поход на Эльбрус"));
+        } else {
+            await(f.thread()->pin(f.thread()->messages().last().id));
+            QVERIFY(list->find(2)->pinnedMessageId.has_value());
+        }
+        const Conversation row = *list->find(2);
+        QCOMPARE(row.latestMessage->id, arrived);
+        QCOMPARE(row.unreadCount, 0);
+        QCOMPARE(row.lastMessageAt, row.latestMessage->createdAt);
+    }
+
+    // Archiving from the conversation's screen takes it out of the list that
+    // holds it, whichever that is, and the list it goes to shows it.
+    void archivingFromTheScreenMovesItBetweenTheLists_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("archivedCount");
+        QTest::newRow("into the archive") << qint64(1) << true << "Беседа в архиве" << 2;
+        QTest::newRow("out of the archive") << qint64(4) << false << "Беседа возвращена" << 0;
+    }
+    void archivingFromTheScreenMovesItBetweenTheLists()
+    {
+        QFETCH(qint64, id);
+        QFETCH(bool, archived);
+        QFETCH(QString, toast);
+        QFETCH(int, archivedCount);
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto main = f.list(false);
+        const auto archive = f.list(true);
+        QVERIFY(main && archive);
+        QCOMPARE(main->find(id).has_value(), archived);
+        QCOMPARE(archive->find(id).has_value(), !archived);
+        QCOMPARE(main->archivedCount(), 1);
+
+        QVERIFY(f.openConversation({{"conversationId", id}}));
+        QVERIFY(f.chooseFromConversationMenu("archive"));
+        QTRY_COMPARE(f.lastToast(), toast);
+        QTRY_VERIFY(main->model()->loaded() && !main->model()->refreshing());
+        QTRY_VERIFY(archive->model()->loaded() && !archive->model()->refreshing());
+        QTRY_COMPARE(main->find(id).has_value(), !archived);
+        QCOMPARE(archive->find(id).has_value(), archived);
+        QCOMPARE(main->archivedCount(), archivedCount);
+        QCOMPARE(f.thread()->conversation()->isArchived, archived);
+    }
+
+    // Deleting an archived conversation from its screen takes it out of the
+    // archive, and "Архив · N" with it.
+    void deletingAnArchivedOneFromItsScreen()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto main = f.list(false);
+        const auto archive = f.list(true);
+        QVERIFY(main && archive);
+        QVERIFY(archive->find(4).has_value());
+        QVERIFY(f.openConversation({{"conversationId", 4}}));
+        QVERIFY(f.chooseFromConversationMenu("delete"));
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_COMPARE(f.service.count("DELETE", "/conversations/4"), 1);
+        QVERIFY(!archive->find(4).has_value());
+        QTRY_COMPARE(main->archivedCount(), 0);
     }
 
     // Deleting the conversation: the stand-alone screen goes back, the

@@ -3,6 +3,8 @@
 #include "core/providers/unread_counts.h"
 #include "features/messages/data/messages_repository.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <limits>
 
@@ -22,6 +24,7 @@ ConversationsController::ConversationsController(bool archived, MessagesReposito
           .received = [this](const Paginated<Conversation> &page, const ListCursor &cursor) { received(page, cursor); },
       })
 {
+    connect(m_items.model(), &PagedListModel::stateChanged, this, &ConversationsController::replayEarlyChanges);
 }
 
 Job<Paginated<Conversation>> ConversationsController::fetch(int page)
@@ -83,8 +86,10 @@ void ConversationsController::loadMore()
 
 void ConversationsController::bumpWithMessage(const Message &message)
 {
-    if (!m_items.model()->loaded())
+    if (!m_items.model()->loaded()) {
+        m_early.append(EarlyChange{message, 0});
         return;
+    }
     const auto held = m_items.find(message.conversationId);
     if (!held) {
         refresh();
@@ -95,6 +100,10 @@ void ConversationsController::bumpWithMessage(const Message &message)
 
 void ConversationsController::markReadLocally(qint64 conversationId)
 {
+    if (!m_items.model()->loaded()) {
+        m_early.append(EarlyChange{std::nullopt, conversationId});
+        return;
+    }
     const auto held = m_items.find(conversationId);
     if (!held)
         return;
@@ -105,54 +114,101 @@ void ConversationsController::markReadLocally(qint64 conversationId)
     m_unread.setMessages(int(std::max<qint64>(0, m_unread.messages() - unread)));
 }
 
+// A message or a read mark that came while the list had not loaded yet: the
+// first page, asked before (or not knowing of a read, which the service
+// learns only later), would show the conversation's old preview and unread
+// count until the next message.
+void ConversationsController::replayEarlyChanges()
+{
+    if (m_early.isEmpty() || !m_items.model()->loaded())
+        return;
+    const QList<EarlyChange> early = std::exchange(m_early, {});
+    for (const EarlyChange &change : early) {
+        if (!change.message) {
+            markReadLocally(change.readId);
+            continue;
+        }
+        // A page asked after the message may bring it, or a newer one.
+        const auto held = m_items.find(change.message->conversationId);
+        if (held && held->latestMessage && held->latestMessage->id >= change.message->id) {
+            markReadLocally(held->id);
+            continue;
+        }
+        bumpWithMessage(*change.message);
+    }
+}
+
 void ConversationsController::replace(const Conversation &conversation)
 {
     const auto held = m_items.find(conversation.id);
     if (!held)
         return;
+    // The record answers an action on the conversation (a rename, a pin, a
+    // member added, a mute): the row takes what that changed, and keeps
+    // what it learnt since the record was read: a newer latest message, and
+    // the unread count that reading and new messages have moved here.
     Conversation next = conversation;
-    if (!next.latestMessage) {
+    const bool heldIsNewer = held->latestMessage
+        && (!next.latestMessage || next.latestMessage->id <= held->latestMessage->id);
+    if (heldIsNewer) {
         next.latestMessage = held->latestMessage;
         next.lastMessageAt = held->lastMessageAt;
     }
+    next.unreadCount = held->unreadCount;
     m_items.put(next);
 }
 
 Job<void> ConversationsController::deleteConversation(qint64 conversationId, bool forAll)
 {
-    const auto taken = m_items.take(conversationId);
+    // Asked of either list (the conversation screen asks the main list
+    // whichever holds it), the conversation leaves the one that holds it.
+    QPointer<ConversationsController> holder = this;
+    auto taken = m_items.take(conversationId);
+    if (ConversationsController *other = taken ? nullptr : readList(m_container, !m_archived)) {
+        if ((taken = other->m_items.take(conversationId)))
+            holder = other;
+    }
     const quint64 sentAt = CountMoves::sent();
     try {
         co_await m_repository.deleteConversation(conversationId, forAll);
     } catch (...) {
-        if (taken)
-            m_items.restore(*taken);
+        if (taken && holder)
+            holder->m_items.restore(*taken);
         throw;
     }
+    if (!holder)
+        co_return;
     // One fewer in the archive when it stood there.
-    if (ConversationsController *main = m_archived && taken ? mainConversations(m_container) : nullptr)
+    if (ConversationsController *main = holder->m_archived && taken ? mainConversations(m_container) : nullptr)
         main->moveArchivedCount(sentAt, -1);
     // Deleted for the user alone, it may still stand in the other list.
     if (!forAll)
-        refreshOther();
+        holder->refreshOther();
 }
 
 Job<void> ConversationsController::setArchived(qint64 conversationId, bool archived)
 {
-    const auto taken = m_items.take(conversationId);
+    // Asked of the list the conversation goes to (the conversation screen
+    // asks the main list whichever list holds it), the move is the same:
+    // the conversation leaves the list that holds it and the one it goes
+    // to loads again.
+    const QPointer<ConversationsController> from = archived != m_archived ? this : readList(m_container, !archived);
+    const QPointer<ConversationsController> to = archived == m_archived ? this : readList(m_container, archived);
+    const auto taken = from ? from->m_items.take(conversationId) : std::nullopt;
     const quint64 sentAt = CountMoves::sent();
     try {
         co_await m_repository.archive(conversationId, archived);
     } catch (...) {
-        if (taken)
-            m_items.restore(*taken);
+        if (taken && from)
+            from->m_items.restore(*taken);
         throw;
     }
     // "Архив · N" stands over the main list and moves with each
     // conversation put into the archive or taken out of it.
     if (ConversationsController *main = m_archived ? mainConversations(m_container) : this)
         main->moveArchivedCount(sentAt, archived ? 1 : -1);
-    refreshOther();
+    if (to)
+        to->refresh();
 }
 
 Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
@@ -173,9 +229,8 @@ Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
 
 void ConversationsController::refreshOther()
 {
-    if (!m_container.exists(conversationsProvider, !m_archived))
-        return;
-    m_container.acquire(conversationsProvider, !m_archived)->refresh();
+    if (ConversationsController *other = readList(m_container, !m_archived))
+        other->refresh();
 }
 
 const Family<ConversationsController, bool> conversationsProvider{
@@ -186,11 +241,16 @@ const Family<ConversationsController, bool> conversationsProvider{
     },
     false, Lifetime::Account};
 
+ConversationsController *readList(ProviderContainer &container, bool archived)
+{
+    if (!container.exists(conversationsProvider, archived))
+        return nullptr;
+    return container.acquire(conversationsProvider, archived).get();
+}
+
 ConversationsController *mainConversations(ProviderContainer &container)
 {
-    if (!container.exists(conversationsProvider, false))
-        return nullptr;
-    return container.acquire(conversationsProvider, false).get();
+    return readList(container, false);
 }
 
 ConversationSearch::ConversationSearch(MessagesRepository &repository, QObject *parent)

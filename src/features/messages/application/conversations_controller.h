@@ -61,15 +61,17 @@ public:
     void bumpWithMessage(const Message &message);
     // No unread messages in that conversation; the badge loses them.
     void markReadLocally(qint64 conversationId);
-    // The record in place of the one held, keeping the held latest message
-    // when the record has none.
+    // The record of an action on the conversation in place of the one
+    // held, which keeps its unread count, and its latest message unless the
+    // record brings a newer one.
     void replace(const Conversation &conversation);
 
     // Each changes the list first and puts back what it changed, and only
     // that, when the service refuses; the failure passes to the caller.
     Job<void> deleteConversation(qint64 conversationId, bool forAll = false);
-    // Moves the conversation to the other list: it leaves this one at once
-    // and shows in the other when that loads again.
+    // Moves the conversation to the list of `archived`: it leaves the list
+    // that holds it at once (this one, or the other when asked of the list
+    // it goes to) and shows in the other when that loads again.
     Job<void> setArchived(qint64 conversationId, bool archived);
     Job<void> setMuted(qint64 conversationId, bool muted);
 
@@ -86,6 +88,15 @@ private:
     // request that went out at `sentAt`.
     void moveArchivedCount(quint64 sentAt, qint64 delta);
 
+    void replayEarlyChanges();
+
+    // Bumps (a message) and read marks (an id) that came before the first
+    // page landed, made on it when it does.
+    struct EarlyChange {
+        std::optional<Message> message;
+        qint64 readId = 0;
+    };
+
     bool m_archived;
     MessagesRepository &m_repository;
     UnreadCounts &m_unread;
@@ -93,6 +104,7 @@ private:
     int m_archivedCount = 0;
     // Archived and unarchived here, for counts asked before.
     CountMoves m_archivedMoves;
+    QList<EarlyChange> m_early;
     ListCore<Conversation> m_items;
 };
 
@@ -101,8 +113,10 @@ private:
 // shows it.
 extern const Family<ConversationsController, bool> conversationsProvider;
 
-// The main list when it has been read; none otherwise (nothing is fetched
-// for it).
+// The list of `archived` when it has been read; none otherwise (nothing is
+// fetched for it).
+ConversationsController *readList(ProviderContainer &container, bool archived);
+// The same for the main list.
 ConversationsController *mainConversations(ProviderContainer &container);
 
 // The search over every message of the user, for one query at a time. A

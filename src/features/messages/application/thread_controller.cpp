@@ -453,8 +453,11 @@ void ThreadController::applyConversation(const Conversation &conversation)
     m_conversationChangedAt = ChangeClock::tick();
     m_conversation = conversation;
     m_sendBlock = conversation.sendBlock;
-    if (auto *list = mainConversations(m_services.container))
-        list->replace(conversation);
+    // Whichever list holds the conversation shows the change.
+    for (const bool archived : {false, true}) {
+        if (auto *list = readList(m_services.container, archived))
+            list->replace(conversation);
+    }
     emit changed();
 }
 

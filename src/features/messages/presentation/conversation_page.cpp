@@ -55,18 +55,27 @@ Job<void> unblockThen(QObject *, RelationshipActions &actions, QString username,
         thread->retry();
 }
 
-Job<void> toggleMute(QObject *, MessagesRepository &messages, Conversation conversation,
-                     Handle<ThreadController> thread)
+// The change lands on the record as it is when the service has answered:
+// one read at the menu's opening would take back what changed meanwhile.
+void applyFlag(Handle<ThreadController> &thread, qint64 id, Conversation::Changes change)
 {
-    co_await messages.mute(conversation.id, !conversation.isMuted);
-    thread->applyConversation(conversation.copyWith({.isMuted = !conversation.isMuted}));
+    if (const auto now = thread->conversation(); now && now->id == id)
+        thread->applyConversation(now->copyWith(change));
 }
 
-Job<void> toggleArchived(QObject *, ConversationsController &list, Conversation conversation,
+Job<void> toggleMute(QObject *, MessagesRepository &messages, qint64 id, bool muted, Handle<ThreadController> thread)
+{
+    co_await messages.mute(id, muted);
+    applyFlag(thread, id, {.isMuted = muted});
+}
+
+// The list that holds the conversation lets it go, and the one it goes to
+// loads again.
+Job<void> toggleArchived(QObject *, ConversationsController &list, qint64 id, bool archived,
                          Handle<ThreadController> thread)
 {
-    co_await list.setArchived(conversation.id, !conversation.isArchived);
-    thread->applyConversation(conversation.copyWith({.isArchived = !conversation.isArchived}));
+    co_await list.setArchived(id, archived);
+    applyFlag(thread, id, {.isArchived = archived});
 }
 
 Job<void> renameThen(QObject *, MessagesRepository &messages, qint64 id, QString title, Handle<ThreadController> thread)
@@ -499,9 +508,9 @@ void ConversationPage::conversationChosen(const QString &code, QPointer<QQuickIt
                               jumpTo(id.toDouble());
                       });
     } else if (code == QLatin1String("mute")) {
-        runUserAction(this, toggleMute(this, messages, conversation, thread), context.data());
+        runUserAction(this, toggleMute(this, messages, conversation.id, !conversation.isMuted, thread), context.data());
     } else if (code == QLatin1String("archive")) {
-        runUserAction(this, toggleArchived(this, list, conversation, thread), context.data(),
+        runUserAction(this, toggleArchived(this, list, conversation.id, !conversation.isArchived, thread), context.data(),
                       conversation.isArchived ? QStringLiteral("Беседа возвращена") : QStringLiteral("Беседа в архиве"));
     } else if (code == QLatin1String("members")) {
         Dialogs::open(context.data(), QStringLiteral("ConversationMembersScreen.qml"),
