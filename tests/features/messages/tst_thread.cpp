@@ -290,17 +290,41 @@ private slots:
     }
 
     // The message went; what follows it failing never makes it a failure
-    // (the composer would put the sent text back).
+    // (the composer would put the sent text back), nor takes it away: with
+    // an answer that names no message and no conversation to be found, the
+    // row stays, as sent, until the conversation's first page brings it.
     void aFirstMessageSentStaysSentWhateverFollows()
     {
         MessagesFixture f(true);
         auto thread = f.thread(ThreadKey::user(QStringLiteral("petr")));
         QTRY_VERIFY(thread->ready());
-        f.service.on("POST", "/users/petr/messages", FakeResponse::withStatus(201, Json{{"ok", true}}));
+        const Handler send = f.service.handlerFor("POST", "/users/petr/messages");
+        const Handler lookup = f.service.handlerFor("GET", "/users/petr/conversation");
+        f.service.on("POST", "/users/petr/messages", [send](const LoggedRequest &r) {
+            FakeResponse answer = send(r);
+            answer.json = Json{{"ok", true}};
+            return answer;
+        });
         f.service.on("GET", "/users/petr/conversation", FakeResponse::withStatus(500, Json{{"message", "Сбой."}}));
         await(thread->send(OutgoingMessage::text(QStringLiteral("Привет"))));
         QVERIFY(!thread->sending());
-        QCOMPARE(thread->model()->count(), 0);
+        QCOMPARE(thread->model()->count(), 1);
+        const Message kept = thread->messages().first();
+        QCOMPARE(kept.bodyOrEmpty(), QStringLiteral("Привет"));
+        QVERIFY(!kept.pending);
+        QCOMPARE(thread->model()->status(kept.id), RowStatus::none);
+
+        // The next message finds the conversation; its first page holds
+        // both, each once.
+        f.service.on("POST", "/users/petr/messages", send);
+        f.service.on("GET", "/users/petr/conversation", lookup);
+        await(thread->send(OutgoingMessage::text(QStringLiteral("Ты здесь?"))));
+        QTRY_VERIFY(thread->conversation().has_value() && !thread->model()->refreshing());
+        QStringList bodies;
+        for (const Message &message : thread->messages())
+            bodies << message.bodyOrEmpty();
+        QCOMPARE(bodies, (QStringList{QStringLiteral("Ты здесь?"), QStringLiteral("Привет")}));
+        QVERIFY(thread->messages().last().id > 0);
     }
 
     // A reload asked before the conversation was muted, renamed, pinned or

@@ -150,6 +150,9 @@ void ThreadController::received(const Page &page, const ListCursor &cursor)
                                      : (m_conversation ? m_conversation->sendBlock : std::nullopt);
         m_highlightId.reset();
         m_ready = true;
+        // The page holds the first messages kept as sent.
+        for (const qint64 localId : std::exchange(m_keptSent, {}))
+            m_messages.remove(localId);
         if (auto *list = mainConversations(m_services.container); list && m_conversationId)
             list->markReadLocally(*m_conversationId);
         startPolling();
@@ -320,7 +323,10 @@ Job<void> ThreadController::send(OutgoingMessage message)
 
     // Sent: nothing from here on makes the send a failure.
     done();
-    placeSent(localId, sent.messages);
+    if (firstMessage && sent.messages.isEmpty())
+        keepAsSent(localId);
+    else
+        placeSent(localId, sent.messages);
     m_sendBlock.reset();
     if (const auto last = sent.last()) {
         if (auto *list = mainConversations(m_services.container))
@@ -350,6 +356,21 @@ void ThreadController::placeSent(qint64 localId, const QList<Message> &sent)
         if (!m_messages.contains(message.id))
             m_messages.prepend(message);
     }
+}
+
+// The first message went, and the answer named none of it: its row stays,
+// as sent, until the conversation's first page brings the service's copy
+// (when the conversation cannot be found, nothing else would show it).
+void ThreadController::keepAsSent(qint64 localId)
+{
+    const auto row = m_messages.find(localId);
+    if (!row)
+        return;
+    Message sent = *row;
+    sent.pending = false;
+    m_messages.put(sent);
+    m_messages.setStatus(localId, RowStatus::none);
+    m_keptSent.append(localId);
 }
 
 // The answer of a first message named no conversation. When this lookup

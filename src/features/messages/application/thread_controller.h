@@ -201,6 +201,7 @@ private:
     // One poll, failing as the service failed.
     Job<void> catchUp();
     void placeSent(qint64 localId, const QList<Message> &sent);
+    void keepAsSent(qint64 localId);
     Job<void> learnConversation(QString username);
     void fail(std::exception_ptr failure);
     // `message` with the copy of its sender's record the rows already hold,
@@ -223,6 +224,9 @@ private:
     bool m_ready = false;
     int m_sends = 0;
     qint64 m_lastLocalId = 0;
+    // First messages sent whose answer named none of them, shown as sent
+    // until the conversation's first page lands.
+    QList<qint64> m_keptSent;
     QList<PendingSend> m_pending;
     // Set while a poll's answer lands: a new message of someone else's.
     bool m_newFromOthers = false;
