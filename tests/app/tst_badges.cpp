@@ -190,9 +190,51 @@ private slots:
         f.service.on("GET", kMessages, messages);
         auto polling = f.badges->refresh();
         QTRY_COMPARE(f.service.count("GET", kMessages), 3);
-        f.unread.markedMessages(0);
+        UnreadCounts::Mark(f.unread, UnreadCounts::Kind::messages).answered(0);
         await(std::move(polling));
         QCOMPARE(f.unread.messages(), 0);
+    }
+
+    // A count asked while a read mark is on its way may have been made
+    // before the service took the mark: it is refused, and the mark's answer
+    // sets the count. One asked after that answer is the service's word.
+    void aCountAskedWhileAReadMarkIsOutWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("messages");
+        QTest::newRow("messages") << true;
+        QTest::newRow("notifications") << false;
+    }
+    void aCountAskedWhileAReadMarkIsOutWaitsForIt()
+    {
+        QFETCH(bool, messages);
+        Fixture f;
+        f.counts(5, 7);
+        f.setSignedIn(true);
+        QTRY_COMPARE(f.unread.messages() + f.unread.notifications(), 12);
+        const auto shown = [&] { return messages ? f.unread.messages() : f.unread.notifications(); };
+        const auto lower = [&](int count) {
+            if (messages)
+                f.unread.setMessages(count);
+            else
+                f.unread.setNotifications(count);
+        };
+        const UnreadCounts::Kind kind = messages ? UnreadCounts::Kind::messages : UnreadCounts::Kind::notifications;
+
+        lower(2);
+        auto mark = std::make_unique<UnreadCounts::Mark>(f.unread, kind);
+        await(f.badges->refresh());
+        QCOMPARE(shown(), 2);
+        mark->answered(1);
+        QCOMPARE(shown(), 1);
+        await(f.badges->refresh());
+        QCOMPARE(shown(), messages ? 5 : 7);
+
+        // A mark that failed (dropped without an answer) holds nothing back.
+        lower(0);
+        mark = std::make_unique<UnreadCounts::Mark>(f.unread, kind);
+        mark.reset();
+        await(f.badges->refresh());
+        QCOMPARE(shown(), messages ? 5 : 7);
     }
 
     void unreadableCountsReadAsZero()

@@ -17,14 +17,12 @@ UnreadCounts *UnreadCounts::create(QQmlEngine *, QJSEngine *)
 
 void UnreadCounts::setMessages(int count)
 {
-    m_messagesAt = ChangeClock::tick();
-    put(&Counts::messages, count);
+    change(Kind::messages, count);
 }
 
 void UnreadCounts::setNotifications(int count)
 {
-    m_notificationsAt = ChangeClock::tick();
-    put(&Counts::notifications, count);
+    change(Kind::notifications, count);
 }
 
 void UnreadCounts::setRequests(int count)
@@ -34,31 +32,60 @@ void UnreadCounts::setRequests(int count)
 
 void UnreadCounts::takeMessages(int count, quint64 askedAt)
 {
-    if (askedAt < m_messagesAt)
-        return;
-    m_messagesAt = askedAt;
-    put(&Counts::messages, count);
+    take(Kind::messages, count, askedAt);
 }
 
 void UnreadCounts::takeNotifications(int count, quint64 askedAt)
 {
-    if (askedAt < m_notificationsAt)
+    take(Kind::notifications, count, askedAt);
+}
+
+void UnreadCounts::change(Kind kind, int count)
+{
+    Track &t = track(kind);
+    t.at = t.changedAt = ChangeClock::tick();
+    put(member(kind), count);
+}
+
+void UnreadCounts::take(Kind kind, int count, quint64 askedAt)
+{
+    Track &t = track(kind);
+    if (askedAt < t.at || !t.marksOut.isEmpty())
         return;
-    m_notificationsAt = askedAt;
-    put(&Counts::notifications, count);
+    t.at = askedAt;
+    put(member(kind), count);
 }
 
-void UnreadCounts::markedMessages(int count)
+UnreadCounts::Mark::Mark(UnreadCounts &counts, Kind kind)
+    : m_counts(&counts), m_kind(kind), m_sentAt(ChangeClock::now())
 {
-    m_messagesAt = ChangeClock::tick();
-    put(&Counts::messages, count);
+    counts.track(kind).marksOut.append(m_sentAt);
 }
 
-void UnreadCounts::markedNotifications(std::optional<int> count)
+UnreadCounts::Mark::~Mark()
 {
-    m_notificationsAt = ChangeClock::tick();
-    if (count)
-        put(&Counts::notifications, *count);
+    end();
+}
+
+void UnreadCounts::Mark::answered(std::optional<int> count)
+{
+    if (!m_open || !m_counts)
+        return;
+    end();
+    Track &t = m_counts->track(m_kind);
+    const bool current = m_sentAt >= t.changedAt;
+    t.at = ChangeClock::tick();
+    if (count && current)
+        m_counts->put(member(m_kind), *count);
+}
+
+void UnreadCounts::Mark::end()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_counts)
+        m_counts->track(m_kind).marksOut.removeOne(m_sentAt);
 }
 
 void UnreadCounts::put(int Counts::*count, int value)
@@ -70,6 +97,8 @@ void UnreadCounts::put(int Counts::*count, int value)
 
 void UnreadCounts::reset()
 {
+    m_messagesTrack.marksOut.clear();
+    m_notificationsTrack.marksOut.clear();
     set(Counts{});
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -52,30 +54,66 @@ public:
     // A count the service gave in an answer asked at `askedAt`: taken unless
     // that count was changed here since, which the answer cannot know of (a
     // conversation opened, notifications marked read while a poll was out),
-    // or the count shown was read from an answer asked later; the next
-    // answer sets it then.
+    // or the count shown was read from an answer asked later, or a read mark
+    // of that kind is on its way (the service may have counted before it);
+    // the next answer sets it then.
     void takeMessages(int count, quint64 askedAt);
     void takeNotifications(int count, quint64 askedAt);
-    // The answer of a read mark the service made: its count (none: the one
-    // shown, lowered for the mark, stays) is newer than every answer asked
-    // before it landed, which may not know of the mark.
-    void markedMessages(int count);
-    void markedNotifications(std::optional<int> count);
     // Back to 0 (the session ended).
     void reset();
+
+    enum class Kind { messages, notifications };
+    // A read mark of one kind on its way to the service, made after the
+    // count was lowered here for it. Its answer's count is newer than every
+    // count asked before it landed; until then counts asked meanwhile are
+    // refused. Dropped without an answer (a failure, its caller gone), it
+    // only ends.
+    class Mark {
+    public:
+        Mark(UnreadCounts &counts, Kind kind);
+        ~Mark();
+        Mark(const Mark &) = delete;
+        Mark &operator=(const Mark &) = delete;
+
+        // The service made the mark and gave `count` (none: the count shown,
+        // lowered for it, stays). A count changed here since the mark went
+        // out (another mark, all marked read) is newer and stays.
+        void answered(std::optional<int> count);
+
+    private:
+        void end();
+
+        QPointer<UnreadCounts> m_counts;
+        Kind m_kind;
+        quint64 m_sentAt;
+        bool m_open = true;
+    };
 
 signals:
     void changed();
 
 private:
+    struct Track {
+        // The moment the count shown stands for: when it was changed here,
+        // when the answer it was read from was asked, or when a read mark's
+        // answer landed.
+        quint64 at = 0;
+        // When it was last changed here.
+        quint64 changedAt = 0;
+        // When the read marks on their way went out.
+        QList<quint64> marksOut;
+    };
+
+    void change(Kind kind, int count);
+    void take(Kind kind, int count, quint64 askedAt);
+    Track &track(Kind kind) { return kind == Kind::messages ? m_messagesTrack : m_notificationsTrack; }
+    static int Counts::*member(Kind kind) { return kind == Kind::messages ? &Counts::messages : &Counts::notifications; }
     void put(int Counts::*count, int value);
     void set(Counts next);
 
     Counts m_counts;
-    // The moment each count shown stands for: when it was changed here, or
-    // when the answer it was read from was asked.
-    quint64 m_messagesAt = 0;
-    quint64 m_notificationsAt = 0;
+    Track m_messagesTrack;
+    Track m_notificationsTrack;
 };
 
 // For the whole run; reset when a session ends.

@@ -547,6 +547,69 @@ private slots:
         QCOMPARE(f.pagesAsked(true, 1), otherReloads ? 2 : 1);
     }
 
+    // Everything was marked read: a page asked before the service took
+    // that in, landing while the mark is on its way or after it, brings its
+    // rows read, and its count leaves the badge at 0. A refusal shows them
+    // unread again.
+    void aMarkOfAllCoversThePagesOnTheirWay_data()
+    {
+        QTest::addColumn<bool>("askedBefore");
+        QTest::addColumn<int>("markDelay");
+        QTest::addColumn<int>("pageDelay");
+        QTest::addColumn<int>("markStatus");
+        QTest::addColumn<QString>("rowsAfter");
+        QTest::newRow("asked before, lands while the mark is out") << true << 400 << 100 << 204 << "1r,2r,3r,4r,5r";
+        QTest::newRow("asked before, lands after the mark") << true << 50 << 300 << 204 << "1r,2r,3r,4r,5r";
+        QTest::newRow("asked meanwhile, lands while the mark is out") << false << 400 << 100 << 204 << "1r,2r,3r,4r,5r";
+        QTest::newRow("asked meanwhile, lands after the mark") << false << 50 << 300 << 204 << "1r,2r,3r,4r,5r";
+        QTest::newRow("refused after the page landed") << false << 400 << 100 << 500 << "1,2,3,4,5";
+    }
+    void aMarkOfAllCoversThePagesOnTheirWay()
+    {
+        QFETCH(bool, askedBefore);
+        QFETCH(int, markDelay);
+        QFETCH(int, pageDelay);
+        QFETCH(int, markStatus);
+        QFETCH(QString, rowsAfter);
+        Fixture f;
+        f.served->pages = {{"1", "2", "3"}, {"4", "5"}};
+        f.served->unreadCount = 5;
+        FakeResponse answer = FakeResponse::withStatus(markStatus, Json{{"message", "Не вышло."}});
+        answer.delayMs = markDelay;
+        f.service.on("POST", "/notifications/read", answer);
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        QCOMPARE(f.unread().notifications(), 5);
+        f.served->delays = {{2, pageDelay}};
+        if (askedBefore)
+            list->loadMore();
+        Job<void> job = list->markAllRead();
+        if (!askedBefore)
+            list->loadMore();
+        QCOMPARE(awaitFailure<ApiException>(std::move(job)).has_value(), markStatus >= 300);
+        QTRY_VERIFY(idle(*list) && list->items().size() == 5);
+        QCOMPARE(rows(*list), rowsAfter);
+        QCOMPARE(f.unread().notifications(), 0);
+    }
+
+    // A mark of one answered after all were marked read brings back no count
+    // of before.
+    void aMarkAnsweredAfterAMarkOfAllLeavesTheBadge()
+    {
+        Fixture f;
+        f.served->pages = {{"1", "2", "3"}};
+        f.served->unreadCount = 3;
+        f.answerMark("1", 200, Json{{"unread_count", 2}}, 300);
+        f.service.on("POST", "/notifications/read", FakeResponse::withStatus(204));
+        auto list = f.list();
+        QTRY_VERIFY(idle(*list));
+        auto one = list->markRead(unreadOne("1"));
+        await(list->markAllRead());
+        QCOMPARE(f.unread().notifications(), 0);
+        await(std::move(one));
+        QCOMPARE(f.unread().notifications(), 0);
+    }
+
     void markAllReadWaitsForTheList()
     {
         Fixture f;

@@ -251,7 +251,8 @@ Job<void> ThreadController::catchUp()
         co_return;
     m_newFromOthers = false;
     try {
-        m_services.unread.markedMessages(co_await m_services.messages.markRead(*m_conversationId));
+        UnreadCounts::Mark badge(m_services.unread, UnreadCounts::Kind::messages);
+        badge.answered(co_await m_services.messages.markRead(*m_conversationId));
     } catch (...) {
         // The read mark goes again with the next message of someone else's.
     }

@@ -116,10 +116,22 @@ Job<Paginated<AppNotification>> NotificationsController::fetch(int page)
     m_asking.removeOne(asked);
     // The service may have composed the page before it learnt of a read mark
     // still under way, or confirmed after the page was asked for.
+    const bool allRead = std::any_of(m_allReadMarks.cbegin(), m_allReadMarks.cend(), [asked](const AllReadMark &mark) {
+        return !mark.settled || *mark.settled > asked;
+    });
     for (AppNotification &notification : answer->data) {
+        if (notification.read)
+            continue;
         const auto mark = m_readMarks.constFind(notification.id);
-        if (mark != m_readMarks.constEnd() && (!mark->settled || *mark->settled > asked))
+        if (allRead) {
+            for (AllReadMark &all : m_allReadMarks) {
+                if (!all.settled)
+                    all.shown.append(notification);
+            }
             notification = notification.copyWith(true);
+        } else if (mark != m_readMarks.constEnd() && (!mark->settled || *mark->settled > asked)) {
+            notification = notification.copyWith(true);
+        }
     }
     forgetSettledMarks();
     co_return std::move(*answer);
@@ -160,11 +172,12 @@ Job<void> NotificationsController::markRead(AppNotification notification)
     if (ownMark)
         m_readMarks.insert(id, {});
     m_unread.setNotifications(badgeOf(qint64(m_unread.notifications()) - 1));
+    UnreadCounts::Mark badge(m_unread, UnreadCounts::Kind::notifications);
     try {
         const auto count = co_await m_repository.markRead(id);
         if (ownMark)
             settle(id);
-        m_unread.markedNotifications(count ? std::optional<int>(badgeOf(*count)) : std::nullopt);
+        badge.answered(count ? std::optional<int>(badgeOf(*count)) : std::nullopt);
     } catch (...) {
         // The lowered badge stays until the service next reports a count.
         if (ownMark)
@@ -192,19 +205,41 @@ Job<void> NotificationsController::markAllRead()
         }
     }
     m_unread.setNotifications(0);
+    // Pages asked before the service has read them all, landing meanwhile or
+    // after, bring their rows read.
+    const quint64 sentAt = ++m_tick;
+    m_allReadMarks.append({sentAt, std::nullopt, {}});
+    const auto allMark = [this, sentAt] {
+        return std::find_if(m_allReadMarks.begin(), m_allReadMarks.end(),
+                            [sentAt](const AllReadMark &mark) { return mark.sentAt == sentAt; });
+    };
+    UnreadCounts::Mark badge(m_unread, UnreadCounts::Kind::notifications);
     try {
         co_await m_repository.markAllRead();
     } catch (...) {
         for (const QString &id : marked)
             m_readMarks.remove(id);
-        for (const AppNotification &notification : changed)
-            showUnread(notification);
+        QList<AppNotification> shown = changed;
+        if (const auto mark = allMark(); mark != m_allReadMarks.end()) {
+            shown += mark->shown;
+            m_allReadMarks.erase(mark);
+        }
+        // Another mark of all standing decides for every row.
+        if (m_allReadMarks.isEmpty()) {
+            for (const AppNotification &notification : std::as_const(shown))
+                showUnread(notification);
+        }
         throw;
     }
     for (const QString &id : marked)
         settle(id);
-    // A count asked while the mark was on its way may not know of it.
-    m_unread.markedNotifications(std::nullopt);
+    if (const auto mark = allMark(); mark != m_allReadMarks.end()) {
+        mark->settled = ++m_tick;
+        mark->shown.clear();
+    }
+    forgetSettledMarks();
+    // Nothing is left unread: counts asked before this answer may not know.
+    badge.answered(0);
     refreshOther();
 }
 
@@ -230,12 +265,16 @@ void NotificationsController::forgetSettledMarks()
 {
     // A page asked for after a mark settled already shows it read.
     const auto oldest = std::min_element(m_asking.cbegin(), m_asking.cend());
+    const auto needless = [&](const std::optional<quint64> &settled) {
+        return settled && (oldest == m_asking.cend() || *settled < *oldest);
+    };
     for (auto it = m_readMarks.begin(); it != m_readMarks.end();) {
-        if (it->settled && (oldest == m_asking.cend() || *it->settled < *oldest))
+        if (needless(it->settled))
             it = m_readMarks.erase(it);
         else
             ++it;
     }
+    m_allReadMarks.removeIf([&](const AllReadMark &mark) { return needless(mark.settled); });
 }
 
 void NotificationsController::refreshOther()

@@ -108,6 +108,15 @@ private:
         std::optional<quint64> settled;
     };
     QHash<QString, ReadMark> m_readMarks;
+    // A mark of everything read, kept the same way: every row of a page asked
+    // before it settled comes read. `shown` holds the rows such pages brought
+    // unread while it was under way, for a refusal to show unread again.
+    struct AllReadMark {
+        quint64 sentAt = 0;
+        std::optional<quint64> settled;
+        QList<AppNotification> shown;
+    };
+    QList<AllReadMark> m_allReadMarks;
     // Orders page requests and settled marks.
     quint64 m_tick = 0;
     // The ticks of the page requests under way.
