@@ -226,36 +226,43 @@ Job<Post> PostsRepository::publishNow(qint64 id)
 Job<void> PostsRepository::hide(qint64 id)
 {
     co_await m_api.post(postPath(id, "/hide"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::unhide(qint64 id)
 {
     co_await m_api.del(postPath(id, "/hide"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::unhideAll()
 {
     co_await m_api.del(QStringLiteral("/me/hidden-posts"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::muteUser(QString username)
 {
     co_await m_api.post(QStringLiteral("/users/") + pathSegment(username) + QStringLiteral("/mute"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::unmuteUser(QString username)
 {
     co_await m_api.del(QStringLiteral("/users/") + pathSegment(username) + QStringLiteral("/mute"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::muteCommunity(QString slug)
 {
     co_await m_api.post(QStringLiteral("/communities/") + pathSegment(slug) + QStringLiteral("/mute"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::unmuteCommunity(QString slug)
 {
     co_await m_api.del(QStringLiteral("/communities/") + pathSegment(slug) + QStringLiteral("/mute"));
+    shutOutChanged();
 }
 
 Job<void> PostsRepository::report(qint64 id, QString reason, QString type)
@@ -278,8 +285,15 @@ Job<int> PostsRepository::feedNewCount(QString scope, qint64 sinceId)
     co_return int(qBound(qint64(std::numeric_limits<int>::min()), count, qint64(std::numeric_limits<int>::max())));
 }
 
+void PostsRepository::shutOutChanged()
+{
+    if (m_shutOut)
+        m_shutOut->notify();
+}
+
 const Provider<PostsRepository> postsRepositoryProvider{
-    "postsRepository",
-    [](ProviderContainer &c) { return std::make_unique<PostsRepository>(c.read(apiClientProvider)); }};
+    "postsRepository", [](ProviderContainer &c) {
+        return std::make_unique<PostsRepository>(c.read(apiClientProvider), &c.read(shutOutChangesProvider));
+    }};
 
 } // namespace pelm

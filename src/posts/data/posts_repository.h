@@ -7,9 +7,11 @@
 #include "core/models/search_result.h"
 #include "core/network/upload_file.h"
 #include "core/providers/provider_container.h"
+#include "core/providers/shut_out_changes.h"
 #include "core/utils/job.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -53,7 +55,9 @@ struct PostDraft {
 // segment each; ids in decimal.
 class PostsRepository {
 public:
-    explicit PostsRepository(ApiClient &api) : m_api(api) {}
+    // `shutOut` hears of every post hidden or shown again and every source
+    // muted or let back, when given.
+    explicit PostsRepository(ApiClient &api, ShutOutChanges *shutOut = nullptr) : m_api(api), m_shutOut(shutOut) {}
 
     Job<Post> show(qint64 id);
 
@@ -106,8 +110,10 @@ public:
 
 private:
     Job<Paginated<Post>> readPage(QString path, QueryParams query);
+    void shutOutChanged();
 
     ApiClient &m_api;
+    QPointer<ShutOutChanges> m_shutOut;
     Lifeline m_lifeline;
 };
 

@@ -4,6 +4,8 @@
 #include "features/feed/feed_fixture.h"
 #include "features/settings/settings_fixture.h"
 #include "core/models/paged_list_model.h"
+#include "features/communities/data/communities_repository.h"
+#include "posts/data/posts_repository.h"
 
 #include <QQuickItem>
 
@@ -160,6 +162,42 @@ private slots:
         QTRY_VERIFY(f.shown("hiddenEmpty"));
         QCOMPARE(f.prop("hiddenEmpty", "title").toString(), QStringLiteral("Вы ничего не скрывали из ленты"));
         QVERIFY(!f.shown("hiddenList"));
+    }
+
+    // A post hidden, a person or a community muted or let back elsewhere in
+    // the session: the hidden page, read before, reads the settings anew.
+    void whatIsShutOutElsewhereShows_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("post hidden from the feed") << "POST" << "/posts/5/hide";
+        QTest::newRow("person muted") << "POST" << "/users/dima/mute";
+        QTest::newRow("person let back") << "DELETE" << "/users/dima/mute";
+        QTest::newRow("community muted from its page") << "POST" << "/communities/walks/mute";
+    }
+    void whatIsShutOutElsewhereShows()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(settingsWith(Json::array(), Json::array(), 0)));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("hiddenEmpty"));
+        f.service.on("GET", "/me/settings", FakeResponse::ok(shutOutJson()));
+        f.service.on(method, path, FakeResponse::withStatus(204));
+        PostsRepository &posts = f.container().read(postsRepositoryProvider);
+        CommunitiesRepository &communities = f.container().read(communitiesRepositoryProvider);
+        if (path == "/posts/5/hide")
+            await(posts.hide(5));
+        else if (path.startsWith("/communities/"))
+            await(communities.muteCommunity(QStringLiteral("walks")));
+        else if (method == "POST")
+            await(posts.muteUser(QStringLiteral("dima")));
+        else
+            await(posts.unmuteUser(QStringLiteral("dima")));
+        QTRY_VERIFY(f.shown("mutedPeople"));
+        QCOMPARE(f.prop("hiddenPostsTile", "title").toString(), QStringLiteral("Скрыто поштучно: 3"));
+        QCOMPARE(f.service.count("GET", "/me/settings"), 2);
     }
 
     void unmuting_data()

@@ -256,11 +256,15 @@ Job<InvitePreview> CommunitiesRepository::inviteByToken(QString token)
 Job<void> CommunitiesRepository::muteCommunity(QString slug)
 {
     co_await m_api.post(communityPath(slug, QLatin1String("/mute")));
+    if (m_shutOut)
+        m_shutOut->notify();
 }
 
 Job<void> CommunitiesRepository::unmuteCommunity(QString slug)
 {
     co_await m_api.del(communityPath(slug, QLatin1String("/mute")));
+    if (m_shutOut)
+        m_shutOut->notify();
 }
 
 // -- Discussions --
@@ -482,6 +486,8 @@ Job<void> CommunitiesRepository::declineRequest(QString slug, QString username)
 
 const Provider<CommunitiesRepository> communitiesRepositoryProvider{
     "communitiesRepository",
-    [](ProviderContainer &c) { return std::make_unique<CommunitiesRepository>(c.read(apiClientProvider)); }};
+    [](ProviderContainer &c) {
+        return std::make_unique<CommunitiesRepository>(c.read(apiClientProvider), &c.read(shutOutChangesProvider));
+    }};
 
 } // namespace pelm

@@ -5,10 +5,12 @@
 #include "core/models/user.h"
 #include "core/network/upload_file.h"
 #include "core/providers/provider_container.h"
+#include "core/providers/shut_out_changes.h"
 #include "core/utils/job.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -91,7 +93,11 @@ bool isWellFormedInviteToken(const QString &token);
 // fails with a FormatError.
 class CommunitiesRepository {
 public:
-    explicit CommunitiesRepository(ApiClient &api) : m_api(api) {}
+    // `shutOut` hears of every community muted or let back, when given.
+    explicit CommunitiesRepository(ApiClient &api, ShutOutChanges *shutOut = nullptr)
+        : m_api(api), m_shutOut(shutOut)
+    {
+    }
 
     // -- Communities --
 
@@ -202,6 +208,7 @@ private:
     Job<Paginated<CommunityMember>> memberPage(QString path, QueryParams query);
 
     ApiClient &m_api;
+    QPointer<ShutOutChanges> m_shutOut;
     Lifeline m_lifeline;
 };
 

@@ -3,6 +3,7 @@
 #include "features/settings/data/settings_repository.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -56,9 +57,25 @@ void AccountSettingsController::Item::copyFrom(const AccountSettings &answer, Ac
     }
 }
 
-AccountSettingsController::AccountSettingsController(SettingsRepository &repository, QObject *parent)
+AccountSettingsController::AccountSettingsController(SettingsRepository &repository, ShutOutChanges *shutOut,
+                                                     QObject *parent)
     : QObject(parent), m_repository(repository)
 {
+    if (shutOut)
+        connect(shutOut, &ShutOutChanges::changed, this, &AccountSettingsController::shutOutChanged);
+}
+
+// What the user shut out (or let back) was changed elsewhere: the muted
+// people and communities and the hidden-post count held are read again. A
+// load begun meanwhile (the settings page that made the change reads them
+// itself) makes this one needless.
+void AccountSettingsController::shutOutChanged()
+{
+    const quint64 seen = m_latestLoad;
+    QTimer::singleShot(0, this, [this, seen] {
+        if (m_latestLoad == seen)
+            reload();
+    });
 }
 
 void AccountSettingsController::build()
@@ -203,7 +220,8 @@ void AccountSettingsController::publish(AsyncStatus status, std::exception_ptr e
 const Provider<AccountSettingsController> accountSettingsProvider{
     "accountSettings",
     [](ProviderContainer &c) {
-        auto controller = std::make_unique<AccountSettingsController>(c.read(settingsRepositoryProvider));
+        auto controller = std::make_unique<AccountSettingsController>(c.read(settingsRepositoryProvider),
+                                                                      &c.read(shutOutChangesProvider));
         controller->build();
         return controller;
     },

@@ -3,6 +3,7 @@
 #include "core/models/account.h"
 #include "core/models/async_value.h"
 #include "core/providers/provider_container.h"
+#include "core/providers/shut_out_changes.h"
 
 #include "core/utils/job.h"
 #include <QMap>
@@ -31,7 +32,9 @@ class AccountSettingsController : public QObject {
     Q_PROPERTY(pelm::AccountSettings settings READ settingsOrDefault NOTIFY stateChanged)
 
 public:
-    explicit AccountSettingsController(SettingsRepository &repository, QObject *parent = nullptr);
+    // Reads the settings again whenever `shutOut` tells of a change.
+    explicit AccountSettingsController(SettingsRepository &repository, ShutOutChanges *shutOut = nullptr,
+                                       QObject *parent = nullptr);
 
     const AsyncValue<AccountSettings> &state() const { return m_state; }
     // The settings held now; raises the load failure when none were ever held.
@@ -78,6 +81,7 @@ private:
     };
 
     Job<void> load();
+    void shutOutChanged();
     Job<void> change(Item item);
     Job<AccountSettings> send(Item item);
     // Takes the service's answer to the request numbered `sequence`.
