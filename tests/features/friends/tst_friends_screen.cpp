@@ -4,6 +4,7 @@
 // lists, the search that waits for typing to pause, the friend-list chips,
 // and the actions on rows, which take the row away at once and put it back
 // when the service refuses.
+#include "features/friends/application/relationship_actions.h"
 #include "features/friends/presentation/friends_page.h"
 #include "support/fake_answers.h"
 #include "support/fake_messages.h"
@@ -492,6 +493,28 @@ private slots:
             QTest::qWait(300);
             QVERIFY(!f.person(person));
         }
+    }
+
+    // A removal called off before the service answered (the actions went
+    // with the session) may not have been made: the row and the total come
+    // back, without a word.
+    void aRemovalCalledOffComesBack()
+    {
+        FriendsFixture f;
+        QVERIFY(f.openScreen());
+        f.choose(QStringLiteral("subscriptions"));
+        QVERIFY(f.waitForPerson(102));
+        QTRY_COMPARE(f.shownText("friendsTotal"), QStringLiteral("3 человека"));
+        f.slowDown("DELETE", "/users/dima/subscription", false);
+        f.press(102, QStringLiteral("unsubscribe"));
+        QVERIFY(!f.person(102));
+        QCOMPARE(f.shownText("friendsTotal"), QStringLiteral("2 человека"));
+        QTRY_COMPARE(f.service.count("DELETE", "/users/dima/subscription"), 1);
+        f.container().invalidate(relationshipActionsProvider);
+        QTRY_VERIFY(f.person(102));
+        QCOMPARE(f.shownText("friendsTotal"), QStringLiteral("3 человека"));
+        QTest::qWait(500);
+        QVERIFY(f.lastToast().isEmpty());
     }
 
     // A person without a user name: a request from them shows its buttons,

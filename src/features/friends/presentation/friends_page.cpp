@@ -633,11 +633,12 @@ Job<void> FriendsPage::runPeopleAction(RelationshipAction action, User user, Han
     try {
         co_await sendRelationship(action, *user.username);
     } catch (...) {
-        if (isCancellation(std::current_exception()))
-            co_return;
+        // A removal that was called off may not have been made: the row and
+        // the total come back all the same, only without a word.
         if (taken)
             people->restore(*taken);
-        showError(this, std::current_exception());
+        if (!isCancellation(std::current_exception()))
+            showError(this, std::current_exception());
         co_return;
     }
     if (taken)
