@@ -150,6 +150,9 @@ public:
     // How many pages of the current generation have arrived.
     int pagesLoaded() const { return m_pages; }
     QList<qint64> ids() const;
+    // The newest id the service's answers brought (rows the owner put in
+    // itself, such as a post just published, aside); none before any.
+    std::optional<qint64> newestAnsweredId() const { return m_newestId; }
     // The rows put in while the list was never loaded, which no view shows
     // until they join its first page: whatever their records live in must
     // keep them meanwhile (waitingRowsChanged).

@@ -60,6 +60,21 @@ private slots:
         QCOMPARE(queryOf(*request), QStringLiteral("since_id=9&scope=friends"));
     }
 
+    // The user's own post just published stands on top, newer than what
+    // others wrote meanwhile: the count goes on from the newest post the
+    // service gave.
+    void asksFromTheNewestPostTheServiceGave()
+    {
+        Counter c({5, 9, 7});
+        QTRY_VERIFY(c.feed->state().loaded);
+        Post own;
+        own.id = 40;
+        c.feed->prepend(own);
+        QCOMPARE(c.feed->state().ids.first(), 40);
+        await(c.counter->check());
+        QCOMPARE(queryOf(*c.f.service.last("GET", "/feed/new-count")), QStringLiteral("since_id=9&scope=friends"));
+    }
+
     void anEmptyFeedNeverAsks()
     {
         Counter c({});

@@ -42,10 +42,13 @@ void FeedNewCountController::followFeed()
 
 Job<void> FeedNewCountController::check()
 {
-    const QList<qint64> ids = m_feed->state().ids;
-    if (ids.isEmpty() || m_checking)
+    // Counted from the newest post the service gave, not from one the user
+    // just published: that one is newer than what others wrote meanwhile,
+    // which would never be counted.
+    const auto served = m_feed->model()->newestAnsweredId();
+    if (m_feed->state().ids.isEmpty() || !served || m_checking)
         co_return;
-    const qint64 newest = *std::max_element(ids.cbegin(), ids.cend());
+    const qint64 newest = *served;
     const auto basis = m_basis.ticket();
     m_checking = true;
     std::optional<int> count;
