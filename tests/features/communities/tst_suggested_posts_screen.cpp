@@ -105,17 +105,24 @@ private slots:
     {
         QTest::addColumn<bool>("wallOpen");
         QTest::addColumn<bool>("pageOpen");
-        QTest::newRow("wall and page open") << true << true;
-        QTest::newRow("nothing else open") << false << false;
+        QTest::addColumn<bool>("wallLoading");
+        QTest::newRow("wall and page open") << true << true << false;
+        QTest::newRow("nothing else open") << false << false << false;
+        // The wall's first page, asked before, lands after the approval:
+        // the post waits for it and shows whole.
+        QTest::newRow("wall loading") << true << false << true;
     }
     void approvalPublishes()
     {
         QFETCH(bool, wallOpen);
         QFETCH(bool, pageOpen);
+        QFETCH(bool, wallLoading);
         QueueFixture f;
         f.serveQueue(Json::array({suggestedJson(5), suggestedJson(6)}));
         f.service.on("POST", "/posts/5/approve", FakeResponse::ok(Json{{"data", postJson(5, {{"body", "Опубликовано"}})}}));
-        f.service.on("GET", "/communities/club/posts", FakeResponse::ok(pageOf(Json::array({postJson(9)}))));
+        FakeResponse wallPage = FakeResponse::ok(pageOf(Json::array({postJson(9)})));
+        wallPage.delayMs = wallLoading ? 1500 : 0;
+        f.service.on("GET", "/communities/club/posts", wallPage);
         f.service.on("GET", "/communities/club",
                      FakeResponse::ok(Json{{"data", {{"id", 5}, {"name", "Клуб"}, {"slug", "club"}}}}));
         QVERIFY(f.signIn());
@@ -123,7 +130,10 @@ private slots:
         Handle<CommunityController> community;
         if (wallOpen) {
             wall = f.container().acquire(postListProvider, PostSource::community(QStringLiteral("club")));
-            QTRY_VERIFY(wall->state().loaded);
+            if (wallLoading)
+                QTRY_COMPARE(f.count("GET", "/communities/club/posts"), 1);
+            else
+                QTRY_VERIFY(wall->state().loaded);
         }
         if (pageOpen) {
             community = f.container().acquire(communityProvider, QStringLiteral("club"));
@@ -137,7 +147,9 @@ private slots:
         QCOMPARE(f.queueIds(), Ids{6});
         if (wallOpen) {
             // The wall shows the post as the service published it.
-            QCOMPARE(wall->state().ids, (Ids{5, 9}));
+            if (wallLoading)
+                QVERIFY(!wall->state().loaded);
+            QTRY_COMPARE(wall->state().ids, (Ids{5, 9}));
             QCOMPARE(f.container().read(postCacheProvider).get(5)->body, QStringLiteral("Опубликовано"));
         }
         QCOMPARE(f.container().exists(postListProvider, PostSource::community(QStringLiteral("club"))), wallOpen);

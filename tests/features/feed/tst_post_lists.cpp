@@ -412,6 +412,37 @@ private slots:
         QCOMPARE(cached(), QList<qint64>{});
     }
 
+    // A post put into a list whose first page is on its way (one just
+    // published) waits for it, held in the cache; taken out again, or the
+    // list cleared, it is let go.
+    void aWaitingRowHoldsItsPostUntilItGoes_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("removed") << false;
+        QTest::newRow("list cleared") << true;
+    }
+    void aWaitingRowHoldsItsPostUntilItGoes()
+    {
+        QFETCH(bool, cleared);
+        FeedFixture f;
+        serveFeed(f.service, {{3, 2}}, 300);
+        auto list = f.list("feed", "all");
+        QTRY_COMPARE(f.service.count("GET", "/feed"), 1);
+        list->prepend(Post::fromJson(postJson(10)));
+        QCoreApplication::processEvents();
+        QVERIFY(f.cache->contains(10));
+        if (cleared)
+            list->model()->clear();
+        else
+            list->remove(10);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.cache->contains(10));
+        if (!cleared) {
+            QTRY_VERIFY(idle(*list));
+            QCOMPARE(idsOf(*list), (QList<qint64>{3, 2}));
+        }
+    }
+
     // The changes the cache remembers against older answers last only while
     // a load asked before them is out: deleting post after post keeps
     // nothing for the rest of the session.
