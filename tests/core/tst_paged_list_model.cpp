@@ -2,6 +2,7 @@
 // and single-row updates, driven as a controller drives it.
 #include "core/models/count_moves.h"
 #include "core/models/paged_list_model.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 
 #include <QAbstractItemModelTester>
@@ -860,6 +861,52 @@ private slots:
             totals << total;
         }
         QCOMPARE(totals, shown);
+    }
+
+    // Records carry their counts one by one: a move lands on the record it
+    // names, by when the answer that brought that record was asked; a page's
+    // row that the list changed since it asked keeps its count; an absent
+    // count stays absent; a moved count stays within 0 and the ceiling.
+    void recordsCountEachMoveOnce()
+    {
+        struct Item {
+            qint64 id = 0;
+            qint64 count = 0;
+            std::optional<qint64> maybe;
+        };
+        CountedRecords<Item> counts(&Item::count, 10);
+        const quint64 firstAsked = ChangeClock::now();
+        const quint64 sent = CountMoves::sent();
+        const quint64 secondAsked = ChangeClock::now();
+        QCOMPARE(counts.on({1, 4}, firstAsked).count, 4);
+        QCOMPARE(counts.on({2, 5}, secondAsked).count, 5);
+        QCOMPARE(counts.landed(1, sent, 1), qint64(1));
+        QCOMPARE(counts.landed(2, sent, 1), qint64(0));
+        QCOMPARE(counts.on({1, 4}, firstAsked).count, 5);
+        QCOMPARE(counts.on({1, 5}, ChangeClock::now()).count, 5);
+        QCOMPARE(counts.moved({3, 9}, 5).count, 10);
+        QCOMPARE(counts.moved({3, 40}, -1).count, 9);
+        QCOMPARE(counts.moved({3, 1}, -4).count, 0);
+
+        CountedRecord<Item, std::optional<qint64>> maybe(&Item::maybe, 10);
+        const quint64 before = ChangeClock::now();
+        QCOMPARE(maybe.landed(CountMoves::sent(), 1), qint64(1));
+        QCOMPARE(maybe.on({1, 0, std::nullopt}, before).maybe, std::nullopt);
+        QCOMPARE(maybe.on({1, 0, 7}, before).maybe, std::optional<qint64>(8));
+
+        PagedListModel model;
+        model.refresh();
+        QVERIFY(model.applyPage(model.generation(), rowsOf("1,2"), false));
+        model.refresh();
+        const quint64 asked = ChangeClock::now();
+        const quint64 again = CountMoves::sent();
+        counts.landed(1, again, 1);
+        counts.landed(2, again, 1);
+        model.update(1, valueFor(1, QStringLiteral("changed")));
+        QList<Item> page{{1, 4}, {2, 4}};
+        counts.onPage(page, asked, model, [asked](const Item &) { return asked; });
+        QCOMPARE(page[0].count, 4);
+        QCOMPARE(page[1].count, 5);
     }
 
     // Once a change's answer has landed, a load asked after it counts it

@@ -79,7 +79,9 @@ public:
         QString moreFailureText;
         std::function<qint64(const T &)> key;
         std::function<QVariant(const T &)> value;
-        std::function<void(const Page &, const ListCursor &)> received;
+        // May change the page's records before they land (counts the user
+        // moved since the page was asked: CountedRecords::onPage).
+        std::function<void(Page &, const ListCursor &)> received;
         // A first page loaded again keeps the older rows held below it.
         bool mergesOnRefresh = false;
         // How near its paging end a view pages by scrolling; 0 leaves it to

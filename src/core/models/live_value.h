@@ -63,6 +63,10 @@ public:
         return ticket;
     }
 
+    // Whether the answer of the load of `ticket` would land: no newer load
+    // replaced it.
+    bool awaits(Latest::Ticket ticket) const { return m_loads.isCurrent(ticket); }
+
     // The answer of a load: the value, with the local changes made while it
     // was on its way. An answer of a load that a newer one replaced is
     // dropped.

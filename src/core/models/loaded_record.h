@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/async_value.h"
+#include "core/models/change_clock.h"
 #include "core/models/pending_edits.h"
 #include "core/network/api_exception.h"
 #include "core/network/error_text.h"
@@ -80,6 +81,11 @@ public:
     // Never fails.
     Job<void> load() { return run(m_owner, this); }
 
+    // Made on every load's answer that is taken, with the moment its request
+    // went out (ChangeClock), before anything else: the counts the user moved
+    // that it may not know of (CountedRecord::on).
+    void takeAnswersThrough(std::function<void(T &answer, quint64 askedAt)> take) { m_take = std::move(take); }
+
     // Shows `record` as loaded.
     void set(T record)
     {
@@ -135,6 +141,7 @@ private:
 
         std::optional<T> answer;
         std::exception_ptr failure;
+        const quint64 askedAt = ChangeClock::now();
         try {
             answer = co_await self->m_fetch();
         } catch (...) {
@@ -147,6 +154,8 @@ private:
             self->publish({AsyncStatus::error, self->m_state.value, failure});
             co_return;
         }
+        if (self->m_take)
+            self->m_take(*answer, askedAt);
         self->m_pending.makeOn(*answer);
         self->publish({AsyncStatus::data, std::move(answer), nullptr});
     }
@@ -165,6 +174,7 @@ private:
     Latest m_basis;
     // The touches made since the load on its way was asked.
     PendingEdits<T> m_pending;
+    std::function<void(T &, quint64)> m_take;
 };
 
 } // namespace pelm

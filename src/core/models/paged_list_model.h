@@ -228,6 +228,9 @@ public:
     bool changedSince(quint64 askedAt) const { return m_placement.changedSince(askedAt); }
     // Whether the owner took the row of `id` out since then.
     bool removedSince(qint64 id, quint64 askedAt) const { return m_placement.removedSince(id, askedAt); }
+    // Whether the owner put the row of `id` in, took it out or gave it a
+    // value since then: the answer leaves that row as it is.
+    bool changedSince(qint64 id, quint64 askedAt) const { return m_placement.changedSince(id, askedAt); }
 
     // The owner's answer for `generation`: the first page replaces the list
     // (or merges into it), an older page is appended without the ids already

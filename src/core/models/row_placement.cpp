@@ -112,6 +112,12 @@ bool RowPlacement::changedSince(quint64 askedAt) const
                        [askedAt](const Change &change) { return change.at > askedAt; });
 }
 
+bool RowPlacement::changedSince(qint64 id, quint64 askedAt) const
+{
+    const auto change = m_changes.constFind(id);
+    return change != m_changes.cend() && change->at > askedAt;
+}
+
 bool RowPlacement::removedSince(qint64 id, quint64 askedAt) const
 {
     const auto change = m_changes.constFind(id);

@@ -86,9 +86,10 @@ public:
     QList<ListRow> withoutChangesSince(const QList<ListRow> &rows, quint64 askedAt, const RowEditor &held) const;
     // The rows put in since `askedAt`, for `replace`.
     Placed placedSince(quint64 askedAt) const;
-    // Whether anything changed since `askedAt`, or the row of `id` was
-    // taken out since.
+    // Whether anything changed since `askedAt`, or the row of `id` did, or
+    // was taken out since.
     bool changedSince(quint64 askedAt) const;
+    bool changedSince(qint64 id, quint64 askedAt) const;
     bool removedSince(qint64 id, quint64 askedAt) const;
 
     // A row put in while the list was never loaded (its first load on its
