@@ -611,7 +611,7 @@ QCoro::Task<void> raiseKept(std::optional<ApiException> kept)
 // thinks the tap over: an undo must put back only what the tap changed.
 QCoro::Task<void> tapWhileCommented(World &w, Job<void> tap)
 {
-    w.postActions().bumpComments(5, 1);
+    w.postActions().bumpComments(5, CountMoves::sent(), 1);
     co_await tap;
 }
 

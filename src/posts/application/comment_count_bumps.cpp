@@ -6,23 +6,21 @@ namespace pelm {
 
 CommentCountBumps::CommentCountBumps(PostCache *posts, QObject *parent) : QObject(parent), m_posts(posts) {}
 
-void CommentCountBumps::bump(const CommentsSource &source, qint64 delta)
+void CommentCountBumps::bump(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     m_sums[source] += delta;
     if (delta != 0)
-        emit bumped(source, delta);
+        emit bumped(source, sentAt, delta);
 }
 
-void CommentCountBumps::report(const CommentsSource &source, qint64 delta)
+void CommentCountBumps::report(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     const auto postId = source.postId();
     if (!postId || !m_posts) {
-        bump(source, delta);
+        bump(source, sentAt, delta);
         return;
     }
-    m_posts->update(*postId, [delta](const Post &post) {
-        return withEngagement(post, {.commentsCount = movedCount(post.commentsCount, delta)});
-    });
+    m_posts->countMoved(*postId, PostCache::Count::comments, sentAt, delta);
 }
 
 const Provider<CommentCountBumps> commentCountBumpsProvider{

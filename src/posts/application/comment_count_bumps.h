@@ -24,9 +24,10 @@ inline qint64 movedCount(qint64 count, qint64 delta)
 }
 
 // How far the comment counts of photos, reels, articles and discussions
-// moved since the session began, by thread: the screens showing such an item
-// add the change to the count they loaded. (A post's count lives in the post
-// cache.)
+// moved since the session began, by thread: the holders of such an item move
+// the count they loaded, each by the rule of CountedRecord (once, however
+// the answers that bring the item fall around the change). (A post's count
+// lives in the post cache.)
 class CommentCountBumps : public QObject {
     Q_OBJECT
 public:
@@ -35,16 +36,19 @@ public:
 
     // The running sum for the thread, 0 when nothing was reported.
     qint64 value(const CommentsSource &source) const { return m_sums.value(source); }
-    // A comment added (+1) or deleted (−1) in the thread.
-    void bump(const CommentsSource &source, qint64 delta);
-    // Takes a change of a thread's size to the item that owns the count: a
-    // post's count in the post cache (never below 0; a post that is not
-    // cached is left alone), any other thread's sum here.
-    void report(const CommentsSource &source, qint64 delta);
+    // A comment added (+1) or deleted (−1) in the thread by a request that
+    // went out at `sentAt` (CountMoves::sent).
+    void bump(const CommentsSource &source, quint64 sentAt, qint64 delta);
+    // Takes a change of a thread's size, made by a request that went out at
+    // `sentAt`, to the item that owns the count: a post's count in the post
+    // cache (never below 0; a post that is not cached is left alone), any
+    // other thread's sum here.
+    void report(const CommentsSource &source, quint64 sentAt, qint64 delta);
 
 signals:
-    // The thread's sum moved by `delta` (never 0).
-    void bumped(const pelm::CommentsSource &source, qint64 delta);
+    // The thread's sum moved by `delta` (never 0), by the request that went
+    // out at `sentAt`.
+    void bumped(const pelm::CommentsSource &source, quint64 sentAt, qint64 delta);
 
 private:
     QPointer<PostCache> m_posts;

@@ -118,7 +118,7 @@ Job<Comment> CommentsController::add(QString body, std::optional<qint64> parentI
         replies.append(created);
         m_roots.put(parent->copyWith({.replies = replies}));
     }
-    reportCount(1);
+    reportCount(sentAt, 1);
     emit stateChanged();
     co_return created;
 }
@@ -149,7 +149,7 @@ Job<void> CommentsController::remove(Comment comment)
             }
         }
     }
-    reportCount(-(comment.replies.size() + 1));
+    reportCount(sentAt, -(comment.replies.size() + 1));
     emit stateChanged();
 }
 
@@ -227,10 +227,10 @@ void CommentsController::replace(const Comment &comment)
     }
 }
 
-void CommentsController::reportCount(qint64 delta)
+void CommentsController::reportCount(quint64 sentAt, qint64 delta)
 {
     if (m_bumps)
-        m_bumps->report(m_source, delta);
+        m_bumps->report(m_source, sentAt, delta);
 }
 
 const Family<CommentsController, CommentsSource> commentsProvider{

@@ -103,7 +103,9 @@ private:
     // Changes the listed comment of `id`, if any.
     void change(qint64 id, const Comment::Changes &changes);
     std::optional<Comment> root(qint64 id) const;
-    void reportCount(qint64 delta);
+    // The thread's size moved by `delta`, by the request that went out at
+    // `sentAt`.
+    void reportCount(quint64 sentAt, qint64 delta);
     void followModel();
 
     CommentsSource m_source;

@@ -1,6 +1,7 @@
 #include "posts/application/post_actions.h"
 
 #include "core/models/change_clock.h"
+#include "core/models/count_moves.h"
 #include "posts/application/post_cache.h"
 #include "posts/data/posts_repository.h"
 
@@ -154,10 +155,10 @@ Job<Post> PostActions::reload(qint64 id)
     co_return m_cache->get(id).value_or(post);
 }
 
-void PostActions::put(const Post &post)
+void PostActions::put(const Post &post, std::optional<quint64> askedAt)
 {
     if (m_cache)
-        m_cache->put(post);
+        m_cache->put(post, askedAt);
 }
 
 Job<void> PostActions::deletePost(qint64 id)
@@ -274,9 +275,11 @@ Job<void> PostActions::toggleBookmark(Post post)
 
 Job<Post> PostActions::repost(Post post, QString comment)
 {
+    const quint64 sentAt = CountMoves::sent();
     Post created = co_await m_repository.repost(post.id, comment);
-    put(created);
-    write(post.id, [](const Post &p) { return p.copyWith({.repostsCount = p.repostsCount + 1}); });
+    put(created, sentAt);
+    if (m_cache)
+        m_cache->countMoved(post.id, PostCache::Count::reposts, sentAt, 1);
     co_return created;
 }
 
@@ -294,16 +297,18 @@ Job<void> PostActions::retractVote(Post post)
 
 Job<void> PostActions::togglePin(Post post)
 {
+    const quint64 asked = ChangeClock::now();
     if (post.isPinned)
-        put(co_await m_repository.unpin(post.id));
+        put(co_await m_repository.unpin(post.id), asked);
     else
-        put(co_await m_repository.pin(post.id));
+        put(co_await m_repository.pin(post.id), asked);
 }
 
 Job<Post> PostActions::publishNow(Post post)
 {
+    const quint64 asked = ChangeClock::now();
     Post published = co_await m_repository.publishNow(post.id);
-    put(published);
+    put(published, asked);
     co_return published;
 }
 
@@ -361,9 +366,10 @@ Job<void> PostActions::setSourceMuted(Post post, bool muted)
     }
 }
 
-void PostActions::bumpComments(qint64 postId, qint64 delta)
+void PostActions::bumpComments(qint64 postId, quint64 sentAt, qint64 delta)
 {
-    write(postId, [delta](const Post &p) { return withEngagement(p, {.commentsCount = qMax<qint64>(0, p.commentsCount + delta)}); });
+    if (m_cache)
+        m_cache->countMoved(postId, PostCache::Count::comments, sentAt, delta);
 }
 
 const Provider<PostActions> postActionsProvider{

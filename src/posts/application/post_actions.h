@@ -35,7 +35,9 @@ public:
 
     // Fetches the post and caches it.
     Job<Post> reload(qint64 id);
-    void put(const Post &post);
+    // A change's answer asked at `askedAt` (when its request went out), or
+    // the post as the user changed it (PostCache::put).
+    void put(const Post &post, std::optional<quint64> askedAt = std::nullopt);
     // Deletes the post on the service, then from the cache; lists keep the
     // id and show nothing for it.
     Job<void> deletePost(qint64 id);
@@ -67,9 +69,11 @@ public:
     Job<void> muteSource(Post post);
     Job<void> unmuteSource(Post post);
 
-    // A comment added to or deleted from a post's thread; the count never
-    // drops below 0, and a post that is not cached is left alone.
-    void bumpComments(qint64 postId, qint64 delta);
+    // A comment added to or deleted from a post's thread by a request that
+    // went out at `sentAt` (CountMoves::sent); the count moves once however
+    // the post's loads fall around it (PostCache::countMoved), never drops
+    // below 0, and a post that is not cached is left alone.
+    void bumpComments(qint64 postId, quint64 sentAt, qint64 delta);
 
     const Lifeline &lifeline() const { return m_lifeline; }
 

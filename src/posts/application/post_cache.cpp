@@ -2,12 +2,16 @@
 
 #include "core/models/change_clock.h"
 #include "core/models/paged_list_model.h"
+#include "posts/application/comment_count_bumps.h"
 
 #include <QTimer>
 
 namespace pelm {
 
-PostCache::PostCache(QObject *parent) : QObject(parent) {}
+PostCache::PostCache(QObject *parent)
+    : QObject(parent), m_comments(&Post::commentsCount, kCountCeiling), m_reposts(&Post::repostsCount, kCountCeiling)
+{
+}
 
 PostCache::~PostCache() = default;
 
@@ -24,10 +28,22 @@ std::optional<Post> PostCache::get(qint64 id) const
     return std::nullopt;
 }
 
-void PostCache::put(const Post &post)
+void PostCache::put(const Post &post, std::optional<quint64> askedAt)
 {
     touch(post.id);
-    store(post);
+    store(askedAt ? counted(post, *askedAt) : post);
+}
+
+Post PostCache::counted(Post post, quint64 askedAt)
+{
+    return m_reposts.on(m_comments.on(std::move(post), askedAt), askedAt);
+}
+
+void PostCache::countMoved(qint64 id, Count count, quint64 sentAt, qint64 delta)
+{
+    CountedRecords<Post> &moves = movesOf(count);
+    if (const qint64 move = moves.landed(id, sentAt, delta))
+        update(id, [&moves, move](const Post &post) { return moves.moved(post, move); });
 }
 
 PostCache::Ask::Ask(PostCache &cache, quint64 askedAt) : m_cache(&cache), m_askedAt(askedAt)
@@ -71,7 +87,7 @@ void PostCache::putAnswer(const QList<Post> &posts, quint64 askedAt)
 {
     for (const Post &post : posts) {
         if (m_changedAt.value(post.id, 0) <= askedAt)
-            store(post);
+            store(counted(post, askedAt));
     }
     forgetOldChanges();
 }
@@ -108,6 +124,8 @@ bool PostCache::update(qint64 id, const std::function<Post(const Post &)> &chang
 void PostCache::remove(qint64 id)
 {
     touch(id);
+    m_comments.forget(id);
+    m_reposts.forget(id);
     if (m_posts.remove(id))
         announce(id);
 }
@@ -156,8 +174,11 @@ void PostCache::letGo()
     for (qint64 id : unheld) {
         // A post let go keeps no change to protect: an older answer that
         // brings it back is all there is to show.
-        if (!m_holds.contains(id) && m_posts.remove(id))
+        if (!m_holds.contains(id) && m_posts.remove(id)) {
             m_changedAt.remove(id);
+            m_comments.forget(id);
+            m_reposts.forget(id);
+        }
     }
 }
 

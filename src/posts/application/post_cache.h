@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/post.h"
+#include "core/models/record_count_moves.h"
 #include "core/providers/provider_container.h"
 
 #include <QHash>
@@ -47,9 +48,12 @@ public:
     QList<qint64> ids() const { return m_posts.keys(); }
 
     // Stores or replaces the post under its id: a change's answer, or the
-    // post as the user changed it. A post nobody comes to hold before the
+    // post as the user changed it. A change's answer asked at `askedAt`
+    // (ChangeClock, when its request went out) has its counts moved by the
+    // user's changes that it cannot count (countMoved); without it the
+    // counts are taken as they stand. A post nobody comes to hold before the
     // event loop turns is let go again.
-    void put(const Post &post);
+    void put(const Post &post, std::optional<quint64> askedAt = std::nullopt);
     // A load whose answer will come to putAnswer, asked at `askedAt`
     // (ChangeClock): while it is out, the cache remembers the changes made
     // since, for that answer not to undo them. The load holds it until it
@@ -73,8 +77,18 @@ public:
     Ask ask(quint64 askedAt) { return Ask(*this, askedAt); }
 
     // The posts of a load's answer asked at `askedAt` (ChangeClock), later
-    // ones winning; a post changed or removed since keeps its change.
+    // ones winning; a post changed or removed since keeps its change, and
+    // the counts of the others follow the user's changes they cannot count.
     void putAnswer(const QList<Post> &posts, quint64 askedAt);
+
+    // The counts of a post that the user's own changes move.
+    enum class Count { comments, reposts };
+    // The change that went out at `sentAt` (CountMoves::sent) moved the
+    // post's `count` by `delta`, as its answer says: the cached post moves
+    // with it, unless the answer it was read from counts the change already
+    // (it was asked after the change went out), and so does the post that
+    // an answer asked before brings later. No post is cached for it.
+    void countMoved(qint64 id, Count count, quint64 sentAt, qint64 delta);
     // Replaces a cached post with `change(post)`; nothing for an id that is
     // not cached (no entry is created). False when there was none.
     bool update(qint64 id, const std::function<Post(const Post &)> &change);
@@ -100,6 +114,10 @@ private:
     void touch(qint64 id);
     // Forgets the changes that no load out was asked before.
     void forgetOldChanges();
+    // The post of an answer asked at `askedAt`, its counts moved by the
+    // user's changes that it cannot count.
+    Post counted(Post post, quint64 askedAt);
+    CountedRecords<Post> &movesOf(Count count) { return count == Count::comments ? m_comments : m_reposts; }
 
     QHash<qint64, Post> m_posts;
     // When each post was last changed here, while a load asked before may
@@ -107,6 +125,9 @@ private:
     QHash<qint64, quint64> m_changedAt;
     // The loads out, by the moment each was asked.
     QMap<quint64, int> m_asks;
+    // The user's own moves of the counts, for answers asked before them.
+    CountedRecords<Post> m_comments;
+    CountedRecords<Post> m_reposts;
     QMultiHash<qint64, PostEntry *> m_entries;
     QHash<qint64, int> m_holds;
     QSet<qint64> m_unheld;

@@ -359,7 +359,8 @@ private slots:
         if (change == QLatin1String("publish"))
             await(reader->publish());
         else if (change == QLatin1String("edit"))
-            reader->set(Article::fromJson(articleJson(5, {{"is_draft", true}, {"title", "Правка"}})));
+            reader->set(Article::fromJson(articleJson(5, {{"is_draft", true}, {"title", "Правка"}})),
+                        ChangeClock::now());
         else
             await(reader->toggleBookmark());
         const Article changed = *reader->article();
@@ -390,14 +391,14 @@ private slots:
         const auto reader = f.article(QStringLiteral("a5"));
         QTRY_VERIFY(reader->article());
         auto &bumps = f.container->read(commentCountBumpsProvider);
-        bumps.report(CommentsSource::article(QStringLiteral("a5")), 1);
+        bumps.report(CommentsSource::article(QStringLiteral("a5")), CountMoves::sent(), 1);
         QCOMPARE(reader->article()->commentsCount, 2);
-        bumps.report(CommentsSource::article(QStringLiteral("a6")), 1); // another article
-        bumps.report(CommentsSource::photo(5), 1);                      // another kind, same number
+        bumps.report(CommentsSource::article(QStringLiteral("a6")), CountMoves::sent(), 1); // another article
+        bumps.report(CommentsSource::photo(5), CountMoves::sent(), 1);                      // another kind, same number
         QCOMPARE(reader->article()->commentsCount, 2);
-        bumps.report(CommentsSource::article(QStringLiteral("a5")), -1);
-        bumps.report(CommentsSource::article(QStringLiteral("a5")), -1);
-        bumps.report(CommentsSource::article(QStringLiteral("a5")), -1);
+        bumps.report(CommentsSource::article(QStringLiteral("a5")), CountMoves::sent(), -1);
+        bumps.report(CommentsSource::article(QStringLiteral("a5")), CountMoves::sent(), -1);
+        bumps.report(CommentsSource::article(QStringLiteral("a5")), CountMoves::sent(), -1);
         QCOMPARE(reader->article()->commentsCount, 0);
     }
 
@@ -443,7 +444,8 @@ private slots:
                                              : reader->react(QStringLiteral("👍"));
         QCOMPARE(line(*reader->article()), shown);
         QCOMPARE(line(all->state().articles.first()), shown);
-        f.container->read(commentCountBumpsProvider).report(CommentsSource::article(QStringLiteral("a5")), 1);
+        f.container->read(commentCountBumpsProvider)
+            .report(CommentsSource::article(QStringLiteral("a5")), CountMoves::sent(), 1);
 
         QVERIFY(awaitFailure<ApiException>(std::move(job)));
         QCOMPARE(line(*reader->article()), before);

@@ -613,7 +613,8 @@ private slots:
     // before its answer, a reply counted) is no answer of the service: the
     // reload still lands, with the service's record, and the touch, which
     // its answer asked before could not know of, stays. A count the service
-    // moved further meanwhile stays too.
+    // moved further meanwhile (others joined, others replied) is moved by
+    // the touch all the same: the answer cannot count the touch.
     void aReloadLandsWithALocalTouch_data()
     {
         QTest::addColumn<QString>("touch");
@@ -645,16 +646,16 @@ private slots:
                      slow(FakeResponse::ok(dataOf(discussionJson(7, more ? 9 : 3, false, "Новая"))), 150));
         if (touch == "replies") {
             auto reloading = discussion->reload();
-            discussion->bumpReplies(1);
+            discussion->bumpReplies(CountMoves::sent(), 1);
             await(reloading);
             QCOMPARE(discussion->state().status, AsyncStatus::data);
             QCOMPARE(discussion->current()->title, QStringLiteral("Новая"));
-            QCOMPARE(discussion->current()->repliesCount, more ? 9 : 4);
+            QCOMPARE(discussion->current()->repliesCount, more ? 10 : 4);
             return;
         }
         auto reloading = page->reload();
         if (touch == "members")
-            page->bumpMembers(1);
+            page->bumpMembers(CountMoves::sent(), 1);
         else
             await(page->setMuted(true));
         // Still loading: the page shows its loading view until the answer.
@@ -662,7 +663,8 @@ private slots:
         await(reloading);
         QCOMPARE(page->state().status, AsyncStatus::data);
         QCOMPARE(page->current()->name, QStringLiteral("Новое"));
-        QCOMPARE(page->current()->membersCount, std::optional<qint64>(more ? 20 : touch == "members" ? 13 : 12));
+        QCOMPARE(page->current()->membersCount,
+                 std::optional<qint64>((more ? 20 : 12) + (touch == "members" ? 1 : 0)));
         QCOMPARE(page->current()->membership.isMuted, touch == "mute");
     }
 
@@ -735,7 +737,7 @@ private slots:
         f.service.on("POST", "/communities/c4/mute", slow(FakeResponse::withStatus(503), 150));
         auto muting = page->setMuted(true);
         QVERIFY(page->current()->membership.isMuted);
-        page->bumpMembers(1);
+        page->bumpMembers(CountMoves::sent(), 1);
         QVERIFY_THROWS_EXCEPTION(ApiException, await(muting));
         QVERIFY(!page->current()->membership.isMuted);
         QCOMPARE(page->current()->membersCount, std::optional<qint64>(13));
@@ -778,19 +780,19 @@ private slots:
         QTRY_VERIFY(page->hasCommunity());
         QTRY_VERIFY(settled(all->model()));
 
-        page->bumpMembers(-5);
+        page->bumpMembers(CountMoves::sent(), -5);
         QCOMPARE(page->current()->membersCount, std::optional<qint64>(0));
-        page->bumpMembers(2);
+        page->bumpMembers(CountMoves::sent(), 2);
         QCOMPARE(page->current()->membersCount, std::optional<qint64>(2));
         QTest::qWait(30);
         QCOMPARE(f.listLoads(QStringLiteral("all")), 1);
 
         // Joined elsewhere (by link): shown here, every list loads again.
-        page->apply(Community::fromJson(communityJson(4, "member", false, std::nullopt)));
+        page->apply(Community::fromJson(communityJson(4, "member", false, std::nullopt)), CountMoves::sent());
         QCOMPARE(page->current()->membership.status, QStringLiteral("member"));
         QTRY_COMPARE(f.listLoads(QStringLiteral("all")), 2);
         // Without a count there is nothing to move.
-        page->bumpMembers(1);
+        page->bumpMembers(CountMoves::sent(), 1);
         QCOMPARE(page->current()->membersCount, std::nullopt);
     }
 
@@ -890,9 +892,9 @@ private slots:
         // The thread reports through the bumps; another thread's report
         // does not count here.
         CommentCountBumps &bumps = f.container->read(commentCountBumpsProvider);
-        bumps.report(CommentsSource::discussion(kSlug, 8), 5);
-        bumps.report(CommentsSource::discussion(QStringLiteral("c5"), 7), 5);
-        bumps.report(CommentsSource::discussion(kSlug, 7), delta);
+        bumps.report(CommentsSource::discussion(kSlug, 8), CountMoves::sent(), 5);
+        bumps.report(CommentsSource::discussion(QStringLiteral("c5"), 7), CountMoves::sent(), 5);
+        bumps.report(CommentsSource::discussion(kSlug, 7), CountMoves::sent(), delta);
 
         const Discussion held = *discussion->current();
         QTEST(held.repliesCount, "count");
@@ -902,15 +904,26 @@ private slots:
         QTEST(list->find(7)->repliesCount, "count");
     }
 
-    void noBumpWhileTheFirstLoadRuns()
+    // A reply that lands while the first load runs counts on that load's
+    // answer, unless its request went out before the load was asked.
+    void aBumpWhileTheFirstLoadRunsCountsOnItsAnswer_data()
     {
+        QTest::addColumn<bool>("sentFirst");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("sent before the load was asked: counted by it") << true << qint64(3);
+        QTest::newRow("sent while the load is out: added to it") << false << qint64(4);
+    }
+    void aBumpWhileTheFirstLoadRunsCountsOnItsAnswer()
+    {
+        QFETCH(bool, sentFirst);
         Fixture f;
         f.service.on("GET", "/communities/c4/discussions/7", slow(FakeResponse::ok(dataOf(discussionJson(7, 3))), 100));
+        const quint64 sentBefore = CountMoves::sent();
         auto discussion = f.discussion(7);
-        discussion->bumpReplies(1);
+        discussion->bumpReplies(sentFirst ? sentBefore : CountMoves::sent(), 1);
         QVERIFY(!discussion->hasDiscussion());
         QTRY_VERIFY(discussion->hasDiscussion());
-        QCOMPARE(discussion->current()->repliesCount, 3);
+        QTEST(discussion->current()->repliesCount, "count");
     }
 
     // -- Events --

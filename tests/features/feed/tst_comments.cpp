@@ -146,7 +146,7 @@ private slots:
     void anUncachedPostIsLeftAlone()
     {
         CommentsFixture f;
-        f.bumps->report(CommentsSource::post(9), 1);
+        f.bumps->report(CommentsSource::post(9), CountMoves::sent(), 1);
         QVERIFY(!f.cache->contains(9));
         QCOMPARE(f.bumps->value(CommentsSource::post(9)), 0);
     }

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(bookmark ? (f.cache->find(5)->isBookmarked ? "bookmarked" : "not") : reactionLine(*f.cache->find(5)),
                  shown);
         // Meanwhile the post changes in other ways; the undo keeps that.
-        f.actions->bumpComments(5, 1);
+        f.actions->bumpComments(5, CountMoves::sent(), 1);
         if (!bookmark)
             f.cache->update(5, [](const Post &p) { return withEngagement(p, {.isBookmarked = true}); });
 
@@ -499,11 +499,11 @@ private slots:
     {
         FeedFixture f;
         cachedPost(f, Json{{"comments_count", 1}});
-        f.actions->bumpComments(5, 1);
+        f.actions->bumpComments(5, CountMoves::sent(), 1);
         QCOMPARE(f.cache->find(5)->commentsCount, 2);
-        f.actions->bumpComments(5, -5);
+        f.actions->bumpComments(5, CountMoves::sent(), -5);
         QCOMPARE(f.cache->find(5)->commentsCount, 0);
-        f.actions->bumpComments(6, 1);
+        f.actions->bumpComments(6, CountMoves::sent(), 1);
         QVERIFY(!f.cache->contains(6));
     }
 
@@ -513,16 +513,18 @@ private slots:
         QSignalSpy bumped(&bumps, &CommentCountBumps::bumped);
         const CommentsSource photo = CommentsSource::photo(4);
         const CommentsSource article = CommentsSource::article(QStringLiteral("4"));
-        bumps.bump(photo, 1);
-        bumps.bump(photo, 1);
-        bumps.bump(article, -1);
-        bumps.bump(article, 0);
+        bumps.bump(photo, CountMoves::sent(), 1);
+        bumps.bump(photo, CountMoves::sent(), 1);
+        const quint64 deletedAt = CountMoves::sent();
+        bumps.bump(article, deletedAt, -1);
+        bumps.bump(article, CountMoves::sent(), 0);
         QCOMPARE(bumps.value(photo), 2);
         QCOMPARE(bumps.value(article), -1);
         QCOMPARE(bumps.value(CommentsSource::reel(4)), 0);
         QCOMPARE(bumped.size(), 3);
         QCOMPARE(bumped.last().at(0).value<CommentsSource>(), article);
-        QCOMPARE(bumped.last().at(1).toLongLong(), -1);
+        QCOMPARE(bumped.last().at(1).toULongLong(), deletedAt);
+        QCOMPARE(bumped.last().at(2).toLongLong(), -1);
     }
 };
 

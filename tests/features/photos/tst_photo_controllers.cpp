@@ -680,7 +680,7 @@ private slots:
         Job<void> job = toggle == "bookmark" ? viewer->toggleBookmark() : viewer->react(std::nullopt);
         QCOMPARE(engagement(*viewer->photo()), shown);
         QCOMPARE(engagement(*held(*grid, 5)), shown);
-        f.bumps().report(CommentsSource::photo(5), 1);
+        f.bumps().report(CommentsSource::photo(5), CountMoves::sent(), 1);
 
         QVERIFY(awaitFailure<ApiException>(std::move(job)));
         const QString after = QString(before).replace("comments=1", "comments=2");
@@ -783,14 +783,14 @@ private slots:
         f.service.on("GET", "/photos/5", FakeResponse::ok(Json{{"data", photoJson(5, {{"comments_count", 1}})}}));
         const auto viewer = f.photo(5);
         QTRY_VERIFY(viewer->photo());
-        f.bumps().report(CommentsSource::photo(5), 1);
+        f.bumps().report(CommentsSource::photo(5), CountMoves::sent(), 1);
         QCOMPARE(viewer->photo()->commentsCount, 2);
-        f.bumps().report(CommentsSource::photo(6), 1);
-        f.bumps().report(CommentsSource::reel(5), 1);
+        f.bumps().report(CommentsSource::photo(6), CountMoves::sent(), 1);
+        f.bumps().report(CommentsSource::reel(5), CountMoves::sent(), 1);
         QCOMPARE(viewer->photo()->commentsCount, 2);
-        f.bumps().report(CommentsSource::photo(5), -1);
-        f.bumps().report(CommentsSource::photo(5), -1);
-        f.bumps().report(CommentsSource::photo(5), -1);
+        f.bumps().report(CommentsSource::photo(5), CountMoves::sent(), -1);
+        f.bumps().report(CommentsSource::photo(5), CountMoves::sent(), -1);
+        f.bumps().report(CommentsSource::photo(5), CountMoves::sent(), -1);
         QCOMPARE(viewer->photo()->commentsCount, 0);
     }
 

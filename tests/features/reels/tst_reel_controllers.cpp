@@ -287,7 +287,7 @@ private slots:
         QVERIFY(own->find(2)->isBookmarked);
         QVERIFY(!marks->find(2));
         // A comment counted meanwhile stays whatever the answer.
-        f.container->read(commentCountBumpsProvider).report(CommentsSource::reel(2), 1);
+        f.container->read(commentCountBumpsProvider).report(CommentsSource::reel(2), CountMoves::sent(), 1);
         const bool failed = awaitFailure<ApiException>(std::move(toggling)).has_value();
         QCOMPARE(failed, fails);
         QCOMPARE(feed->find(2)->isBookmarked, !fails);
@@ -335,7 +335,7 @@ private slots:
         const QString before = engagement(own->find(2));
         auto failing = own->react(*own->find(2), std::nullopt);
         QVERIFY(engagement(own->find(2)) != before);
-        f.container->read(commentCountBumpsProvider).report(CommentsSource::reel(2), 2);
+        f.container->read(commentCountBumpsProvider).report(CommentsSource::reel(2), CountMoves::sent(), 2);
         QVERIFY(awaitFailure<ApiException>(std::move(failing)));
         QCOMPARE(engagement(own->find(2)), QStringLiteral("bookmarked=0 mine=🔥 likes=3 summary=👍,🔥 comments=3 views=10"));
         QCOMPARE(engagement(feed->find(2)), QStringLiteral("bookmarked=0 mine=🔥 likes=7 summary=🔥,👍 comments=3 views=10"));
@@ -461,9 +461,9 @@ private slots:
         const auto feed = f.loaded(ReelSource::feed());
         const auto marks = f.loaded(ReelSource::bookmarks());
         auto &bumps = f.container->read(commentCountBumpsProvider);
-        bumps.report(CommentsSource::reel(1), delta);
-        bumps.report(CommentsSource::photo(2), 5);
-        bumps.report(CommentsSource::post(2), 5);
+        bumps.report(CommentsSource::reel(1), CountMoves::sent(), delta);
+        bumps.report(CommentsSource::photo(2), CountMoves::sent(), 5);
+        bumps.report(CommentsSource::post(2), CountMoves::sent(), 5);
         QCOMPARE(feed->find(1)->commentsCount, count);
         QCOMPARE(marks->find(1)->commentsCount, count);
         QCOMPARE(feed->find(2)->commentsCount, qint64(1));

@@ -32,10 +32,11 @@ void ArticleController::publishValue(AsyncValue<Article> value)
 Job<void> ArticleController::reload()
 {
     const Latest::Ticket ticket = m_basis.renew();
+    const quint64 askedAt = ChangeClock::now();
     try {
         const Article article = co_await m_articles.show(m_slug);
         if (m_basis.isCurrent(ticket))
-            set(article);
+            set(article, askedAt);
     } catch (...) {
         const auto failure = std::current_exception();
         if (isCancellation(failure) || !m_basis.isCurrent(ticket))
@@ -46,8 +47,9 @@ Job<void> ArticleController::reload()
 
 Job<void> ArticleController::publish()
 {
+    const quint64 askedAt = ChangeClock::now();
     const Article article = co_await m_articles.publish(m_slug);
-    set(article);
+    set(article, askedAt);
 }
 
 Job<void> ArticleController::remove()
@@ -94,7 +96,12 @@ Job<void> ArticleController::react(std::optional<QString> emoji)
     }
 }
 
-void ArticleController::set(const Article &article)
+void ArticleController::set(const Article &article, quint64 askedAt)
+{
+    show(m_comments.on(article, askedAt));
+}
+
+void ArticleController::show(const Article &article)
 {
     m_basis.renew();
     publishValue({AsyncStatus::data, article, nullptr});
@@ -104,14 +111,17 @@ void ArticleController::set(const Article &article)
 void ArticleController::update(const std::function<Article(const Article &)> &change)
 {
     if (m_value.value)
-        set(change(*m_value.value));
+        show(change(*m_value.value));
 }
 
-void ArticleController::followBumps(const CommentsSource &source, qint64 delta)
+void ArticleController::followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     if (source.kind != CommentsSource::Kind::article || source.slug != m_slug)
         return;
-    update([delta](const Article &a) { return withEngagement(a, {.commentsCount = movedCount(a.commentsCount, delta)}); });
+    // Also when the article here counts the comment already: an open list
+    // that read it before the comment went out takes the count from here.
+    const qint64 move = m_comments.landed(sentAt, delta);
+    update([this, move](const Article &a) { return m_comments.moved(a, move); });
 }
 
 const Family<ArticleController, QString> articleProvider{

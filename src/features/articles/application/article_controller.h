@@ -2,9 +2,11 @@
 
 #include "core/models/article.h"
 #include "core/models/async_value.h"
+#include "core/models/record_count_moves.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
 #include "core/utils/latest.h"
+#include "posts/application/comment_count_bumps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,8 @@ struct CommentsSource;
 
 // One article by its slug, loaded when made. Every change it makes goes to
 // the open lists that hold the article too, and comments written or deleted
-// under it move its comment count.
+// under it move its comment count, once whichever answer brings the article
+// (CountedRecord): the open lists take the count shown here.
 class ArticleController : public QObject {
     Q_OBJECT
 public:
@@ -48,8 +51,10 @@ public:
     Job<void> toggleBookmark();
     Job<void> react(std::optional<QString> emoji);
 
-    // Stores the article and puts it into every open list that holds it.
-    void set(const Article &article);
+    // Stores the article of an answer asked at `askedAt` (ChangeClock, when
+    // its request went out), its comment count moved by the comments it
+    // cannot count, and puts it into every open list that holds it.
+    void set(const Article &article, quint64 askedAt);
     // The held article changed by `change`; nothing when none is held.
     void update(const std::function<Article(const Article &)> &change);
 
@@ -57,8 +62,10 @@ signals:
     void changed();
 
 private:
-    void followBumps(const CommentsSource &source, qint64 delta);
+    void followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta);
     void publishValue(AsyncValue<Article> value);
+    // Stores the article as it is and puts it into the open lists.
+    void show(const Article &article);
 
     QString m_slug;
     ProviderContainer &m_container;
@@ -68,6 +75,8 @@ private:
     // Every change of the held article renews it: a reload asked before
     // brings an older copy.
     Latest m_basis;
+    // Comments written and deleted under it, for answers asked before.
+    CountedRecord<Article> m_comments{&Article::commentsCount, kCountCeiling};
 };
 
 // Per account; lives while a view shows the article.

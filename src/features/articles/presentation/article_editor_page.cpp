@@ -1,5 +1,6 @@
 #include "features/articles/presentation/article_editor_page.h"
 
+#include "core/models/change_clock.h"
 #include "core/navigation/app_routes.h"
 #include "core/network/api_exception.h"
 #include "core/widgets/feedback.h"
@@ -238,12 +239,12 @@ void ArticleEditorPage::save(bool publish)
 }
 
 // The saved article reaches the open lists and the open reader.
-void ArticleEditorPage::adopt(const Article &article)
+void ArticleEditorPage::adopt(const Article &article, quint64 askedAt)
 {
     syncSavedArticle(container(), article, !m_article);
     m_article = article;
     if (container().exists(articleProvider, article.slug))
-        container().acquire(articleProvider, article.slug)->set(article);
+        container().acquire(articleProvider, article.slug)->set(article, askedAt);
 }
 
 Job<void> ArticleEditorPage::runSave(bool publish)
@@ -257,17 +258,19 @@ Job<void> ArticleEditorPage::runSave(bool publish)
     bool saved = false;
     try {
         Article answer;
+        quint64 askedAt = ChangeClock::now();
         if (m_article)
             answer = co_await repository.update(m_article->slug, draft);
         else
             answer = co_await repository.create(draft);
         // Kept at once: should the cover fail now, the next save updates
         // this article instead of writing a second one.
-        adopt(answer);
+        adopt(answer, askedAt);
         if (m_pendingCover) {
+            askedAt = ChangeClock::now();
             answer = co_await repository.setCover(answer.slug, *m_pendingCover);
             m_pendingCover.reset();
-            adopt(answer);
+            adopt(answer, askedAt);
         }
         saved = true;
     } catch (...) {

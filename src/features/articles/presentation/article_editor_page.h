@@ -112,7 +112,8 @@ private:
     Job<void> runSave(bool publish);
     Job<void> takeCover(UploadFile picked);
     Job<void> runRemoveCover();
-    void adopt(const Article &article);
+    // The service's answer, asked at `askedAt`, for the lists and the reader.
+    void adopt(const Article &article, quint64 askedAt);
 
     QString m_slug;
     bool m_loading = false;

@@ -2,8 +2,6 @@
 
 #include "features/communities/application/community_list_controller.h"
 
-#include <algorithm>
-
 namespace pelm {
 
 CommunityController::CommunityController(QString slug, CommunitiesRepository &repository,
@@ -12,6 +10,8 @@ CommunityController::CommunityController(QString slug, CommunitiesRepository &re
       m_community(this, &CommunityController::stateChanged, loadFailedText,
                   [this] { return m_repository.show(m_slug); })
 {
+    m_community.takeAnswersThrough(
+        [this](Community &answer, quint64 askedAt) { answer = m_members.on(answer, askedAt); });
     m_community.load();
 }
 
@@ -21,23 +21,34 @@ QString CommunityController::errorCode() const
     return failure ? failure->code.value_or(QString()) : QString();
 }
 
-void CommunityController::set(const Community &community)
+void CommunityController::set(const Community &community, quint64 askedAt)
 {
-    m_community.set(community);
+    m_community.set(m_members.on(community, askedAt));
     // The lists belong to the session: once it ended there are none to tell.
     if (const auto sync = m_sync.lock())
         sync->invalidateAll();
 }
 
-void CommunityController::apply(const Community &community)
+void CommunityController::setJoined(const Community &community, quint64 sentAt, qint64 delta)
 {
-    set(community);
+    // Its own answer counts it; an answer asked before that lands later
+    // gets it.
+    m_members.landed(sentAt, delta);
+    set(community, sentAt);
+}
+
+void CommunityController::apply(const Community &community, quint64 sentAt)
+{
+    const std::optional<Community> &held = m_community.value();
+    const bool was = held && held->membership.isMember();
+    setJoined(community, sentAt, qint64(community.membership.isMember()) - qint64(was));
 }
 
 Job<void> CommunityController::save(CommunityDraft draft)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Community answer = co_await m_repository.update(m_slug, std::move(draft));
-    set(answer);
+    set(answer, askedAt);
 }
 
 Job<void> CommunityController::deleteCommunity()
@@ -49,39 +60,49 @@ Job<void> CommunityController::deleteCommunity()
 
 Job<void> CommunityController::setCover(UploadFile file)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Community answer = co_await m_repository.uploadCover(m_slug, std::move(file));
-    set(answer);
+    set(answer, askedAt);
 }
 
 Job<void> CommunityController::setAvatar(UploadFile file)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Community answer = co_await m_repository.uploadAvatar(m_slug, std::move(file));
-    set(answer);
+    set(answer, askedAt);
 }
 
 Job<void> CommunityController::removeCover()
 {
+    const quint64 askedAt = ChangeClock::now();
     const Community answer = co_await m_repository.removeCover(m_slug);
-    set(answer);
+    set(answer, askedAt);
 }
 
 Job<void> CommunityController::removeAvatar()
 {
+    const quint64 askedAt = ChangeClock::now();
     const Community answer = co_await m_repository.removeAvatar(m_slug);
-    set(answer);
+    set(answer, askedAt);
 }
 
 Job<JoinResult> CommunityController::join()
 {
+    const quint64 sentAt = CountMoves::sent();
     JoinResult result = co_await m_repository.join(m_slug);
-    set(result.community);
+    // Only a join that was not one already adds a member.
+    setJoined(result.community, sentAt, result.result == QLatin1String("joined") ? 1 : 0);
     co_return result;
 }
 
 Job<void> CommunityController::leave()
 {
+    const std::optional<Community> &held = m_community.value();
+    const bool wasMember = held && held->membership.isMember();
+    const quint64 sentAt = CountMoves::sent();
     const Community answer = co_await m_repository.leave(m_slug);
-    set(answer);
+    // Withdrawing a request to join takes no member off.
+    setJoined(answer, sentAt, wasMember ? -1 : 0);
 }
 
 Job<void> CommunityController::setMuted(bool muted)
@@ -116,20 +137,14 @@ Job<void> CommunityController::setMuted(bool muted)
     }
 }
 
-void CommunityController::bumpMembers(qint64 delta)
+void CommunityController::bumpMembers(quint64 sentAt, qint64 delta)
 {
+    const qint64 move = m_members.landed(sentAt, delta);
     const std::optional<Community> &held = m_community.value();
-    if (!held || !held->membersCount || delta == 0)
-        return;
-    const qint64 count = std::clamp<qint64>(*held->membersCount + delta, 0, qint64(1) << 30);
-    // A reload on its way lands with the count moved as far: a count the
-    // service already moved stays.
-    m_community.change([count, delta](Community &community) {
-        if (!community.membersCount)
-            return;
-        const qint64 now = *community.membersCount;
-        community = community.copyWith({.membersCount = delta > 0 ? std::max(now, count) : std::min(now, count)});
-    });
+    // Not made again on a reload on its way: its answer counts by when it
+    // was asked.
+    if (held && move != 0)
+        m_community.replace(m_members.moved(*held, move));
 }
 
 const Family<CommunityController, QString> communityProvider{

@@ -3,6 +3,7 @@
 #include "core/models/async_value.h"
 #include "core/models/community.h"
 #include "core/models/loaded_record.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/network/upload_file.h"
 #include "core/providers/provider_container.h"
@@ -24,6 +25,11 @@ class CommunityListSync;
 // answer and then show the community it returns, and every community list
 // loads again so that it shows the new membership, name or pictures. Muting
 // alone shows at once and is taken back when the service refuses.
+//
+// The member count is the service's, moved by the viewer's own changes of
+// the membership (joining, leaving, a moderator's removals, bans and
+// acceptances) by the rule of CountedRecord: each counts once, whichever
+// answer brings the community.
 class CommunityController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +48,8 @@ class CommunityController : public QObject {
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить сообщество.");
+    // Member counts moved here stay within this.
+    static constexpr qint64 maxMembers = qint64(1) << 30;
 
     CommunityController(QString slug, CommunitiesRepository &repository, Guarded<CommunityListSync> sync,
                         QObject *parent = nullptr);
@@ -89,24 +97,33 @@ public:
     // on. A first load that failed is raised before anything is sent.
     Job<void> setMuted(bool muted);
 
-    // Shows a community that another screen got from the service (joining
-    // by link), and every list loads again.
-    void apply(const Community &community);
-    // The member count moved by `delta`, never below 0, for a community that
-    // has one; no list loads again, and a reload on its way still lands.
-    void bumpMembers(qint64 delta);
+    // Shows a community that another screen got from the service by joining
+    // (by link) with a request that went out at `sentAt` (CountMoves::sent),
+    // and every list loads again.
+    void apply(const Community &community, quint64 sentAt);
+    // The member count moved by `delta` by a request that went out at
+    // `sentAt` (CountMoves::sent), never below 0, for a community that has
+    // one: the community shown moves, unless it was read after that moment,
+    // and so does the one that a load asked before brings. No list loads
+    // again, and a reload on its way still lands.
+    void bumpMembers(quint64 sentAt, qint64 delta);
 
 signals:
     void stateChanged();
 
 private:
-    // The answer of a change: shown, and every list loads again.
-    void set(const Community &community);
+    // The answer of a change that went out at `askedAt`: shown, and every
+    // list loads again.
+    void set(const Community &community, quint64 askedAt);
+    // The answer of a change of the viewer's membership that went out at
+    // `sentAt`, which moved the member count by `delta`.
+    void setJoined(const Community &community, quint64 sentAt, qint64 delta);
 
     QString m_slug;
     CommunitiesRepository &m_repository;
     Guarded<CommunityListSync> m_sync;
     LoadedRecord<Community> m_community;
+    CountedRecord<Community, std::optional<qint64>> m_members{&Community::membersCount, maxMembers};
 };
 
 // Per account; lives while something watches the slug.

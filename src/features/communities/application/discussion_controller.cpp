@@ -6,8 +6,6 @@
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
 
-#include <algorithm>
-
 namespace pelm {
 
 DiscussionController::DiscussionController(QString slug, qint64 id, CommunitiesRepository &repository,
@@ -19,6 +17,8 @@ DiscussionController::DiscussionController(QString slug, qint64 id, CommunitiesR
     connect(&m_container, &ProviderContainer::accountStateDropped, this, [this] { m_sessionEnded = true; });
     if (bumps)
         connect(bumps, &CommentCountBumps::bumped, this, &DiscussionController::followBumps);
+    m_discussion.takeAnswersThrough(
+        [this](Discussion &answer, quint64 askedAt) { answer = m_replies.on(answer, askedAt); });
     m_discussion.load();
 }
 
@@ -36,22 +36,30 @@ void DiscussionController::replaceInList(const Discussion &discussion)
         list->replace(discussion);
 }
 
+void DiscussionController::setAnswer(const Discussion &answer, quint64 askedAt)
+{
+    set(m_replies.on(answer, askedAt));
+}
+
 Job<void> DiscussionController::edit(QString title, QString body)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Discussion answer = co_await m_repository.updateDiscussion(m_slug, m_id, std::move(title), std::move(body));
-    set(answer);
+    setAnswer(answer, askedAt);
 }
 
 Job<void> DiscussionController::setClosed(bool closed)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Discussion answer = co_await m_repository.closeDiscussion(m_slug, m_id, closed);
-    set(answer);
+    setAnswer(answer, askedAt);
 }
 
 Job<void> DiscussionController::setPinned(bool pinned)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Discussion answer = co_await m_repository.pinDiscussion(m_slug, m_id, pinned);
-    set(answer);
+    setAnswer(answer, askedAt);
 }
 
 Job<void> DiscussionController::deleteDiscussion()
@@ -63,31 +71,29 @@ Job<void> DiscussionController::deleteDiscussion()
         list->remove(m_id);
 }
 
-void DiscussionController::bumpReplies(qint64 delta)
+void DiscussionController::bumpReplies(quint64 sentAt, qint64 delta)
 {
-    const std::optional<Discussion> &held = m_discussion.value();
-    if (!held)
+    const qint64 move = m_replies.landed(sentAt, delta);
+    if (!m_discussion.value())
         return;
-    const qint64 from = std::clamp<qint64>(held->repliesCount, 0, maxReplies);
-    const qint64 count = std::clamp<qint64>(from + std::clamp<qint64>(delta, -maxReplies, maxReplies), 0, maxReplies);
-    const std::optional<QDateTime> lastReplyAt =
-        delta >= 1 ? std::optional<QDateTime>(currentTime().toUTC()) : std::nullopt;
-    // A local touch, not the service's answer: a reload on its way still
-    // lands, with the count moved as far (a count the service already moved
-    // stays).
-    m_discussion.change([count, delta, lastReplyAt](Discussion &discussion) {
-        const qint64 now = discussion.repliesCount;
-        discussion = discussion.copyWith(delta > 0 ? std::max(now, count) : std::min(now, count),
-                                         lastReplyAt ? lastReplyAt : discussion.lastReplyAt);
-    });
-    if (m_discussion.value())
-        replaceInList(*m_discussion.value());
+    // A local touch, made again on a reload on its way; the count is not:
+    // that reload's answer counts by when it was asked.
+    if (delta >= 1) {
+        const QDateTime now = currentTime().toUTC();
+        m_discussion.change(
+            [now](Discussion &discussion) { discussion = discussion.copyWith(discussion.repliesCount, now); });
+    }
+    if (move != 0)
+        m_discussion.replace(m_replies.moved(*m_discussion.value(), move));
+    // Also when the discussion here counts the reply already: an open list
+    // that read it before the reply went out takes the count from here.
+    replaceInList(*m_discussion.value());
 }
 
-void DiscussionController::followBumps(const CommentsSource &source, qint64 delta)
+void DiscussionController::followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     if (source.isDiscussion() && source.slug == m_slug && source.discussionId() == m_id)
-        bumpReplies(delta);
+        bumpReplies(sentAt, delta);
 }
 
 const Family<DiscussionController, CommunityRecordKey> discussionProvider{

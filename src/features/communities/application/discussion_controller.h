@@ -3,6 +3,7 @@
 #include "core/models/async_value.h"
 #include "core/models/community.h"
 #include "core/models/loaded_record.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -27,7 +28,8 @@ using CommunityRecordKey = std::pair<QString, qint64>;
 // thread; loaded when made. Nothing changes before the service answers;
 // every new version it receives goes into the community's discussions list
 // too, where that list is open, in the same place. Replies added or deleted
-// in its thread move its reply count.
+// in its thread move its reply count, once whichever answer brings the
+// discussion (CountedRecord).
 class DiscussionController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -66,7 +68,8 @@ public:
 
     // Shows loading over the discussion held, then the new one or the
     // failure. Never fails; a change answered meanwhile wins over its
-    // answer, a reply count moved meanwhile does not.
+    // answer, a reply count moved meanwhile does not (it counts by when the
+    // reload was asked).
     Job<void> reload() { return m_discussion.load(); }
     // Each raises its failure and leaves everything as it was.
     Job<void> edit(QString title, QString body);
@@ -75,10 +78,13 @@ public:
     // Deletes it and drops it from the open list; its own state stays (the
     // page leaves).
     Job<void> deleteDiscussion();
-    // The reply count moved by `delta` (kept between 0 and maxReplies); a
-    // reply added also makes now the time of the last reply. Nothing while
-    // no discussion is held; a reload on its way still lands.
-    void bumpReplies(qint64 delta);
+    // The reply count moved by `delta` (kept between 0 and maxReplies) by a
+    // request that went out at `sentAt` (CountMoves::sent): the discussion
+    // shown moves, unless it was read after that moment, and so does the one
+    // that a load asked before brings; the open list takes the count shown.
+    // A reply added also makes now the time of the last reply. A reload on
+    // its way still lands.
+    void bumpReplies(quint64 sentAt, qint64 delta);
 
 signals:
     void stateChanged();
@@ -87,13 +93,17 @@ private:
     void set(const Discussion &discussion);
     // The open list of the community shows this version too.
     void replaceInList(const Discussion &discussion);
-    void followBumps(const CommentsSource &source, qint64 delta);
+    void followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta);
+    // The answer of a change that went out at `askedAt`, shown.
+    void setAnswer(const Discussion &answer, quint64 askedAt);
 
     QString m_slug;
     qint64 m_id;
     CommunitiesRepository &m_repository;
     ProviderContainer &m_container;
     LoadedRecord<Discussion> m_discussion;
+    // Replies written and deleted in its thread, for answers asked before.
+    CountedRecord<Discussion> m_replies{&Discussion::repliesCount, maxReplies};
     // Set when the session ends: an answer that comes later belongs to
     // nobody's lists, not even to lists of the same name of the next session.
     bool m_sessionEnded = false;

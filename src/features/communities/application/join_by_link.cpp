@@ -43,6 +43,7 @@ Job<JoinResult> joinByInviteLink(CommunitiesRepository *repository, ProviderCont
 {
     // The session's own: gone once the session that asked has ended.
     const Guarded<CommunityListSync> session = container->guard(communityListSyncProvider);
+    const quint64 sentAt = CountMoves::sent();
     JoinResult result = co_await repository->joinByToken(token);
     const Handle<CommunityListSync> lists = session.lock();
     if (!lists)
@@ -50,7 +51,7 @@ Job<JoinResult> joinByInviteLink(CommunitiesRepository *repository, ProviderCont
     // An open page of the community takes the answer, and every list loads
     // again with it; without one, the lists load again all the same.
     if (!previewedSlug.isEmpty() && container->exists(communityProvider, previewedSlug))
-        container->acquire(communityProvider, previewedSlug)->apply(result.community);
+        container->acquire(communityProvider, previewedSlug)->apply(result.community, sentAt);
     else
         lists->invalidateAll();
     if (container->exists(inviteTokenPreviewProvider, token))

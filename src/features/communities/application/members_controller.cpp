@@ -153,14 +153,14 @@ Job<void> MembersController::sendAndDrop(CommunityMember member, Call call, QStr
     switch (call) {
     case Call::ban:
         if (m_query.tab == QLatin1String("members"))
-            bumpCommunityMembers(-1);
+            bumpCommunityMembers(sentAt, -1);
         reloadList(MembersQuery::banned(slug));
         break;
     case Call::remove:
-        bumpCommunityMembers(-1);
+        bumpCommunityMembers(sentAt, -1);
         break;
     case Call::accept:
-        bumpCommunityMembers(1);
+        bumpCommunityMembers(sentAt, 1);
         reloadList(MembersQuery::members(slug));
         break;
     case Call::unban:
@@ -169,14 +169,14 @@ Job<void> MembersController::sendAndDrop(CommunityMember member, Call call, QStr
     }
 }
 
-void MembersController::bumpCommunityMembers(int delta)
+void MembersController::bumpCommunityMembers(quint64 sentAt, int delta)
 {
     // A community page that is not open has nothing to bump: it loads the
     // count afresh when it opens.
     if (!m_container.exists(communityProvider, m_query.slug))
         return;
     try {
-        m_container.acquire(communityProvider, m_query.slug)->bumpMembers(delta);
+        m_container.acquire(communityProvider, m_query.slug)->bumpMembers(sentAt, delta);
     } catch (...) {
         // The page failed to load its community: there is no count to move,
         // and the service took the change all the same.

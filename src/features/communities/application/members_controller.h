@@ -118,9 +118,9 @@ private:
     // total shown was read after the request went out at `sentAt`.
     void drop(qint64 userId, quint64 sentAt);
     void setTotal(qint64 total);
-    // Only after the service agreed; never fails, whatever the community
-    // page holds.
-    void bumpCommunityMembers(int delta);
+    // Only after the service agreed to the request that went out at
+    // `sentAt`; never fails, whatever the community page holds.
+    void bumpCommunityMembers(quint64 sentAt, int delta);
     // Page 1 again for the list of `query`, when it is open.
     void reloadList(const MembersQuery &query);
 

@@ -1,5 +1,6 @@
 #include "features/communities/presentation/suggested_posts_page.h"
 
+#include "core/models/change_clock.h"
 #include "core/models/paged_list_model.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
@@ -84,6 +85,7 @@ Job<void> SuggestedPostsPage::runApprove(qint64 postId, QPointer<QObject> contro
 {
     setBusy(postId, true);
     std::optional<Post> published;
+    const quint64 asked = ChangeClock::now();
     try {
         published = co_await container().read(postsRepositoryProvider).approve(postId);
     } catch (...) {
@@ -94,7 +96,7 @@ Job<void> SuggestedPostsPage::runApprove(qint64 postId, QPointer<QObject> contro
     // Told while its button is there: the row leaves right after.
     showSnack(control.data(), approvedText);
     setBusy(postId, false);
-    container().read(postCacheProvider).put(*published);
+    container().read(postCacheProvider).put(*published, asked);
     if (m_queue)
         m_queue->remove(postId);
     // Only lists and pages that are open follow: one opened later loads the

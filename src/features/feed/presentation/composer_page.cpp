@@ -1,5 +1,6 @@
 #include "features/feed/presentation/composer_page.h"
 
+#include "core/models/change_clock.h"
 #include "core/providers/root_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/text_format.h"
@@ -80,8 +81,9 @@ Job<Post> publishNew(PostActions *actions, ProviderContainer *container, PostDra
 Job<Post> saveEdit(PostActions *actions, PostsRepository *repository, qint64 id, QString body,
                    QList<UploadFile> images, QList<qint64> removed)
 {
+    const quint64 asked = ChangeClock::now();
     const Post post = co_await repository->update(id, body, images, removed);
-    actions->put(post);
+    actions->put(post, asked);
     co_return post;
 }
 

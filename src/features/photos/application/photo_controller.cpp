@@ -68,10 +68,11 @@ void PhotoController::setState(AsyncValue<Photo> next)
 Job<void> PhotoController::reload()
 {
     const Latest::Ticket ticket = m_basis.renew();
+    const quint64 askedAt = ChangeClock::now();
     try {
         const Photo photo = co_await m_photos.photo(m_id);
         if (m_basis.isCurrent(ticket))
-            setState({AsyncStatus::data, photo, nullptr});
+            setState({AsyncStatus::data, m_comments.on(photo, askedAt), nullptr});
     } catch (...) {
         const auto failure = std::current_exception();
         if (isCancellation(failure) || !m_basis.isCurrent(ticket))
@@ -85,8 +86,9 @@ Job<void> PhotoController::describe(std::optional<QString> caption)
 {
     if (!m_state.value)
         co_return;
+    const quint64 askedAt = ChangeClock::now();
     const Photo answer = co_await m_photos.describe(m_id, std::move(caption));
-    merge(answer);
+    merge(answer, askedAt);
 }
 
 Job<void> PhotoController::react(std::optional<QString> emoji)
@@ -135,8 +137,9 @@ Job<void> PhotoController::setAvatar()
 {
     if (!m_state.value)
         co_return;
+    const quint64 askedAt = ChangeClock::now();
     const Photo answer = co_await m_photos.setAvatar(m_id);
-    merge(answer);
+    merge(answer, askedAt);
 }
 
 Job<void> PhotoController::remove()
@@ -175,8 +178,9 @@ void PhotoController::update(const std::function<Photo(const Photo &)> &change)
         set(change(*m_state.value));
 }
 
-void PhotoController::merge(const Photo &answer)
+void PhotoController::merge(const Photo &asAnswered, quint64 askedAt)
 {
+    const Photo answer = m_comments.on(asAnswered, askedAt);
     update([&answer](const Photo &p) {
         Photo merged = p.copyWith(
             {.clearDescription = !answer.description, .description = answer.description, .isAvatar = answer.isAvatar});
@@ -186,13 +190,12 @@ void PhotoController::merge(const Photo &answer)
     });
 }
 
-void PhotoController::followBumps(const CommentsSource &source, qint64 delta)
+void PhotoController::followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     if (source.kind != CommentsSource::Kind::photo || source.id != m_id)
         return;
-    update([delta](const Photo &p) {
-        return withEngagement(p, {.commentsCount = qBound<qint64>(0, p.commentsCount + delta, maxComments)});
-    });
+    if (const qint64 move = m_comments.landed(sentAt, delta))
+        update([this, move](const Photo &p) { return m_comments.moved(p, move); });
 }
 
 const Family<PhotoController, qint64> photoProvider{

@@ -2,6 +2,7 @@
 
 #include "core/models/async_value.h"
 #include "core/models/media.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -111,10 +112,11 @@ private:
     void set(const Photo &photo);
     // The held photo changed by `change`; nothing when none is held.
     void update(const std::function<Photo(const Photo &)> &change);
-    // The counts and flags of the service's answer over the held photo.
-    void merge(const Photo &answer);
+    // The counts and flags of the service's answer, asked at `askedAt`, over
+    // the held photo.
+    void merge(const Photo &answer, quint64 askedAt);
     void setState(AsyncValue<Photo> next);
-    void followBumps(const CommentsSource &source, qint64 delta);
+    void followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta);
 
     qint64 m_id;
     ProviderContainer &m_container;
@@ -124,6 +126,8 @@ private:
     // Every change of the held photo renews it: a load asked before brings
     // an older copy.
     Latest m_basis;
+    // Comments written and deleted under it, for answers asked before.
+    CountedRecord<Photo> m_comments{&Photo::commentsCount, maxComments};
     // Set when the session ends: lists of the same name in the next session
     // are none of this photo's business.
     bool m_sessionEnded = false;

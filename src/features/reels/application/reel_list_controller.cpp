@@ -27,7 +27,7 @@ ReelListController::ReelListController(ReelSource source, ProviderContainer &con
       m_reels({
           .load = [this](const ListCursor &cursor) { return fetch(cursor); },
           .failureText = loadFailedText,
-          .received = [this](const Paginated<Reel> &page, const ListCursor &) { received(page); },
+          .received = [this](ReelPage &page, const ListCursor &cursor) { received(page, cursor); },
           .pagingDistance = pagingDistance,
       })
 {
@@ -53,22 +53,29 @@ Job<Paginated<Reel>> ReelListController::fetchPage(int page)
 
 // The start reel, when the source names one, comes first and only once; a
 // start reel that is gone fails the whole load.
-Job<Paginated<Reel>> ReelListController::fetch(ListCursor cursor)
+Job<ReelPage> ReelListController::fetch(ListCursor cursor)
 {
     const std::optional<qint64> startId = m_source.startId();
-    if (cursor.kind != ListCursor::Kind::first || !startId)
-        co_return co_await fetchPage(cursor.page);
+    if (cursor.kind != ListCursor::Kind::first || !startId) {
+        Paginated<Reel> page = co_await fetchPage(cursor.page);
+        co_return ReelPage{std::move(page.data), page.meta, std::nullopt, std::nullopt};
+    }
     const Reel start = co_await m_repository.show(*startId);
+    const quint64 pageAskedAt = ChangeClock::now();
     Paginated<Reel> page = co_await fetchPage(1);
     page.data.removeIf([&startId](const Reel &reel) { return reel.id == *startId; });
     page.data.prepend(start);
-    co_return page;
+    co_return ReelPage{std::move(page.data), page.meta, startId, pageAskedAt};
 }
 
 // Only pages of the list as it stands land here: a page asked for before a
-// reload never does.
-void ReelListController::received(const Paginated<Reel> &page)
+// reload never does. Each reel counts the comments by when its own request
+// went out.
+void ReelListController::received(ReelPage &page, const ListCursor &cursor)
 {
+    m_comments.onPage(page.data, cursor.askedAt, *m_reels.model(), [&page, &cursor](const Reel &reel) {
+        return reel.id == page.startId ? cursor.askedAt : page.askedAt.value_or(cursor.askedAt);
+    });
     setMeta(page.meta);
 }
 
@@ -208,14 +215,12 @@ QList<ReelListController::Held> ReelListController::changeAcrossOpenLists(
     return held;
 }
 
-void ReelListController::followBumps(const CommentsSource &source, qint64 delta)
+void ReelListController::followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta)
 {
     if (source.kind != CommentsSource::Kind::reel || !source.id || delta == 0)
         return;
-    replaceLocally(*source.id, [delta](const Reel &r) {
-        const qint64 from = qBound<qint64>(0, r.commentsCount, maxCount);
-        return withEngagement(r, {.commentsCount = qBound<qint64>(0, from + qBound(-maxCount, delta, maxCount), maxCount)});
-    });
+    if (const qint64 move = m_comments.landed(*source.id, sentAt, delta))
+        replaceLocally(*source.id, [this, move](const Reel &r) { return m_comments.moved(r, move); });
 }
 
 const Family<ReelListController, ReelSource> reelListProvider{

@@ -3,6 +3,7 @@
 #include "core/models/list_core.h"
 #include "core/models/media.h"
 #include "core/models/paginated.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -63,6 +64,18 @@ inline size_t qHash(const ReelSource &source, size_t seed = 0)
     return qHashMulti(seed, source.kind, source.username);
 }
 
+// One page of a reel list as it is fetched. A feed that starts with a reel
+// asks for that reel first and for the page after it: the page's request
+// goes out at `askedAt` (ChangeClock), the start reel's at the cursor's.
+struct ReelPage {
+    QList<Reel> data;
+    PageMeta meta;
+    std::optional<qint64> startId;
+    std::optional<quint64> askedAt;
+
+    bool hasMore() const { return meta.currentPage < meta.lastPage; }
+};
+
 // Where one list stands, for code outside a view.
 struct ReelListState {
     QList<Reel> reels;
@@ -83,7 +96,8 @@ struct ReelListState {
 // One paged list of reels (a row's `item` is a pelm::Reel); the first page
 // loads right after the list is made. Bookmarks, reactions and deletions
 // made through one list reach every list open at the time; a view counted
-// and a comment written change this list's reel.
+// changes this list's reel, and a comment written or deleted moves the reel's
+// count in every list, once whichever page brings it (CountedRecords).
 class ReelListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -146,11 +160,11 @@ signals:
     void metaChanged();
 
 private:
-    Job<Paginated<Reel>> fetch(ListCursor cursor);
+    Job<ReelPage> fetch(ListCursor cursor);
     Job<Paginated<Reel>> fetchPage(int page);
-    void received(const Paginated<Reel> &page);
+    void received(ReelPage &page, const ListCursor &cursor);
     void setMeta(PageMeta meta);
-    void followBumps(const CommentsSource &source, qint64 delta);
+    void followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta);
     // This list first, then every other list open now.
     void acrossOpenLists(const std::function<void(ReelListController &)> &apply);
     // A list an optimistic change reached, and its reel as it was there.
@@ -167,7 +181,9 @@ private:
     EngagementRepository &m_engagement;
     bool m_sessionEnded = false;
     PageMeta m_meta;
-    ListCore<Reel> m_reels;
+    // Comments written and deleted under the reels, for pages asked before.
+    CountedRecords<Reel> m_comments{&Reel::commentsCount, maxCount};
+    ListCore<Reel, ReelPage> m_reels;
 };
 
 // Per account; a list lives while a view holds it, and one opened again
