@@ -1,7 +1,7 @@
 // The counts that records carry count each of the user's own changes once:
 // the comments of a post, a photo, an article, a reel and a discussion, a
-// post's reposts and a community's members, however the answers that bring
-// the record fall around the change. A load asked
+// post's reposts, a community's members and an album card's photos, however
+// the answers that bring the record fall around the change. A load asked
 // while the change's request is out is answered by a service that made it
 // already; one asked before cannot know of it, whenever it lands.
 #include "core/providers/provider_container.h"
@@ -9,6 +9,7 @@
 #include "features/communities/application/community_controller.h"
 #include "features/communities/application/discussion_controller.h"
 #include "features/communities/application/members_controller.h"
+#include "features/photos/application/albums_controller.h"
 #include "features/photos/application/photo_controller.h"
 #include "features/reels/application/reel_list_controller.h"
 #include "posts/application/comments_controller.h"
@@ -120,6 +121,11 @@ Json commentJson(qint64 id)
                 {"created_at", "2026-03-01T10:00:00Z"}};
 }
 
+Json albumsJson(qint64 photos)
+{
+    return Json{{"data", Json::array({{{"id", 4}, {"title", "Море"}, {"photos_count", photos}, {"user", anna}}})}};
+}
+
 // A job the test does not await at once: whether it ended, and how.
 struct Tracked {
     bool done = false;
@@ -135,6 +141,7 @@ struct Fixture : ContainerFixture {
     Handle<CommunityController> community;
     Handle<MembersController> members;
     Handle<CommentsController> thread;
+    Handle<AlbumsController> albums;
     std::vector<QCoro::Task<void>> running;
 
     PostCache &cache() { return container->read(postCacheProvider); }
@@ -492,6 +499,53 @@ private slots:
         awaitDone(change);
         QCOMPARE(f.reels->find(8)->commentsCount, kCount + 1);
         QCOMPARE(f.reels->find(3)->commentsCount, kCount);
+    }
+
+    // A photo deleted from the viewer takes one off its album's card, once
+    // however the album list's loads fall around the deletion.
+    void aDeletedPhotoLeavesItsAlbumCard_data()
+    {
+        QTest::addColumn<QString>("load");
+        // What the list's load answers.
+        QTest::addColumn<qint64>("loadCount");
+        QTest::newRow("no load") << "" << kCount;
+        QTest::newRow("the first load, asked before, lands after") << "before" << kCount;
+        QTest::newRow("a reload asked while the deletion is out lands before it") << "while out" << kCount - 1;
+    }
+    void aDeletedPhotoLeavesItsAlbumCard()
+    {
+        QFETCH(QString, load);
+        QFETCH(qint64, loadCount);
+        Fixture f;
+        f.service.on("GET", "/photos/7", dataOf(photoJson(0)));
+        f.photo = f.container->acquire(photoProvider, qint64(7));
+        QTRY_VERIFY(f.photo->hasPhoto());
+        // -1 while no list is held.
+        const auto cardCount = [&f]() -> qint64 {
+            const auto &albums = f.albums->albums();
+            return albums && !albums->isEmpty() ? albums->first().photosCount : -1;
+        };
+        FakeResponse albums = FakeResponse::ok(albumsJson(load == QLatin1String("while out") ? kCount : loadCount));
+        albums.delayMs = load == QLatin1String("before") ? kSlowMs : 0;
+        f.service.on("GET", "/users/anna/albums", albums);
+        f.albums = f.container->acquire(albumsProvider, QStringLiteral("anna"));
+        if (load == QLatin1String("before"))
+            QTRY_COMPARE(f.service.count("GET", "/users/anna/albums"), 1);
+        else
+            QTRY_COMPARE(cardCount(), kCount);
+
+        f.service.on("DELETE", "/photos/7",
+                     delayed(FakeResponse::withStatus(204), load == QLatin1String("while out") ? kSlowMs : 0));
+        const auto removing = f.track(f.photo->remove());
+        if (load == QLatin1String("while out")) {
+            QTRY_COMPARE(f.service.count("DELETE", "/photos/7"), 1);
+            f.service.on("GET", "/users/anna/albums", FakeResponse::ok(albumsJson(loadCount)));
+            f.albums->reload();
+            QTRY_COMPARE(cardCount(), loadCount);
+        }
+        awaitDone(removing);
+        QTRY_VERIFY(cardCount() >= 0);
+        QCOMPARE(cardCount(), kCount - 1);
     }
 };
 

@@ -59,8 +59,14 @@ int AlbumsController::errorStatus() const
 Job<void> AlbumsController::reload()
 {
     const Latest::Ticket load = m_albums.begin(LiveValue<QList<Album>>::Loading::keep);
+    const quint64 askedAt = ChangeClock::now();
     try {
-        m_albums.land(load, co_await m_photos.albums(m_username));
+        QList<Album> albums = co_await m_photos.albums(m_username);
+        if (m_albums.awaits(load)) {
+            for (Album &album : albums)
+                album = m_counts.on(std::move(album), askedAt);
+        }
+        m_albums.land(load, std::move(albums));
     } catch (...) {
         m_albums.fail(load, std::current_exception());
     }
@@ -68,8 +74,9 @@ Job<void> AlbumsController::reload()
 
 Job<Album> AlbumsController::create(QString title)
 {
+    const quint64 askedAt = ChangeClock::now();
     const Album album = co_await m_photos.createAlbum(std::move(title));
-    put(album);
+    put(album, askedAt);
     co_return album;
 }
 
@@ -82,9 +89,19 @@ Job<Album> AlbumsController::rename(Album album, QString title)
 
 Job<void> AlbumsController::move(Album album, QString direction)
 {
+    const quint64 askedAt = ChangeClock::now();
     const QList<Album> order = co_await m_photos.moveAlbum(album.id, std::move(direction));
-    // The service's whole list, newer than any load asked before it.
-    m_albums.change([order](QList<Album> &albums) { albums = order; });
+    // The service's whole order, newer than any load asked before it; the
+    // counts shown are the rule's (an album new to the list takes its own).
+    m_albums.change([this, order, askedAt](QList<Album> &albums) {
+        QList<Album> next = order;
+        for (Album &album : next) {
+            const auto held =
+                std::find_if(albums.cbegin(), albums.cend(), [&album](const Album &a) { return a.id == album.id; });
+            album = held != albums.cend() ? album.copyWith(held->photosCount) : m_counts.on(album, askedAt);
+        }
+        albums = next;
+    });
 }
 
 Job<void> AlbumsController::remove(Album album)
@@ -95,16 +112,16 @@ Job<void> AlbumsController::remove(Album album)
     });
 }
 
-void AlbumsController::put(const Album &album)
+void AlbumsController::put(const Album &album, quint64 askedAt)
 {
-    m_albums.change([album](QList<Album> &albums) {
+    m_albums.change([this, album, askedAt](QList<Album> &albums) {
         for (Album &held : albums) {
             if (held.id == album.id) {
-                held = album;
+                held = album.copyWith(held.photosCount);
                 return;
             }
         }
-        albums.append(album);
+        albums.append(m_counts.on(album, askedAt));
     });
 }
 
@@ -113,12 +130,39 @@ void AlbumsController::replace(const Album &album)
     const auto held = albums();
     if (!held || std::none_of(held->cbegin(), held->cend(), [&album](const Album &a) { return a.id == album.id; }))
         return;
+    // Made again on a load on its way: the count is that load's, by the rule.
     m_albums.change([album](QList<Album> &albums) {
         for (Album &held : albums) {
             if (held.id == album.id)
-                held = album;
+                held = album.copyWith(held.photosCount);
         }
     });
+}
+
+void AlbumsController::photosMoved(qint64 id, quint64 sentAt, qint64 delta, const std::optional<QString> &cover)
+{
+    const qint64 move = m_counts.landed(id, sentAt, delta);
+    // The count is not made again on a load on its way: its answer takes the
+    // move by the rule.
+    if (move != 0 && albums()) {
+        QList<Album> next = *albums();
+        for (Album &album : next) {
+            if (album.id == id)
+                album = m_counts.moved(album, move);
+        }
+        m_albums.set({state().status, std::move(next), state().error});
+    }
+    // The new cover is made again on a load on its way, as the owner's
+    // changes are.
+    if (cover && delta > 0) {
+        const QString url = *cover;
+        m_albums.change([id, url](QList<Album> &albums) {
+            for (Album &album : albums) {
+                if (album.id == id && !album.coverPhotoId)
+                    album = album.copyWith(album.photosCount, url);
+            }
+        });
+    }
 }
 
 const Family<AlbumsController, QString> albumsProvider{
@@ -133,6 +177,16 @@ Handle<AlbumsController> openAlbums(ProviderContainer &container, const QString 
     if (!container.exists(albumsProvider, username))
         return {};
     return container.acquire(albumsProvider, username);
+}
+
+void movePhotoCount(ProviderContainer &container, qint64 albumId, quint64 sentAt, qint64 delta,
+                    const std::optional<QString> &cover)
+{
+    // Every open list: one that does not show the album now may be loading
+    // it, and an album id names one album whoever's list it stands in.
+    container.forEach(albumsProvider, [&](const QString &, AlbumsController &albums) {
+        albums.photosMoved(albumId, sentAt, delta, cover);
+    });
 }
 
 } // namespace pelm

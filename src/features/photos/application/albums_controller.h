@@ -3,6 +3,7 @@
 #include "core/models/async_value.h"
 #include "core/models/live_value.h"
 #include "core/models/media.h"
+#include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -36,6 +37,11 @@ struct AlbumMoves {
 // changes wait for the service and then change the list shown; their
 // failures are raised and leave the list as it was. A load on its way when a
 // change lands gets the change too, since it was asked for before it.
+//
+// An album's photo count is the service's, moved by the photos uploaded and
+// deleted here (photosMoved) by the rule of CountedRecords: a move counts
+// once, whichever load brings the album. The owner's other changes leave the
+// counts as they are.
 class AlbumsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,6 +56,8 @@ class AlbumsController : public QObject {
 
 public:
     static inline const QString loadFailedText = QStringLiteral("Не удалось загрузить альбомы.");
+    // Far above any real album, and still exact as a number in QML.
+    static constexpr qint64 maxCount = qint64(1) << 30;
 
     AlbumsController(QString username, PhotosRepository &photos, QObject *parent = nullptr);
 
@@ -80,20 +88,28 @@ public:
     // whole list.
     Job<void> move(Album album, QString direction);
     Job<void> remove(Album album);
-    // A changed album in place of every album of its id; nothing while no
-    // list is held.
+    // A changed album in place of every album of its id, its photo count
+    // staying the one shown; nothing while no list is held.
     void replace(const Album &album);
+    // Photos uploaded to (`delta` > 0) or deleted from the album `id` by a
+    // request that went out at `sentAt` (CountMoves::sent): its count moves,
+    // unless the list shown was read after that moment, and so does the
+    // album that a load asked before brings. Uploads give an album whose
+    // owner never chose a cover the `cover` of the first new photo.
+    void photosMoved(qint64 id, quint64 sentAt, qint64 delta, const std::optional<QString> &cover = std::nullopt);
 
 signals:
     void changed();
 
 private:
-    // The album in place of the one of its id, else last.
-    void put(const Album &album);
+    // The album of an answer asked at `askedAt` in place of the one of its
+    // id (whose count stays), else last.
+    void put(const Album &album, quint64 askedAt);
 
     QString m_username;
     PhotosRepository &m_photos;
     LiveValue<QList<Album>> m_albums;
+    CountedRecords<Album> m_counts{&Album::photosCount, maxCount};
 };
 
 // Keyed by the user name. Per account, while a view shows the list.
@@ -102,5 +118,10 @@ extern const Family<AlbumsController, QString> albumsProvider;
 // The user's album list when it is open; none otherwise (nothing is created
 // or fetched for it).
 Handle<AlbumsController> openAlbums(ProviderContainer &container, const QString &username);
+
+// Every open album list that may show the album `albumId` takes the photos
+// uploaded to it or deleted from it (AlbumsController::photosMoved).
+void movePhotoCount(ProviderContainer &container, qint64 albumId, quint64 sentAt, qint64 delta,
+                    const std::optional<QString> &cover = std::nullopt);
 
 } // namespace pelm

@@ -2,6 +2,7 @@
 
 #include "core/config/env.h"
 #include "core/network/error_text.h"
+#include "features/photos/application/albums_controller.h"
 #include "features/photos/data/photos_repository.h"
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
@@ -146,10 +147,13 @@ Job<void> PhotoController::remove()
 {
     if (!m_state.value)
         co_return;
+    const std::optional<qint64> albumId = m_state.value->albumId;
     const quint64 sentAt = CountMoves::sent();
     co_await m_photos.deletePhoto(m_id);
     for (const Handle<PhotoListController> &list : openLists())
         list->remove(m_id, sentAt);
+    if (albumId && !m_sessionEnded)
+        movePhotoCount(m_container, *albumId, sentAt, -1);
 }
 
 QList<Handle<PhotoListController>> PhotoController::openLists() const

@@ -97,8 +97,9 @@ public:
     // Nothing changes here.
     Job<void> setCover();
     Job<void> setAvatar();
-    // Drops the photo from the open lists once the service agreed; its own
-    // state stays (the viewer moves on).
+    // Drops the photo from the open lists once the service agreed, and its
+    // album's card counts one photo fewer; its own state stays (the viewer
+    // moves on).
     Job<void> remove();
 
     // The open lists of the held photo, as they are now.

@@ -107,7 +107,8 @@ void PhotoListController::put(const Photo &photo)
 
 void PhotoListController::putAlbum(const Album &album)
 {
-    setAlbum(album);
+    // The count shown is the one the loads and the moves made here give.
+    setAlbum(m_album ? album.copyWith(m_album->photosCount) : album);
 }
 
 void PhotoListController::prepend(const QList<Photo> &photos, quint64 sentAt)

@@ -129,6 +129,7 @@ public:
     // Replaces the photo of the same id where it stands; a photo the list
     // does not hold is not added.
     void put(const Photo &photo);
+    // The album changed by its owner (renamed); the count shown stays.
     void putAlbum(const Album &album);
     // Photos just uploaded by a request that went out at `sentAt`
     // (CountMoves::sent), first, in their order. The total and the album's

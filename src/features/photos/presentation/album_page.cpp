@@ -262,14 +262,11 @@ Job<void> AlbumPhotosPage::runUpload(QList<QUrl> files)
         };
         const QList<Photo> uploaded =
             co_await container().read(photosRepositoryProvider).uploadPhotos(albumId, picked.files, onProgress);
-        list->prepend(uploaded, sentAt->value_or(CountMoves::sent()));
-        // The owner's album cards show the new count and cover at once.
-        const std::optional<Album> &album = list->album();
-        const QString owner = album && album->user ? album->user->usernameOrEmpty() : QString();
-        if (!owner.isEmpty()) {
-            if (const Handle<AlbumsController> albums = openAlbums(container(), owner))
-                albums->replace(*album);
-        }
+        const quint64 lastByteAt = sentAt->value_or(CountMoves::sent());
+        list->prepend(uploaded, lastByteAt);
+        // The album's cards show the new count and cover at once.
+        if (!uploaded.isEmpty())
+            movePhotoCount(container(), albumId, lastByteAt, uploaded.size(), uploaded.first().url);
         showSnack(this, uploadedText(uploaded.size()));
     } catch (...) {
         failure = std::current_exception();
