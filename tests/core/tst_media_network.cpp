@@ -1,16 +1,159 @@
 #include "core/network/media_network_factory.h"
 #include "core/providers/root_providers.h"
+#include "core/widgets/rounded_image_item.h"
 #include "support/fake_service.h"
+#include "support/qml_harness.h"
 #include "support/test_support.h"
 
 #include <QAbstractNetworkCache>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
+#include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <map>
 
 using namespace pelm;
 using namespace pelm::testing;
+
+namespace {
+
+// The bound the tests read under: small, so that what goes past it comes
+// quickly.
+constexpr qint64 kLimit = 2 * 1024 * 1024;
+// What the loopback's socket buffers and one piece in flight may carry past
+// what the client read, when it stops reading.
+constexpr qint64 kSlack = 10 * 1024 * 1024;
+// A misbehaving server stops here, so that a client that never stops still
+// ends (the length lies, or the picture comes short).
+constexpr qint64 kServerCap = 48 * 1024 * 1024;
+
+// A web server as others may run one: QHttpServer always sends a length,
+// and this one answers as the address says, "/<framing>?body=N&length=M".
+// The framing is "length" (Content-Length: M, or N when M is not given),
+// "chunked", or "close" (no length: the body ends with the connection);
+// a body of -1 never ends (up to the cap). It counts the body's bytes the
+// client's side took and the requests per path.
+class RawServer : public QObject {
+public:
+    RawServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    ~RawServer() override
+    {
+        // The sockets go with the server, after what they report to.
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect(this);
+    }
+
+    QString url(const QString &framing, qint64 body, qint64 length = -2) const
+    {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("body"), QString::number(body));
+        if (length != -2)
+            query.addQueryItem(QStringLiteral("length"), QString::number(length));
+        return QStringLiteral("http://127.0.0.1:%1/%2.jpg?%3").arg(m_server.serverPort()).arg(framing, query.toString());
+    }
+    qint64 sent() const { return m_sent; }
+    int requests() const { return m_requests; }
+    int open() const { return m_open; }
+
+    // The bytes of a body of `size`: a JPEG's opening, then a pattern.
+    static QByteArray bodyBytes(qint64 from, qint64 size)
+    {
+        static const QByteArray opening("\xFF\xD8\xFF\xE0", 4);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            bytes[i] = from + i < opening.size() ? opening[from + i] : char((from + i) % 251);
+        return bytes;
+    }
+
+private:
+    struct Answer {
+        QByteArray head;
+        QByteArray framing;
+        qint64 body = 0;
+        qint64 written = 0;
+    };
+
+    void serve(QTcpSocket *socket)
+    {
+        ++m_open;
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --m_open;
+            m_answers.erase(socket);
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            m_answers[socket].head += socket->readAll();
+            Answer &answer = m_answers[socket];
+            if (!answer.framing.isEmpty() || !answer.head.contains("\r\n\r\n"))
+                return;
+            ++m_requests;
+            const QUrl target(QString::fromLatin1(answer.head.split(' ').value(1)));
+            const QUrlQuery query(target);
+            answer.framing = target.path().mid(1).chopped(4).toLatin1();
+            answer.body = query.queryItemValue(QStringLiteral("body")).toLongLong();
+            const QString length = query.queryItemValue(QStringLiteral("length"));
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
+            if (answer.framing == "length")
+                head += "Content-Length: " + (length.isEmpty() ? QByteArray::number(answer.body) : length.toLatin1()) + "\r\n";
+            else if (answer.framing == "chunked")
+                head += "Transfer-Encoding: chunked\r\n";
+            else
+                head += "Connection: close\r\n";
+            socket->write(head + "\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
+            feed(socket);
+        });
+    }
+
+    // Writes the next piece once the last one has left.
+    void feed(QTcpSocket *socket)
+    {
+        const auto found = m_answers.find(socket);
+        if (found == m_answers.end() || socket->bytesToWrite() > 0)
+            return;
+        Answer &answer = found->second;
+        const qint64 total = answer.body < 0 ? kServerCap : answer.body;
+        const qint64 piece = std::min<qint64>(64 * 1024, total - answer.written);
+        if (piece <= 0) {
+            if (answer.framing == "chunked" && answer.body >= 0 && answer.written == total) {
+                answer.written = total + 1;
+                socket->write("0\r\n\r\n");
+                return;
+            }
+            socket->disconnectFromHost();
+            return;
+        }
+        QByteArray bytes = bodyBytes(answer.written, piece);
+        if (answer.framing == "chunked")
+            bytes = QByteArray::number(piece, 16) + "\r\n" + bytes + "\r\n";
+        answer.written += piece;
+        m_sent += piece;
+        socket->write(bytes);
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket *, Answer> m_answers;
+    qint64 m_sent = 0;
+    int m_requests = 0;
+    int m_open = 0;
+};
+
+} // namespace
 
 class TestMediaNetwork : public QObject {
     Q_OBJECT
@@ -151,7 +294,177 @@ private slots:
         QCOMPARE(fetch(*manager, publicUrl), picture.raw);
         QCOMPARE(service.count("GET", "/storage/public.jpg"), 1);
     }
+
+    // An answer longer than the bound fails however it comes, and however it
+    // is read: as it comes (the kit's pictures) or whole at its end (QML's
+    // images). The client stops taking it there: it never holds more than
+    // the bound, and the server gets no further than the bound and what the
+    // sockets' buffers take.
+    void aLongAnswerIsRefused_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<qint64>("body");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("readAsItComes");
+        const struct {
+            const char *name;
+            const char *framing;
+            qint64 body;
+            qint64 length;
+        } answers[] = {
+            {"endless, chunked", "chunked", -1, -2},
+            {"endless, said to be 4 GB", "length", -1, 4LL << 30},
+            {"endless, without a length", "close", -1, -2},
+            {"said to be one byte too long", "length", kLimit + 1, -2},
+            {"one byte too long, chunked", "chunked", kLimit + 1, -2},
+            {"one byte too long, without a length", "close", kLimit + 1, -2},
+        };
+        for (const auto &answer : answers) {
+            for (const bool asItComes : {true, false}) {
+                QTest::addRow("%s, read %s", answer.name, asItComes ? "as it comes" : "at its end")
+                    << QString::fromLatin1(answer.framing) << answer.body << answer.length << asItComes;
+            }
+        }
+    }
+    void aLongAnswerIsRefused()
+    {
+        QFETCH(QString, framing);
+        QFETCH(qint64, body);
+        QFETCH(qint64, length);
+        QFETCH(bool, readAsItComes);
+        RawServer server;
+        MediaNetworkFactory factory(kLimit);
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(server.url(framing, body, length)))));
+        qint64 taken = 0;
+        qint64 mostHeld = 0;
+        connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
+            mostHeld = std::max(mostHeld, reply->bytesAvailable());
+            if (readAsItComes)
+                taken += reply->readAll().size();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+        QCOMPARE(reply->error(), QNetworkReply::UnknownContentError);
+        QCOMPARE(reply->bytesAvailable(), 0);
+        QVERIFY2(taken <= kLimit && mostHeld <= kLimit, qPrintable(QStringLiteral("%1 taken, %2 held").arg(taken).arg(mostHeld)));
+        // The connection is let go of: the server stops there.
+        QTRY_COMPARE(server.open(), 0);
+        QVERIFY2(server.sent() <= kLimit + kSlack, qPrintable(QStringLiteral("%1 bytes sent").arg(server.sent())));
+        QCOMPARE(server.requests(), 1);
+    }
+
+    // Up to the bound, an answer comes whole with its status and headers,
+    // however it is framed and read.
+    void anAnswerWithinTheBoundComesWhole_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<bool>("readAsItComes");
+        for (const char *framing : {"length", "chunked", "close"}) {
+            for (const bool asItComes : {true, false}) {
+                QTest::addRow("%s, read %s", framing, asItComes ? "as it comes" : "at its end")
+                    << QString::fromLatin1(framing) << asItComes;
+            }
+        }
+    }
+    void anAnswerWithinTheBoundComesWhole()
+    {
+        QFETCH(QString, framing);
+        QFETCH(bool, readAsItComes);
+        RawServer server;
+        MediaNetworkFactory factory(kLimit);
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(server.url(framing, kLimit)))));
+        QByteArray body;
+        connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
+            if (readAsItComes)
+                body += reply->readAll();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/jpeg"));
+        body += reply->readAll();
+        QCOMPARE(body.size(), kLimit);
+        QVERIFY(body == RawServer::bodyBytes(0, kLimit));
+    }
+
+    // A picture that never ends, or says it never does, fails in the kit's
+    // picture and in the full-screen one (an Image QML reads itself) alike,
+    // and is not asked for again: the bytes held for it stay within the
+    // bound and go with it, and the next picture comes as usual.
+    void anEndlessPictureFails_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<qint64>("length");
+        const struct {
+            const char *name;
+            const char *qml;
+        } readers[] = {
+            {"kit", "import QtQuick\nimport Pelm\nRoundedImage { width: 120; height: 90 }"},
+            {"full screen", "import QtQuick\nimport Pelm\nScreenImage { width: 120; height: 90 }"},
+        };
+        const struct {
+            const char *name;
+            const char *framing;
+            qint64 length;
+        } answers[] = {
+            {"chunked", "chunked", -2},
+            {"said to be 4 GB", "length", 4LL << 30},
+            {"without a length", "close", -2},
+        };
+        for (const auto &reader : readers) {
+            for (const auto &answer : answers) {
+                QTest::addRow("%s, %s", reader.name, answer.name)
+                    << QByteArray(reader.qml) << QString::fromLatin1(answer.framing) << answer.length;
+            }
+        }
+    }
+    void anEndlessPictureFails()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, framing);
+        QFETCH(qint64, length);
+        RoundedImageItem::forgetShownPictures();
+        RawServer server;
+        FakeService service;
+        FakeResponse good;
+        good.raw = encodedPicture(QSize(64, 48), Qt::red, "PNG");
+        good.contentType = "image/png";
+        service.on("GET", "/storage/good.png", good);
+        MediaNetworkFactory factory(kLimit);
+        QmlHarness harness;
+        harness.engine().setNetworkAccessManagerFactory(&factory);
+        harness.window().resize(300, 300);
+        harness.window().show();
+
+        // The bytes of encoded pictures in memory, at their most.
+        const qsizetype heldBefore = RoundedImageItem::encodedBytesHeld();
+        qsizetype mostHeld = heldBefore;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this,
+                [&] { mostHeld = std::max(mostHeld, RoundedImageItem::encodedBytesHeld()); });
+        sampler.start(0);
+
+        auto *picture = qobject_cast<QQuickItem *>(harness.createFromText(qml));
+        QVERIFY(picture);
+        picture->setProperty("source", QUrl(server.url(framing, -1, length)));
+        QTRY_COMPARE_WITH_TIMEOUT(pictureStatus(picture), QStringLiteral("Error"), 30000);
+        QVERIFY2(server.sent() <= kLimit + kSlack, qPrintable(QStringLiteral("%1 bytes sent").arg(server.sent())));
+        QVERIFY2(mostHeld - heldBefore <= kLimit, qPrintable(QStringLiteral("%1 bytes held").arg(mostHeld - heldBefore)));
+        QTRY_COMPARE(RoundedImageItem::encodedBytesHeld(), heldBefore);
+
+        // Failed for good: a new size asks for nothing.
+        picture->setSize(QSizeF(200, 150));
+        QTest::qWait(400);
+        QCOMPARE(pictureStatus(picture), QStringLiteral("Error"));
+        QCOMPARE(server.requests(), 1);
+
+        auto *next = qobject_cast<QQuickItem *>(harness.createFromText(qml));
+        next->setProperty("source", QUrl(service.baseUrl() + QStringLiteral("/storage/good.png")));
+        QTRY_COMPARE(pictureStatus(next), QStringLiteral("Ready"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestMediaNetwork)
+QTEST_MAIN(TestMediaNetwork)
 #include "tst_media_network.moc"

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QImage>
+#include <QMetaProperty>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
@@ -134,6 +135,15 @@ auto inTimeZone(const char *zone, Work work)
         }
     } restore{before, hadZone};
     return work();
+}
+
+// A picture's state by name ("Loading", "Ready", "Error"): QML's Image and
+// the kit's picture number their states differently.
+inline QString pictureStatus(const QObject *picture)
+{
+    const QMetaObject *meta = picture->metaObject();
+    const QMetaProperty status = meta->property(meta->indexOfProperty("status"));
+    return QString::fromLatin1(status.enumerator().valueToKey(status.read(picture).toInt()));
 }
 
 // A picture of `size` in one colour, encoded as `format` ("PNG", "JPEG").

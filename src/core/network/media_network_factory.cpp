@@ -1,6 +1,7 @@
 #include "core/network/media_network_factory.h"
 
 #include "core/network/api_client.h"
+#include "core/network/bounded_reply.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -28,7 +29,10 @@ QByteArray &authorizationValue()
 
 class MediaNetworkAccessManager : public TokenSafeNetworkAccessManager {
 public:
-    using TokenSafeNetworkAccessManager::TokenSafeNetworkAccessManager;
+    MediaNetworkAccessManager(qint64 maxAnswerBytes, QObject *parent)
+        : TokenSafeNetworkAccessManager(parent), m_maxAnswerBytes(maxAnswerBytes)
+    {
+    }
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override
@@ -45,15 +49,21 @@ protected:
             request.setRawHeader("Authorization", QByteArray());
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
         }
-        return TokenSafeNetworkAccessManager::createRequest(op, request, data);
+        // Every reader of this access (QML's images, the kit's pictures)
+        // gets the bounded reply.
+        return new BoundedReply(TokenSafeNetworkAccessManager::createRequest(op, request, data), m_maxAnswerBytes,
+                                this);
     }
+
+private:
+    const qint64 m_maxAnswerBytes;
 };
 
 } // namespace
 
 QNetworkAccessManager *MediaNetworkFactory::create(QObject *parent)
 {
-    auto *manager = new MediaNetworkAccessManager(parent);
+    auto *manager = new MediaNetworkAccessManager(m_maxAnswerBytes, parent);
     auto *cache = new QNetworkDiskCache(manager);
     cache->setCacheDirectory(
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images")));

@@ -1,5 +1,6 @@
 #include "core/widgets/rounded_image_item.h"
 
+#include "core/network/media_network_factory.h"
 #include "core/network/reply_done.h"
 
 #include "core/providers/root_providers.h"
@@ -171,15 +172,16 @@ public:
     EncodedPicture &operator=(const EncodedPicture &) = delete;
 
     // Takes what `device` holds now, after what came before; `total` is how
-    // much the answer says comes in all, when it says (else 0). A length
-    // beyond any picture's is not taken at its word.
+    // much the answer says comes in all, when it says (else 0). The network
+    // refuses answers longer than a picture can be (see MediaNetworkFactory);
+    // a length beyond that is never reserved for all the same.
     void append(QIODevice &device, qint64 total)
     {
         const qint64 available = device.bytesAvailable();
         if (available <= 0)
             return;
         const qsizetype before = m_size;
-        const qint64 expected = total <= 256 * 1024 * 1024 ? total : 0;
+        const qint64 expected = total <= MediaNetworkFactory::maxPictureBytes ? total : 0;
         if (m_heap.isEmpty() && reserve(std::max(expected, m_size + available))) {
             m_size += std::max<qint64>(0, device.read(m_mapped + m_size, available));
         } else {
