@@ -69,11 +69,13 @@ QThreadPool &pictureThreads()
 
 // Decodes at the size that covers the box, so large originals stay cheap. A
 // local file is read by the decoder as it goes, never whole into memory.
-QImage decode(QIODevice *device, const QSize &target)
+// `pictureSize` gets the picture's own size, turned as it is shown.
+QImage decode(QIODevice *device, const QSize &target, QSize *pictureSize)
 {
     QImageReader reader(device);
     reader.setAutoTransform(true);
     const QSize original = reader.size();
+    *pictureSize = reader.transformation() & QImageIOHandler::TransformationRotate90 ? original.transposed() : original;
     if (original.isValid() && target.isValid() && !target.isEmpty()) {
         QSize scaled = original.scaled(target, Qt::KeepAspectRatioByExpanding);
         if (scaled.width() < original.width())
@@ -284,12 +286,27 @@ void keepPicture(const QUrl &source, std::shared_ptr<const EncodedPicture> bytes
     keptPictures().insert(source.toString(), new std::shared_ptr<const EncodedPicture>(std::move(bytes)), cost);
 }
 
+// The own sizes of the pictures read lately, by address: an item showing one
+// again takes its proportions at once, before the picture is made for it.
+QCache<QString, QSize> &pictureSizes()
+{
+    static QCache<QString, QSize> cache(4096);
+    return cache;
+}
+
+QSize knownPictureSize(const QUrl &source)
+{
+    const QSize *known = pictureSizes().object(source.toString());
+    return known ? *known : QSize();
+}
+
 } // namespace
 
 void RoundedImageItem::forgetShownPictures()
 {
     shownImages().clear();
     keptPictures().clear();
+    pictureSizes().clear();
     ++picturesSession();
 }
 
@@ -431,6 +448,14 @@ void RoundedImageItem::setStatus(Status status)
     emit statusChanged();
 }
 
+void RoundedImageItem::setPictureSize(const QSize &size)
+{
+    if (size == m_pictureSize)
+        return;
+    m_pictureSize = size;
+    emit pictureSizeChanged();
+}
+
 void RoundedImageItem::decodeInBackground(std::shared_ptr<const EncodedPicture> bytes, const QString &path)
 {
     // A picture shown stays shown, and ready, while it is made again.
@@ -439,15 +464,19 @@ void RoundedImageItem::decodeInBackground(std::shared_ptr<const EncodedPicture> 
     const QSize target = targetSize();
     finishInBackground(
         [bytes = std::move(bytes), path, target]() {
+            Decoded decoded;
             if (!path.isEmpty() || !bytes) {
                 QFile file(path);
-                return file.open(QIODevice::ReadOnly) ? decode(&file, target) : QImage();
+                if (file.open(QIODevice::ReadOnly))
+                    decoded.image = decode(&file, target, &decoded.pictureSize);
+                return decoded;
             }
             // The bytes stay whole while read: `bytes` holds them.
             QByteArray view = bytes->view();
             QBuffer buffer(&view);
             buffer.open(QIODevice::ReadOnly);
-            return decode(&buffer, target);
+            decoded.image = decode(&buffer, target, &decoded.pictureSize);
+            return decoded;
         },
         target);
 }
@@ -455,10 +484,10 @@ void RoundedImageItem::decodeInBackground(std::shared_ptr<const EncodedPicture> 
 void RoundedImageItem::shapeInBackground(const QImage &decoded, const QSize &decodedFor)
 {
     renewPicture();
-    finishInBackground([decoded] { return decoded; }, decodedFor);
+    finishInBackground([decoded = Decoded{decoded, m_pictureSize}] { return decoded; }, decodedFor);
 }
 
-void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor)
+void RoundedImageItem::finishInBackground(std::function<Decoded()> decoded, const QSize &decodedFor)
 {
     QPointer<RoundedImageItem> self(this);
     const auto generation = m_picture.ticket();
@@ -472,22 +501,22 @@ void RoundedImageItem::finishInBackground(std::function<QImage()> decoded, const
          session] {
             if (wanted->load(std::memory_order_relaxed) != generation)
                 return;
-            const QImage image = decoded();
-            const QImage shaped = shape(image, target, radius, corners);
+            const Decoded picture = decoded();
+            const QImage shaped = shape(picture.image, target, radius, corners);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, image, decodedFor, shaped, key, generation, session] {
+                [self, picture, decodedFor, shaped, key, generation, session] {
                     if (self && self->m_picture.isCurrent(generation))
-                        self->accept(image, decodedFor, shaped, key, session);
+                        self->accept(picture, decodedFor, shaped, key, session, generation);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped,
-                              const QString &key, quint64 session)
+void RoundedImageItem::accept(const Decoded &decoded, const QSize &decodedFor, const QImage &shaped,
+                              const QString &key, quint64 session, Latest::Ticket ticket)
 {
-    if (decoded.isNull()) {
+    if (decoded.image.isNull()) {
         // A picture made again for a new size keeps showing the one it had.
         if (!m_shown.isNull()) {
             setStatus(Ready);
@@ -497,17 +526,30 @@ void RoundedImageItem::accept(const QImage &decoded, const QSize &decodedFor, co
         update();
         return;
     }
+    if (session == picturesSession() && decoded.pictureSize.isValid())
+        pictureSizes().insert(m_source.toString(), new QSize(decoded.pictureSize));
+    if (decoded.pictureSize != m_pictureSize) {
+        setPictureSize(decoded.pictureSize);
+        // A box that keeps the picture's proportions has its size now: it
+        // may have found its picture made already, else it is made below.
+        if (!m_picture.isCurrent(ticket))
+            return;
+        m_reloadTimer.stop();
+    }
     // Shaped for a size the item no longer has (or none yet): the picture
     // read serves a box no larger than the one it was read for (an empty
-    // size: read whole); a larger box reads it again.
+    // size: read whole), or than itself; a larger box reads it again.
     if (key != cacheKey() || shaped.isNull()) {
         const QSize target = targetSize();
         if (target.isEmpty()) {
             setStatus(Ready);
             return;
         }
-        if (decodedFor.isEmpty() || (target.width() <= decodedFor.width() && target.height() <= decodedFor.height()))
-            shapeInBackground(decoded, decodedFor);
+        const auto covers = [&target](const QSize &size) {
+            return target.width() <= size.width() && target.height() <= size.height();
+        };
+        if (decodedFor.isEmpty() || covers(decodedFor) || covers(decoded.image.size()))
+            shapeInBackground(decoded.image, decodedFor);
         else
             load(false);
         return;
@@ -561,6 +603,10 @@ void RoundedImageItem::load()
 
 void RoundedImageItem::load(bool clear)
 {
+    // First, as the box may take its size from it: whatever that starts is
+    // superseded below.
+    if (clear)
+        setPictureSize(knownPictureSize(m_source));
     m_reloadTimer.stop();
     renewPicture();
     abort();

@@ -44,6 +44,10 @@ class RoundedImageItem : public QQuickItem {
     // square.
     Q_PROPERTY(int corners READ corners WRITE setCorners NOTIFY cornersChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    // The picture's own size in pixels, turned as its file says, once it
+    // has been read (empty until then): a box that keeps the picture's
+    // proportions takes its height from it.
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
 public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
@@ -60,6 +64,7 @@ public:
     int corners() const { return m_corners; }
     void setCorners(int corners);
     Status status() const { return m_status; }
+    QSize pictureSize() const { return m_pictureSize; }
 
     // What the item draws: the picture cropped and cut at the item's size
     // in device pixels (null while there is none).
@@ -82,6 +87,7 @@ signals:
     void radiusChanged();
     void cornersChanged();
     void statusChanged();
+    void pictureSizeChanged();
 
 protected:
     void componentComplete() override;
@@ -90,6 +96,13 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // A picture as decoded, and its own size (see pictureSize), whatever
+    // size it was decoded at.
+    struct Decoded {
+        QImage image;
+        QSize pictureSize;
+    };
+
     void load();
     // Without `clear`, the shown picture stays until the new one is ready.
     void load(bool clear);
@@ -100,6 +113,7 @@ private:
     // Renews m_picture and tells the picture thread.
     void renewPicture();
     void setStatus(Status status);
+    void setPictureSize(const QSize &size);
     // Reads (a local file when `path` is set), decodes and shapes on a
     // worker thread; the result is taken only if no newer load has started
     // since.
@@ -108,13 +122,14 @@ private:
     void shapeInBackground(const QImage &decoded, const QSize &decodedFor);
     // Runs `decoded` (what yields the decoded picture) and the shaping on a
     // worker thread.
-    void finishInBackground(std::function<QImage()> decoded, const QSize &decodedFor);
+    void finishInBackground(std::function<Decoded()> decoded, const QSize &decodedFor);
     // `decoded` is only passed through: it serves a shape made for a size the
     // item no longer has, and is let go after.
     // `session` is the pictures' session it was asked in: one asked before
-    // the last sign-out is shown but never kept for reuse.
-    void accept(const QImage &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key,
-                quint64 session);
+    // the last sign-out is shown but never kept for reuse. `ticket` is the
+    // picture's, taken when it was asked for.
+    void accept(const Decoded &decoded, const QSize &decodedFor, const QImage &shaped, const QString &key,
+                quint64 session, Latest::Ticket ticket);
     QSize targetSize() const;
     qreal targetRadius() const;
     QString cacheKey() const;
@@ -123,6 +138,7 @@ private:
     qreal m_radius = 0;
     int m_corners = AllCorners;
     Status m_status = Null;
+    QSize m_pictureSize;
     QImage m_shown;
     QBasicTimer m_reloadTimer;
     QPointer<QNetworkReply> m_reply;

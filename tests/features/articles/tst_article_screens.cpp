@@ -9,6 +9,7 @@
 #include "features/articles/presentation/article_markdown.h"
 #include "features/articles/presentation/article_page.h"
 #include "core/utils/open_external.h"
+#include "core/widgets/rounded_image_item.h"
 #include "support/screen_fixture.h"
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTest>
+#include <QtMath>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -335,6 +337,42 @@ private slots:
         QTRY_COMPARE(f.prop("bookmarkButton", "filled").toBool(), false);
         QVERIFY(!iconSource(button, QStringLiteral("bookmark")).isEmpty());
         QVERIFY(!iconSource(button, QStringLiteral("bookmark")).endsWith(QStringLiteral("/filled")));
+    }
+
+    // A picture of the body is read at the column's width, whatever its
+    // file's size, in a box of its proportions. A resize makes it again for
+    // the new width once it has settled, from what the client holds: the
+    // service is asked once, and with it gone meanwhile the picture stays.
+    void anArticlePictureIsReadAtTheColumnsWidth()
+    {
+        ScreenFixture f(viewer);
+        const QString path = QStringLiteral("/storage/articles/camera.jpg");
+        FakeResponse picture;
+        picture.raw = encodedPicture(QSize(3000, 2000), Qt::darkCyan, "JPEG");
+        picture.contentType = "image/jpeg";
+        f.service.on("GET", path, picture);
+        const std::string body = "Вступление\n\n![Снимок](" + (f.service.baseUrl() + path).toStdString() + ")\n\nКонец\n";
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", body}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = findVisibleItem(f.screen, "articlePicture")));
+        auto *image = box->findChild<RoundedImageItem *>();
+        QVERIFY2(image, "the picture is not the kit's");
+        const auto madeForTheBox = [&] {
+            const QSize shown = image->shownImage().size();
+            return !shown.isEmpty() && shown == QSize(qCeil(box->width()), qCeil(box->height()));
+        };
+        QTRY_VERIFY(madeForTheBox());
+        QVERIFY(box->width() < 3000);
+        QCOMPARE(box->height(), qreal(qRound(box->width() * 2 / 3)));
+        QCOMPARE(f.service.count("GET", path), 1);
+
+        QVERIFY(f.resizeLosingTheService(path));
+        QTRY_VERIFY(madeForTheBox());
+        QCOMPARE(int(image->status()), int(RoundedImageItem::Ready));
+        QCOMPARE(f.service.count("GET", path), 1);
     }
 
     void readerShowsTheBodyInSections()

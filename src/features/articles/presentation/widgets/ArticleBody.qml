@@ -256,26 +256,31 @@ AppCard {
                                     }
                                 }
 
+                                // The kit's picture reads it at the column's
+                                // width, whatever the file's size, and makes it
+                                // again only once a resize has settled, from
+                                // the bytes it keeps: a camera's photo costs
+                                // what the column shows of it.
                                 Rectangle {
                                     id: picture
 
+                                    objectName: "articlePicture"
                                     y: 8
                                     visible: part.isPicture
                                     width: parent.width
-                                    height: image.status === Image.Ready && image.implicitWidth > 0
-                                            ? Math.round(width * image.implicitHeight / image.implicitWidth)
+                                    height: image.pictureSize.width > 0
+                                            ? Math.round(width * image.pictureSize.height / image.pictureSize.width)
                                             : width / 2
                                     radius: 8
                                     color: Theme.colors.surfaceMuted
                                     Accessible.role: Accessible.Graphic
                                     Accessible.name: part.modelData.imageAlt
 
-                                    Image {
+                                    RoundedImage {
                                         id: image
 
                                         anchors.fill: parent
-                                        asynchronous: true
-                                        fillMode: Image.PreserveAspectFit
+                                        radius: 8
                                         source: part.modelData.imageUrl
                                     }
                                 }
