@@ -319,6 +319,43 @@ private slots:
         if (!readAgain)
             QCOMPARE(requests(), 1);
     }
+
+    // A picture shown again counts as shown last: when the shared cache
+    // fills up, the bytes of the others go first, and it is made again for
+    // a new size from its own, asking for nothing.
+    void aPictureShownAgainKeepsItsBytes()
+    {
+        ServedPictures served;
+        const QByteArray large = encodedPicture(QSize(1024, 1024), Qt::red, "BMP");
+        // Ten fit in the bound, twelve do not.
+        QVERIFY(large.size() * 10 < RoundedImageItem::encodedBytesBound);
+        QVERIFY(large.size() * 11 > RoundedImageItem::encodedBytesBound);
+        const auto path = [](int i) { return QStringLiteral("/storage/large/%1.bmp").arg(i); };
+        const auto show = [&](int i) {
+            RoundedImageItem *item = served.shown(path(i), QSizeF(60, 60));
+            [&] { QTRY_COMPARE(int(item->status()), int(RoundedImageItem::Ready)); }();
+            return item;
+        };
+        QList<RoundedImageItem *> items;
+        for (int i = 0; i < 12; ++i)
+            served.serve(path(i), large);
+        for (int i = 0; i < 10; ++i)
+            items << show(i);
+        // The first one, shown again by another row.
+        RoundedImageItem *again = show(0);
+        QCOMPARE(served.service.count(QStringLiteral("GET"), path(0)), 1);
+        for (int i = 10; i < 12; ++i)
+            items << show(i);
+
+        const auto requests = [&](int i) { return served.service.count(QStringLiteral("GET"), path(i)); };
+        again->setSize(QSizeF(90, 90));
+        QTRY_COMPARE(again->shownImage().size(), QSize(90, 90));
+        QCOMPARE(requests(0), 1);
+        // The one shown first after it went instead.
+        items.at(1)->setSize(QSizeF(90, 90));
+        QTRY_COMPARE(items.at(1)->shownImage().size(), QSize(90, 90));
+        QCOMPARE(requests(1), 2);
+    }
 };
 
 QTEST_MAIN(TestRoundedImage)
