@@ -2,22 +2,33 @@
 // assistive technology with a role and a name, and Tab reaches it. The walk
 // covers every screen of the module, shown with data, the home shell in both
 // layouts, the kit's popups and the sheets over a post, an article and a
-// search. Then the keyboard: Tab follows the sign-in form as it stands on
-// screen and shows the ring wherever it goes on a post, Enter in a form's
-// last field submits it, and Escape closes the top popup and nothing under it.
+// search. What people wrote is read out: the tree a screen reader walks holds
+// it as static text with its plain words. Then the keyboard: Tab follows the
+// sign-in form as it stands on screen and shows the ring wherever it goes on
+// a post, Enter in a form's last field submits it, and Escape closes the top
+// popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
 #include "features/messages/presentation/recipient_picker.h"
 #include "posts/presentation/widgets/attachment_layout.h"
 #include "posts/presentation/widgets/feed_sheets.h"
+#include "support/fake_articles.h"
+#include "support/fake_communities.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
+#include "support/fake_people.h"
+#include "support/fake_photos.h"
+#include "support/fake_reels.h"
+#include "support/fake_stories.h"
 #include "support/screen_fixture.h"
 
 #include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -306,6 +317,65 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
     return nullptr;
 }
 
+// The names of the static texts a screen reader finds on the window: the
+// accessibility tree walked from the window down through the children each
+// node reports, as the platform's bridge walks it (an item that exposes
+// nothing is not a node, and its children stand in its place), leaving out
+// what is hidden.
+QStringList staticTexts(QQuickWindow &window)
+{
+    QStringList names;
+    const std::function<void(QAccessibleInterface *)> down = [&](QAccessibleInterface *face) {
+        if (!face)
+            return;
+        if (face->role() == QAccessible::StaticText && !face->state().invisible)
+            names << face->text(QAccessible::Name);
+        for (int i = 0; i < face->childCount(); ++i)
+            down(face->child(i));
+    };
+    down(QAccessible::queryAccessibleInterface(&window));
+    return names;
+}
+
+// Whether a static text reads `text`: as its whole name, or as one of the
+// lines of a longer one (a part of an article reads its heading, paragraphs
+// and list items on lines of their own).
+bool readsOut(const QStringList &names, const QString &text)
+{
+    return std::any_of(names.begin(), names.end(), [&text](const QString &name) {
+        return name == text || name.split(QLatin1Char('\n')).contains(text);
+    });
+}
+
+// A post and a comment of the viewer's friend with a link, a mention, a
+// hashtag, a line break, doubled blanks and characters that mean something
+// in markup: each reads as the characters it is made of.
+constexpr qint64 plantedPost = 7;
+const QString plantedPostBody = QStringLiteral(
+    "Смотрите <b>тут</b> &amp; https://example.com/a?b=1&c=2 — спасибо @olga!\n#весна  и «кавычки»");
+const QString plantedCommentBody = QStringLiteral("@anna, согласна <3 — вот ещё: https://example.org/x?y=1 #прогулка");
+
+// The whole seeded fake service for the viewer, and the planted post.
+void serveWrittenTexts(FakeService &service)
+{
+    const ViewerOf viewerOf = [](const LoggedRequest &) { return FeedViewer{1, QStringLiteral("Анна Смирнова"), "anna"}; };
+    installFeed(service, viewerOf);
+    installArticles(service, viewerOf);
+    installMessages(service, viewerOf);
+    installPeople(service, viewerOf);
+    installCommunities(service, viewerOf);
+    installPhotos(service, viewerOf);
+    installStories(service, viewerOf);
+    installReels(service, viewerOf);
+    const Json olga{{"id", 2}, {"name", "Ольга"}, {"username", "olga"}};
+    service.on("GET", QStringLiteral("/posts/%1").arg(plantedPost),
+               FakeResponse::ok(Json{{"data", {{"id", plantedPost}, {"body", plantedPostBody.toStdString()}, {"author", olga}}}}));
+    const Json comment{{"id", 70}, {"body", plantedCommentBody.toStdString()}, {"author", olga}};
+    service.on("GET", QStringLiteral("/posts/%1/comments").arg(plantedPost),
+               FakeResponse::ok(Json{{"data", Json::array({comment})},
+                                     {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 1}}}}));
+}
+
 // The object name that says where the keyboard focus is: the nearest named
 // item at or above the focused one.
 QString focusName(QQuickWindow &window)
@@ -507,6 +577,95 @@ private slots:
         QTest::qWait(300);
         const Findings found = walkWindow(f.harness->window());
         QVERIFY2(found.unnamed.isEmpty() && found.unreachable.isEmpty(), qPrintable(found.report()));
+    }
+
+    // Every text a person wrote is read out as static text named with its
+    // plain words: links, mentions and hashtags read as the words they are,
+    // never the markup that draws them. "reply" starts an answer to the
+    // first message, whose words the bar above the field then shows.
+    void writtenTextIsReadOut_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("texts");
+        const QString walks = QStringLiteral("walks");
+        QTest::newRow("post and comment") << "PostScreen.qml" << QVariantMap{{"postId", plantedPost}} << ""
+                                          << QStringList{plantedPostBody, plantedCommentBody};
+        QTest::newRow("repost") << "PostScreen.qml" << QVariantMap{{"postId", 116}} << ""
+                                << QStringList{"Присоединяйтесь 👇",
+                                               "Весна пришла! Первые подснежники в парке 🌱 #весна #прогулка\n"
+                                               "Спасибо @dima за компанию."};
+        QTest::newRow("poll") << "PostScreen.qml" << QVariantMap{{"postId", 117}} << ""
+                              << QStringList{"Помогите выбрать маршрут!", "Куда пойдём в выходные?"};
+        // The link of the second paragraph is a reference defined at the
+        // body's end.
+        QTest::newRow("article") << "ArticleScreen.qml" << QVariantMap{{"slug", "spring-walks"}} << ""
+                                 << QStringList{"Пять маршрутов, которые стоит пройти, пока не распустилась листва.",
+                                                "Город весной меняется быстрее, чем кажется. Вот маршруты, которые я "
+                                                "прошла за последний месяц.",
+                                                "Карта парка есть на сайте города. Маршрут по шагам:",
+                                                "Лучшее место — старая пристань. Там тихо даже в выходные.",
+                                                "Сохранила маршрут по набережной, спасибо!"};
+        QTest::newRow("article list") << "ArticlesScreen.qml" << QVariantMap{} << ""
+                                      << QStringList{"Пять маршрутов, которые стоит пройти, пока не распустилась листва."};
+        QTest::newRow("profile") << "UserProfileScreen.qml" << QVariantMap{{"username", "maria"}} << ""
+                                 << QStringList{"Мария Иванова", "@maria", "Люблю длинные прогулки",
+                                                "Хожу пешком, фотографирую город и пишу о маршрутах."};
+        QTest::newRow("favourites") << "ProfileScreen.qml" << QVariantMap{} << "" << QStringList{"«Мастер и Маргарита»"};
+        const QString walksAbout = QStringLiteral(
+            "Гуляем по городу каждую субботу: парки, набережные, старые улицы. Маршрут объявляем в событиях.\n\n"
+            "Правила: не мусорим, ждём отстающих, собак — на поводке. Записи на стене проходят проверку.");
+        QTest::newRow("communities") << "CommunitiesScreen.qml" << QVariantMap{} << "" << QStringList{walksAbout};
+        QTest::newRow("community") << "CommunityScreen.qml" << QVariantMap{{"slug", walks}} << ""
+                                   << QStringList{"Клуб любителей прогулок", walksAbout};
+        QTest::newRow("private community") << "CommunityScreen.qml" << QVariantMap{{"slug", "neighbours"}} << ""
+                                           << QStringList{"Соседи с Покровки"};
+        QTest::newRow("events") << "CommunityScreen.qml" << QVariantMap{{"slug", walks}, {"tab", 2}} << ""
+                                << QStringList{"Метро «Октябрьская», выход к парку"};
+        QTest::newRow("event") << "EventScreen.qml" << QVariantMap{{"slug", walks}, {"eventId", 1}} << ""
+                               << QStringList{"Метро «Октябрьская», выход к парку",
+                                              "Неспешно, около шести километров. Возьмите воду и удобную обувь."};
+        QTest::newRow("discussions") << "CommunityScreen.qml" << QVariantMap{{"slug", walks}, {"tab", 3}} << ""
+                                     << QStringList{"Предлагайте маршруты, в пятницу выберем."};
+        QTest::newRow("discussion") << "DiscussionScreen.qml" << QVariantMap{{"slug", walks}, {"discussionId", 2}} << ""
+                                    << QStringList{"Предлагайте маршруты, в пятницу выберем.",
+                                                   "Предлагаю Воробьёвы горы — там сейчас красиво."};
+        QTest::newRow("invitation") << "JoinByLinkScreen.qml" << QVariantMap{{"token", "alumni-welcome"}} << ""
+                                    << QStringList{"Одноклассники и учителя. Вход только по ссылке-приглашению."};
+        QTest::newRow("reel") << "ReelsScreen.qml" << QVariantMap{} << ""
+                              << QStringList{"Утро на Патриарших: туман, кофе и ни души"};
+        const QVariantList options{QVariantMap{{"id", 1}, {"text", "Кофе"}}, QVariantMap{{"id", 2}, {"text", "Чай"}}};
+        QTest::newRow("story poll") << "StoryOverlayPoll.qml"
+                                    << QVariantMap{{"card", QVariantMap{{"question", "Кофе или чай?"}, {"options", options}}}}
+                                    << "" << QStringList{"Кофе или чай?"};
+        QTest::newRow("answer being written") << "ConversationScreen.qml" << QVariantMap{{"conversationId", 1}}
+                                              << "reply" << QStringList{};
+    }
+
+    void writtenTextIsReadOut()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, action);
+        QFETCH(QStringList, texts);
+        ScreenFixture f(anna());
+        serveWrittenTexts(f.service);
+        f.recordMoves();
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(file, properties));
+        if (action == QLatin1String("reply")) {
+            QQuickItem *bubble = nullptr;
+            QTRY_VERIFY((bubble = findVisibleItem(f.screen, QStringLiteral("messageBubble"))) != nullptr);
+            QVERIFY(QMetaObject::invokeMethod(bubble, "replyRequested"));
+            QTRY_VERIFY(f.shown("composerBar"));
+            texts << f.prop("composerBarText", "text").toString();
+            QVERIFY(!texts.last().isEmpty());
+        }
+        QQuickWindow &window = f.harness->window();
+        for (const QString &text : std::as_const(texts))
+            QTRY_VERIFY2(readsOut(staticTexts(window), text),
+                         qPrintable(text + QStringLiteral("\nnot among:\n  ") + staticTexts(window).join(QStringLiteral("\n  "))));
     }
 
     // A password field is named by its label where a screen reader asks for

@@ -48,6 +48,10 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: root.pixelSize
         lineHeight: root.lineHeight
+        // A screen reader reads the words as they were written, links,
+        // mentions and hashtags among them, not the styled markup.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.text
         onLinkActivated: function(link) { TextUtils.activatePostLink(root.text, link) }
 
         HoverHandler {

@@ -687,6 +687,32 @@ private slots:
             QVERIFY2(!html.contains(part), qPrintable(part + " in " + html));
     }
 
+    // What a screen reader reads of a part is the words the view draws:
+    // links as their text, each block on a line of its own, an author's
+    // HTML as its characters, and nothing for a picture inside the text.
+    void markdownReadsAsItsWords_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("link") << "Вступление со [ссылкой](https://e.com)." << "Вступление со ссылкой.";
+        QTest::newRow("reference") << "Карта на [сайте][к].\n\n[к]: https://e.com/map" << "Карта на сайте.";
+        QTest::newRow("emphasis and code") << "**Жирно**, *курсив* и `код`" << "Жирно, курсив и код";
+        QTest::newRow("heading, paragraph and list") << "## Глава\n\nТекст.\n\n- раз\n- два"
+                                                     << "Глава\nТекст.\nраз\nдва";
+        QTest::newRow("lazy quotation") << "> Цитата\nи продолжение" << "Цитата и продолжение";
+        QTest::newRow("code block") << "```\n# за неделю\nшаги = 12 400\n```" << "# за неделю\nшаги = 12 400";
+        // Markdown reads an entity as its character, and so does the view.
+        QTest::newRow("raw html stays text") << "<b>b</b> &amp; <img src=x>" << "<b>b</b> & <img src=x>";
+        QTest::newRow("picture inside the text") << "До ![кот](https://e.com/cat.png) после" << "До  после";
+    }
+
+    void markdownReadsAsItsWords()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, words);
+        QCOMPARE(articleMarkdownPlainText(markdown), words);
+    }
+
     // Editor --------------------------------------------------------------
 
     // A cover goes up as a JPEG of at most 2400 pixels a side; one that

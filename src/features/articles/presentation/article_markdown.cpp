@@ -102,6 +102,13 @@ void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors 
     }
 }
 
+// Qt's own Markdown reader, as both the view and the screen reader take it.
+void readMarkdown(QTextDocument &document, const QString &markdown)
+{
+    document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                                   QTextDocument::MarkdownNoHTML));
+}
+
 } // namespace
 
 QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &colors, const QString &fontFamily,
@@ -111,8 +118,7 @@ QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &color
     QFont base(fontFamily);
     base.setPixelSize(16);
     document.setDefaultFont(base);
-    document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                                   QTextDocument::MarkdownNoHTML));
+    readMarkdown(document, markdown);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         styleBlock(document, block, colors, imageWidth);
     if (colors.block.isValid()) {
@@ -125,6 +131,15 @@ QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &color
         QTextCursor(document.lastBlock()).setBlockFormat(last);
     }
     return document.toHtml();
+}
+
+QString articleMarkdownPlainText(const QString &markdown)
+{
+    QTextDocument document;
+    readMarkdown(document, markdown);
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text.trimmed();
 }
 
 QString ArticleMarkdown::html(const QString &markdown, const QVariantMap &colors, const QString &fontFamily,

@@ -32,6 +32,14 @@ struct MarkdownColors {
 QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &colors, const QString &fontFamily,
                             qreal imageWidth);
 
+// The words of the same Markdown as a screen reader reads them: what the
+// view draws, without its markup. A link reads as its text, each heading,
+// paragraph, list item and code line stands on a line of its own, and the
+// HTML an author wrote reads as the characters it is made of; a picture
+// inside the text says nothing (its description stands with a picture
+// drawn on its own).
+QString articleMarkdownPlainText(const QString &markdown);
+
 // The same for QML views.
 class ArticleMarkdown : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "features/articles/application/article_controller.h"
+#include "features/articles/presentation/article_markdown.h"
 #include "core/providers/session.h"
 #include "posts/data/engagement_repository.h"
 #include "posts/presentation/widgets/feed_sheets.h"
@@ -155,6 +156,8 @@ QVariantList ArticlePage::sections() const
         for (const MarkdownPart &part : splitMarkdownParts(section.markdown, m_references))
             parts << QVariantMap{{QStringLiteral("kind"), partKindName(part.kind)},
                                  {QStringLiteral("markdown"), part.markdown},
+                                 {QStringLiteral("plainText"),
+                                  part.isImage() ? QString() : articleMarkdownPlainText(part.markdown)},
                                  {QStringLiteral("imageUrl"), part.imageUrl},
                                  {QStringLiteral("imageAlt"), part.imageAlt}};
         out << QVariantMap{{QStringLiteral("markdown"), section.markdown},

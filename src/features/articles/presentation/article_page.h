@@ -44,8 +44,9 @@ class ArticlePage : public pelm::ScreenModel {
     // {text, level, target}: target is false for an entry with no section.
     Q_PROPERTY(QVariantList outline READ outline NOTIFY changed)
     // {markdown, headingIndex, parts} in order; headingIndex -1 for none;
-    // parts {kind, markdown, imageUrl, imageAlt}: kind "text", "picture" (on
-    // its own), "code" (a fenced block) or "quote".
+    // parts {kind, markdown, plainText, imageUrl, imageAlt}: kind "text",
+    // "picture" (on its own), "code" (a fenced block) or "quote"; plainText
+    // is what a screen reader reads of the part.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     Q_PROPERTY(QString authorMeta READ authorMeta NOTIFY changed)
     Q_PROPERTY(bool canShare READ canShare NOTIFY changed)

@@ -244,6 +244,8 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                         wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 

@@ -166,6 +166,8 @@ Item {
                                 font.pixelSize: 14
                                 lineHeight: 1.35
                                 wrapMode: Text.Wrap
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
 
                             Text {

@@ -43,6 +43,8 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.weight: Font.Bold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         // The rows reach this file's ids (see StoryFrame.qml).

@@ -73,6 +73,8 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 16
             font.weight: Font.Bold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Repeater {

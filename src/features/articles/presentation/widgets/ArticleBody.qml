@@ -89,6 +89,8 @@ AppCard {
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             RowLayout {
@@ -248,7 +250,7 @@ AppCard {
                                                                          }, Theme.fontFamily, Math.min(texts.width, 640))
                                                   : ""
                                     Accessible.role: Accessible.StaticText
-                                    Accessible.name: getText(0, length)
+                                    Accessible.name: part.modelData.plainText
                                     onLinkActivated: link => root.page.openLink(link)
 
                                     HoverHandler {

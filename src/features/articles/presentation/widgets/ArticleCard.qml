@@ -90,6 +90,8 @@ AppCard {
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             RowLayout {

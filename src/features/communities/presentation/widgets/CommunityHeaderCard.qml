@@ -84,6 +84,8 @@ AppCard {
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.ExtraBold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Text {
@@ -129,6 +131,8 @@ AppCard {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             lineHeight: 1.4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -99,6 +99,8 @@ AppCard {
             font.family: Theme.fontFamily
             font.pixelSize: 13
             lineHeight: 1.3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Item {

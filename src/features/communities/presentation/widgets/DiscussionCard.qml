@@ -103,6 +103,8 @@ AppCard {
                 color: Theme.colors.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Text {

@@ -79,6 +79,8 @@ AppCard {
                 font.pixelSize: 13
                 maximumLineCount: 1
                 elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Text {

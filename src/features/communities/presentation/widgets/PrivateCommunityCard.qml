@@ -60,6 +60,8 @@ AppCard {
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.ExtraBold
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Text {

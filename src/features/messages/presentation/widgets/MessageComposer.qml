@@ -138,6 +138,8 @@ Rectangle {
                     color: Theme.colors.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 

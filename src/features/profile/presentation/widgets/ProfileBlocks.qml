@@ -235,6 +235,9 @@ Column {
                         color: Theme.colors.textPrimary
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.description: parent.modelData.label
                     }
                 }
             }

@@ -73,6 +73,8 @@ AppCard {
                         font.family: Theme.fontFamily
                         font.pixelSize: 20
                         font.weight: Font.Bold
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
 
                     Text {
@@ -86,6 +88,8 @@ AppCard {
                         color: Theme.colors.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 
@@ -150,6 +154,8 @@ AppCard {
             color: Theme.colors.textPrimary
             font.family: Theme.fontFamily
             font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Text {
@@ -164,6 +170,8 @@ AppCard {
             color: Theme.colors.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Item {

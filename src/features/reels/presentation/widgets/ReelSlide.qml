@@ -430,6 +430,8 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             lineHeight: 1.3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }
