@@ -575,6 +575,29 @@ private slots:
         QCOMPARE(row.lastMessageAt, row.latestMessage->createdAt);
     }
 
+    // A mute from the screen sets that flag on the row as the list holds it:
+    // a title the list read after the screen opened stays.
+    void aMuteFromTheScreenLeavesTheRestOfTheRow()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto list = f.list(false);
+        QVERIFY(list);
+        QVERIFY(f.openConversation({{"conversationId", 2}}));
+        // Renamed elsewhere; the list reads it, the open screen does not.
+        MessagesRepository &messages = f.container().read(messagesRepositoryProvider);
+        const QString title = QStringLiteral("Поход на Эльбрус");
+        await(messages.rename(2, title));
+        list->refresh();
+        QTRY_COMPARE(list->find(2)->title, title);
+        QVERIFY(f.thread()->conversation()->title != title);
+
+        QVERIFY(f.chooseFromConversationMenu("mute"));
+        QTRY_VERIFY(list->find(2)->isMuted);
+        QCOMPARE(list->find(2)->title, title);
+        QVERIFY(f.thread()->conversation()->isMuted);
+    }
+
     // Archiving from the conversation's screen takes it out of the list that
     // holds it, whichever that is, and the list it goes to shows it.
     void archivingFromTheScreenMovesItBetweenTheLists_data()

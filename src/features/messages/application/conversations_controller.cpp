@@ -158,6 +158,12 @@ void ConversationsController::replace(const Conversation &conversation)
     m_items.put(next);
 }
 
+void ConversationsController::applyChange(qint64 conversationId, const Conversation::Changes &change)
+{
+    if (const auto held = m_items.find(conversationId))
+        m_items.put(held->copyWith(change));
+}
+
 Job<void> ConversationsController::deleteConversation(qint64 conversationId, bool forAll)
 {
     // Asked of either list (the conversation screen asks the main list

@@ -65,6 +65,9 @@ public:
     // held, which keeps its unread count, and its latest message unless the
     // record brings a newer one.
     void replace(const Conversation &conversation);
+    // A flag an action set (a mute, an archive) on the row as it stands:
+    // the rest of the row is newer than any record the action started from.
+    void applyChange(qint64 conversationId, const Conversation::Changes &change);
 
     // Each changes the list first and puts back what it changed, and only
     // that, when the service refuses; the failure passes to the caller.

@@ -483,6 +483,19 @@ void ThreadController::applyConversation(const Conversation &conversation)
     emit changed();
 }
 
+void ThreadController::applyChange(qint64 id, const Conversation::Changes &change)
+{
+    for (const bool archived : {false, true}) {
+        if (auto *list = readList(m_services.container, archived))
+            list->applyChange(id, change);
+    }
+    if (!m_conversation || m_conversation->id != id)
+        return;
+    m_conversationChangedAt = ChangeClock::tick();
+    m_conversation = m_conversation->copyWith(change);
+    emit changed();
+}
+
 Job<void> ThreadController::clearHistory()
 {
     if (!m_conversationId)

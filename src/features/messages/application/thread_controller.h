@@ -144,6 +144,9 @@ public:
     Job<void> clearHistory();
     // A conversation record another action returned (a pin, a member).
     void applyConversation(const Conversation &conversation);
+    // A flag an action on the conversation `id` set: the thread's record and
+    // each list's row take that flag alone.
+    void applyChange(qint64 id, const Conversation::Changes &change);
 
     void setReplyTo(const std::optional<Message> &message);
     void setEditing(const std::optional<Message> &message);

@@ -55,18 +55,10 @@ Job<void> unblockThen(QObject *, RelationshipActions &actions, QString username,
         thread->retry();
 }
 
-// The change lands on the record as it is when the service has answered:
-// one read at the menu's opening would take back what changed meanwhile.
-void applyFlag(Handle<ThreadController> &thread, qint64 id, Conversation::Changes change)
-{
-    if (const auto now = thread->conversation(); now && now->id == id)
-        thread->applyConversation(now->copyWith(change));
-}
-
 Job<void> toggleMute(QObject *, MessagesRepository &messages, qint64 id, bool muted, Handle<ThreadController> thread)
 {
     co_await messages.mute(id, muted);
-    applyFlag(thread, id, {.isMuted = muted});
+    thread->applyChange(id, {.isMuted = muted});
 }
 
 // The list that holds the conversation lets it go, and the one it goes to
@@ -75,7 +67,7 @@ Job<void> toggleArchived(QObject *, ConversationsController &list, qint64 id, bo
                          Handle<ThreadController> thread)
 {
     co_await list.setArchived(id, archived);
-    applyFlag(thread, id, {.isArchived = archived});
+    thread->applyChange(id, {.isArchived = archived});
 }
 
 Job<void> renameThen(QObject *, MessagesRepository &messages, qint64 id, QString title, Handle<ThreadController> thread)
