@@ -200,6 +200,27 @@ private slots:
         QCOMPARE(f.service.count("GET", "/me/settings"), 2);
     }
 
+    // The read that follows a change elsewhere was asked by nobody: the
+    // page shows no skeleton while it runs, and keeps what it shows when
+    // it fails.
+    void aReadAfterAChangeElsewhereKeepsThePage()
+    {
+        ShutOutFixture f;
+        f.service.on("GET", "/me/settings", FakeResponse::ok(shutOutJson()));
+        QVERIFY(f.openSignedIn(QStringLiteral("HiddenScreen.qml")));
+        QTRY_VERIFY(f.shown("mutedPeople"));
+        f.service.on("GET", "/me/settings", slow(FakeResponse::withStatus(500, Json{{"message", "Сбой"}}), 200));
+        f.service.on("POST", "/posts/5/hide", FakeResponse::withStatus(204));
+        await(f.container().read(postsRepositoryProvider).hide(5));
+        QTRY_COMPARE(f.service.count("GET", "/me/settings"), 2);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(!f.shown("pageSkeleton"));
+            QTest::qWait(60);
+        }
+        QVERIFY(f.shown("mutedPeople"));
+        QCOMPARE(f.prop("hiddenPostsTile", "title").toString(), QStringLiteral("Скрыто поштучно: 3"));
+    }
+
     void unmuting_data()
     {
         QTest::addColumn<QString>("tile");

@@ -68,13 +68,14 @@ AccountSettingsController::AccountSettingsController(SettingsRepository &reposit
 // What the user shut out (or let back) was changed elsewhere: the muted
 // people and communities and the hidden-post count held are read again. A
 // load begun meanwhile (the settings page that made the change reads them
-// itself) makes this one needless.
+// itself) makes this one needless. Nobody asked for it, so it shows no
+// skeleton, and its failure keeps what is shown.
 void AccountSettingsController::shutOutChanged()
 {
     const quint64 seen = m_latestLoad;
     QTimer::singleShot(0, this, [this, seen] {
         if (m_latestLoad == seen)
-            reload();
+            load(Shown::kept);
     });
 }
 
@@ -88,11 +89,13 @@ Job<void> AccountSettingsController::reload()
     co_await load();
 }
 
-Job<void> AccountSettingsController::load()
+Job<void> AccountSettingsController::load(Shown shown)
 {
     const quint64 sequence = ++m_sequence;
     m_latestLoad = sequence;
-    publish(AsyncStatus::loading);
+    const bool quiet = shown == Shown::kept && m_confirmed;
+    if (!quiet)
+        publish(AsyncStatus::loading);
 
     std::optional<AccountSettings> answer;
     std::exception_ptr failure;
@@ -105,7 +108,8 @@ Job<void> AccountSettingsController::load()
     if (sequence != m_latestLoad)
         co_return;
     if (failure) {
-        publish(AsyncStatus::error, failure);
+        if (!quiet)
+            publish(AsyncStatus::error, failure);
         co_return;
     }
     if (!m_confirmed || sequence > m_confirmedBy) {

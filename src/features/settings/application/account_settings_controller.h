@@ -80,7 +80,10 @@ private:
         Item item;
     };
 
-    Job<void> load();
+    // Whether the load shows its skeleton and its failure, or keeps the
+    // settings shown (when any are) through both.
+    enum class Shown { replaced, kept };
+    Job<void> load(Shown shown = Shown::replaced);
     void shutOutChanged();
     Job<void> change(Item item);
     Job<AccountSettings> send(Item item);
