@@ -147,6 +147,24 @@ private slots:
         other->bumpWithMessage(messageIn(7, 901));
         QTRY_COMPARE(g.service.count("GET", "/conversations"), 2);
         QTRY_VERIFY(idle(*other));
+
+        // A page bringing a message newer than the one seen here keeps the
+        // count it gives: nobody here has read that one.
+        MessagesFixture h;
+        const Json newer{{"id", 950}, {"conversation_id", 2}, {"sender_id", 102}, {"body", "Ещё одно"},
+                         {"is_mine", false}, {"created_at", "2026-05-01T10:00:00Z"}};
+        FakeResponse page = FakeResponse::ok(Json{
+            {"data", Json::array({conversationJson(2, {{"unread_count", 2}, {"latest_message", newer}})})},
+            {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 15}, {"total_unread", 2}}}});
+        page.delayMs = 300;
+        h.service.on("GET", "/conversations", page);
+        auto third = h.list();
+        QTRY_COMPARE(h.service.count("GET", "/conversations"), 1);
+        third->bumpWithMessage(messageIn(2, 900));
+        QTRY_VERIFY(idle(*third));
+        QCOMPARE(third->find(2)->latestMessage->id, 950);
+        QCOMPARE(third->find(2)->unreadCount, 2);
+        QCOMPARE(h.unread().messages(), 2);
     }
 
     void optimisticActions_data()

@@ -128,10 +128,12 @@ void ConversationsController::replayEarlyChanges()
             markReadLocally(change.readId);
             continue;
         }
-        // A page asked after the message may bring it, or a newer one.
+        // A page asked after the message may bring it, read here; or a
+        // newer one, which nobody here has seen: the page's count stands.
         const auto held = m_items.find(change.message->conversationId);
         if (held && held->latestMessage && held->latestMessage->id >= change.message->id) {
-            markReadLocally(held->id);
+            if (held->latestMessage->id == change.message->id)
+                markReadLocally(held->id);
             continue;
         }
         bumpWithMessage(*change.message);
