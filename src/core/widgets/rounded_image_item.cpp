@@ -1,28 +1,23 @@
 #include "core/widgets/rounded_image_item.h"
 
-#include "core/network/media_network_factory.h"
 #include "core/network/reply_done.h"
 
 #include "core/providers/root_providers.h"
 
+#include "core/widgets/picture_loader.h"
 #include "core/widgets/picture_node.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QThreadPool>
 
 #include <cmath>
-#include <cstring>
 
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
@@ -41,47 +36,6 @@ QCache<QString, QImage> &shownImages()
 {
     static QCache<QString, QImage> cache(4 * 1024 * 1024);
     return cache;
-}
-
-// Counts the sessions whose pictures were let go: a picture asked for in an
-// earlier one is shown, never kept for reuse.
-quint64 &picturesSession()
-{
-    static quint64 session = 0;
-    return session;
-}
-
-// The one thread that decodes and shapes pictures, one after the other. The
-// C library keeps the memory a thread freed for that thread's later use:
-// with a thread per core, a long scroll would leave the pictures' share of
-// memory held several times over, in pieces. One thread also leaves the UI
-// thread its core while a list scrolls; pictures whose rows went by before
-// their turn are skipped, so a fast scroll does not queue them up.
-QThreadPool &pictureThreads()
-{
-    static QThreadPool *pool = [] {
-        auto *threads = new QThreadPool(QCoreApplication::instance());
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
-    return *pool;
-}
-
-// Decodes at the size that covers the box, so large originals stay cheap. A
-// local file is read by the decoder as it goes, never whole into memory.
-// `pictureSize` gets the picture's own size, turned as it is shown.
-QImage decode(QIODevice *device, const QSize &target, QSize *pictureSize)
-{
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    *pictureSize = reader.transformation() & QImageIOHandler::TransformationRotate90 ? original.transposed() : original;
-    if (original.isValid() && target.isValid() && !target.isEmpty()) {
-        QSize scaled = original.scaled(target, Qt::KeepAspectRatioByExpanding);
-        if (scaled.width() < original.width())
-            reader.setScaledSize(scaled);
-    }
-    return reader.read();
 }
 
 // An image whose pixels are mapped apart from the heap and unmapped with it.
@@ -154,137 +108,7 @@ QPainterPath roundedPath(const QRectF &box, qreal radius, int corners)
 
 } // namespace
 
-// A picture's encoded bytes, kept apart from the heap where the platform
-// allows, as the finished pictures are: many of them come and go while a
-// list scrolls, and in the heap they would leave holes between the small
-// records made meanwhile, which the C library cannot give back. They are
-// taken as they come over the network, a piece at a time: a camera's file
-// gathered whole in one block first would, once freed, teach the C library
-// to keep blocks that large in the heap from then on, and to hold on to
-// what they leave free there.
-class EncodedPicture {
-public:
-    EncodedPicture() = default;
-    ~EncodedPicture()
-    {
-        held().fetch_sub(m_size, std::memory_order_relaxed);
-        unmap();
-    }
-    EncodedPicture(const EncodedPicture &) = delete;
-    EncodedPicture &operator=(const EncodedPicture &) = delete;
-
-    // Takes what `device` holds now, after what came before; `total` is how
-    // much the answer says comes in all, when it says (else 0). The network
-    // refuses answers longer than a picture can be (see MediaNetworkFactory);
-    // a length beyond that is never reserved for all the same.
-    void append(QIODevice &device, qint64 total)
-    {
-        const qint64 available = device.bytesAvailable();
-        if (available <= 0)
-            return;
-        const qsizetype before = m_size;
-        const qint64 expected = total <= MediaNetworkFactory::maxPictureBytes ? total : 0;
-        if (m_heap.isEmpty() && reserve(std::max(expected, m_size + available))) {
-            m_size += std::max<qint64>(0, device.read(m_mapped + m_size, available));
-        } else {
-            if (m_mapped) {
-                m_heap = QByteArray(m_mapped, m_size);
-                unmap();
-            }
-            // Where there is no mapping, the heap takes the whole at once
-            // rather than growing by copies as the pieces come.
-            if (m_heap.capacity() < expected)
-                m_heap.reserve(expected);
-            m_heap += device.readAll();
-            m_size = m_heap.size();
-        }
-        held().fetch_add(m_size - before, std::memory_order_relaxed);
-    }
-
-    // The bytes, valid while this lives.
-    QByteArray view() const { return m_mapped ? QByteArray::fromRawData(m_mapped, m_size) : m_heap; }
-    qsizetype size() const { return m_size; }
-
-    // The bytes of all that live, on any thread.
-    static std::atomic<qsizetype> &held()
-    {
-        static std::atomic<qsizetype> total = 0;
-        return total;
-    }
-
-private:
-    // Room in the mapping for `capacity` bytes in all: a larger mapping,
-    // at least twice the size, takes what came so far when needed. False
-    // where there is none to be had.
-    bool reserve(qint64 capacity)
-    {
-#if defined(Q_OS_UNIX)
-        if (size_t(capacity) <= m_length)
-            return true;
-        const size_t length = std::max(size_t(capacity), m_length * 2);
-        void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            return false;
-        if (m_mapped)
-            std::memcpy(mapped, m_mapped, size_t(m_size));
-        unmap();
-        m_mapped = static_cast<char *>(mapped);
-        m_length = length;
-        return true;
-#else
-        (void)capacity;
-        return false;
-#endif
-    }
-    void unmap()
-    {
-#if defined(Q_OS_UNIX)
-        if (m_mapped)
-            munmap(m_mapped, m_length);
-#endif
-        m_mapped = nullptr;
-        m_length = 0;
-    }
-
-    qsizetype m_size = 0;
-    char *m_mapped = nullptr;
-    size_t m_length = 0;
-    QByteArray m_heap;
-};
-
 namespace {
-
-// The pictures as they came over the network, by address, for making them
-// again at another size without asking for them again (the service's own
-// pictures never enter the disk cache): the ones shown last, until their
-// bytes reach the bound. Each counts at least a sixty-fourth of it, so small
-// pictures are kept for a few screens of rows rather than by the thousand,
-// where reading one again costs little. One larger than the whole bound is
-// not kept.
-QCache<QString, std::shared_ptr<const EncodedPicture>> &keptPictures()
-{
-    static QCache<QString, std::shared_ptr<const EncodedPicture>> cache(RoundedImageItem::encodedBytesBound);
-    return cache;
-}
-
-// The bytes kept of `source`, if any; they count as shown last.
-std::shared_ptr<const EncodedPicture> keptPicture(const QUrl &source)
-{
-    const auto *kept = keptPictures().object(source.toString());
-    return kept ? *kept : nullptr;
-}
-
-// The bytes of a picture just shown go out last.
-void markShown(const QUrl &source)
-{
-    (void)keptPictures().object(source.toString());
-}
-
-void keepPicture(const QUrl &source, std::shared_ptr<const EncodedPicture> bytes)
-{
-    const qsizetype cost = std::max(RoundedImageItem::encodedBytesBound / 64, bytes->size());
-    keptPictures().insert(source.toString(), new std::shared_ptr<const EncodedPicture>(std::move(bytes)), cost);
-}
 
 // The own sizes of the pictures read lately, by address: an item showing one
 // again takes its proportions at once, before the picture is made for it.
@@ -305,9 +129,8 @@ QSize knownPictureSize(const QUrl &source)
 void RoundedImageItem::forgetShownPictures()
 {
     shownImages().clear();
-    keptPictures().clear();
     pictureSizes().clear();
-    ++picturesSession();
+    forgetKeptPictures();
 }
 
 qsizetype RoundedImageItem::encodedBytesHeld()
@@ -462,20 +285,18 @@ void RoundedImageItem::decodeInBackground(std::shared_ptr<const EncodedPicture> 
     if (m_shown.isNull())
         setStatus(Loading);
     const QSize target = targetSize();
+    // An item with no size yet reads the picture whole.
+    const QSize decodeFor = target.isEmpty() ? QSize() : target;
     finishInBackground(
-        [bytes = std::move(bytes), path, target]() {
+        [bytes = std::move(bytes), path, decodeFor]() {
             Decoded decoded;
             if (!path.isEmpty() || !bytes) {
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly))
-                    decoded.image = decode(&file, target, &decoded.pictureSize);
+                    decoded.image = decodePicture(&file, decodeFor, &decoded.pictureSize);
                 return decoded;
             }
-            // The bytes stay whole while read: `bytes` holds them.
-            QByteArray view = bytes->view();
-            QBuffer buffer(&view);
-            buffer.open(QIODevice::ReadOnly);
-            decoded.image = decode(&buffer, target, &decoded.pictureSize);
+            decoded.image = decodePicture(*bytes, decodeFor, &decoded.pictureSize);
             return decoded;
         },
         target);
@@ -496,7 +317,7 @@ void RoundedImageItem::finishInBackground(std::function<Decoded()> decoded, cons
     const int corners = m_corners;
     const QString key = cacheKey();
     const quint64 session = picturesSession();
-    pictureThreads().start(
+    pictureThread().start(
         [self, wanted = m_wanted, decoded = std::move(decoded), decodedFor, target, radius, corners, key, generation,
          session] {
             if (wanted->load(std::memory_order_relaxed) != generation)
@@ -557,7 +378,7 @@ void RoundedImageItem::accept(const Decoded &decoded, const QSize &decodedFor, c
     m_shown = shaped;
     if (session == picturesSession())
         shownImages().insert(key, new QImage(shaped), std::max<qsizetype>(1, shaped.sizeInBytes()));
-    markShown(m_source);
+    markPictureShown(m_source);
     setStatus(Ready);
     update();
 }
@@ -570,7 +391,7 @@ void RoundedImageItem::reshape()
         renewPicture();
         abort();
         m_shown = *hit;
-        markShown(m_source);
+        markPictureShown(m_source);
         setStatus(Ready);
         update();
         return;
@@ -620,7 +441,7 @@ void RoundedImageItem::load(bool clear)
     }
     if (const QImage *hit = shownImages().object(cacheKey())) {
         m_shown = *hit;
-        markShown(m_source);
+        markPictureShown(m_source);
         setStatus(Ready);
         update();
         return;
@@ -646,23 +467,11 @@ void RoundedImageItem::load(bool clear)
     }
     if (m_shown.isNull())
         setStatus(Loading);
-    QNetworkRequest request(m_source);
-    m_reply = manager->get(request);
-    // The answer is taken a piece at a time as it comes (see EncodedPicture),
-    // and the network reads no more than a piece ahead.
-    m_reply->setReadBufferSize(256 * 1024);
-    auto bytes = std::make_shared<EncodedPicture>();
-    const auto take = [reply = m_reply.data(), bytes] {
-        bytes->append(*reply, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    };
-    connect(m_reply, &QNetworkReply::readyRead, this, take);
-    const quint64 session = picturesSession();
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data(), session, bytes, take] {
-        reply->deleteLater();
-        if (reply != m_reply)
-            return;
+    // abort() disconnects an earlier reply from this item: only the
+    // current one ends here.
+    m_reply = fetchPicture(*manager, m_source, this, [this](std::shared_ptr<const EncodedPicture> bytes) {
         m_reply = nullptr;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!bytes) {
             // The picture shown stays: only one never shown fails.
             if (!m_shown.isNull()) {
                 setStatus(Ready);
@@ -672,10 +481,7 @@ void RoundedImageItem::load(bool clear)
             setStatus(Error);
             return;
         }
-        take();
-        if (session == picturesSession())
-            keepPicture(m_source, bytes);
-        decodeInBackground(bytes);
+        decodeInBackground(std::move(bytes));
     });
 }
 

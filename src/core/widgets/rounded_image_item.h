@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/latest.h"
+#include "core/widgets/picture_loader.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -16,8 +17,6 @@
 class QNetworkReply;
 
 namespace pelm {
-
-class EncodedPicture;
 
 // A picture cropped to cover its box and clipped to rounded corners (a circle
 // when `radius` is half the side or more). Network pictures load without
@@ -77,7 +76,7 @@ public:
     // an account stay in memory no longer than its session.
     static void forgetShownPictures();
     // How many bytes of encoded pictures the shared cache keeps at most.
-    static constexpr qsizetype encodedBytesBound = 32 * 1024 * 1024;
+    static constexpr qsizetype encodedBytesBound = keptPictureBytesBound;
     // The encoded pictures in memory, in bytes: those the shared cache
     // keeps, and any on their way or being decoded.
     static qsizetype encodedBytesHeld();
