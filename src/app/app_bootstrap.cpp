@@ -5,6 +5,7 @@
 #include "core/network/media_network_factory.h"
 #include "core/providers/provider_container.h"
 #include "core/widgets/icon_image_provider.h"
+#include "core/widgets/picture_image_provider.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -61,6 +62,7 @@ void prepareQmlEngine(QQmlEngine &engine)
     (void)once;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     registerIconProvider(&engine);
+    registerPictureProvider(&engine);
     // The engine takes ownership of neither: one factory serves every engine.
     static MediaNetworkFactory mediaNetwork;
     engine.setNetworkAccessManagerFactory(&mediaNetwork);

@@ -1,7 +1,10 @@
 // Pictures decode away from the UI thread: the item reports Loading first,
 // then Ready or Error, and a result that arrives for an older source is
 // dropped. The picture is cut to its rounded corners, the bottom ones
-// square when asked, and follows the item's size.
+// square when asked, and follows the item's size. The pictures a text names
+// are read the same way, at the width it draws them.
+#include "core/network/media_network_factory.h"
+#include "core/widgets/picture_image_provider.h"
 #include "core/widgets/rounded_image_item.h"
 #include "core/providers/root_providers.h"
 #include "core/storage/secure_store.h"
@@ -13,6 +16,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QQuickImageResponse>
+#include <QQuickTextureFactory>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +75,34 @@ struct ServedPictures {
         return item;
     }
 };
+
+// What the picture provider gives for `source` ("image://picture/..."),
+// asked as the engine asks, once its answer has ended: the picture, or the
+// error. With `cancel`, the engine stops wanting it at once.
+struct Provided {
+    QImage image;
+    QString error;
+    int ends = 0;
+};
+Provided provided(PictureImageProvider &provider, const QString &source, bool cancel = false)
+{
+    const QString id = QUrl(source).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize()));
+    QSignalSpy ended(response.get(), &QQuickImageResponse::finished);
+    if (cancel)
+        response->cancel();
+    (void)QTest::qWaitFor([&] { return !ended.isEmpty(); }, 20000);
+    // Time for a second end, which must not come.
+    QTest::qWait(50);
+    Provided out;
+    out.ends = int(ended.size());
+    out.error = response->errorString();
+    if (out.ends && out.error.isEmpty()) {
+        std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+        out.image = texture ? texture->image() : QImage();
+    }
+    return out;
+}
 
 } // namespace
 
@@ -323,6 +357,83 @@ private slots:
     // A picture shown again counts as shown last: when the shared cache
     // fills up, the bytes of the others go first, and it is made again for
     // a new size from its own, asking for nothing.
+    // The picture provider reads a picture a text names at the width asked,
+    // never above its own size, and once: asked at another width (the text
+    // drawn narrower), it is made from the bytes kept of it.
+    void theProviderReadsAtTheWidthAsked_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<QSize>("wide");   // read at 640
+        QTest::addColumn<QSize>("narrow"); // read at 320
+        QTest::newRow("a camera's photo") << QSize(4000, 3000) << QSize(640, 480) << QSize(320, 240);
+        QTest::newRow("smaller than asked") << QSize(400, 200) << QSize(400, 200) << QSize(320, 160);
+    }
+    void theProviderReadsAtTheWidthAsked()
+    {
+        QFETCH(QSize, own);
+        QFETCH(QSize, wide);
+        QFETCH(QSize, narrow);
+        ServedPictures served;
+        const QString path = QStringLiteral("/storage/articles/photo.jpg");
+        served.serve(path, encodedPicture(own, Qt::red, "JPEG"));
+        PictureImageProvider provider(&served.harness.engine());
+        const QString address = served.service.baseUrl() + path;
+
+        const Provided first = provided(provider, PictureImageProvider::source(address, 640));
+        QCOMPARE(first.error, QString());
+        QCOMPARE(first.ends, 1);
+        QCOMPARE(first.image.size(), wide);
+        QVERIFY(first.image.pixelColor(wide.width() / 2, wide.height() / 2).red() > 200);
+        QCOMPARE(provided(provider, PictureImageProvider::source(address, 320)).image.size(), narrow);
+        QCOMPARE(served.service.count(QStringLiteral("GET"), path), 1);
+    }
+
+    // A picture the provider cannot give fails, once, and is not asked for
+    // again: an answer over the network's bound (refused unread), one that
+    // is no picture, a missing one, an address that is no web address, an id
+    // without a width. One the engine stopped wanting is never asked for.
+    void theProviderFailsCleanly_data()
+    {
+        QTest::addColumn<QString>("path"); // served under the service's address
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("requests");
+        const QString service = QStringLiteral("service:");
+        QTest::newRow("over the bound") << "/storage/big.bmp" << service << "640" << false << 1;
+        QTest::newRow("no picture") << "/storage/note.jpg" << service << "640" << false << 1;
+        QTest::newRow("missing") << "/storage/none.jpg" << service << "640" << false << 1;
+        QTest::newRow("a local file") << "/storage/big.bmp" << "file:///etc/hostname" << "640" << false << 0;
+        QTest::newRow("a relative address") << "/storage/big.bmp" << "big.bmp" << "640" << false << 0;
+        QTest::newRow("no width") << "/storage/big.bmp" << service << "wide" << false << 0;
+        QTest::newRow("no longer wanted") << "/storage/big.bmp" << service << "640" << true << 0;
+    }
+    void theProviderFailsCleanly()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, address);
+        QFETCH(QString, width);
+        QFETCH(bool, cancel);
+        QFETCH(int, requests);
+        MediaNetworkFactory bounded(1024 * 1024);
+        ServedPictures served;
+        served.harness.engine().setNetworkAccessManagerFactory(&bounded);
+        served.serve(QStringLiteral("/storage/big.bmp"), encodedPicture(QSize(1024, 1024), Qt::red, "BMP"));
+        served.serve(QStringLiteral("/storage/note.jpg"), QByteArray("not a picture"));
+        served.service.on(QStringLiteral("GET"), QStringLiteral("/storage/none.jpg"), FakeResponse::withStatus(404));
+        if (address == QStringLiteral("service:"))
+            address = served.service.baseUrl() + path;
+        PictureImageProvider provider(&served.harness.engine());
+        const QString source =
+            QStringLiteral("image://picture/%1/%2").arg(width, QString::fromLatin1(QUrl::toPercentEncoding(address)));
+
+        const Provided answer = provided(provider, source, cancel);
+        QCOMPARE(answer.ends, 1);
+        QVERIFY(!answer.error.isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(served.service.count(QStringLiteral("GET"), path), requests);
+    }
+
     void aPictureShownAgainKeepsItsBytes()
     {
         ServedPictures served;

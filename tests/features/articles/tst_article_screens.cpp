@@ -17,8 +17,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QtMath>
 
@@ -63,6 +65,15 @@ QQuickItem *openReaderMenu(ScreenFixture &f)
     QQuickItem *menu = nullptr;
     (void)QTest::qWaitFor([&] { return (menu = f.popup("appMenu")) != nullptr; });
     return menu;
+}
+
+// Serves a one-colour JPEG of `size` at `path`.
+void serveJpeg(FakeService &service, const QString &path, const QSize &size)
+{
+    FakeResponse picture;
+    picture.raw = encodedPicture(size, Qt::darkCyan, "JPEG");
+    picture.contentType = "image/jpeg";
+    service.on("GET", path, picture);
 }
 
 QStringList labelsOf(const QVariantList &entries)
@@ -347,10 +358,7 @@ private slots:
     {
         ScreenFixture f(viewer);
         const QString path = QStringLiteral("/storage/articles/camera.jpg");
-        FakeResponse picture;
-        picture.raw = encodedPicture(QSize(3000, 2000), Qt::darkCyan, "JPEG");
-        picture.contentType = "image/jpeg";
-        f.service.on("GET", path, picture);
+        serveJpeg(f.service, path, QSize(3000, 2000));
         const std::string body = "Вступление\n\n![Снимок](" + (f.service.baseUrl() + path).toStdString() + ")\n\nКонец\n";
         f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", body}})));
         f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
@@ -372,6 +380,85 @@ private slots:
         QVERIFY(f.resizeLosingTheService(path));
         QTRY_VERIFY(madeForTheBox());
         QCOMPARE(int(image->status()), int(RoundedImageItem::Ready));
+        QCOMPARE(f.service.count("GET", path), 1);
+    }
+
+    // A picture inside a sentence is drawn by the text itself, in the
+    // reader's body and in the editor's preview alike: it is read at the
+    // width the text draws it, not at its file's size, at the address as the
+    // author wrote it, and laid out in its proportions. Drawn narrower, it is
+    // made again from the bytes the client keeps, asking the service nothing.
+    void anInlinePictureIsReadAtTheTextsWidth_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("reader") << false;
+        QTest::newRow("editor's preview") << true;
+    }
+    void anInlinePictureIsReadAtTheTextsWidth()
+    {
+        QFETCH(bool, editor);
+        ScreenFixture f(viewer);
+        const QString path = QStringLiteral("/storage/articles/inline.jpg");
+        serveJpeg(f.service, path, QSize(4000, 3000));
+        const QString body =
+            QStringLiteral("До ![кот](%1%2?v=2&name=кот%20x) после\n").arg(f.service.baseUrl(), path);
+        QVERIFY(f.signIn());
+        QQuickItem *text = nullptr;
+        if (editor) {
+            QVERIFY(f.open("ArticleEditorScreen.qml"));
+            auto *page = qobject_cast<ArticleEditorPage *>(f.find("articleEditorPage"));
+            page->setBody(body);
+            page->setPreview(true);
+            QTRY_VERIFY((text = findVisibleItem(f.screen, "previewText")));
+        } else {
+            f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", body.toStdString()}})));
+            f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+            QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+            QQuickItem *section = nullptr;
+            QTRY_VERIFY((section = findVisibleItem(f.screen, "md-0")));
+            const std::function<void(QQuickItem *)> findText = [&](QQuickItem *item) {
+                if (item->inherits("QQuickTextEdit") && item->isVisible())
+                    text = item;
+                for (QQuickItem *child : item->childItems())
+                    findText(child);
+            };
+            findText(section);
+            QVERIFY(text);
+        }
+        QTextDocument *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        const auto pictureName = [document] {
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    if (it.fragment().charFormat().isImageFormat())
+                        return it.fragment().charFormat().toImageFormat().name();
+                }
+            }
+            return QString();
+        };
+        const auto picturesWidth = [text] {
+            return qCeil(std::min<qreal>(text->width(), 640) * text->window()->effectiveDevicePixelRatio());
+        };
+        const auto read = [&] {
+            return document->resource(QTextDocument::ImageResource, QUrl(pictureName())).value<QImage>();
+        };
+        const auto readAtTheTextsWidth = [&] {
+            const QImage image = read();
+            return image.size() == QSize(picturesWidth(), qRound(picturesWidth() * 0.75));
+        };
+        QTRY_VERIFY(readAtTheTextsWidth());
+        QVERIFY2(pictureName().startsWith(QStringLiteral("image://picture/")), qPrintable(pictureName()));
+        QTRY_VERIFY(text->property("contentHeight").toReal() > std::min<qreal>(text->width(), 640) * 0.75);
+        QCOMPARE(f.service.count("GET", path), 1);
+        QCOMPARE(f.service.last("GET", path)->queryValue(QStringLiteral("name")), QStringLiteral("кот x"));
+
+        FakeResponse gone;
+        gone.drop = true;
+        f.service.on("GET", path, gone);
+        const int wide = picturesWidth();
+        f.harness->window().resize(420, 700);
+        f.screen->setSize(QSizeF(420, 700));
+        QTRY_VERIFY(picturesWidth() < wide);
+        QTRY_VERIFY(readAtTheTextsWidth());
         QCOMPARE(f.service.count("GET", path), 1);
     }
 
@@ -669,9 +756,18 @@ private slots:
                                    << QStringList{"#777777"};
         QTest::newRow("raw html stays text")
             << "<img src=x onerror=alert(1)><b>b</b>" << QStringList{"&lt;b&gt;"} << QStringList{"<b>", "<img src=\"x\""};
-        QTest::newRow("picture fits the width") << "![кот](https://e.com/cat.png)"
-                                                << QStringList{"src=\"https://e.com/cat.png\"", "width=\"320\""}
-                                                << QStringList{};
+        // Pictures are read through the picture provider at the width they
+        // are drawn: the text never reads one itself, at its file's size.
+        const QString cat = QStringLiteral("src=\"image://picture/320/https%3A%2F%2Fe.com%2Fcat.png\"");
+        QTest::newRow("picture fits the width")
+            << "![кот](https://e.com/cat.png)" << QStringList{cat, "width=\"320\""}
+            << QStringList{"src=\"https://e.com/cat.png\""};
+        QTest::newRow("picture in a sentence")
+            << "До ![кот](https://e.com/cat.png) после" << QStringList{"До ", cat, " после"}
+            << QStringList{"src=\"https://e.com/cat.png\""};
+        QTest::newRow("picture of a local file")
+            << "До ![x](file:///home/anna/cat.png)" << QStringList{"src=\"image://picture/320/file%3A%2F%2F%2Fhome"}
+            << QStringList{"src=\"file:"};
     }
 
     void markdownIsRestyledAndKeepsHtmlAsText()
@@ -711,6 +807,29 @@ private slots:
         QFETCH(QString, markdown);
         QFETCH(QString, words);
         QCOMPARE(articleMarkdownPlainText(markdown), words);
+    }
+
+    // A picture is read as many device pixels wide as the text draws it;
+    // before the text knows its width, at none.
+    void picturesWidthCountsDevicePixels_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("one to one") << 320.0 << 1.0 << "image://picture/320/";
+        QTest::newRow("twice as dense") << 320.0 << 2.0 << "image://picture/640/";
+        QTest::newRow("a fractional scale") << 333.3 << 1.5 << "image://picture/500/";
+        QTest::newRow("no width yet") << 0.0 << 2.0 << "image://picture/0/";
+    }
+    void picturesWidthCountsDevicePixels()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, ratio);
+        QFETCH(QString, source);
+        const MarkdownColors colors{QColor("#111111"), QColor("#777777"), QColor("#0000ff"), QColor("#eeeeee")};
+        const QString html =
+            articleMarkdownHtml("До ![кот](https://e.com/cat.png)", colors, QStringLiteral("Manrope"), width, ratio);
+        QVERIFY2(html.contains("src=\"" + source + "https%3A%2F%2Fe.com%2Fcat.png\""), qPrintable(html));
     }
 
     // Editor --------------------------------------------------------------

@@ -257,7 +257,7 @@ Item {
                                                          "muted": Theme.colors.textMuted,
                                                          "link": Theme.colors.accent,
                                                          "subtle": Theme.colors.surfaceMuted
-                                                     }, Theme.fontFamily, Math.min(width, 640))
+                                                     }, Theme.fontFamily, Math.min(width, 640), Screen.devicePixelRatio)
                               : ""
                         Accessible.role: Accessible.StaticText
                         Accessible.name: "Просмотр"

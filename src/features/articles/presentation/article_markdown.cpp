@@ -1,8 +1,13 @@
 #include "features/articles/presentation/article_markdown.h"
 
+#include "core/widgets/picture_image_provider.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pelm {
 
@@ -31,7 +36,10 @@ HeadingLook headingLook(int level)
     }
 }
 
-void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors &colors, qreal imageWidth)
+// `pictureWidth`: how many device pixels wide pictures are drawn (0 while
+// unknown).
+void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors &colors, qreal imageWidth,
+                int pictureWidth)
 {
     QTextBlockFormat format = block.blockFormat();
     const int level = format.headingLevel();
@@ -75,6 +83,9 @@ void styleBlock(QTextDocument &document, QTextBlock block, const MarkdownColors 
                 image.setWidth(imageWidth);
                 image.clearProperty(QTextFormat::ImageHeight);
             }
+            // Left to the text, the picture would be read at its file's
+            // size, whatever the width it is drawn at.
+            image.setName(PictureImageProvider::source(image.name(), pictureWidth));
             chars = image;
         } else if (level > 0) {
             const HeadingLook look = headingLook(level);
@@ -112,15 +123,18 @@ void readMarkdown(QTextDocument &document, const QString &markdown)
 } // namespace
 
 QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &colors, const QString &fontFamily,
-                            qreal imageWidth)
+                            qreal imageWidth, qreal devicePixelRatio)
 {
+    const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
+    const int pictureWidth =
+        imageWidth > 0 ? int(std::min<qreal>(std::ceil(imageWidth * ratio), PictureImageProvider::maxWidth)) : 0;
     QTextDocument document;
     QFont base(fontFamily);
     base.setPixelSize(16);
     document.setDefaultFont(base);
     readMarkdown(document, markdown);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        styleBlock(document, block, colors, imageWidth);
+        styleBlock(document, block, colors, imageWidth, pictureWidth);
     if (colors.block.isValid()) {
         // A boxed block's air comes from its box, the same above and below.
         QTextBlockFormat first = document.firstBlock().blockFormat();
@@ -143,14 +157,14 @@ QString articleMarkdownPlainText(const QString &markdown)
 }
 
 QString ArticleMarkdown::html(const QString &markdown, const QVariantMap &colors, const QString &fontFamily,
-                              qreal imageWidth) const
+                              qreal imageWidth, qreal devicePixelRatio) const
 {
     const MarkdownColors palette{colors.value(QStringLiteral("text")).value<QColor>(),
                                  colors.value(QStringLiteral("muted")).value<QColor>(),
                                  colors.value(QStringLiteral("link")).value<QColor>(),
                                  colors.value(QStringLiteral("subtle")).value<QColor>(),
                                  colors.value(QStringLiteral("block")).value<QColor>()};
-    return articleMarkdownHtml(markdown, palette, fontFamily, imageWidth);
+    return articleMarkdownHtml(markdown, palette, fontFamily, imageWidth, devicePixelRatio);
 }
 
 } // namespace pelm

@@ -28,9 +28,12 @@ struct MarkdownColors {
 // headings larger and bold, code in a monospace face on a subtle fill,
 // quotations on the same fill, links in the link colour and underlined,
 // pictures as wide as `imageWidth`. HTML written into the Markdown stays
-// text: an author's markup never reaches the view.
+// text: an author's markup never reaches the view. Pictures are named by
+// their address at the picture provider (see PictureImageProvider), read at
+// `imageWidth` times `devicePixelRatio` device pixels; with no width yet
+// (0), none is read.
 QString articleMarkdownHtml(const QString &markdown, const MarkdownColors &colors, const QString &fontFamily,
-                            qreal imageWidth);
+                            qreal imageWidth, qreal devicePixelRatio = 1);
 
 // The words of the same Markdown as a screen reader reads them: what the
 // view draws, without its markup. A link reads as its text, each heading,
@@ -49,7 +52,7 @@ public:
     using QObject::QObject;
     // colors: text, muted, link, subtle and, optionally, block.
     Q_INVOKABLE QString html(const QString &markdown, const QVariantMap &colors, const QString &fontFamily,
-                             qreal imageWidth) const;
+                             qreal imageWidth, qreal devicePixelRatio = 1) const;
 };
 
 } // namespace pelm

@@ -247,7 +247,8 @@ AppCard {
                                                                              // The box draws the block's fill.
                                                                              "block": part.boxed ? "transparent"
                                                                                                  : Theme.colors.surfaceMuted
-                                                                         }, Theme.fontFamily, Math.min(texts.width, 640))
+                                                                         }, Theme.fontFamily, Math.min(texts.width, 640),
+                                                                         Screen.devicePixelRatio)
                                                   : ""
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: part.modelData.plainText
