@@ -1,7 +1,8 @@
 // The article reader over an article with three pictures in its body, each
-// side in a process of its own, three runs each, the medians compared:
+// on a line of its own, and a fourth inside a sentence (drawn by the text),
+// each side in a process of its own, three runs each, the medians compared:
 //   camera rss  how much the resident memory grew from making the screen to
-//               the moment its three pictures had come, when they are as a
+//               the moment its four pictures had come, when they are as a
 //               phone's camera takes them (6000x4000 JPEGs of about 6 MB),
 //               against the same article with small pictures plus the bound
 //               of the encoded pictures kept for re-shaping: the bound the
@@ -15,6 +16,9 @@
 #include "support/item_finder.h"
 
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <array>
 #include <cstdio>
@@ -42,8 +46,9 @@ struct Sample {
 
 constexpr std::array kFields{&Sample::rssKb};
 
-// The article's body: paragraphs with a picture between each two, every
-// picture at an address of its own (each is read and decoded on its own).
+// The article's body: paragraphs with a picture between each two, and one
+// inside the last paragraph, every picture at an address of its own (each is
+// read and decoded on its own).
 std::string articleBody(const QString &base)
 {
     const std::string words = "Сегодня гуляли в парке, погода отличная, все довольны и хотят ещё. ";
@@ -52,7 +57,29 @@ std::string articleBody(const QString &base)
         body += "![Снимок " + std::to_string(i + 1) + "](" + base.toStdString() + "/storage/a/" + std::to_string(i)
             + ".jpg)\n\n" + words + "\n\n";
     }
+    body += "Кот ![кот](" + base.toStdString() + "/storage/a/inline.jpg) спит. " + words + "\n";
     return body;
+}
+
+// Whether a text under `item` draws a picture it has been handed.
+bool textDrawsAPicture(QQuickItem *item)
+{
+    if (item->inherits("QQuickTextEdit") && item->isVisible()) {
+        auto *handle = item->property("textDocument").value<QQuickTextDocument *>();
+        QTextDocument *document = handle ? handle->textDocument() : nullptr;
+        for (QTextBlock block = document ? document->begin() : QTextBlock(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.isImageFormat()
+                    && !document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                            .value<QImage>()
+                            .isNull())
+                    return true;
+            }
+        }
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), textDrawsAPicture);
 }
 
 // One side, in this process; prints its sample on one line.
@@ -95,7 +122,7 @@ int measure(const QString &side)
                 const QList<QQuickItem *> children = box ? box->childItems() : QList<QQuickItem *>();
                 ready += box && box->isVisible() && !children.isEmpty() && statusIs(children.first(), "Ready");
             }
-            return ready == kPictures;
+            return ready == kPictures && textDrawsAPicture(screen);
         },
         60000);
     if (!shown) {
