@@ -76,6 +76,18 @@ void serveJpeg(FakeService &service, const QString &path, const QSize &size)
     service.on("GET", path, picture);
 }
 
+// The first text shown under `root`: a part of an article's body.
+QQuickItem *visibleTextEdit(QQuickItem *root)
+{
+    if (root->inherits("QQuickTextEdit") && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = visibleTextEdit(child))
+            return found;
+    }
+    return nullptr;
+}
+
 QStringList labelsOf(const QVariantList &entries)
 {
     QStringList out;
@@ -383,6 +395,35 @@ private slots:
         QCOMPARE(f.service.count("GET", path), 1);
     }
 
+    // A heading keeps its air above in the reader: only a boxed part (code,
+    // a quotation) takes its air from its box. Third-level headings stand
+    // 14 pixels under what comes before, second-level ones 20.
+    void aHeadingKeepsItsAirAbove_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<qreal>("above");
+        QTest::newRow("second level") << "## Глава" << 20.0;
+        QTest::newRow("third level") << "### Раздел" << 14.0;
+    }
+    void aHeadingKeepsItsAirAbove()
+    {
+        QFETCH(QString, heading);
+        QFETCH(qreal, above);
+        ScreenFixture f(viewer);
+        const QString body = QStringLiteral("Вступление.\n\n%1\n\nТекст.\n").arg(heading);
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(oneArticle(5, {{"body", body.toStdString()}})));
+        f.service.on("GET", "/articles/a5/comments", FakeResponse::ok(Json{{"data", Json::array()}}));
+        QVERIFY(f.signIn());
+        QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
+        QQuickItem *section = nullptr;
+        QTRY_VERIFY((section = findVisibleItem(f.screen, "md-1")));
+        QQuickItem *text = visibleTextEdit(section);
+        QVERIFY(text);
+        QTextDocument *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        QCOMPARE(document->firstBlock().text(), heading.section(QLatin1Char(' '), 1));
+        QCOMPARE(document->firstBlock().blockFormat().topMargin(), above);
+    }
+
     // A picture inside a sentence is drawn by the text itself, in the
     // reader's body and in the editor's preview alike: it is read at the
     // width the text draws it, not at its file's size, at the address as the
@@ -416,13 +457,7 @@ private slots:
             QVERIFY(f.open("ArticleScreen.qml", {{"slug", "a5"}}));
             QQuickItem *section = nullptr;
             QTRY_VERIFY((section = findVisibleItem(f.screen, "md-0")));
-            const std::function<void(QQuickItem *)> findText = [&](QQuickItem *item) {
-                if (item->inherits("QQuickTextEdit") && item->isVisible())
-                    text = item;
-                for (QQuickItem *child : item->childItems())
-                    findText(child);
-            };
-            findText(section);
+            text = visibleTextEdit(section);
             QVERIFY(text);
         }
         QTextDocument *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();

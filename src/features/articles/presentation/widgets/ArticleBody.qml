@@ -244,9 +244,10 @@ AppCard {
                                                                              "muted": Theme.colors.textMuted,
                                                                              "link": Theme.colors.accent,
                                                                              "subtle": Theme.colors.surfaceMuted,
-                                                                             // The box draws the block's fill.
-                                                                             "block": part.boxed ? "transparent"
-                                                                                                 : Theme.colors.surfaceMuted
+                                                                             // The box draws the block's fill
+                                                                             // and gives its air; a part
+                                                                             // without one keeps its own.
+                                                                             "block": part.boxed ? "transparent" : ""
                                                                          }, Theme.fontFamily, Math.min(texts.width, 640),
                                                                          Screen.devicePixelRatio)
                                                   : ""
