@@ -523,6 +523,37 @@ private slots:
         QVERIFY(qGray(dark.pixel(150, 110)) < 60);
     }
 
+    // Laid in bands, the picture on screen is the background painted whole:
+    // each band lands where it belongs, the last one shorter.
+    void canvasShowsItsPictureWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("bands and a short last one") << QSize(300, 200);
+        QTest::newRow("one band") << QSize(120, ChatCanvas::bandRows);
+    }
+
+    void canvasShowsItsPictureWhole()
+    {
+        QFETCH(QSize, size);
+        ScreenFixture screen(std::nullopt);
+        auto *canvas = qobject_cast<ChatCanvas *>(screen.harness->createFromText(
+            "import QtQuick\nimport Pelm.Messages\nChatCanvas { x: 10; y: 10 }"));
+        QVERIFY(canvas);
+        canvas->setSize(QSizeF(size));
+        QQuickWindow &window = screen.harness->window();
+        const QImage shown = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const qreal scale = window.effectiveDevicePixelRatio();
+        QImage expected(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)), QImage::Format_RGB32);
+        {
+            QPainter painter(&expected);
+            painter.scale(scale, scale);
+            ChatCanvas::paintBackground(painter, QSizeF(size), false, canvas->baseColor(), canvas->dotColor());
+        }
+        const QPoint at = (QPointF(10, 10) * scale).toPoint();
+        const auto [worst, where] = worstDifference(shown.copy(QRect(at, expected.size())), expected);
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+    }
+
     // ---- the bubble's frame
 
     // The fill made from the look's shared corners and edge is the fill

@@ -1,10 +1,14 @@
 #include "features/messages/presentation/widgets/chat_canvas.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pelm {
 
@@ -35,6 +39,24 @@ int gridCount(qreal extent)
     return int(std::ceil(span / ChatCanvasGeometry::dotStep));
 }
 
+// The picture's bands, which share its texture; the node owns it.
+class CanvasNode : public QSGNode {
+public:
+    ~CanvasNode() override
+    {
+        // The bands go before the texture they draw.
+        removeAllChildNodes();
+        while (!bands.empty()) {
+            delete bands.back();
+            bands.pop_back();
+        }
+    }
+
+    std::unique_ptr<QSGTexture> texture;
+    std::vector<QSGImageNode *> bands;
+    QSize pixels;
+};
+
 } // namespace
 
 ChatCanvasGeometry ChatCanvasGeometry::of(QSizeF size, bool dark)
@@ -53,10 +75,9 @@ ChatCanvasGeometry ChatCanvasGeometry::of(QSizeF size, bool dark)
     return g;
 }
 
-ChatCanvas::ChatCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
+ChatCanvas::ChatCanvas(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
-    setOpaquePainting(true);
+    setFlag(ItemHasContents);
 }
 
 QColor ChatCanvas::baseColor() const
@@ -82,7 +103,8 @@ void ChatCanvas::setDark(bool dark)
     m_dark = dark;
     emit darkChanged();
     changeColours(base, dots);
-    update();
+    // The lights' strength follows the brightness, whatever the colours.
+    repaint();
 }
 
 void ChatCanvas::setBaseColor(const QColor &color)
@@ -123,13 +145,61 @@ void ChatCanvas::changeColours(const QColor &base, const QColor &dots)
     if (dotsChanged)
         emit dotColorChanged();
     if (baseChanged || dotsChanged)
-        update();
+        repaint();
 }
 
-void ChatCanvas::paint(QPainter *painter)
+void ChatCanvas::repaint()
 {
+    ++m_changes;
+    update();
+}
+
+void ChatCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        repaint();
+}
+
+QSGNode *ChatCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<CanvasNode *>(old);
+    QQuickWindow *view = window();
+    const qreal dpr = view ? view->effectiveDevicePixelRatio() : 1;
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (!view || pixels.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    if (node && node->pixels == pixels && m_paintedAt == m_changes)
+        return node;
+
     ++m_paints;
-    paintBackground(*painter, size(), m_dark, baseColor(), dotColor());
+    m_paintedAt = m_changes;
+    QImage picture(pixels, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        painter.scale(dpr, dpr);
+        paintBackground(painter, size(), m_dark, baseColor(), dotColor());
+    }
+    // A fresh node: the software renderer places children added to a node
+    // it already shows at the window's origin, not the item's.
+    delete node;
+    node = new CanvasNode;
+    node->pixels = pixels;
+    node->texture.reset(view->createTextureFromImage(picture));
+    for (int top = 0; top < pixels.height(); top += bandRows) {
+        const int rows = std::min(bandRows, pixels.height() - top);
+        QSGImageNode *band = view->createImageNode();
+        band->setTexture(node->texture.get());
+        band->setOwnsTexture(false);
+        band->setFiltering(QSGTexture::Nearest);
+        band->setSourceRect(QRectF(0, top, pixels.width(), rows));
+        band->setRect(QRectF(0, top / dpr, pixels.width() / dpr, rows / dpr));
+        node->bands.push_back(band);
+        node->appendChildNode(band);
+    }
+    return node;
 }
 
 void ChatCanvas::paintBackground(QPainter &painter, QSizeF size, bool dark, const QColor &base, const QColor &dots)

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,7 +43,13 @@ struct ChatCanvasGeometry {
 // soft lights and a fine grid of dots. What is put inside it is drawn over
 // it; the picture stays while a list scrolls over it and is painted again
 // only when the area's size or one of the three inputs changes.
-class ChatCanvas : public QQuickPaintedItem {
+//
+// A list scrolling over it has it drawn again at every frame. The picture is
+// opaque, and it is laid in bands a few dozen pixels high: Qt's software
+// renderer hands a blit of many rows to threads and waits for them, which
+// cost a scrolled conversation a quarter of each frame, while a band is one
+// plain copy.
+class ChatCanvas : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
@@ -63,9 +69,10 @@ public:
     void setDotColor(const QColor &color);
     void resetDotColor();
 
-    void paint(QPainter *painter) override;
     // How many times the picture was painted (a scroll over it costs none).
     int paintCount() const { return m_paints; }
+    // The height of a band, in device pixels.
+    static constexpr int bandRows = 64;
 
     // The background of `size` on `painter`.
     static void paintBackground(QPainter &painter, QSizeF size, bool dark, const QColor &base, const QColor &dots);
@@ -75,14 +82,23 @@ signals:
     void baseColorChanged();
     void dotColorChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
     void changeColours(const QColor &base, const QColor &dots);
+    void repaint();
 
     bool m_dark = false;
     // Invalid: the palette's of the current brightness.
     QColor m_base;
     QColor m_dots;
     int m_paints = 0;
+    // Changes that call for the picture anew, and how many it was painted
+    // after.
+    int m_changes = 0;
+    int m_paintedAt = -1;
 };
 
 } // namespace pelm
