@@ -258,21 +258,21 @@ void FakeService::respond(QPointer<QTcpSocket> socket, const FakeResponse &respo
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-    // Without delay: the headers, a small segment, would otherwise hold the
-    // body back until the client acknowledged them.
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QByteArray sent = response.stallAfterHeaders ? body.left(body.size() / 2) : body;
+    // An answer leaves in one write, as a service's does: written apart, a
+    // body of 4 kB or more went a pass of the event loop later, which
+    // QTest::qWaitFor makes 10 ms later, and a screen benchmark's scroll,
+    // drawn between the waits for its pages, came out a fifth slower. A body
+    // as large as a camera's picture goes as it is, shared, not copied
+    // behind the headers: it would pass through the heap of the process
+    // measured, which a real service never touches.
+    constexpr qsizetype joinedUpTo = 1024 * 1024;
+    if (sent.size() <= joinedUpTo) {
+        socket->write(out + sent);
+        return;
+    }
     socket->write(out);
-    // The body goes as it is, shared, not copied behind the headers: a
-    // benchmark's camera-sized pictures would pass through the heap of the
-    // process measured, which a real service never touches.
-    socket->write(response.stallAfterHeaders ? body.left(body.size() / 2) : body);
-    // Both parts leave now, as a service's answer does. Left to the event
-    // loop, the socket sends one part per pass, and a body of 4 kB or more is
-    // a part of its own: it waited for another pass, which QTest::qWaitFor
-    // makes 10 ms later. A screen benchmark waited so for every page, and its
-    // scroll's frames, drawn between those waits, came out a fifth slower
-    // than with the answer sent whole.
-    socket->flush();
+    socket->write(sent);
 }
 
 } // namespace pelm::testing
