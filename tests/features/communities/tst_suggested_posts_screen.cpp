@@ -121,7 +121,10 @@ private slots:
         f.serveQueue(Json::array({suggestedJson(5), suggestedJson(6)}));
         f.service.on("POST", "/posts/5/approve", FakeResponse::ok(Json{{"data", postJson(5, {{"body", "Опубликовано"}})}}));
         FakeResponse wallPage = FakeResponse::ok(pageOf(Json::array({postJson(9)})));
-        wallPage.delayMs = wallLoading ? 1500 : 0;
+        // Long enough for the queue to open and the approval to be answered
+        // first also in a build with sanitizers, which runs several times
+        // slower.
+        wallPage.delayMs = wallLoading ? 5000 : 0;
         f.service.on("GET", "/communities/club/posts", wallPage);
         f.service.on("GET", "/communities/club",
                      FakeResponse::ok(Json{{"data", {{"id", 5}, {"name", "Клуб"}, {"slug", "club"}}}}));
@@ -149,7 +152,7 @@ private slots:
             // The wall shows the post as the service published it.
             if (wallLoading)
                 QVERIFY(!wall->state().loaded);
-            QTRY_COMPARE(wall->state().ids, (Ids{5, 9}));
+            QTRY_COMPARE_WITH_TIMEOUT(wall->state().ids, (Ids{5, 9}), 15000);
             QCOMPARE(f.container().read(postCacheProvider).get(5)->body, QStringLiteral("Опубликовано"));
         }
         QCOMPARE(f.container().exists(postListProvider, PostSource::community(QStringLiteral("club"))), wallOpen);
