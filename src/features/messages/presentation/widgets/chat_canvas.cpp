@@ -45,15 +45,13 @@ public:
     ~CanvasNode() override
     {
         // The bands go before the texture they draw.
-        removeAllChildNodes();
-        while (!bands.empty()) {
-            delete bands.back();
-            bands.pop_back();
+        while (QSGNode *band = firstChild()) {
+            removeChildNode(band);
+            delete band;
         }
     }
 
     std::unique_ptr<QSGTexture> texture;
-    std::vector<QSGImageNode *> bands;
     QSize pixels;
 };
 
@@ -161,6 +159,14 @@ void ChatCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
         repaint();
 }
 
+void ChatCanvas::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    // Painted at the window's scale, which a move to another screen changes.
+    if (change == ItemDevicePixelRatioHasChanged)
+        repaint();
+}
+
 QSGNode *ChatCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<CanvasNode *>(old);
@@ -196,7 +202,6 @@ QSGNode *ChatCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         band->setFiltering(QSGTexture::Nearest);
         band->setSourceRect(QRectF(0, top, pixels.width(), rows));
         band->setRect(QRectF(0, top / dpr, pixels.width() / dpr, rows / dpr));
-        node->bands.push_back(band);
         node->appendChildNode(band);
     }
     return node;
