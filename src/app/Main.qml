@@ -60,6 +60,12 @@ FocusScope {
         objectName: "rootStack"
         anchors.fill: parent
         model: PageStacks.root
+        // An empty stack still lies over the whole frame, and a stack view
+        // takes the pointer's hover on a desktop: it would leave the shell
+        // without hover effects and tooltips. Hidden, it keeps its keyboard
+        // focus. The model's depth, as below; the last page's exit slide
+        // still shows.
+        visible: PageStacks.root.depth > 0 || busy
         focus: PageStacks.shellCovered || !root.inShell
         // The stack view's own depth is not told when its last page is
         // cleared with a transition; the model's is.

@@ -12,6 +12,7 @@
 #include "support/screen_fixture.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace pelm;
@@ -103,6 +104,46 @@ private slots:
         // Selecting the shown section again keeps its first page too.
         router.goBranch(0);
         QCOMPARE(topOf(feedStack), feed.data());
+    }
+
+    // The root stack lies over the whole frame even with no page on it; on a
+    // desktop its controls take the pointer's hover, so an empty one left the
+    // shell's sidebar and pages without any hover effect or tooltip.
+    void pointerHoversTheShellOnceNoPageCoversIt()
+    {
+        // The offscreen platform says it has no hover; a desktop's does.
+        qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("QT_QUICK_CONTROLS_HOVER_ENABLED"); });
+        ScreenFixture f(anna());
+        QVERIFY(f.signIn());
+        QVERIFY(f.open(QStringLiteral("Main.qml")));
+        AppRouter &router = *appRouter(f.container());
+        QQuickItem *rootStack = findItem(f.screen, QStringLiteral("rootStack"));
+        QVERIFY(rootStack && rootStack->acceptHoverEvents());
+        QQuickWindow &window = f.harness->window();
+        const auto hoverOver = [&](const QString &name, QPoint beside) {
+            QQuickItem *tile = findVisibleItem(f.screen, name);
+            QVERIFY(tile);
+            QTest::mouseMove(&window, beside);
+            QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
+        };
+        const auto railShown = [&] {
+            return findItem(f.screen, QStringLiteral("railHover"))->property("shown").toBool();
+        };
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("nav-Друзья")));
+
+        hoverOver(QStringLiteral("nav-Друзья"), QPoint(600, 400));
+        QTRY_VERIFY(railShown());
+
+        // After a page covered the shell and went, the stack is empty again.
+        router.push(QStringLiteral("/settings"));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        QTest::mouseMove(&window, QPoint(600, 400));
+        QVERIFY(router.pop());
+        QTRY_VERIFY(findVisibleItem(f.screen, QStringLiteral("homeShell")));
+        QTRY_COMPARE(rootStack->property("busy").toBool(), false);
+        hoverOver(QStringLiteral("nav-Сообщения"), QPoint(600, 400));
+        QTRY_VERIFY(railShown());
     }
 
     void sessionEndLeavesNoPageBehind()
