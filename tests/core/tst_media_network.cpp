@@ -3,20 +3,16 @@
 #include "core/widgets/rounded_image_item.h"
 #include "support/fake_service.h"
 #include "support/qml_harness.h"
+#include "support/raw_server.h"
 #include "support/test_support.h"
 
 #include <QAbstractNetworkCache>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QQuickItem>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrlQuery>
-
-#include <map>
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -29,129 +25,6 @@ constexpr qint64 kLimit = 2 * 1024 * 1024;
 // What the loopback's socket buffers and one piece in flight may carry past
 // what the client read, when it stops reading.
 constexpr qint64 kSlack = 10 * 1024 * 1024;
-// A misbehaving server stops here, so that a client that never stops still
-// ends (the length lies, or the picture comes short).
-constexpr qint64 kServerCap = 48 * 1024 * 1024;
-
-// A web server as others may run one: QHttpServer always sends a length,
-// and this one answers as the address says, "/<framing>?body=N&length=M".
-// The framing is "length" (Content-Length: M, or N when M is not given),
-// "chunked", or "close" (no length: the body ends with the connection);
-// a body of -1 never ends (up to the cap). It counts the body's bytes the
-// client's side took and the requests per path.
-class RawServer : public QObject {
-public:
-    RawServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
-
-    ~RawServer() override
-    {
-        // The sockets go with the server, after what they report to.
-        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
-            socket->disconnect(this);
-    }
-
-    QString url(const QString &framing, qint64 body, qint64 length = -2) const
-    {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("body"), QString::number(body));
-        if (length != -2)
-            query.addQueryItem(QStringLiteral("length"), QString::number(length));
-        return QStringLiteral("http://127.0.0.1:%1/%2.jpg?%3").arg(m_server.serverPort()).arg(framing, query.toString());
-    }
-    qint64 sent() const { return m_sent; }
-    int requests() const { return m_requests; }
-    int open() const { return m_open; }
-
-    // The bytes of a body of `size`: a JPEG's opening, then a pattern.
-    static QByteArray bodyBytes(qint64 from, qint64 size)
-    {
-        static const QByteArray opening("\xFF\xD8\xFF\xE0", 4);
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (qint64 i = 0; i < size; ++i)
-            bytes[i] = from + i < opening.size() ? opening[from + i] : char((from + i) % 251);
-        return bytes;
-    }
-
-private:
-    struct Answer {
-        QByteArray head;
-        QByteArray framing;
-        qint64 body = 0;
-        qint64 written = 0;
-    };
-
-    void serve(QTcpSocket *socket)
-    {
-        ++m_open;
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            --m_open;
-            m_answers.erase(socket);
-            socket->deleteLater();
-        });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            m_answers[socket].head += socket->readAll();
-            Answer &answer = m_answers[socket];
-            if (!answer.framing.isEmpty() || !answer.head.contains("\r\n\r\n"))
-                return;
-            ++m_requests;
-            const QUrl target(QString::fromLatin1(answer.head.split(' ').value(1)));
-            const QUrlQuery query(target);
-            answer.framing = target.path().mid(1).chopped(4).toLatin1();
-            answer.body = query.queryItemValue(QStringLiteral("body")).toLongLong();
-            const QString length = query.queryItemValue(QStringLiteral("length"));
-            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
-            if (answer.framing == "length")
-                head += "Content-Length: " + (length.isEmpty() ? QByteArray::number(answer.body) : length.toLatin1()) + "\r\n";
-            else if (answer.framing == "chunked")
-                head += "Transfer-Encoding: chunked\r\n";
-            else
-                head += "Connection: close\r\n";
-            socket->write(head + "\r\n");
-            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
-            feed(socket);
-        });
-    }
-
-    // Writes the next piece once the last one has left.
-    void feed(QTcpSocket *socket)
-    {
-        const auto found = m_answers.find(socket);
-        if (found == m_answers.end() || socket->bytesToWrite() > 0)
-            return;
-        Answer &answer = found->second;
-        const qint64 total = answer.body < 0 ? kServerCap : answer.body;
-        const qint64 piece = std::min<qint64>(64 * 1024, total - answer.written);
-        if (piece <= 0) {
-            if (answer.framing == "chunked" && answer.body >= 0 && answer.written == total) {
-                answer.written = total + 1;
-                socket->write("0\r\n\r\n");
-                return;
-            }
-            socket->disconnectFromHost();
-            return;
-        }
-        QByteArray bytes = bodyBytes(answer.written, piece);
-        if (answer.framing == "chunked")
-            bytes = QByteArray::number(piece, 16) + "\r\n" + bytes + "\r\n";
-        answer.written += piece;
-        m_sent += piece;
-        socket->write(bytes);
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket *, Answer> m_answers;
-    qint64 m_sent = 0;
-    int m_requests = 0;
-    int m_open = 0;
-};
 
 } // namespace
 
@@ -333,6 +206,7 @@ private slots:
         QFETCH(qint64, length);
         QFETCH(bool, readAsItComes);
         RawServer server;
+        QVERIFY(server.listening());
         MediaNetworkFactory factory(kLimit);
         std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
         std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(server.url(framing, body, length)))));
@@ -371,6 +245,7 @@ private slots:
         QFETCH(QString, framing);
         QFETCH(bool, readAsItComes);
         RawServer server;
+        QVERIFY(server.listening());
         MediaNetworkFactory factory(kLimit);
         std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
         std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(server.url(framing, kLimit)))));
@@ -427,6 +302,7 @@ private slots:
         QFETCH(qint64, length);
         RoundedImageItem::forgetShownPictures();
         RawServer server;
+        QVERIFY(server.listening());
         FakeService service;
         FakeResponse good;
         good.raw = encodedPicture(QSize(64, 48), Qt::red, "PNG");

@@ -9,10 +9,12 @@
 #include "features/messages/application/private_files.h"
 #include "features/messages/data/private_download.h"
 #include "features/messages/presentation/private_files_ui.h"
+#include "support/raw_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -104,6 +106,10 @@ struct FilesFixture : MessagesFixture {
 };
 
 const QString downloading = QStringLiteral("snackBar Скачиваю файл… 4000");
+
+// The bound the downloads are read under here: small, so that what goes past
+// it comes quickly.
+constexpr qint64 kDownloadLimit = 2 * 1024 * 1024;
 
 } // namespace
 
@@ -344,6 +350,54 @@ private slots:
         QCOMPARE(f.service.count("GET", "/files/5"), tried + 1);
         QCOMPARE(f.screen->opened, QStringList{PrivateFiles::pathFor(attachment)});
         QCOMPARE(contentOf(PrivateFiles::pathFor(attachment)), QByteArray("mp3"));
+    }
+
+    // A file's answer is read up to a bound: one that says it is longer, or
+    // grows past it (endless, a length that lies, none at all), is stopped,
+    // leaves nothing on disk and fails; one up to the bound comes whole,
+    // however it is framed.
+    void aLongAnswerIsStoppedAtTheBound_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<qint64>("body");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("kept");
+        constexpr qint64 limit = kDownloadLimit;
+        QTest::newRow("endless, chunked") << "chunked" << qint64(-1) << qint64(-2) << false;
+        QTest::newRow("endless, said to be 4 GB") << "length" << qint64(-1) << (4LL << 30) << false;
+        QTest::newRow("endless, without a length") << "close" << qint64(-1) << qint64(-2) << false;
+        QTest::newRow("one byte too long, chunked") << "chunked" << limit + 1 << qint64(-2) << false;
+        QTest::newRow("one byte too long, without a length") << "close" << limit + 1 << qint64(-2) << false;
+        QTest::newRow("said to be one byte too long") << "length" << limit + 1 << qint64(-2) << false;
+        for (const char *framing : {"length", "chunked", "close"})
+            QTest::addRow("the bound exactly, %s", framing) << framing << limit << qint64(-2) << true;
+    }
+
+    void aLongAnswerIsStoppedAtTheBound()
+    {
+        QFETCH(QString, framing);
+        QFETCH(qint64, body);
+        QFETCH(qint64, length);
+        QFETCH(bool, kept);
+
+        RawServer server;
+        QVERIFY(server.listening());
+        QNetworkAccessManager http;
+        const QString folder = ensurePrivateFolder(PrivateFiles::folderName);
+        const QString path = folder + QStringLiteral("/7-clip.mp4");
+        const auto failure = awaitFailure<DownloadFailed>(fetchPrivateFile(
+            http, QUrl(server.url(framing, body, length)), {}, path, folder, kDownloadLimit));
+        if (kept) {
+            QVERIFY(!failure);
+            QCOMPARE(contentOf(path), RawServer::bodyBytes(0, kDownloadLimit));
+            return;
+        }
+        QVERIFY(failure);
+        QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QTRY_COMPARE(server.open(), 0);
+        // What the sockets' buffers carried past the point the client stopped.
+        QVERIFY2(server.sent() <= kDownloadLimit + 10 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes sent").arg(server.sent())));
     }
 
     void asksBeforeOpeningAProgram_data()

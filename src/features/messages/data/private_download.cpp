@@ -16,6 +16,7 @@
 #include <QTextBoundaryFinder>
 
 #include <memory>
+#include <string>
 
 namespace pelm {
 
@@ -96,7 +97,7 @@ bool liesDirectlyIn(const QString &path, const QString &folder)
 }
 
 QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteArray authorization, QString path,
-                                   QString folder)
+                                   QString folder, qint64 maxBytes)
 {
     // Read first, while the job that asked is the one running.
     const CancelToken cancel = CancelToken::current();
@@ -137,11 +138,26 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
 
     // Straight to disk as it arrives: a long video never sits in memory.
     auto writeFailed = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
+    auto tooLong = std::make_shared<bool>(false);
+    auto written = std::make_shared<qint64>(0);
+    // A stated length is refused before anything is written.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLong] {
+        bool known = false;
+        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && stated > maxBytes && !*tooLong) {
+            *tooLong = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed, tooLong, written, maxBytes] {
         const QByteArray chunk = reply->readAll();
-        if (*writeFailed)
+        if (*writeFailed || *tooLong)
             return;
-        if (file->write(chunk) != chunk.size()) {
+        *written += chunk.size();
+        if (*written > maxBytes) {
+            *tooLong = true;
+            reply->abort();
+        } else if (file->write(chunk) != chunk.size()) {
             *writeFailed = true;
             reply->abort();
         }
@@ -156,11 +172,18 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
         throw DownloadFailed("the download was dropped");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::metaDataChanged, nullptr, nullptr);
 
-    if (!*writeFailed && reply->isOpen() && reply->bytesAvailable() > 0) {
+    if (!*writeFailed && !*tooLong && reply->isOpen() && reply->bytesAvailable() > 0) {
         const QByteArray rest = reply->readAll();
-        *writeFailed = file->write(rest) != rest.size();
+        *written += rest.size();
+        if (*written > maxBytes)
+            *tooLong = true;
+        else
+            *writeFailed = file->write(rest) != rest.size();
     }
+    if (*tooLong)
+        throw DownloadFailed("the answer is longer than " + std::to_string(maxBytes) + " bytes");
     if (*writeFailed)
         throw DownloadFailed("cannot write " + path.toStdString() + ": " + file->errorString().toStdString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -29,6 +29,11 @@ public:
 // download writes beside it under the name and a suffix of its own first.
 inline constexpr int keptNameBytes = 200;
 
+// The longest file a message may bring, in bytes. Files are sent at 10 MB
+// at most; an answer far past that (endless, or from another host an
+// attachment points at) must not fill the disk.
+inline constexpr qint64 maxPrivateFileBytes = 64LL * 1024 * 1024;
+
 // Where the files fetched with the token are kept: a folder of the
 // application's own cache ("pelm_files", "pelm_voice"), not the shared
 // temporary directory, where other users of the machine could read them or
@@ -64,8 +69,9 @@ QString fitFileName(const QString &name, int maxBytes);
 // readable by its owner only. The authorization goes with the request only
 // to the service's own origin. Nothing appears at the path unless the whole
 // answer came with a 2xx status, so a failed attempt is retried by the next
-// one. Throws DownloadFailed.
+// one. An answer that says it is longer than `maxBytes`, or grows past it,
+// is stopped and fails. Throws DownloadFailed.
 QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteArray authorization, QString path,
-                                   QString folder);
+                                   QString folder, qint64 maxBytes = maxPrivateFileBytes);
 
 } // namespace pelm
