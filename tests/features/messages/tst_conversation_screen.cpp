@@ -6,6 +6,7 @@
 #include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
+#include "core/providers/unread_counts.h"
 #include "features/messages/presentation/conversation_page.h"
 #include "support/fake_feed.h"
 #include "support/fake_messages.h"
@@ -652,6 +653,73 @@ private slots:
         QTRY_COMPARE(f.service.count("DELETE", "/conversations/4"), 1);
         QVERIFY(!archive->find(4).has_value());
         QTRY_COMPARE(main->archivedCount(), 0);
+    }
+
+    // The archive's row follows its open conversation as the main list's
+    // does: reading clears its count (the badge, which leaves the archive
+    // out, keeps its own), a message sent becomes its latest and takes it to
+    // the top, and a cleared history reads the archive again.
+    void anArchivedRowFollowsItsConversation()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const Handler seeded = f.service.handlerFor("GET", "/conversations");
+        f.service.on("GET", "/conversations", [seeded](const LoggedRequest &r) {
+            FakeResponse answer = seeded(r);
+            if (answer.json) {
+                for (Json &row : (*answer.json)["data"]) {
+                    if (row["id"] == 4)
+                        row["unread_count"] = 3;
+                }
+            }
+            return answer;
+        });
+        const auto main = f.list(false);
+        const auto archive = f.list(true);
+        QVERIFY(main && archive);
+        QCOMPARE(archive->find(4)->unreadCount, 3);
+        const UnreadCounts &badge = f.container().read(unreadCountsProvider);
+        const int unread = badge.messages();
+
+        QVERIFY(f.openConversation({{"conversationId", 4}}));
+        QTRY_COMPARE(archive->find(4)->unreadCount, 0);
+        QCOMPARE(badge.messages(), unread);
+
+        await(f.thread()->send(OutgoingMessage::text(QStringLiteral("Как тебе книга?"))));
+        QCOMPARE(archive->find(4)->latestMessage->body, QStringLiteral("Как тебе книга?"));
+        QCOMPARE(archive->items().first().id, 4);
+        QTRY_VERIFY(!main->model()->refreshing());
+        QVERIFY(!main->find(4));
+
+        const int asked = f.service.count("GET", "/conversations");
+        await(f.thread()->clearHistory());
+        QTRY_VERIFY(f.service.count("GET", "/conversations") >= asked + 2);
+        QTRY_VERIFY(!archive->model()->refreshing() && !archive->find(4)->latestMessage);
+    }
+
+    // A mute or an archive from a list's row shows in the conversation open
+    // beside the list, whose own menu then offers the way back.
+    void aRowsActionShowsInTheOpenConversation()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto main = f.list(false);
+        QVERIFY(main && main->find(1));
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        QVERIFY(!f.thread()->conversation()->isMuted);
+
+        await(main->setMuted(1, true));
+        QVERIFY(f.thread()->conversation()->isMuted);
+        await(main->setArchived(1, true));
+        QVERIFY(f.thread()->conversation()->isArchived);
+
+        // The screen's menu unmutes and unarchives now, rather than asking
+        // the same again.
+        QVERIFY(f.chooseFromConversationMenu("mute"));
+        QTRY_COMPARE(f.service.count("DELETE", "/conversations/1/mute"), 1);
+        QCOMPARE(f.service.count("POST", "/conversations/1/mute"), 1);
+        QVERIFY(f.chooseFromConversationMenu("archive"));
+        QTRY_VERIFY(!f.thread()->conversation()->isArchived);
     }
 
     // Deleting the conversation: the stand-alone screen goes back, the

@@ -7,7 +7,9 @@
 // asks, which answer it shows, what a tap gives).
 #include "core/widgets/dialogs.h"
 #include "features/friends/application/friends_sync.h"
+#include "features/messages/application/conversations_controller.h"
 #include "features/messages/application/thread_controller.h"
+#include "features/messages/data/messages_repository.h"
 #include "features/messages/presentation/conversation_members_page.h"
 #include "features/messages/presentation/conversation_search_page.h"
 #include "features/messages/presentation/new_conversation_page.h"
@@ -412,11 +414,23 @@ private slots:
         QVERIFY(f.in("member:109"));
     }
 
-    // Leaving asks first; then the list closes and the messages screen shows.
+    // Leaving asks first; then the list closes, the messages screen shows,
+    // and the group leaves the list that held it, the archive as the main one.
+    void leave_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("from the main list") << false;
+        QTest::newRow("from the archive") << true;
+    }
     void leave()
     {
+        QFETCH(bool, archived);
         SideFixture f;
         QVERIFY(f.signIn());
+        if (archived)
+            await(f.container().read(messagesRepositoryProvider).archive(8, true));
+        const auto list = f.container().acquire(conversationsProvider, archived);
+        QTRY_VERIFY(list->model()->loaded() && list->find(8));
         QVERIFY(f.openSheet(QStringLiteral("ConversationMembersScreen.qml"), {{"conversationId", 8}}));
         auto *page = qobject_cast<ConversationMembersPage *>(f.in("membersPage"));
         QTRY_VERIFY(page->hasConversation());
@@ -431,6 +445,7 @@ private slots:
         QTRY_COMPARE(f.service.count("DELETE", "/conversations/8/members/anna"), 1);
         QTRY_VERIFY(f.result.has_value());
         QCOMPARE(f.moves.last(), QStringLiteral("go /messages"));
+        QTRY_VERIFY(!list->find(8));
     }
 
     void conversationNotLoaded()

@@ -1,6 +1,7 @@
 #include "features/messages/application/conversations_controller.h"
 
 #include "core/providers/unread_counts.h"
+#include "features/messages/application/thread_controller.h"
 #include "features/messages/data/messages_repository.h"
 
 #include <QPointer>
@@ -9,6 +10,21 @@
 #include <limits>
 
 namespace pelm {
+
+namespace {
+
+// A conversation open beside the list (or under the screen the action came
+// from) shows the flag a list's action set, so that its own menu offers the
+// way back rather than the same action again.
+void showInOpenThreads(ProviderContainer &container, qint64 conversationId, const Conversation::Changes &change)
+{
+    container.forEach(threadProvider, [&](const ThreadKey &, ThreadController &thread) {
+        if (thread.conversationId() == conversationId)
+            thread.applyChange(conversationId, change);
+    });
+}
+
+} // namespace
 
 ConversationsController::ConversationsController(bool archived, MessagesRepository &repository,
                                                  UnreadCounts &unread, ProviderContainer &container,
@@ -111,7 +127,8 @@ void ConversationsController::markReadLocally(qint64 conversationId)
     if (unread == 0)
         return;
     m_items.put(held->copyWith({.unreadCount = 0}));
-    m_unread.setMessages(int(std::max<qint64>(0, m_unread.messages() - unread)));
+    if (!m_archived)
+        m_unread.setMessages(int(std::max<qint64>(0, m_unread.messages() - unread)));
 }
 
 // A message or a read mark that came while the list had not loaded yet: the
@@ -217,6 +234,7 @@ Job<void> ConversationsController::setArchived(qint64 conversationId, bool archi
         main->moveArchivedCount(sentAt, archived ? 1 : -1);
     if (to)
         to->refresh();
+    showInOpenThreads(m_container, conversationId, {.isArchived = archived});
 }
 
 Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
@@ -233,6 +251,7 @@ Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
             m_items.put(now->copyWith({.isMuted = before}));
         throw;
     }
+    showInOpenThreads(m_container, conversationId, {.isMuted = muted});
 }
 
 void ConversationsController::refreshOther()
@@ -259,6 +278,15 @@ ConversationsController *readList(ProviderContainer &container, bool archived)
 ConversationsController *mainConversations(ProviderContainer &container)
 {
     return readList(container, false);
+}
+
+void tellListsOf(ProviderContainer &container, qint64 conversationId,
+                 const std::function<void(ConversationsController &)> &tell)
+{
+    if (ConversationsController *main = mainConversations(container))
+        tell(*main);
+    if (ConversationsController *archive = readList(container, true); archive && archive->find(conversationId))
+        tell(*archive);
 }
 
 ConversationSearch::ConversationSearch(MessagesRepository &repository, QObject *parent)

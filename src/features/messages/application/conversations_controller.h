@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 namespace pelm {
@@ -59,7 +60,8 @@ public:
     // and nothing unread; a conversation the list does not hold (on a later
     // page, archived) makes the list load again.
     void bumpWithMessage(const Message &message);
-    // No unread messages in that conversation; the badge loses them.
+    // No unread messages in that conversation; the badge loses them when
+    // they counted in it (the service's unread total leaves the archive out).
     void markReadLocally(qint64 conversationId);
     // The record of an action on the conversation in place of the one
     // held, which keeps its unread count, and its latest message unless the
@@ -121,6 +123,13 @@ extern const Family<ConversationsController, bool> conversationsProvider;
 ConversationsController *readList(ProviderContainer &container, bool archived);
 // The same for the main list.
 ConversationsController *mainConversations(ProviderContainer &container);
+// What happens in a conversation (a message, a read mark, a cleared
+// history, a member leaving), told to its lists: the main list whenever it
+// has been read, since it loads again for a conversation it does not hold
+// (one may have left the archive), and the archive when it holds the
+// conversation, or it would load again at every message elsewhere.
+void tellListsOf(ProviderContainer &container, qint64 conversationId,
+                 const std::function<void(ConversationsController &)> &tell);
 
 // The search over every message of the user, for one query at a time. A
 // query shorter than 2 characters, blanks aside, gives nothing without a

@@ -153,8 +153,10 @@ void ThreadController::received(const Page &page, const ListCursor &cursor)
         // The page holds the first messages kept as sent.
         for (const qint64 localId : std::exchange(m_keptSent, {}))
             m_messages.remove(localId);
-        if (auto *list = mainConversations(m_services.container); list && m_conversationId)
-            list->markReadLocally(*m_conversationId);
+        if (m_conversationId) {
+            const qint64 id = *m_conversationId;
+            tellListsOf(m_services.container, id, [id](ConversationsController &list) { list.markReadLocally(id); });
+        }
         startPolling();
         emit changed();
         break;
@@ -196,8 +198,9 @@ void ThreadController::takeNewer(const Page &page)
         fresh.append(message);
     }
     if (!fresh.isEmpty()) {
-        if (auto *list = mainConversations(m_services.container))
-            list->bumpWithMessage(fresh.first());
+        const Message &first = fresh.first();
+        tellListsOf(m_services.container, first.conversationId,
+                    [&first](ConversationsController &list) { list.bumpWithMessage(first); });
         for (const Message &message : fresh)
             m_newFromOthers = m_newFromOthers || !message.isMine;
     }
@@ -330,8 +333,8 @@ Job<void> ThreadController::send(OutgoingMessage message)
         placeSent(localId, sent.messages);
     m_sendBlock.reset();
     if (const auto last = sent.last()) {
-        if (auto *list = mainConversations(m_services.container))
-            list->bumpWithMessage(*last);
+        tellListsOf(m_services.container, last->conversationId,
+                    [&last](ConversationsController &list) { list.bumpWithMessage(*last); });
     }
     emit changed();
     if (firstMessage) {
@@ -505,8 +508,7 @@ Job<void> ThreadController::clearHistory()
     m_replyTo.reset();
     m_editing.reset();
     emit changed();
-    if (auto *list = mainConversations(m_services.container))
-        list->refresh();
+    tellListsOf(m_services.container, *m_conversationId, [](ConversationsController &list) { list.refresh(); });
 }
 
 void ThreadController::setReplyTo(const std::optional<Message> &message)

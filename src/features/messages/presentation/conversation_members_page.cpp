@@ -194,8 +194,7 @@ Job<void> ConversationMembersPage::leaveNow()
     }
     // The group is no longer the user's: the list drops it, and the wide
     // window's right pane does not show it again.
-    if (auto *list = mainConversations(container()))
-        list->refresh();
+    tellListsOf(container(), id, [](ConversationsController &list) { list.refresh(); });
     SelectedThread &selected = container().read(selectedThreadProvider);
     if (selected.key() && selected.key()->conversationId == id)
         selected.clear();
