@@ -9,6 +9,7 @@
 // popup and nothing under it.
 #include "app/router/app_router.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/feedback.h"
 #include "features/messages/presentation/recipient_picker.h"
 #include "posts/presentation/widgets/attachment_layout.h"
 #include "posts/presentation/widgets/feed_sheets.h"
@@ -317,7 +318,8 @@ QObject *openLayer(const QString &layer, QQuickItem *screen)
     return nullptr;
 }
 
-// The names of the static texts a screen reader finds on the window: the
+// The names of the static texts (and alerts, read as they come) a screen
+// reader finds on the window: the
 // accessibility tree walked from the window down through the children each
 // node reports, as the platform's bridge walks it (an item that exposes
 // nothing is not a node, and its children stand in its place), leaving out
@@ -328,7 +330,8 @@ QStringList staticTexts(QQuickWindow &window)
     const std::function<void(QAccessibleInterface *)> down = [&](QAccessibleInterface *face) {
         if (!face)
             return;
-        if (face->role() == QAccessible::StaticText && !face->state().invisible)
+        const QAccessible::Role role = face->role();
+        if ((role == QAccessible::StaticText || role == QAccessible::AlertMessage) && !face->state().invisible)
             names << face->text(QAccessible::Name);
         for (int i = 0; i < face->childCount(); ++i)
             down(face->child(i));
@@ -355,7 +358,11 @@ const QString plantedPostBody = QStringLiteral(
     "Смотрите <b>тут</b> &amp; https://example.com/a?b=1&c=2 — спасибо @olga!\n#весна  и «кавычки»");
 const QString plantedCommentBody = QStringLiteral("@anna, согласна <3 — вот ещё: https://example.org/x?y=1 #прогулка");
 
-// The whole seeded fake service for the viewer, and the planted post.
+// A community that refuses the viewer, in the service's own words.
+const QString refusingCommunity = QStringLiteral("closed-club");
+const QString refusalText = QStringLiteral("Вы заблокированы в этом сообществе: <спам>");
+
+// The whole seeded fake service for the viewer, the planted post and the refusing community.
 void serveWrittenTexts(FakeService &service)
 {
     const ViewerOf viewerOf = [](const LoggedRequest &) { return FeedViewer{1, QStringLiteral("Анна Смирнова"), "anna"}; };
@@ -370,6 +377,8 @@ void serveWrittenTexts(FakeService &service)
     const Json olga{{"id", 2}, {"name", "Ольга"}, {"username", "olga"}};
     service.on("GET", QStringLiteral("/posts/%1").arg(plantedPost),
                FakeResponse::ok(Json{{"data", {{"id", plantedPost}, {"body", plantedPostBody.toStdString()}, {"author", olga}}}}));
+    service.on("GET", QStringLiteral("/communities/%1").arg(refusingCommunity),
+               FakeResponse::withStatus(403, Json{{"message", refusalText.toStdString()}, {"code", "community_banned"}}));
     const Json comment{{"id", 70}, {"body", plantedCommentBody.toStdString()}, {"author", olga}};
     service.on("GET", QStringLiteral("/posts/%1/comments").arg(plantedPost),
                FakeResponse::ok(Json{{"data", Json::array({comment})},
@@ -641,6 +650,15 @@ private slots:
                                     << "" << QStringList{"Кофе или чай?"};
         QTest::newRow("answer being written") << "ConversationScreen.qml" << QVariantMap{{"conversationId", 1}}
                                               << "reply" << QStringList{};
+        QTest::newRow("refused community") << "CommunityScreen.qml" << QVariantMap{{"slug", refusingCommunity}} << ""
+                                           << QStringList{"Вход закрыт", refusalText};
+        QTest::newRow("header") << "TagScreen.qml" << QVariantMap{{"name", "весна"}} << "" << QStringList{"#весна"};
+        QTest::newRow("author of an article") << "ArticlesScreen.qml" << QVariantMap{} << ""
+                                              << QStringList{"Мария Иванова"};
+        QTest::newRow("question") << "SettingsScreen.qml" << QVariantMap{} << "confirm"
+                                  << QStringList{"Удалить альбом «Отпуск»?", "Все 120 фото будут удалены."};
+        QTest::newRow("toast") << "SettingsScreen.qml" << QVariantMap{} << "toast"
+                               << QStringList{"Мария Иванова теперь в друзьях"};
     }
 
     void writtenTextIsReadOut()
@@ -659,8 +677,16 @@ private slots:
             QTRY_VERIFY((bubble = findVisibleItem(f.screen, QStringLiteral("messageBubble"))) != nullptr);
             QVERIFY(QMetaObject::invokeMethod(bubble, "replyRequested"));
             QTRY_VERIFY(f.shown("composerBar"));
-            texts << f.prop("composerBarText", "text").toString();
-            QVERIFY(!texts.last().isEmpty());
+            texts << f.prop("composerBarText", "text").toString() << f.prop("composerBarTitle", "text").toString();
+            QVERIFY(!texts.at(0).isEmpty() && !texts.at(1).isEmpty());
+        }
+        if (action == QLatin1String("confirm")) {
+            QVERIFY(Dialogs::confirmDialog(f.screen, {{"title", texts.at(0)}, {"message", texts.at(1)}}, nullptr,
+                                           [](const QVariant &) {}));
+        }
+        if (action == QLatin1String("toast")) {
+            QVERIFY(f.harness->createFromText("import QtQuick\nimport Pelm\nItem { anchors.fill: parent; ToastLayer {} }"));
+            showToast(texts.at(0));
         }
         QQuickWindow &window = f.harness->window();
         for (const QString &text : std::as_const(texts))

@@ -115,6 +115,8 @@ Item {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 visible: root.titleItem === null

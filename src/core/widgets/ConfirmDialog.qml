@@ -69,6 +69,8 @@ Popup {
                 spacing: 4
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "confirmTitle"
                     Layout.fillWidth: true
                     visible: root.title !== ""
@@ -83,6 +85,8 @@ Popup {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "confirmMessage"
                     Layout.fillWidth: true
                     text: root.message

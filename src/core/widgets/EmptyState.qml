@@ -69,6 +69,8 @@ Item {
         Text {
             id: titleText
 
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "emptyTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, column.width)
@@ -88,6 +90,8 @@ Item {
         Text {
             id: subtitleText
 
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.subtitle !== ""
             width: Math.min(implicitWidth, column.width, 384)

@@ -131,6 +131,9 @@ Item {
 
         Text {
             objectName: "toastMessage"
+            // Announced as it comes, as the snack bar's is.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             Layout.fillWidth: true
             Layout.alignment: root.wide ? Qt.AlignVCenter : Qt.AlignTop
             Layout.topMargin: root.wide ? 0 : 8

@@ -199,6 +199,8 @@ Item {
                         }
 
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "eventWhen"
                             width: parent.width
                             visible: text !== ""
@@ -211,6 +213,8 @@ Item {
                         }
 
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "eventCountdown"
                             width: parent.width
                             visible: text !== ""

@@ -143,6 +143,8 @@ Item {
                                     }
 
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         objectName: "joinHandle"
                                         width: parent.width
                                         text: page.handleLine
@@ -171,6 +173,8 @@ Item {
                             }
 
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "joinNote"
                                 width: parent.width
                                 text: page.note
@@ -182,6 +186,8 @@ Item {
                             }
 
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "joinWarning"
                                 width: parent.width
                                 visible: text !== ""

@@ -141,6 +141,8 @@ Item {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "albumInfoCount"
                     width: parent.width
                     text: page.countLine

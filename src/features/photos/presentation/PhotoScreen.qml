@@ -472,6 +472,8 @@ Item {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "photoTitle"
             anchors.left: parent.left
             anchors.leftMargin: 60

@@ -144,6 +144,8 @@ FocusScope {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "refusedName"
                 visible: profile.refusal.hasUser || false
                 width: parent.width
@@ -158,6 +160,8 @@ FocusScope {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: (profile.refusal.hasUser || false) && text !== ""
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

@@ -121,6 +121,8 @@ Item {
                                             spacing: 8
 
                                             Text {
+                                                Accessible.role: Accessible.StaticText
+                                                Accessible.name: text
                                                 objectName: "sessionName"
                                                 Layout.fillWidth: tile.modelData.isCurrent ? false : true
                                                 Layout.maximumWidth: texts.width - (currentPill.visible ? currentPill.width + 8 : 0)
@@ -161,6 +163,8 @@ Item {
                                         }
 
                                         Text {
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: text
                                             objectName: "sessionWhen"
                                             width: parent.width
                                             visible: text !== ""

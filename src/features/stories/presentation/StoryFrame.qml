@@ -68,6 +68,8 @@ Item {
         colors: root.story ? root.story.backgroundColors : []
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "storyText"
             anchors.centerIn: parent
             width: parent.width - 48

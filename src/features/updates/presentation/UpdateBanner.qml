@@ -41,6 +41,8 @@ Item {
             color: Theme.schemePrimary
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "updateBannerText"
             Layout.fillWidth: true
             Layout.leftMargin: 10

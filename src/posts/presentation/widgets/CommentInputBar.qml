@@ -51,6 +51,8 @@ Rectangle {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "modeLabel"
                 anchors.left: modeIcon.right
                 anchors.leftMargin: 6

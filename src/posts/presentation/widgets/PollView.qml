@@ -51,6 +51,8 @@ Item {
         spacing: 6
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "pollHeadline"
             width: parent.width
             text: poll.headline
@@ -185,6 +187,8 @@ Item {
             Text {
                 id: voters
 
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "pollVoters"
                 anchors.verticalCenter: parent.verticalCenter
                 text: poll.votersText

@@ -106,6 +106,8 @@ AppCard {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: root.article !== null && root.article.hasAuthor
                     Layout.maximumWidth: parent.width * 0.4
                     text: root.article ? root.article.author.name : ""
@@ -118,6 +120,8 @@ AppCard {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "articleMeta"
                     Layout.fillWidth: true
                     text: root.meta

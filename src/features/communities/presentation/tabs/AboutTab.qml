@@ -76,6 +76,8 @@ Flickable {
                             spacing: 8
 
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: 120
                                 text: ruleRow.modelData.label
                                 textFormat: Text.PlainText
@@ -86,6 +88,8 @@ Flickable {
                             }
 
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "ruleValue"
                                 width: ruleRow.width - 128
                                 text: ruleRow.modelData.value

@@ -89,6 +89,8 @@ AppCard {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "communityHandle"
             width: parent.width
             text: root.handleLine
@@ -100,6 +102,8 @@ AppCard {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "membershipNote"
             width: parent.width
             visible: root.note.text !== undefined

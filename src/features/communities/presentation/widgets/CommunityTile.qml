@@ -75,6 +75,8 @@ AppCard {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "tileMeta"
             width: parent.width
             visible: text !== ""

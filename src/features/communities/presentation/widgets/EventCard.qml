@@ -84,6 +84,8 @@ AppCard {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "eventSummary"
                 width: parent.width
                 visible: text !== ""

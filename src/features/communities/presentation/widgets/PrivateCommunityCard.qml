@@ -65,6 +65,8 @@ AppCard {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: "@" + (root.community ? root.community.slug : "") + " · Частное"
                     textFormat: Text.PlainText
@@ -77,6 +79,8 @@ AppCard {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "privateMessage"
             width: parent.width
             text: root.message

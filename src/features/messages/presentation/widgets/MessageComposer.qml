@@ -117,6 +117,8 @@ Rectangle {
                 spacing: 1
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "composerBarTitle"
                     width: parent.width
                     text: composer.barTitle

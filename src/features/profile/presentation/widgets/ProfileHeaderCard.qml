@@ -108,6 +108,8 @@ AppCard {
                     }
 
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: root.blocks.presence || ""
                         textFormat: Text.PlainText
                         color: Theme.colors.textSecondary
