@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 
 #include <QObject>
+#include <QString>
 
 namespace pelm {
 
@@ -15,9 +16,16 @@ public:
     using QObject::QObject;
 
     void notify() { emit changed(); }
+    // A person (by username) or a community (by slug) muted or let back.
+    void notifySourceMuted(bool community, const QString &key, bool muted)
+    {
+        emit sourceMuted(community, key, muted);
+        emit changed();
+    }
 
 signals:
     void changed();
+    void sourceMuted(bool community, const QString &key, bool muted);
 };
 
 // For the whole run, as the repositories that tell it.

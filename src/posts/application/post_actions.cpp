@@ -339,30 +339,20 @@ Job<void> PostActions::unmuteSource(Post post)
 
 Job<void> PostActions::setSourceMuted(Post post, bool muted)
 {
+    // The repository tells the posts held (followSourceMutes), as it does
+    // for a mute made on the person's or community's page.
     const QString slug = post.onCommunityWall() ? post.owner->slugOrEmpty() : QString();
     const QString username = post.author.usernameOrEmpty();
-    std::function<bool(const Post &)> fromSource;
     if (!slug.isEmpty()) {
         if (muted)
             co_await m_repository.muteCommunity(slug);
         else
             co_await m_repository.unmuteCommunity(slug);
-        fromSource = [slug](const Post &p) { return p.onCommunityWall() && p.owner->slug == slug; };
     } else if (!username.isEmpty()) {
         if (muted)
             co_await m_repository.muteUser(username);
         else
             co_await m_repository.unmuteUser(username);
-        fromSource = [username](const Post &p) { return !p.onCommunityWall() && p.author.username == username; };
-    } else {
-        co_return;
-    }
-    if (!m_cache)
-        co_return;
-    for (qint64 id : m_cache->ids()) {
-        const Post *cached = m_cache->find(id);
-        if (cached && fromSource(*cached))
-            write(id, [muted](const Post &p) { return p.copyWith({.sourceMuted = muted}); });
     }
 }
 

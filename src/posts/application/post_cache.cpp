@@ -2,6 +2,7 @@
 
 #include "core/models/change_clock.h"
 #include "core/models/paged_list_model.h"
+#include "core/providers/shut_out_changes.h"
 #include "posts/application/comment_count_bumps.h"
 
 #include <QTimer>
@@ -297,8 +298,32 @@ void PostHolds::resync()
         hold(key);
 }
 
+void followSourceMutes(PostCache &cache, ShutOutChanges &changes)
+{
+    QObject::connect(&changes, &ShutOutChanges::sourceMuted, &cache,
+                     [&cache](bool community, const QString &key, bool muted) {
+                         // A community's posts are those on its wall; a person's, those
+                         // they wrote anywhere else.
+                         const auto fromSource = [community, &key](const Post &p) {
+                             return community ? p.onCommunityWall() && p.owner->slug == key
+                                              : !p.onCommunityWall() && p.author.username == key;
+                         };
+                         for (const qint64 id : cache.ids()) {
+                             const Post *held = cache.find(id);
+                             if (held && fromSource(*held) && held->sourceMuted != muted)
+                                 cache.update(id, [muted](const Post &p) { return p.copyWith({.sourceMuted = muted}); });
+                         }
+                     });
+}
+
 const Provider<PostCache> postCacheProvider{
-    "postCache", [](ProviderContainer &) { return std::make_unique<PostCache>(); }, Lifetime::Account};
+    "postCache",
+    [](ProviderContainer &c) {
+        auto cache = std::make_unique<PostCache>();
+        followSourceMutes(*cache, c.read(shutOutChangesProvider));
+        return cache;
+    },
+    Lifetime::Account};
 
 const Family<PostEntry, qint64> postProvider{
     "post",

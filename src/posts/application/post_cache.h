@@ -187,6 +187,12 @@ private:
 
 // Per account: every cached post is dropped when the session ends.
 extern const Provider<PostCache> postCacheProvider;
+
+class ShutOutChanges;
+// Keeps the posts held in `cache` showing whether their source is muted,
+// wherever the person or community was muted or let back (a card's menu,
+// their page, the settings), for as long as the cache lives.
+void followSourceMutes(PostCache &cache, ShutOutChanges &changes);
 // One post by id, for views; it holds its post in the cache while a view
 // holds it.
 extern const Family<PostEntry, qint64> postProvider;

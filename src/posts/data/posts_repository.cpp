@@ -244,25 +244,25 @@ Job<void> PostsRepository::unhideAll()
 Job<void> PostsRepository::muteUser(QString username)
 {
     co_await m_api.post(QStringLiteral("/users/") + pathSegment(username) + QStringLiteral("/mute"));
-    shutOutChanged();
+    sourceMuted(false, username, true);
 }
 
 Job<void> PostsRepository::unmuteUser(QString username)
 {
     co_await m_api.del(QStringLiteral("/users/") + pathSegment(username) + QStringLiteral("/mute"));
-    shutOutChanged();
+    sourceMuted(false, username, false);
 }
 
 Job<void> PostsRepository::muteCommunity(QString slug)
 {
     co_await m_api.post(QStringLiteral("/communities/") + pathSegment(slug) + QStringLiteral("/mute"));
-    shutOutChanged();
+    sourceMuted(true, slug, true);
 }
 
 Job<void> PostsRepository::unmuteCommunity(QString slug)
 {
     co_await m_api.del(QStringLiteral("/communities/") + pathSegment(slug) + QStringLiteral("/mute"));
-    shutOutChanged();
+    sourceMuted(true, slug, false);
 }
 
 Job<void> PostsRepository::report(qint64 id, QString reason, QString type)
@@ -289,6 +289,12 @@ void PostsRepository::shutOutChanged()
 {
     if (m_shutOut)
         m_shutOut->notify();
+}
+
+void PostsRepository::sourceMuted(bool community, const QString &key, bool muted)
+{
+    if (m_shutOut)
+        m_shutOut->notifySourceMuted(community, key, muted);
 }
 
 const Provider<PostsRepository> postsRepositoryProvider{

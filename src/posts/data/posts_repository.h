@@ -111,6 +111,7 @@ public:
 private:
     Job<Paginated<Post>> readPage(QString path, QueryParams query);
     void shutOutChanged();
+    void sourceMuted(bool community, const QString &key, bool muted);
 
     ApiClient &m_api;
     QPointer<ShutOutChanges> m_shutOut;

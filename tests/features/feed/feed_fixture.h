@@ -3,6 +3,7 @@
 // The feed's data and application objects over the real client and the fake
 // service, without a container: each test builds what it drives.
 #include "core/network/api_client.h"
+#include "core/providers/shut_out_changes.h"
 #include "core/storage/secure_store.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/job.h"
@@ -82,6 +83,8 @@ struct FeedFixture {
     FakeService service;
     std::unique_ptr<TokenStorage> tokens;
     std::unique_ptr<ApiClient> client;
+    // Before the repository and the cache that it tells.
+    ShutOutChanges shutOut;
     std::unique_ptr<PostsRepository> posts;
     std::unique_ptr<EngagementRepository> engagement;
     std::unique_ptr<PostCache> cache;
@@ -97,9 +100,10 @@ struct FeedFixture {
         tokens = std::make_unique<TokenStorage>(std::make_unique<MemorySecureStore>());
         tokens->holdInMemory(QStringLiteral("tk"));
         client = std::make_unique<ApiClient>(*tokens, [] {});
-        posts = std::make_unique<PostsRepository>(*client);
+        posts = std::make_unique<PostsRepository>(*client, &shutOut);
         engagement = std::make_unique<EngagementRepository>(*client);
         cache = std::make_unique<PostCache>();
+        followSourceMutes(*cache, shutOut);
         actions = std::make_shared<PostActions>(*posts, *cache);
     }
 

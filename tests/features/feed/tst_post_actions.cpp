@@ -1,6 +1,7 @@
 // Post actions against the fake service: optimistic reactions and bookmarks
 // with their undo, taps that overtake each other, and the actions that wait
 // for the service.
+#include "features/communities/data/communities_repository.h"
 #include "posts/application/comment_count_bumps.h"
 #include "feed_fixture.h"
 
@@ -493,6 +494,51 @@ private slots:
         await(f.actions->unmuteSource(Post::fromJson(post)));
         for (qint64 id : {10, 11, 12, 13})
             QVERIFY(!f.cache->find(id)->sourceMuted);
+    }
+
+    // A mute made elsewhere (a person's page, a community's page, the
+    // settings' unmute) marks the posts held as the card's own does, and
+    // letting the source back clears the mark.
+    void aMuteMadeElsewhereMarksThePostsHeld_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QList<bool>>("muted");
+        QTest::newRow("a person, by the posts' service") << "user" << QList<bool>{false, true, false};
+        QTest::newRow("a community, by the posts' service") << "community" << QList<bool>{true, false, false};
+        QTest::newRow("a community, from its page") << "community page" << QList<bool>{true, false, false};
+    }
+    void aMuteMadeElsewhereMarksThePostsHeld()
+    {
+        QFETCH(QString, where);
+        QFETCH(QList<bool>, muted);
+        FeedFixture f;
+        const Json walker{{"id", 9}, {"name", "Ходок"}, {"username", "walks"}};
+        f.putAll({Post::fromJson(postJson(10, Json{{"owner", {{"type", "community"}, {"slug", "walks"}}}})),
+                  Post::fromJson(postJson(11, Json{{"author", walker}})), Post::fromJson(postJson(13))});
+        for (const char *method : {"POST", "DELETE"}) {
+            f.service.on(method, "/communities/walks/mute", FakeResponse::withStatus(204));
+            f.service.on(method, "/users/walks/mute", FakeResponse::withStatus(204));
+        }
+        CommunitiesRepository communities(*f.client, &f.shutOut);
+        const auto setMuted = [&](bool on) {
+            if (where == "user")
+                await(on ? f.posts->muteUser("walks") : f.posts->unmuteUser("walks"));
+            else if (where == "community")
+                await(on ? f.posts->muteCommunity("walks") : f.posts->unmuteCommunity("walks"));
+            else
+                await(on ? communities.muteCommunity("walks") : communities.unmuteCommunity("walks"));
+        };
+        const auto marks = [&f] {
+            QList<bool> marked;
+            for (qint64 id : {10, 11, 13})
+                marked << f.cache->find(id)->sourceMuted;
+            return marked;
+        };
+
+        setMuted(true);
+        QCOMPARE(marks(), muted);
+        setMuted(false);
+        QCOMPARE(marks(), (QList<bool>{false, false, false}));
     }
 
     void commentCountFollowsTheThread()

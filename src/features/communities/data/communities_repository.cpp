@@ -257,14 +257,14 @@ Job<void> CommunitiesRepository::muteCommunity(QString slug)
 {
     co_await m_api.post(communityPath(slug, QLatin1String("/mute")));
     if (m_shutOut)
-        m_shutOut->notify();
+        m_shutOut->notifySourceMuted(true, slug, true);
 }
 
 Job<void> CommunitiesRepository::unmuteCommunity(QString slug)
 {
     co_await m_api.del(communityPath(slug, QLatin1String("/mute")));
     if (m_shutOut)
-        m_shutOut->notify();
+        m_shutOut->notifySourceMuted(true, slug, false);
 }
 
 // -- Discussions --
