@@ -100,4 +100,12 @@ ReactionSnapshot ReactionSnapshot::toggled(const std::optional<QString> &emoji) 
     return result;
 }
 
+std::optional<QString> emojiToReach(const std::optional<QString> &mine, const std::optional<QString> &target,
+                                    const std::optional<QString> &tapped)
+{
+    if (ReactionSnapshot{mine, {}}.toggled(tapped).myReaction == target)
+        return tapped;
+    return target ? target : mine;
+}
+
 } // namespace pelm

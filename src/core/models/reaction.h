@@ -69,6 +69,12 @@ struct ReactionSnapshot {
     bool operator==(const ReactionSnapshot &) const = default;
 };
 
+// The emoji to send so that the service, with the viewer's reaction at
+// `mine`, ends at `target`: the tapped emoji whenever it does that, as it does
+// unless an earlier tap failed.
+std::optional<QString> emojiToReach(const std::optional<QString> &mine, const std::optional<QString> &target,
+                                    const std::optional<QString> &tapped);
+
 // Gadget lists for QML, which cannot index a QList of a custom gadget.
 template<class T>
 QVariantList toVariantList(const QList<T> &items)

@@ -3,11 +3,9 @@
 #include "core/models/change_clock.h"
 #include "core/models/count_moves.h"
 #include "posts/application/post_cache.h"
+#include "core/utils/turn.h"
 #include "posts/data/posts_repository.h"
 
-#include <QTimer>
-
-#include <coroutine>
 #include <utility>
 
 namespace pelm {
@@ -56,76 +54,15 @@ ReactionFields reach(const ReactionFields &from, const std::optional<QString> &t
     return ReactionFields::of(from.snapshot().toggled(target ? target : from.myReaction));
 }
 
-// The emoji to send so that the service, at `from`, ends at `target`: the
-// tap's own emoji whenever it does that, as it does unless an earlier tap
-// failed.
-std::optional<QString> emojiToReach(const ReactionSnapshot &from, const std::optional<QString> &target,
-                                    const std::optional<QString> &tapped)
-{
-    if (from.toggled(tapped).myReaction == target)
-        return tapped;
-    return target ? target : from.myReaction;
-}
-
 } // namespace
 
-// One tap's place in its line: settles when the tap is done, and the next tap
-// of the line, waiting for it, goes on from the event loop.
-class PostActions::Turn {
-public:
-    void settle()
-    {
-        if (std::exchange(m_settled, true))
-            return;
-        if (auto waiting = std::exchange(m_waiting, {}))
-            QTimer::singleShot(0, [waiting] { waiting.resume(); });
-    }
-
-    // Waits until `turn` has settled (at once when there is none).
-    static auto after(std::shared_ptr<Turn> turn)
-    {
-        struct Awaiter {
-            std::shared_ptr<Turn> turn;
-            bool await_ready() const noexcept { return !turn || turn->m_settled; }
-            void await_suspend(std::coroutine_handle<> waiting) const noexcept { turn->m_waiting = waiting; }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{std::move(turn)};
-    }
-
-    // Settles the turn however the tap ends: done, failed, or dropped with
-    // its owner, so that a waiting tap is never left hanging.
-    class Guard {
-    public:
-        explicit Guard(std::shared_ptr<Turn> turn) : m_turn(std::move(turn)) {}
-        ~Guard() { m_turn->settle(); }
-        Guard(const Guard &) = delete;
-        Guard &operator=(const Guard &) = delete;
-
-    private:
-        std::shared_ptr<Turn> m_turn;
-    };
-
-private:
-    bool m_settled = false;
-    std::coroutine_handle<> m_waiting;
-};
-
-// The taps on one post's reaction that have not settled yet.
-struct PostActions::ReactionLine {
-    // The reaction and numbers as the service last had them.
-    ReactionFields confirmed;
-    // The reaction each waiting tap asks for, oldest first.
-    QList<std::optional<QString>> targets;
-    std::shared_ptr<Turn> last;
-};
+// The taps on one post's reaction that have not settled yet: the reaction
+// and numbers as the service last had them, and the reaction each waiting
+// tap asks for.
+struct PostActions::ReactionLine : TapLine<ReactionFields, std::optional<QString>> {};
 
 // The same for one post's bookmark.
-struct PostActions::BookmarkLine {
-    bool confirmed = false;
-    QList<bool> targets;
-    std::shared_ptr<Turn> last;
-};
+struct PostActions::BookmarkLine : TapLine<bool> {};
 
 PostActions::PostActions(PostsRepository &repository, PostCache &cache) : m_repository(repository), m_cache(&cache) {}
 
@@ -183,10 +120,9 @@ Job<void> PostActions::react(Post post, std::optional<QString> emoji)
     const ReactionFields shown = reach(line->confirmed, line->targets.isEmpty() ? line->confirmed.myReaction
                                                                                  : line->targets.last());
     const std::optional<QString> target = shown.snapshot().toggled(emoji).myReaction;
-    line->targets.append(target);
     write(id, [&](const Post &p) { return withReactions(p, reach(line->confirmed, target)); });
 
-    const std::shared_ptr<Turn> previous = std::exchange(line->last, std::make_shared<Turn>());
+    const std::shared_ptr<Turn> previous = line->queue(target);
     const Turn::Guard settle(line->last);
     co_await Turn::after(previous);
 
@@ -196,7 +132,7 @@ Job<void> PostActions::react(Post post, std::optional<QString> emoji)
     std::optional<ReactionState> answer;
     std::exception_ptr failure;
     if (wanted != line->confirmed.myReaction) {
-        sent = emojiToReach(line->confirmed.snapshot(), wanted, emoji);
+        sent = emojiToReach(line->confirmed.myReaction, wanted, emoji);
         try {
             answer = co_await m_repository.react(id, sent);
         } catch (...) {
@@ -242,13 +178,12 @@ Job<void> PostActions::toggleBookmark(Post post)
     }
     const std::shared_ptr<BookmarkLine> line = slot;
     const bool target = !(line->targets.isEmpty() ? line->confirmed : line->targets.last());
-    line->targets.append(target);
     auto showBookmarked = [this, id](bool bookmarked) {
         write(id, [bookmarked](const Post &p) { return withEngagement(p, {.isBookmarked = bookmarked}); });
     };
     showBookmarked(target);
 
-    const std::shared_ptr<Turn> previous = std::exchange(line->last, std::make_shared<Turn>());
+    const std::shared_ptr<Turn> previous = line->queue(target);
     const Turn::Guard settle(line->last);
     co_await Turn::after(previous);
 

@@ -78,7 +78,6 @@ public:
     const Lifeline &lifeline() const { return m_lifeline; }
 
 private:
-    class Turn;
     struct ReactionLine;
     struct BookmarkLine;
 
