@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -152,18 +153,25 @@ Record withReactionAnswer(const Record &record, const ReactionState &answer)
                            .reactionSummary = answer.summary});
 }
 
-// The record with the reaction `before` had, after a reaction failed. Only
-// the reaction's own fields go back: a comment counted or a bookmark set
-// meanwhile stays.
+// The record with the viewer's reaction moved to `to` (a tap, or its undo),
+// from whatever it shows now: the per-emoji counts and the top emoji follow
+// from the counts, and the likes count moves by as much as their total, so
+// that a count the service brought meanwhile stays. Only the reaction's own
+// fields change.
 template<class Record>
-Record withReactionOf(const Record &record, const Engagement &before)
+Record reactionMoved(const Record &record, const std::optional<QString> &to)
 {
+    if (record.myReaction == to)
+        return record;
+    const ReactionSnapshot from = record.reactionSnapshot();
+    // An emoji replaces the reaction; the own emoji takes it back.
+    const ReactionSnapshot moved = from.toggled(to ? to : record.myReaction);
     return withEngagement(record,
-                          {.clearMyReaction = !before.myReaction,
-                           .likesCount = before.likesCount,
-                           .myReaction = before.myReaction,
-                           .reactionSummary = before.reactionSummary,
-                           .reactions = before.reactions});
+                          {.clearMyReaction = !moved.myReaction,
+                           .likesCount = std::max<qint64>(0, record.likesCount + moved.total() - from.total()),
+                           .myReaction = moved.myReaction,
+                           .reactionSummary = moved.summary(),
+                           .reactions = moved.reactions});
 }
 
 // The record as the snapshot predicts it: the reaction, the counts, the

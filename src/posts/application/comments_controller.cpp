@@ -15,8 +15,8 @@ const QStringList &sortKeys()
     return keys;
 }
 
-// The viewer's reaction as the service confirmed it, or as it was before a
-// refused request: only the fields a reaction changes.
+// The viewer's reaction as the service confirmed it, or as a tap moved it:
+// only the fields a reaction changes.
 Comment::Changes reactionOf(const std::optional<QString> &myReaction, qint64 likesCount)
 {
     Comment::Changes changes;
@@ -25,6 +25,37 @@ Comment::Changes reactionOf(const std::optional<QString> &myReaction, qint64 lik
     changes.clearMyReaction = !myReaction;
     changes.likesCount = movedCount(likesCount, 0);
     return changes;
+}
+
+// The viewer's reaction on a comment: the quick one when it is liked with no
+// emoji named.
+std::optional<QString> mineOf(const Comment &comment)
+{
+    if (!comment.liked)
+        return std::nullopt;
+    return comment.myReaction.value_or(ReactionSnapshot::heart());
+}
+
+// The comment with the viewer's reaction moved to `to` from what it shows
+// now: its likes count moves by one at most.
+Comment movedTo(const Comment &comment, const std::optional<QString> &to)
+{
+    const std::optional<QString> mine = mineOf(comment);
+    if (mine == to)
+        return comment;
+    const qint64 step = qint64(to.has_value()) - qint64(mine.has_value());
+    return comment.copyWith(reactionOf(to, comment.likesCount + step));
+}
+
+// The comment shown now with a step of its reaction taps taken (as
+// ReactionStep::on does for the records that carry their engagement).
+Comment steppedOn(const Comment &shown, const ReactionStep &step)
+{
+    Comment base = shown;
+    if (step.answer)
+        base = movedTo(shown, step.answer->myReaction)
+                   .copyWith(reactionOf(step.answer->myReaction, step.answer->likesCount));
+    return movedTo(base, step.to);
 }
 
 } // namespace
@@ -155,58 +186,21 @@ Job<void> CommentsController::remove(Comment comment)
 
 Job<void> CommentsController::react(Comment comment, std::optional<QString> emoji)
 {
-    // Choosing the reaction one has takes it back.
-    if (emoji && emoji == comment.myReaction)
-        emoji.reset();
-    co_await applyReaction(std::move(comment), std::move(emoji));
+    const qint64 id = comment.id;
+    const std::optional<QString> mine = mineOf(find(id).value_or(comment));
+    co_await m_reactions.tap(id, mine, std::move(emoji),
+                             {.show = [this, id](const ReactionStep &step) {
+                                  if (const auto listed = find(id))
+                                      replace(steppedOn(*listed, step));
+                              },
+                              .send = [this, id](std::optional<QString> sent, std::optional<QString> target) {
+                                  return target ? m_repository.react(id, std::move(sent)) : m_repository.unreact(id);
+                              }});
 }
 
 Job<void> CommentsController::toggleLike(Comment comment)
 {
-    co_await applyReaction(std::move(comment), std::nullopt);
-}
-
-Job<void> CommentsController::applyReaction(Comment comment, std::optional<QString> emoji)
-{
-    const bool liked = emoji ? true : !comment.liked;
-    if (const auto shown = find(comment.id)) {
-        Comment::Changes changes;
-        changes.liked = liked;
-        if (emoji)
-            changes.myReaction = emoji;
-        else if (liked)
-            changes.myReaction = shown->myReaction.value_or(ReactionSnapshot::heart());
-        else
-            changes.clearMyReaction = true;
-        const qint64 step = liked == comment.liked ? 0 : liked ? 1 : -1;
-        changes.likesCount = movedCount(shown->likesCount, step);
-        change(comment.id, changes);
-    }
-    std::optional<ReactionState> answer;
-    std::exception_ptr failure;
-    try {
-        if (!emoji && comment.liked)
-            answer = co_await m_repository.unreact(comment.id);
-        else
-            answer = co_await m_repository.react(comment.id, emoji);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer) {
-        change(comment.id, reactionOf(answer->myReaction, answer->likesCount));
-        co_return;
-    }
-    // Only what the tap changed goes back.
-    Comment::Changes before = reactionOf(comment.myReaction, comment.likesCount);
-    before.liked = comment.liked;
-    change(comment.id, before);
-    std::rethrow_exception(failure);
-}
-
-void CommentsController::change(qint64 id, const Comment::Changes &changes)
-{
-    if (const auto listed = find(id))
-        replace(listed->copyWith(changes));
+    co_await react(std::move(comment), std::nullopt);
 }
 
 void CommentsController::replace(const Comment &comment)

@@ -4,6 +4,7 @@
 #include "core/models/count_moves.h"
 #include "core/models/list_core.h"
 #include "core/models/paginated.h"
+#include "core/models/reaction_taps.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -89,6 +90,8 @@ public:
     Job<void> update(qint64 id, QString body);
     Job<void> remove(Comment comment);
     // `emoji` replaces the reaction; the comment's own emoji takes it back.
+    // The taps on a comment go to the service one after another
+    // (ReactionTaps); a failure moves back only its own tap.
     Job<void> react(Comment comment, std::optional<QString> emoji);
     // The quick reaction on or off.
     Job<void> toggleLike(Comment comment);
@@ -97,11 +100,8 @@ signals:
     void stateChanged();
 
 private:
-    Job<void> applyReaction(Comment comment, std::optional<QString> emoji);
     // Puts `comment` in place of the root or reply with its id.
     void replace(const Comment &comment);
-    // Changes the listed comment of `id`, if any.
-    void change(qint64 id, const Comment::Changes &changes);
     std::optional<Comment> root(qint64 id) const;
     // The thread's size moved by `delta`, by the request that went out at
     // `sentAt`.
@@ -116,6 +116,7 @@ private:
     // Roots added and deleted here, for totals asked before them.
     CountMoves m_totalMoves;
     ListCore<Comment> m_roots;
+    ReactionTaps m_reactions;
 };
 
 // Per account; a thread lives while a panel shows it, and one opened again

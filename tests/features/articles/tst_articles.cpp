@@ -2,6 +2,7 @@
 // the changes that reach them from the reader and the editor, and the
 // article's own toggles with their undo.
 #include "articles_fixture.h"
+#include "support/reacting_service.h"
 
 #include "posts/application/comment_count_bumps.h"
 #include "posts/data/comments_source.h"
@@ -451,6 +452,38 @@ private slots:
         QCOMPARE(line(*reader->article()), before);
         QCOMPARE(line(all->state().articles.first()), before);
         QCOMPARE(reader->article()->commentsCount, 2);
+    }
+
+    // Taps on the reaction reach the service one after another, so the
+    // article ends as the last tap asked however the answers would land; a
+    // refused tap moves back only itself, over the likes a reload brought
+    // meanwhile.
+    void reactionTapsGoInTurn_data() { reactionTapRows(); }
+
+    void reactionTapsGoInTurn()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(int, failing);
+        QFETCH(bool, refresh);
+        QFETCH(QString, shown);
+        QFETCH(QString, serviceHas);
+        ArticlesFixture f;
+        ReactingService reactions{.failing = failing};
+        f.service.on("GET", "/articles/a5", FakeResponse::ok(Json{{"data", articleJson(5)}}));
+        f.service.on("POST", "/articles/a5/reactions", reactions.handler());
+        const auto reader = f.article(QStringLiteral("a5"));
+        QTRY_VERIFY(reader->article());
+
+        std::vector<Job<void>> jobs;
+        for (const QString &emoji : taps)
+            jobs.push_back(reader->react(tapped(emoji)));
+        if (refresh) {
+            f.service.on("GET", "/articles/a5", FakeResponse::ok(Json{{"data", articleJson(5, othersLiked(7))}}));
+            await(reader->reload());
+        }
+        QVERIFY(settleTaps(std::move(jobs), failing));
+        QCOMPARE(reactionShown(*reader->article()), shown);
+        QCOMPARE(reactions.mine.value_or(QString()), serviceHas);
     }
 
     void reactionTakesTheServicesNumbers()

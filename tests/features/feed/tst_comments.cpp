@@ -3,6 +3,7 @@
 // order, writing with its failures, and reactions that show at once and go
 // back when refused.
 #include "comments_fixture.h"
+#include "support/reacting_service.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -587,6 +588,42 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->statusCode, 429);
         QCOMPARE(listed(*thread, 1), before);
+    }
+
+    // Taps on a comment's reaction reach the service one after another, so
+    // the comment ends as the last tap asked however the answers would land;
+    // a refused tap moves back only itself, over the likes a reload brought
+    // meanwhile.
+    void reactionTapsGoInTurn_data() { reactionTapRows(); }
+
+    void reactionTapsGoInTurn()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(int, failing);
+        QFETCH(bool, refresh);
+        QFETCH(QString, shown);
+        QFETCH(QString, serviceHas);
+        CommentsFixture f;
+        const CommentsSource source = CommentsSource::post(1);
+        auto thread = f.loaded(source, commentPage(Json::array({commentJson(1, Json{{"likes_count", 2}})})));
+        ReactingService reactions{.failing = failing};
+        f.service.on("POST", "/comments/1/reactions", reactions.handler());
+        f.service.on("DELETE", "/comments/1/reactions", reactions.handler());
+
+        std::vector<Job<void>> jobs;
+        for (const QString &emoji : taps) {
+            const Comment comment = listed(*thread, 1);
+            jobs.push_back(emoji.isEmpty() ? thread->toggleLike(comment) : thread->react(comment, emoji));
+        }
+        if (refresh) {
+            f.service.on("GET", source.path(),
+                         FakeResponse::ok(commentPage(Json::array({commentJson(1, Json{{"likes_count", 7}})}))));
+            thread->load();
+            QTRY_COMPARE(listed(*thread, 1).likesCount, qint64(7));
+        }
+        QVERIFY(settleTaps(std::move(jobs), failing));
+        QCOMPARE(reactionShown(listed(*thread, 1)), shown);
+        QCOMPARE(reactions.mine.value_or(QString()), serviceHas);
     }
 
     // The requests on one comment, whichever thread holds it.

@@ -16,6 +16,7 @@
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
 #include "support/list_controller_checks.h"
+#include "support/reacting_service.h"
 #include "support/repository_fixture.h"
 #include "support/test_support.h"
 
@@ -686,6 +687,37 @@ private slots:
         const QString after = QString(before).replace("comments=1", "comments=2");
         QCOMPARE(engagement(*viewer->photo()), after);
         QCOMPARE(engagement(*held(*grid, 5)), after);
+    }
+
+    // Taps on the reaction reach the service one after another, so the photo
+    // ends as the last tap asked however the answers would land; a refused
+    // tap moves back only itself, over the likes a reload brought meanwhile.
+    void reactionTapsGoInTurn_data() { reactionTapRows(); }
+
+    void reactionTapsGoInTurn()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(int, failing);
+        QFETCH(bool, refresh);
+        QFETCH(QString, shown);
+        QFETCH(QString, serviceHas);
+        Fixture f;
+        ReactingService reactions{.failing = failing};
+        f.service.on("GET", "/photos/5", FakeResponse::ok(Json{{"data", photoJson(5)}}));
+        f.service.on("POST", "/photos/5/reactions", reactions.handler());
+        const auto viewer = f.photo(5);
+        QTRY_VERIFY(viewer->photo());
+
+        std::vector<Job<void>> jobs;
+        for (const QString &emoji : taps)
+            jobs.push_back(viewer->react(tapped(emoji)));
+        if (refresh) {
+            f.service.on("GET", "/photos/5", FakeResponse::ok(Json{{"data", photoJson(5, othersLiked(7))}}));
+            await(viewer->reload());
+        }
+        QVERIFY(settleTaps(std::move(jobs), failing));
+        QCOMPARE(reactionShown(*viewer->photo()), shown);
+        QCOMPARE(reactions.mine.value_or(QString()), serviceHas);
     }
 
     // After a reaction the likes and the top emoji are the service's; the

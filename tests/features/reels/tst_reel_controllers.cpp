@@ -12,6 +12,7 @@
 #include "posts/data/comments_source.h"
 #include "support/fake_service.h"
 #include "support/list_controller_checks.h"
+#include "support/reacting_service.h"
 #include "support/repository_fixture.h"
 #include "support/test_support.h"
 
@@ -338,7 +339,41 @@ private slots:
         f.container->read(commentCountBumpsProvider).report(CommentsSource::reel(2), CountMoves::sent(), 2);
         QVERIFY(awaitFailure<ApiException>(std::move(failing)));
         QCOMPARE(engagement(own->find(2)), QStringLiteral("bookmarked=0 mine=🔥 likes=3 summary=👍,🔥 comments=3 views=10"));
-        QCOMPARE(engagement(feed->find(2)), QStringLiteral("bookmarked=0 mine=🔥 likes=7 summary=🔥,👍 comments=3 views=10"));
+        // The undo moves back what the feed shows now: its likes stay the
+        // service's, its top emoji follow the counts.
+        QCOMPARE(engagement(feed->find(2)), QStringLiteral("bookmarked=0 mine=🔥 likes=7 summary=👍,🔥 comments=3 views=10"));
+    }
+
+    // Taps on a reel's reaction reach the service one after another, so the
+    // reel ends as the last tap asked however the answers would land; a
+    // refused tap moves back only itself, over the likes a refresh brought
+    // meanwhile.
+    void reactionTapsGoInTurn_data() { reactionTapRows(); }
+
+    void reactionTapsGoInTurn()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(int, failing);
+        QFETCH(bool, refresh);
+        QFETCH(QString, shown);
+        QFETCH(QString, serviceHas);
+        Fixture f;
+        ReactingService reactions{.failing = failing};
+        f.service.on("GET", "/reels", pages({{1, 2}}));
+        f.service.on("POST", "/reels/2/reactions", reactions.handler());
+        const auto feed = f.loaded(ReelSource::feed());
+
+        std::vector<Job<void>> jobs;
+        for (const QString &emoji : taps)
+            jobs.push_back(feed->react(*feed->find(2), tapped(emoji)));
+        if (refresh) {
+            f.service.on("GET", "/reels", listPages({{1, 2}}, [](qint64 id) { return reelJson(id, othersLiked(7)); }));
+            feed->load();
+            QTRY_COMPARE(feed->find(2)->likesCount, qint64(7));
+        }
+        QVERIFY(settleTaps(std::move(jobs), failing));
+        QCOMPARE(reactionShown(*feed->find(2)), shown);
+        QCOMPARE(reactions.mine.value_or(QString()), serviceHas);
     }
 
     // A deleted reel leaves every open list, whose totals stay; a refused

@@ -85,15 +85,13 @@ Job<void> ArticleController::react(std::optional<QString> emoji)
     const std::optional<Article> held = m_value.value;
     if (!held)
         co_return;
-    const Article before = *held;
-    update([emoji](const Article &a) { return a.withReactions(a.reactionSnapshot().toggled(emoji)); });
-    try {
-        const ReactionState answer = co_await m_engagement.react(EngagementTarget::article(m_slug), emoji);
-        update([&answer](const Article &a) { return withReactionAnswer(a, answer); });
-    } catch (...) {
-        update([&before](const Article &a) { return withReactionOf(a, before); });
-        throw;
-    }
+    co_await m_reactions.tap(held->id, held->myReaction, std::move(emoji),
+                             {.show = [this](const ReactionStep &step) {
+                                  update([&step](const Article &a) { return step.on(a); });
+                              },
+                              .send = [this](std::optional<QString> sent, std::optional<QString>) {
+                                  return m_engagement.react(EngagementTarget::article(m_slug), std::move(sent));
+                              }});
 }
 
 void ArticleController::set(const Article &article, quint64 askedAt)

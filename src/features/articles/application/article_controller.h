@@ -2,6 +2,7 @@
 
 #include "core/models/article.h"
 #include "core/models/async_value.h"
+#include "core/models/reaction_taps.h"
 #include "core/models/record_count_moves.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/job.h"
@@ -49,6 +50,8 @@ public:
     // Optimistic: the change shows at once, and a failure puts back only the
     // field the toggle changed before it is raised again.
     Job<void> toggleBookmark();
+    // Optimistic too; the taps go to the service one after another
+    // (ReactionTaps), and a failure moves back only its own tap.
     Job<void> react(std::optional<QString> emoji);
 
     // Stores the article of an answer asked at `askedAt` (ChangeClock, when
@@ -77,6 +80,7 @@ private:
     Latest m_basis;
     // Comments written and deleted under it, for answers asked before.
     CountedRecord<Article> m_comments{&Article::commentsCount, kCountCeiling};
+    ReactionTaps m_reactions;
 };
 
 // Per account; lives while a view shows the article.

@@ -94,19 +94,15 @@ Job<void> PhotoController::describe(std::optional<QString> caption)
 
 Job<void> PhotoController::react(std::optional<QString> emoji)
 {
-    const std::optional<Photo> held = m_state.value;
-    if (!held)
+    if (!m_state.value)
         co_return;
-    const Photo before = *held;
-    update([&emoji](const Photo &p) { return p.withReactions(p.reactionSnapshot().toggled(emoji)); });
-    try {
-        const EngagementTarget target = EngagementTarget::photo(m_id);
-        const ReactionState answer = co_await m_engagement.react(target, emoji);
-        update([&answer](const Photo &p) { return withReactionAnswer(p, answer); });
-    } catch (...) {
-        update([&before](const Photo &p) { return withReactionOf(p, before); });
-        throw;
-    }
+    co_await m_reactions.tap(m_id, m_state.value->myReaction, std::move(emoji),
+                             {.show = [this](const ReactionStep &step) {
+                                  update([&step](const Photo &p) { return step.on(p); });
+                              },
+                              .send = [this](std::optional<QString> sent, std::optional<QString>) {
+                                  return m_engagement.react(EngagementTarget::photo(m_id), std::move(sent));
+                              }});
 }
 
 Job<void> PhotoController::toggleBookmark()

@@ -2,6 +2,7 @@
 
 #include "core/models/async_value.h"
 #include "core/models/media.h"
+#include "core/models/reaction_taps.h"
 #include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
@@ -90,7 +91,8 @@ public:
     Job<void> reload();
     // No caption removes it. Takes the service's counts and flags.
     Job<void> describe(std::optional<QString> caption);
-    // Optimistic; a failure puts back the reaction and raises.
+    // Optimistic; the taps go to the service one after another
+    // (ReactionTaps), and a failure moves back only its own tap and raises.
     Job<void> react(std::optional<QString> emoji);
     // Optimistic; a failure puts back the bookmark and raises.
     Job<void> toggleBookmark();
@@ -129,6 +131,7 @@ private:
     Latest m_basis;
     // Comments written and deleted under it, for answers asked before.
     CountedRecord<Photo> m_comments{&Photo::commentsCount, maxComments};
+    ReactionTaps m_reactions;
     // Set when the session ends: lists of the same name in the next session
     // are none of this photo's business.
     bool m_sessionEnded = false;

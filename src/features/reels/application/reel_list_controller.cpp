@@ -183,23 +183,19 @@ Job<void> ReelListController::toggleBookmark(Reel reel)
 Job<void> ReelListController::react(Reel reel, std::optional<QString> emoji)
 {
     const qint64 id = reel.id;
-    const QList<Held> held = changeAcrossOpenLists(
-        id, [&emoji](const Reel &r) { return r.withReactions(r.reactionSnapshot().toggled(emoji)); });
-    try {
-        const EngagementTarget target = EngagementTarget::reel(id);
-        const ReactionState answer = co_await m_engagement.react(target, emoji);
-        replaceLocally(id, [&answer](const Reel &r) { return withReactionAnswer(r, answer); });
-    } catch (...) {
-        // Each list gets its own reaction back; a bookmark set meanwhile
-        // stays.
-        for (const Held &list : held) {
-            if (!list.list)
-                continue;
-            const Reel &before = list.before;
-            list.list->replaceLocally(id, [&before](const Reel &r) { return withReactionOf(r, before); });
-        }
-        throw;
-    }
+    const std::optional<QString> mine = m_reels.find(id).value_or(reel).myReaction;
+    co_await m_reactions.tap(
+        id, mine, std::move(emoji),
+        {.show =
+             [this, id](const ReactionStep &step) {
+                 // Only this list takes the service's answer.
+                 acrossOpenLists([this, id, &step](ReelListController &list) {
+                     list.replaceLocally(id, [&](const Reel &r) { return step.on(r, &list == this); });
+                 });
+             },
+         .send = [this, id](std::optional<QString> sent, std::optional<QString>) {
+             return m_engagement.react(EngagementTarget::reel(id), std::move(sent));
+         }});
 }
 
 QList<ReelListController::Held> ReelListController::changeAcrossOpenLists(

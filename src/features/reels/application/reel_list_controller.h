@@ -3,6 +3,7 @@
 #include "core/models/list_core.h"
 #include "core/models/media.h"
 #include "core/models/paginated.h"
+#include "core/models/reaction_taps.h"
 #include "core/models/record_count_moves.h"
 #include "core/network/api_exception.h"
 #include "core/providers/provider_container.h"
@@ -146,8 +147,9 @@ public:
     // goes to the caller.
     Job<void> toggleBookmark(Reel reel);
     // Optimistic in every open list (none: the quick reaction); this list
-    // then takes the service's answer. A failure puts the reaction back in
-    // every open list and goes to the caller.
+    // then takes the service's answer. The taps on a reel go to the service
+    // one after another (ReactionTaps); a failure moves back only its own
+    // tap in every open list and goes to the caller.
     Job<void> react(Reel reel, std::optional<QString> emoji);
 
     // The reel of `id` passed through `change`, where this list holds it.
@@ -184,6 +186,7 @@ private:
     // Comments written and deleted under the reels, for pages asked before.
     CountedRecords<Reel> m_comments{&Reel::commentsCount, maxCount};
     ListCore<Reel, ReelPage> m_reels;
+    ReactionTaps m_reactions;
 };
 
 // Per account; a list lives while a view holds it, and one opened again
