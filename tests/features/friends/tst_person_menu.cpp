@@ -598,6 +598,60 @@ private slots:
         QVERIFY(controller.loaded());
     }
 
+    // The service takes a blocked person out of every list: lists read
+    // before follow, so that no count claims them and no editor starts with
+    // them. Lists never read are not fetched for it.
+    void aBlockTakesThePersonOutOfTheListsRead_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lists");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("blocked") << true << 200 << "4:Близкие:1:9 5:Коллеги:1:9 6:Семья:0:" << 2;
+        QTest::newRow("refused: the lists stay") << true << 500 << kSeeded << 1;
+        QTest::newRow("lists never read") << false << 200 << "" << 0;
+    }
+    void aBlockTakesThePersonOutOfTheListsRead()
+    {
+        QFETCH(bool, read);
+        QFETCH(int, status);
+        QFETCH(QString, lists);
+        QFETCH(int, fetches);
+        ListsFixture f;
+        auto blocked = std::make_shared<bool>(false);
+        f.service.on("GET", "/friend-lists", [blocked](const LoggedRequest &) {
+            if (!*blocked)
+                return FakeResponse::ok(seededLists());
+            return FakeResponse::ok(Json{{"data",
+                                          {listJson(4, QStringLiteral("Близкие"), {9}),
+                                           listJson(5, QStringLiteral("Коллеги"), {9}),
+                                           listJson(6, QStringLiteral("Семья"), {})}}});
+        });
+        f.service.on("POST", "/users/olga/block", [blocked, status](const LoggedRequest &) {
+            if (status >= 400)
+                return refusal(status, "Сбой");
+            *blocked = true;
+            return FakeResponse::ok(relationshipAnswer());
+        });
+        if (read)
+            QVERIFY(f.listsSettled());
+
+        std::optional<bool> outcome;
+        runPersonMenu(f.host(), f.container(), kOlga, PersonMenuAction::block, f.host(),
+                      [&outcome](bool gone, quint64) { outcome = gone; });
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.answerDialog("confirmAction"));
+        QTRY_VERIFY(outcome.has_value());
+        QTRY_COMPARE(f.service.count("GET", "/friend-lists"), fetches);
+        QTest::qWait(50);
+        QCOMPARE(f.service.count("GET", "/friend-lists"), fetches);
+        QCOMPARE(f.container().exists(friendListsProvider), read);
+        if (read) {
+            QVERIFY(f.listsSettled());
+            QCOMPARE(summary(f.lists().lists()), lists);
+        }
+    }
+
     void changes_data()
     {
         QTest::addColumn<Change>("change");

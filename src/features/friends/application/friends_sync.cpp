@@ -1,6 +1,7 @@
 #include "features/friends/application/friends_sync.h"
 
 #include "features/friends/application/blocked_controller.h"
+#include "features/friends/application/friend_lists_controller.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/people_controller.h"
 #include "features/friends/application/requests_controller.h"
@@ -18,6 +19,10 @@ void FriendsSync::afterRelationshipChange(bool fromRequests)
     m_container.forEach(blockedProvider, [](const std::monostate &, BlockedController &blocked) { blocked.reload(); });
     if (m_container.exists(onboardingProvider))
         m_container.read(onboardingProvider).reload();
+    // A block takes the person out of every list on the service, and an
+    // editor started from the lists held would send them back.
+    if (m_container.exists(friendListsProvider))
+        m_container.read(friendListsProvider).reload();
 }
 
 const Provider<FriendsSync> friendsSyncProvider{

@@ -5,9 +5,10 @@
 namespace pelm {
 
 // After a relationship changed, every friends list that is held fetches
-// again: the requests, every people list, the suggestions, the blocked users
-// and the onboarding checklist. Friend lists, profiles and posts stay. A list
-// nobody holds fetches anyway when it is next opened.
+// again: the requests, every people list, the suggestions, the blocked users,
+// the onboarding checklist and the friend lists once they were read.
+// Profiles and posts stay. A list nobody holds fetches anyway when it is
+// next opened.
 class FriendsSync {
 public:
     explicit FriendsSync(ProviderContainer &container) : m_container(container) {}
