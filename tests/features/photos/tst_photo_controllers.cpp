@@ -848,6 +848,62 @@ private slots:
         QCOMPARE(f.service.count("POST", "/photos/5/cover"), 1);
     }
 
+    // A cover the service took shows at once on the album's cards and on its
+    // page, and a later upload leaves it; whatever the answer says, the
+    // counts stay those shown (a photo deleted here is still not counted). A
+    // refused cover changes nothing.
+    void aChosenCoverShowsWhereTheAlbumShows_data()
+    {
+        const QString p5 = QStringLiteral("https://cdn.example.ru/p5.jpg");
+        const QString p31 = QStringLiteral("https://cdn.example.ru/p31.jpg");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("afterUpload");
+        QTest::newRow("taken") << FakeResponse::withStatus(204) << p5 << p5;
+        QTest::newRow("taken, the album in the answer")
+            << FakeResponse::ok(Json{{"data", albumJson(4, {{"photos_count", 9}, {"cover_photo_id", 5}, {"cover_url", p5.toStdString()}})}})
+            << p5 << p5;
+        QTest::newRow("refused") << FakeResponse::withStatus(500) << "https://cdn.example.ru/old.jpg" << p31;
+    }
+    void aChosenCoverShowsWhereTheAlbumShows()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, cover);
+        QFETCH(QString, afterUpload);
+        Fixture f;
+        const Json oldCover{{"photos_count", 5}, {"cover_url", "https://cdn.example.ru/old.jpg"}};
+        f.service.on("GET", "/users/anna/albums", FakeResponse::ok(Json{{"data", Json::array({albumJson(4, oldCover), albumJson(8)})}}));
+        f.service.on("GET", "/photos/5", FakeResponse::ok(Json{{"data", photoJson(5, {{"album_id", 4}})}}));
+        f.service.on("POST", "/photos/5/cover", answer);
+        const auto page = f.openAlbum({5, 2}, 5, false);
+        const auto albums = f.albums("anna");
+        const auto viewer = f.photo(5);
+        QTRY_VERIFY(albums->albums() && viewer->photo());
+        const quint64 deletedAt = CountMoves::sent();
+        page->remove(2, deletedAt);
+        movePhotoCount(*f.container, 4, deletedAt, -1);
+
+        const bool refused = answer.status >= 400;
+        if (refused)
+            QVERIFY(awaitFailure<ApiException>(viewer->setCover()));
+        else
+            await(viewer->setCover());
+        const Album card = albums->albums()->first();
+        QCOMPARE(card.coverUrlOrEmpty(), cover);
+        QCOMPARE(page->album()->coverUrlOrEmpty(), cover);
+        QCOMPARE(card.photosCount, 4);
+        QCOMPARE(page->album()->photosCount, 4);
+        QCOMPARE(albums->albums()->last().coverUrlOrEmpty(), QString());
+
+        const quint64 uploadedAt = CountMoves::sent();
+        const Photo uploaded = Photo::fromJson(photoJson(31, {{"album_id", 4}}));
+        page->prepend({uploaded}, uploadedAt);
+        movePhotoCount(*f.container, 4, uploadedAt, 1, uploaded.url);
+        QCOMPARE(albums->albums()->first().coverUrlOrEmpty(), afterUpload);
+        QCOMPARE(page->album()->coverUrlOrEmpty(), afterUpload);
+        QCOMPARE(albums->albums()->first().photosCount, 5);
+    }
+
     // Without a photo (the first load failed) no action asks anything.
     void actionsWithoutAPhotoDoNothing()
     {

@@ -165,6 +165,19 @@ void AlbumsController::photosMoved(qint64 id, quint64 sentAt, qint64 delta, cons
     }
 }
 
+void AlbumsController::coverChosen(qint64 id, qint64 photoId, const std::optional<QString> &url)
+{
+    // Made again on a load on its way, which was asked before the choice.
+    m_albums.change([id, photoId, url](QList<Album> &albums) {
+        for (Album &album : albums) {
+            if (album.id == id) {
+                album.coverPhotoId = photoId;
+                album.coverUrl = url;
+            }
+        }
+    });
+}
+
 const Family<AlbumsController, QString> albumsProvider{
     "albums",
     [](ProviderContainer &c, const QString &username) {
@@ -187,6 +200,12 @@ void movePhotoCount(ProviderContainer &container, qint64 albumId, quint64 sentAt
     container.forEach(albumsProvider, [&](const QString &, AlbumsController &albums) {
         albums.photosMoved(albumId, sentAt, delta, cover);
     });
+}
+
+void showAlbumCover(ProviderContainer &container, qint64 albumId, qint64 photoId, const std::optional<QString> &url)
+{
+    container.forEach(albumsProvider,
+                      [&](const QString &, AlbumsController &albums) { albums.coverChosen(albumId, photoId, url); });
 }
 
 } // namespace pelm

@@ -97,6 +97,10 @@ public:
     // album that a load asked before brings. Uploads give an album whose
     // owner never chose a cover the `cover` of the first new photo.
     void photosMoved(qint64 id, quint64 sentAt, qint64 delta, const std::optional<QString> &cover = std::nullopt);
+    // The owner made the photo `photoId`, whose picture is `url`, the cover
+    // of the album `id`: its card shows that picture and uploads leave it.
+    // The count stays the one shown.
+    void coverChosen(qint64 id, qint64 photoId, const std::optional<QString> &url);
 
 signals:
     void changed();
@@ -123,5 +127,9 @@ Handle<AlbumsController> openAlbums(ProviderContainer &container, const QString 
 // uploaded to it or deleted from it (AlbumsController::photosMoved).
 void movePhotoCount(ProviderContainer &container, qint64 albumId, quint64 sentAt, qint64 delta,
                     const std::optional<QString> &cover = std::nullopt);
+
+// Every open album list that may show the album `albumId` takes the cover
+// its owner chose (AlbumsController::coverChosen).
+void showAlbumCover(ProviderContainer &container, qint64 albumId, qint64 photoId, const std::optional<QString> &url);
 
 } // namespace pelm

@@ -127,7 +127,15 @@ Job<void> PhotoController::setCover()
 {
     if (!m_state.value)
         co_return;
+    const Photo photo = *m_state.value;
     co_await m_photos.setCover(m_id);
+    // The answer may be anything: what the album shows is the photo's own
+    // picture, and its count is left to the loads and the moves made here.
+    if (!photo.albumId || m_sessionEnded)
+        co_return;
+    if (const auto album = openPhotoList(m_container, PhotoSource::album(*photo.albumId)))
+        album->coverChosen(photo.id, photo.url);
+    showAlbumCover(m_container, *photo.albumId, photo.id, photo.url);
 }
 
 Job<void> PhotoController::setAvatar()

@@ -96,7 +96,8 @@ public:
     Job<void> react(std::optional<QString> emoji);
     // Optimistic; a failure puts back the bookmark and raises.
     Job<void> toggleBookmark();
-    // Nothing changes here.
+    // Once the service agreed, the photo's picture is the cover of its
+    // album's open page and cards; the photo itself stays as it is.
     Job<void> setCover();
     Job<void> setAvatar();
     // Drops the photo from the open lists once the service agreed, and its

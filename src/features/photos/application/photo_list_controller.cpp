@@ -111,6 +111,16 @@ void PhotoListController::putAlbum(const Album &album)
     setAlbum(m_album ? album.copyWith(m_album->photosCount) : album);
 }
 
+void PhotoListController::coverChosen(qint64 photoId, const std::optional<QString> &url)
+{
+    if (!m_album)
+        return;
+    Album album = *m_album;
+    album.coverPhotoId = photoId;
+    album.coverUrl = url;
+    setAlbum(album);
+}
+
 void PhotoListController::prepend(const QList<Photo> &photos, quint64 sentAt)
 {
     if (photos.isEmpty())

@@ -131,6 +131,9 @@ public:
     void put(const Photo &photo);
     // The album changed by its owner (renamed); the count shown stays.
     void putAlbum(const Album &album);
+    // The owner made the photo `photoId`, whose picture is `url`, the
+    // album's cover: uploads leave it from now on.
+    void coverChosen(qint64 photoId, const std::optional<QString> &url);
     // Photos just uploaded by a request that went out at `sentAt`
     // (CountMoves::sent), first, in their order. The total and the album's
     // count grow by their number unless they were read after that moment,
