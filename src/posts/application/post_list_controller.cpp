@@ -1,6 +1,8 @@
 #include "posts/application/post_list_controller.h"
 
+#include "core/providers/session.h"
 #include "core/utils/named_values.h"
+#include "posts/application/feed_scope.h"
 #include "posts/application/post_cache.h"
 #include "posts/data/posts_repository.h"
 
@@ -14,6 +16,12 @@ constexpr Named<PostSource::Kind> kPostKindNames[] = {
     {PostSource::Kind::suggested, "suggested"}, {PostSource::Kind::hidden, "hidden"},
     {PostSource::Kind::scheduled, "scheduled"}, {PostSource::Kind::bookmarks, "bookmarks"},
 };
+
+void prependIfOpen(ProviderContainer &container, const PostSource &source, const Post &post)
+{
+    if (container.exists(postListProvider, source))
+        container.acquire(postListProvider, source)->prepend(post);
+}
 
 } // namespace
 
@@ -144,5 +152,23 @@ const Family<PostListController, PostSource> postListProvider{
         return std::make_unique<PostListController>(source, c.read(postsRepositoryProvider), c.read(postCacheProvider));
     },
     true, Lifetime::Account};
+
+void showNewPost(ProviderContainer &container, const Post &post)
+{
+    if (post.isScheduled) {
+        prependIfOpen(container, PostSource::scheduled(), post);
+        return;
+    }
+    if (post.isSuggested)
+        return;
+    prependIfOpen(container, PostSource::feed(container.read(feedScopeProvider).scope()), post);
+    // Without its community's slug the wall cannot be found: the post shows
+    // on the viewer's own.
+    const auto &user = container.read(sessionProvider).user();
+    if (post.onCommunityWall() && post.owner->slug)
+        prependIfOpen(container, PostSource::community(*post.owner->slug), post);
+    else if (user && user->username)
+        prependIfOpen(container, PostSource::user(*user->username), post);
+}
 
 } // namespace pelm

@@ -158,4 +158,11 @@ private:
 // starts from page 1.
 extern const Family<PostListController, PostSource> postListProvider;
 
+// A post of the viewer's that the service has just published or scheduled,
+// first in the open lists it now stands in: a scheduled one in the scheduled
+// posts; one out now in the feed of the scope shown and on its wall, its
+// community's or else the viewer's own. One that waits for a community's
+// moderators goes nowhere.
+void showNewPost(ProviderContainer &container, const Post &post);
+
 } // namespace pelm

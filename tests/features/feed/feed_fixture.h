@@ -16,7 +16,9 @@
 #include "support/test_support.h"
 
 #include <QStringList>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,36 @@ inline QString reactionLine(const Post &post)
         .arg(post.likesCount)
         .arg(counts.join(QLatin1Char(' ')), post.reactionSummary.join(QLatin1Char(',')));
 }
+
+// Post lists held open as screens hold them, each with its first page read.
+struct OpenPostLists {
+    QList<PostSource> sources;
+    QList<Handle<PostListController>> lists;
+
+    OpenPostLists(ProviderContainer &container, const QList<PostSource> &open) : sources(open)
+    {
+        for (const PostSource &source : open)
+            lists << container.acquire(postListProvider, source);
+    }
+    bool loaded() const
+    {
+        return QTest::qWaitFor([this] {
+            return std::all_of(lists.cbegin(), lists.cend(), [](const auto &list) { return list->state().loaded; });
+        });
+    }
+    // The first post of each as "kind:argument=id" ("scheduled=1"), 0 for
+    // an empty list.
+    QStringList heads() const
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const PostSource &s = sources.at(i);
+            out << (s.arg.isEmpty() ? s.kindName() : s.kindName() + ":" + s.arg) + "="
+                       + QString::number(lists.at(i)->state().ids.value(0));
+        }
+        return out;
+    }
+};
 
 struct FeedFixture {
     FakeService service;

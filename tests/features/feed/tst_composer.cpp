@@ -6,7 +6,7 @@
 
 #include "core/storage/draft_storage.h"
 #include "core/utils/clock.h"
-#include "features/feed/application/feed_scope.h"
+#include "posts/application/feed_scope.h"
 #include "features/friends/application/friend_lists_controller.h"
 
 #include <QSettings>
@@ -376,24 +376,14 @@ private slots:
         QVERIFY(f.signIn());
         // The feed shows the friends' scope; the other feeds are not open.
         f.container().read(feedScopeProvider).setScope(QStringLiteral("friends"));
-        const QList<PostSource> sources{PostSource::feed("friends"), PostSource::user("anna"), PostSource::scheduled(),
-                                        PostSource::community("walks")};
-        QList<Handle<PostListController>> lists;
-        for (const PostSource &source : sources) {
-            lists << f.container().acquire(postListProvider, source);
-            QTRY_VERIFY(lists.last()->state().loaded);
-        }
+        const OpenPostLists lists(f.container(), {PostSource::feed("friends"), PostSource::user("anna"),
+                                                   PostSource::scheduled(), PostSource::community("walks")});
+        QVERIFY(lists.loaded());
         QVERIFY(f.openComposer(route));
         f.page()->setBody(QStringLiteral("Новая"));
         QVERIFY(f.submit());
 
-        QStringList seen;
-        for (int i = 0; i < sources.size(); ++i) {
-            const PostSource &s = sources.at(i);
-            seen << (s.arg.isEmpty() ? s.kindName() : s.kindName() + ":" + s.arg) + "="
-                        + QString::number(lists.at(i)->state().ids.value(0));
-        }
-        QCOMPARE(seen, heads);
+        QCOMPARE(lists.heads(), heads);
         QVERIFY(!f.container().exists(postListProvider, PostSource::feed("all")));
         QVERIFY(f.container().read(postCacheProvider).find(77));
         QCOMPARE(f.lastToast(), toast);

@@ -8,7 +8,6 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/feedback.h"
 #include "core/providers/session.h"
-#include "features/feed/application/feed_scope.h"
 #include "posts/application/post_actions.h"
 #include "posts/application/post_cache.h"
 #include "posts/application/post_list_controller.h"
@@ -47,12 +46,6 @@ ApiException localFailure(const QString &key, const QString &text)
     return ApiException(text, std::nullopt, std::nullopt, std::nullopt, QMap<QString, QStringList>{{key, {text}}});
 }
 
-void prependIfOpen(ProviderContainer &container, const PostSource &source, const Post &post)
-{
-    if (container.exists(postListProvider, source))
-        container.acquire(postListProvider, source)->prepend(post);
-}
-
 // These run for the account's post actions, not for the screen: what the
 // service accepted reaches the drafts, the cache and the open lists even when
 // the composer closed while the request ran.
@@ -60,21 +53,11 @@ void prependIfOpen(ProviderContainer &container, const PostSource &source, const
 Job<Post> publishNew(PostActions *actions, ProviderContainer *container, PostDraft draft,
                      std::optional<QString> draftKey)
 {
-    const std::optional<qint64> community = draft.communityId;
     const Post post = co_await container->read(postsRepositoryProvider).create(std::move(draft));
     if (draftKey)
         co_await container->read(draftStorageProvider).clear(*draftKey);
     actions->put(post);
-    if (post.isScheduled) {
-        prependIfOpen(*container, PostSource::scheduled(), post);
-    } else if (!post.isSuggested) {
-        prependIfOpen(*container, PostSource::feed(container->read(feedScopeProvider).scope()), post);
-        const auto &user = container->read(sessionProvider).user();
-        if (community && post.owner && post.owner->slug)
-            prependIfOpen(*container, PostSource::community(*post.owner->slug), post);
-        else if (user && user->username)
-            prependIfOpen(*container, PostSource::user(*user->username), post);
-    }
+    showNewPost(*container, post);
     co_return post;
 }
 

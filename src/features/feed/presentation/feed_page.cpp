@@ -3,7 +3,7 @@
 #include "core/utils/text_format.h"
 #include "core/providers/session.h"
 #include "features/feed/application/feed_new_count_controller.h"
-#include "features/feed/application/feed_scope.h"
+#include "posts/application/feed_scope.h"
 #include "features/friends/application/onboarding_controller.h"
 #include "features/friends/application/suggestions_controller.h"
 #include "features/stories/application/stories_controller.h"

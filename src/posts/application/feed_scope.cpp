@@ -1,4 +1,4 @@
-#include "features/feed/application/feed_scope.h"
+#include "posts/application/feed_scope.h"
 
 namespace pelm {
 
