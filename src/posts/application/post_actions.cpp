@@ -2,8 +2,9 @@
 
 #include "core/models/change_clock.h"
 #include "core/models/count_moves.h"
-#include "posts/application/post_cache.h"
 #include "core/utils/turn.h"
+#include "posts/application/post_cache.h"
+#include "posts/application/post_list_controller.h"
 #include "posts/data/posts_repository.h"
 
 #include <utility>
@@ -64,7 +65,10 @@ struct PostActions::ReactionLine : TapLine<ReactionFields, std::optional<QString
 // The same for one post's bookmark.
 struct PostActions::BookmarkLine : TapLine<bool> {};
 
-PostActions::PostActions(PostsRepository &repository, PostCache &cache) : m_repository(repository), m_cache(&cache) {}
+PostActions::PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published)
+    : m_repository(repository), m_cache(&cache), m_published(std::move(published))
+{
+}
 
 PostActions::~PostActions() = default;
 
@@ -244,6 +248,8 @@ Job<Post> PostActions::publishNow(Post post)
     const quint64 asked = ChangeClock::now();
     Post published = co_await m_repository.publishNow(post.id);
     put(published, asked);
+    if (m_published)
+        m_published(published);
     co_return published;
 }
 
@@ -300,7 +306,8 @@ void PostActions::bumpComments(qint64 postId, quint64 sentAt, qint64 delta)
 const Provider<PostActions> postActionsProvider{
     "postActions",
     [](ProviderContainer &c) {
-        return std::make_unique<PostActions>(c.read(postsRepositoryProvider), c.read(postCacheProvider));
+        return std::make_unique<PostActions>(c.read(postsRepositoryProvider), c.read(postCacheProvider),
+                                             [&c](const Post &post) { showNewPost(c, post); });
     },
     Lifetime::Account};
 

@@ -30,7 +30,8 @@ class PostsRepository;
 // it is by then.
 class PostActions {
 public:
-    PostActions(PostsRepository &repository, PostCache &cache);
+    // `published` runs with each post that publishNow brought out.
+    PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published = {});
     ~PostActions();
 
     // Fetches the post and caches it.
@@ -55,6 +56,7 @@ public:
     Job<void> vote(Post post, std::optional<qint64> optionId, std::optional<QList<qint64>> optionIds);
     Job<void> retractVote(Post post);
     Job<void> togglePin(Post post);
+    // A scheduled post out at once, which then goes where a new post goes.
     Job<Post> publishNow(Post post);
 
     // Only the request: the card or page that hides a post drops it from its
@@ -87,6 +89,7 @@ private:
 
     PostsRepository &m_repository;
     QPointer<PostCache> m_cache;
+    std::function<void(const Post &)> m_published;
     QHash<qint64, std::shared_ptr<ReactionLine>> m_reactions;
     QHash<qint64, std::shared_ptr<BookmarkLine>> m_bookmarks;
     Lifeline m_lifeline;

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 Q_DECLARE_METATYPE(pelm::Json)
+Q_DECLARE_METATYPE(pelm::testing::FakeResponse)
 
 using namespace pelm;
 using namespace pelm::testing;
@@ -815,6 +816,43 @@ private slots:
             QTRY_COMPARE(f.lastToast(), toast);
         QTest::qWait(50);
         QCOMPARE(gone.count(), removed ? 1 : 0);
+    }
+
+    // A scheduled post published now shows where a post just written does:
+    // first in the feed read and on its wall, the viewer's or its
+    // community's; a refusal shows it nowhere.
+    void publishingNowPutsThePostFirstInTheListsRead_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QStringList>("heads");
+        const Json walks{{"type", "community"}, {"id", 12}, {"name", "Прогулки"}, {"slug", "walks"}};
+        QTest::newRow("on the viewer's wall")
+            << FakeResponse::ok(Json{{"data", postJson(5)}})
+            << QStringList{"feed:all=5", "user:anna=5", "community:walks=1", "scheduled=1"};
+        QTest::newRow("on a community's wall")
+            << FakeResponse::ok(Json{{"data", postJson(5, Json{{"owner", walks}})}})
+            << QStringList{"feed:all=5", "user:anna=1", "community:walks=5", "scheduled=1"};
+        QTest::newRow("refused") << FakeResponse::withStatus(500)
+                                 << QStringList{"feed:all=1", "user:anna=1", "community:walks=1", "scheduled=1"};
+    }
+    void publishingNowPutsThePostFirstInTheListsRead()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QStringList, heads);
+        CardFixture f;
+        for (const char *path : {"/feed", "/users/anna/posts", "/communities/walks/posts", "/posts/scheduled"})
+            f.service.on("GET", path, FakeResponse::ok(pageJson({1})));
+        f.service.on("POST", "/posts/5/publish", answer);
+        QVERIFY(f.signIn());
+        const OpenPostLists lists(f.container(), {PostSource::feed("all"), PostSource::user("anna"),
+                                                   PostSource::community("walks"), PostSource::scheduled()});
+        QVERIFY(lists.loaded());
+        QVERIFY(f.openCard(Json{{"author", viewer}, {"is_scheduled", true}}));
+        QTRY_VERIFY(f.model()->present());
+        QVERIFY(f.choose("publish"));
+        QTRY_COMPARE(f.service.count("POST", "/posts/5/publish"), 1);
+        QTRY_VERIFY(!f.lastToast().isEmpty());
+        QCOMPARE(lists.heads(), heads);
     }
 
     // A list lends a card to another row while the hide of its post is on
