@@ -32,6 +32,9 @@ constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFil
 // limit a voice message would keep its spinner for good.
 constexpr int stallLimitMs = 30000;
 
+// How much of an answer the network holds unwritten.
+constexpr qint64 readAheadBytes = 256 * 1024;
+
 bool isBidiControl(QChar ch)
 {
     const char16_t code = ch.unicode();
@@ -134,6 +137,10 @@ QCoro::Task<void> fetchPrivateFile(QNetworkAccessManager &http, QUrl url, QByteA
         request.setRawHeader("Authorization", authorization);
     request.setTransferTimeout(stallLimitMs);
     QNetworkReply *reply = http.get(request);
+    // The network reads a piece ahead of what was written at most, so that an
+    // answer past the bound stops where it passes it rather than where the
+    // writing catches up.
+    reply->setReadBufferSize(readAheadBytes);
     const QPointer<QNetworkReply> alive(reply);
 
     // Straight to disk as it arrives: a long video never sits in memory.
