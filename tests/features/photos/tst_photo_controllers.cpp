@@ -904,6 +904,62 @@ private slots:
         QCOMPARE(albums->albums()->first().photosCount, 5);
     }
 
+    // A caption or an avatar asked before a tap answers with the photo as
+    // it was then: the tap stays, in the viewer and in the grid, while what
+    // others did meanwhile (a third like) shows where the viewer did nothing.
+    void answersAskedBeforeATapKeepIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<QString>("shown");
+        for (const char *change : {"caption", "avatar"}) {
+            QTest::addRow("%s, heart", change) << change << "heart"
+                                               << "bookmarked=0 mine=❤️ likes=4 summary=👍,❤️ comments=1";
+            QTest::addRow("%s, bookmark", change) << change << "bookmark"
+                                                  << "bookmarked=1 mine= likes=3 summary=👍 comments=1";
+            QTest::addRow("%s, no tap", change) << change << "none"
+                                                << "bookmarked=0 mine= likes=3 summary=👍 comments=1";
+        }
+    }
+    void answersAskedBeforeATapKeepIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, tap);
+        QFETCH(QString, shown);
+        Fixture f;
+        const Json owner{{"id", 7}, {"name", "Анна"}, {"username", "anna"}};
+        const Json photo = photoJson(5, {{"owner", owner}});
+        f.service.on("GET", "/photos/5", FakeResponse::ok(Json{{"data", photo}}));
+        f.service.on("GET", "/users/anna/photos", FakeResponse::ok(Json{{"data", Json::array({photo})}}));
+        f.service.on("POST", "/photos/5/reactions",
+                     FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 4}, {"summary", {"👍", "❤️"}}}));
+        f.service.on("POST", "/bookmarks", FakeResponse::withStatus(204));
+        // Read before the tap: no reaction, no bookmark, and a third 👍.
+        FakeResponse answer = FakeResponse::ok(Json{
+            {"data", photoJson(5, {{"owner", owner},
+                                   {"is_avatar", true},
+                                   {"likes_count", 3},
+                                   {"reactions", Json::array({{{"emoji", "👍"}, {"count", 3}}})}})}});
+        answer.delayMs = 300;
+        const QString method = change == "caption" ? "PATCH" : "POST";
+        const QString path = change == "caption" ? "/photos/5" : "/photos/5/avatar";
+        f.service.on(method, path, answer);
+        const auto grid = f.list(PhotoSource::user("anna"));
+        const auto viewer = f.photo(5);
+        QTRY_VERIFY(Fixture::idle(*grid) && viewer->photo());
+
+        Job<void> job = change == "caption" ? viewer->describe(QStringLiteral("Закат")) : viewer->setAvatar();
+        QTRY_COMPARE(f.service.count(method, path), 1);
+        if (tap == "heart")
+            await(viewer->react(std::nullopt));
+        else if (tap == "bookmark")
+            await(viewer->toggleBookmark());
+        await(std::move(job));
+
+        QCOMPARE(engagement(*viewer->photo()), shown);
+        QCOMPARE(engagement(*held(*grid, 5)), shown);
+    }
+
     // Without a photo (the first load failed) no action asks anything.
     void actionsWithoutAPhotoDoNothing()
     {

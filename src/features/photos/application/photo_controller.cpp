@@ -1,6 +1,7 @@
 #include "features/photos/application/photo_controller.h"
 
 #include "core/config/env.h"
+#include "core/models/change_clock.h"
 #include "core/network/error_text.h"
 #include "features/photos/application/albums_controller.h"
 #include "features/photos/data/photos_repository.h"
@@ -98,7 +99,7 @@ Job<void> PhotoController::react(std::optional<QString> emoji)
         co_return;
     co_await m_reactions.tap(m_id, m_state.value->myReaction, std::move(emoji),
                              {.show = [this](const ReactionStep &step) {
-                                  update([&step](const Photo &p) { return step.on(p); });
+                                  mark(m_reactedAt, [&step](const Photo &p) { return step.on(p); });
                               },
                               .send = [this](std::optional<QString> sent, std::optional<QString>) {
                                   return m_engagement.react(EngagementTarget::photo(m_id), std::move(sent));
@@ -111,14 +112,16 @@ Job<void> PhotoController::toggleBookmark()
     if (!held)
         co_return;
     const bool was = held->isBookmarked;
-    update([was](const Photo &p) { return withEngagement(p, {.isBookmarked = !was}); });
+    mark(m_bookmarkedAt, [was](const Photo &p) { return withEngagement(p, {.isBookmarked = !was}); });
     try {
         if (was)
             co_await m_engagement.unbookmark(kPhotoType, m_id);
         else
             co_await m_engagement.bookmark(kPhotoType, m_id);
+        // The service has it now; an answer asked before may not.
+        m_bookmarkedAt = ChangeClock::tick();
     } catch (...) {
-        update([was](const Photo &p) { return withEngagement(p, {.isBookmarked = was}); });
+        mark(m_bookmarkedAt, [was](const Photo &p) { return withEngagement(p, {.isBookmarked = was}); });
         throw;
     }
 }
@@ -186,14 +189,27 @@ void PhotoController::update(const std::function<Photo(const Photo &)> &change)
         set(change(*m_state.value));
 }
 
+void PhotoController::mark(quint64 &markedAt, const std::function<Photo(const Photo &)> &change)
+{
+    markedAt = ChangeClock::tick();
+    update(change);
+}
+
 void PhotoController::merge(const Photo &asAnswered, quint64 askedAt)
 {
     const Photo answer = m_comments.on(asAnswered, askedAt);
-    update([&answer](const Photo &p) {
+    update([this, &answer, askedAt](const Photo &p) {
         Photo merged = p.copyWith(
             {.clearDescription = !answer.description, .description = answer.description, .isAvatar = answer.isAvatar});
-        // Everything people did with it, as the service counts it now.
+        // Everything people did with it, as the service counts it now, but
+        // for the viewer's own reaction and bookmark set after it was asked,
+        // which the answer cannot know of: the reaction shown moves the
+        // answer's counts once.
         static_cast<Engagement &>(merged) = answer;
+        if (m_reactedAt > askedAt)
+            merged = reactionMoved(merged, p.myReaction);
+        if (m_bookmarkedAt > askedAt)
+            merged.isBookmarked = p.isBookmarked;
         return merged;
     });
 }

@@ -89,7 +89,8 @@ public:
     // the state, over the photo held. The open lists are left alone. An
     // answer older than a change made meanwhile is dropped. Never fails.
     Job<void> reload();
-    // No caption removes it. Takes the service's counts and flags.
+    // No caption removes it. Takes the service's counts and flags, but for
+    // a reaction or bookmark the viewer set after the caption went out.
     Job<void> describe(std::optional<QString> caption);
     // Optimistic; the taps go to the service one after another
     // (ReactionTaps), and a failure moves back only its own tap and raises.
@@ -99,6 +100,7 @@ public:
     // Once the service agreed, the photo's picture is the cover of its
     // album's open page and cards; the photo itself stays as it is.
     Job<void> setCover();
+    // Takes the answer as describe does.
     Job<void> setAvatar();
     // Drops the photo from the open lists once the service agreed, and its
     // album's card counts one photo fewer; its own state stays (the viewer
@@ -116,8 +118,11 @@ private:
     void set(const Photo &photo);
     // The held photo changed by `change`; nothing when none is held.
     void update(const std::function<Photo(const Photo &)> &change);
+    // The viewer's own mark (a reaction, a bookmark) changed by `change`,
+    // stamped in `markedAt`.
+    void mark(quint64 &markedAt, const std::function<Photo(const Photo &)> &change);
     // The counts and flags of the service's answer, asked at `askedAt`, over
-    // the held photo.
+    // the held photo; a mark the viewer set since stays.
     void merge(const Photo &answer, quint64 askedAt);
     void setState(AsyncValue<Photo> next);
     void followBumps(const CommentsSource &source, quint64 sentAt, qint64 delta);
@@ -133,6 +138,10 @@ private:
     // Comments written and deleted under it, for answers asked before.
     CountedRecord<Photo> m_comments{&Photo::commentsCount, maxComments};
     ReactionTaps m_reactions;
+    // When the viewer last set the reaction, and the bookmark (ChangeClock):
+    // an answer asked before keeps the one shown.
+    quint64 m_reactedAt = 0;
+    quint64 m_bookmarkedAt = 0;
     // Set when the session ends: lists of the same name in the next session
     // are none of this photo's business.
     bool m_sessionEnded = false;
