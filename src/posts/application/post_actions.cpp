@@ -237,6 +237,8 @@ Job<void> PostActions::retractVote(Post post)
 Job<void> PostActions::togglePin(Post post)
 {
     const quint64 asked = ChangeClock::now();
+    // A tap made while it is out outlives the answer.
+    const PostCache::Ask ask = m_cache ? m_cache->ask(asked) : PostCache::Ask();
     if (post.isPinned)
         put(co_await m_repository.unpin(post.id), asked);
     else
@@ -246,6 +248,7 @@ Job<void> PostActions::togglePin(Post post)
 Job<Post> PostActions::publishNow(Post post)
 {
     const quint64 asked = ChangeClock::now();
+    const PostCache::Ask ask = m_cache ? m_cache->ask(asked) : PostCache::Ask();
     Post published = co_await m_repository.publishNow(post.id);
     put(published, asked);
     if (m_published)

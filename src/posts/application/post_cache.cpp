@@ -29,10 +29,31 @@ std::optional<Post> PostCache::get(qint64 id) const
     return std::nullopt;
 }
 
+namespace {
+
+// `answer` with what the viewer set on the post in place as `held` shows it:
+// the reaction (moving the answer's counts once), the bookmark, the vote and
+// the source's mute.
+Post withViewersMarksOf(Post answer, const Post &held)
+{
+    answer = reactionMoved(answer, held.myReaction);
+    answer.isBookmarked = held.isBookmarked;
+    if (held.poll)
+        answer.poll = held.poll;
+    answer.sourceMuted = held.sourceMuted;
+    return answer;
+}
+
+} // namespace
+
 void PostCache::put(const Post &post, std::optional<quint64> askedAt)
 {
+    Post stored = askedAt ? counted(post, *askedAt) : post;
+    const Post *held = find(post.id);
+    if (askedAt && held && m_changedAt.value(post.id, 0) > *askedAt)
+        stored = withViewersMarksOf(std::move(stored), *held);
     touch(post.id);
-    store(askedAt ? counted(post, *askedAt) : post);
+    store(stored);
 }
 
 Post PostCache::counted(Post post, quint64 askedAt)

@@ -51,13 +51,16 @@ public:
     // post as the user changed it. A change's answer asked at `askedAt`
     // (ChangeClock, when its request went out) has its counts moved by the
     // user's changes that it cannot count (countMoved); without it the
-    // counts are taken as they stand. A post nobody comes to hold before the
-    // event loop turns is let go again.
+    // counts are taken as they stand. When the post changed here since, and
+    // the change held an ask of its own while out, the reaction, bookmark,
+    // vote and mute shown stay: the answer cannot know of them. A post
+    // nobody comes to hold before the event loop turns is let go again.
     void put(const Post &post, std::optional<quint64> askedAt = std::nullopt);
-    // A load whose answer will come to putAnswer, asked at `askedAt`
-    // (ChangeClock): while it is out, the cache remembers the changes made
-    // since, for that answer not to undo them. The load holds it until it
-    // ends; the changes no load out needs are forgotten.
+    // A load whose answer will come to putAnswer, or a change whose answer
+    // will come to put, asked at `askedAt` (ChangeClock): while it is out,
+    // the cache remembers the changes made since, for that answer not to
+    // undo them. The request holds it until it ends; the changes no request
+    // out needs are forgotten.
     class Ask {
     public:
         Ask() = default;

@@ -429,6 +429,72 @@ private slots:
             QVERIFY(!f.cache->contains(5));
     }
 
+    // A pin, an unpin or a publication asked for before a tap answers with
+    // the post as it was then: the tap stays beside the change, and the
+    // answer's numbers (a third 👍 of someone else's) count with the
+    // viewer's reaction added once.
+    void aChangesAnswerAskedBeforeATapKeepsIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("tap");
+        for (const char *change : {"pin", "unpin", "publish"}) {
+            for (const char *tap : {"like", "bookmark", "vote", "none"})
+                QTest::addRow("%s, %s", change, tap) << change << tap;
+        }
+    }
+    void aChangesAnswerAskedBeforeATapKeepsIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, tap);
+        FeedFixture f;
+        const Json poll{{"question", "Куда?"}, {"voted", false}, {"options", Json::array({{{"id", 2}, {"text", "В лес"}}})}};
+        const Post post = cachedPost(f, Json{{"is_pinned", change == "unpin"}, {"poll", poll}});
+        const QString body = change == "publish" ? QStringLiteral("Вышла") : QStringLiteral("Запись 5");
+        FakeResponse answer = FakeResponse::ok(Json{
+            {"data", postJson(5, Json{{"likes_count", 3},
+                                      {"reactions", reactionsJson({{"👍", 3}})},
+                                      {"reaction_summary", {"👍"}},
+                                      {"poll", poll},
+                                      {"is_pinned", change == "pin"},
+                                      {"body", body.toStdString()}})}});
+        answer.delayMs = 300;
+        const QString method = change == "unpin" ? "DELETE" : "POST";
+        const QString path = change == "publish" ? "/posts/5/publish" : "/posts/5/pin";
+        f.service.on(method, path, answer);
+        f.service.on("POST", "/posts/5/reactions", FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 3}}));
+        f.service.on("POST", "/posts/5/bookmark", FakeResponse::withStatus(204));
+        Json voted = poll;
+        voted["voted"] = true;
+        voted["my_option_ids"] = {2};
+        f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", voted}}));
+
+        std::optional<Job<void>> pinning;
+        std::optional<Job<Post>> publishing;
+        if (change == "publish")
+            publishing.emplace(f.actions->publishNow(post));
+        else
+            pinning.emplace(f.actions->togglePin(post));
+        QTRY_COMPARE(f.service.count(method, path), 1);
+        if (tap == "like")
+            await(f.actions->toggleLike(post));
+        else if (tap == "bookmark")
+            await(f.actions->toggleBookmark(post));
+        else if (tap == "vote")
+            await(f.actions->vote(post, 2, std::nullopt));
+        if (publishing)
+            (void)await(std::move(*publishing));
+        else
+            await(std::move(*pinning));
+
+        const Post shown = *f.cache->find(5);
+        QCOMPARE(shown.isPinned, change == "pin");
+        QCOMPARE(shown.bodyOrEmpty(), body);
+        QCOMPARE(shown.isBookmarked, tap == "bookmark");
+        QCOMPARE(shown.poll->voted, tap == "vote");
+        QCOMPARE(reactionLine(shown), tap == "like" ? QStringLiteral("mine=❤️ likes=4 [👍3 ❤️1] summary=👍,❤️")
+                                                    : QStringLiteral("mine= likes=3 [👍3] summary=👍"));
+    }
+
     // Tapped, then let go (its screen closed) before a page asked earlier
     // lands with it: the row shows the post as the page has it, not nothing.
     void aPostLetGoAfterATapComesBackWithTheAnswer()
