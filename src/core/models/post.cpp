@@ -28,6 +28,17 @@ PostOwner PostOwner::fromJson(const Json &json)
     return o;
 }
 
+bool PostOwner::sameWallAs(const PostOwner &other) const
+{
+    if (isCommunity() != other.isCommunity())
+        return false;
+    if (id != 0 && other.id != 0)
+        return id == other.id;
+    const std::optional<QString> &name = isCommunity() ? slug : username;
+    const std::optional<QString> &otherName = isCommunity() ? other.slug : other.username;
+    return name && !name->isEmpty() && name == otherName;
+}
+
 PollOption PollOption::fromJson(const Json &json)
 {
     using namespace field;
@@ -115,6 +126,17 @@ Post Post::copyWith(const Changes &changes) const
     if (changes.sourceMuted)
         p.sourceMuted = *changes.sourceMuted;
     return p;
+}
+
+PostOwner Post::wall() const
+{
+    if (owner)
+        return *owner;
+    PostOwner own;
+    own.id = author.id;
+    own.name = author.name;
+    own.username = author.username;
+    return own;
 }
 
 QList<Attachment> Post::images() const

@@ -58,6 +58,10 @@ public:
     static PostOwner fromJson(const Json &json);
 
     bool isCommunity() const { return type == QLatin1String("community"); }
+    // Whether `other` names the same wall: of the same kind, and the same
+    // id, or where an id is missing the same slug (a community's) or user
+    // name (a user's).
+    bool sameWallAs(const PostOwner &other) const;
 
     QString usernameOrEmpty() const { return username.value_or(QString()); }
     QString slugOrEmpty() const { return slug.value_or(QString()); }
@@ -224,6 +228,8 @@ public:
     QList<Attachment> images() const;
     bool hasBody() const { return body && !body->trimmed().isEmpty(); }
     bool onCommunityWall() const { return owner && owner->isCommunity(); }
+    // The wall it stands on: its owner's, else its author's own.
+    PostOwner wall() const;
 
     QString bodyOrEmpty() const { return body.value_or(QString()); }
     bool hasOwner() const { return owner.has_value(); }

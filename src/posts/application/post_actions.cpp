@@ -65,8 +65,9 @@ struct PostActions::ReactionLine : TapLine<ReactionFields, std::optional<QString
 // The same for one post's bookmark.
 struct PostActions::BookmarkLine : TapLine<bool> {};
 
-PostActions::PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published)
-    : m_repository(repository), m_cache(&cache), m_published(std::move(published))
+PostActions::PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published,
+                         std::function<void(const Post &)> pinned)
+    : m_repository(repository), m_cache(&cache), m_published(std::move(published)), m_pinned(std::move(pinned))
 {
 }
 
@@ -239,10 +240,34 @@ Job<void> PostActions::togglePin(Post post)
     const quint64 asked = ChangeClock::now();
     // A tap made while it is out outlives the answer.
     const PostCache::Ask ask = m_cache ? m_cache->ask(asked) : PostCache::Ask();
-    if (post.isPinned)
+    if (post.isPinned) {
         put(co_await m_repository.unpin(post.id), asked);
-    else
-        put(co_await m_repository.pin(post.id), asked);
+        co_return;
+    }
+    const Post pinned = co_await m_repository.pin(post.id);
+    put(pinned, asked);
+    if (!pinned.isPinned)
+        co_return;
+    unpinTheRestOfItsWall(pinned);
+    if (m_pinned)
+        m_pinned(pinned);
+}
+
+void PostActions::unpinTheRestOfItsWall(const Post &pinned)
+{
+    if (!m_cache)
+        return;
+    const PostOwner wall = pinned.wall();
+    for (qint64 id : m_cache->ids()) {
+        const Post *other = m_cache->find(id);
+        if (id != pinned.id && other && other->isPinned && other->wall().sameWallAs(wall))
+            write(id, [](const Post &p) {
+                Post unpinned = p;
+                unpinned.isPinned = false;
+                unpinned.pinnedAt.reset();
+                return unpinned;
+            });
+    }
 }
 
 Job<Post> PostActions::publishNow(Post post)
@@ -309,8 +334,9 @@ void PostActions::bumpComments(qint64 postId, quint64 sentAt, qint64 delta)
 const Provider<PostActions> postActionsProvider{
     "postActions",
     [](ProviderContainer &c) {
-        return std::make_unique<PostActions>(c.read(postsRepositoryProvider), c.read(postCacheProvider),
-                                             [&c](const Post &post) { showNewPost(c, post); });
+        return std::make_unique<PostActions>(
+            c.read(postsRepositoryProvider), c.read(postCacheProvider), [&c](const Post &post) { showNewPost(c, post); },
+            [&c](const Post &post) { showPinnedPost(c, post); });
     },
     Lifetime::Account};
 

@@ -30,8 +30,10 @@ class PostsRepository;
 // it is by then.
 class PostActions {
 public:
-    // `published` runs with each post that publishNow brought out.
-    PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published = {});
+    // `published` runs with each post that publishNow brought out, `pinned`
+    // with each post that togglePin pinned.
+    PostActions(PostsRepository &repository, PostCache &cache, std::function<void(const Post &)> published = {},
+                std::function<void(const Post &)> pinned = {});
     ~PostActions();
 
     // Fetches the post and caches it.
@@ -55,6 +57,8 @@ public:
     // One option, or the chosen set of a poll with several answers.
     Job<void> vote(Post post, std::optional<qint64> optionId, std::optional<QList<qint64>> optionIds);
     Job<void> retractVote(Post post);
+    // A post pinned on its wall unpins the wall's other posts held, as the
+    // service does, and goes first in the wall's open list.
     Job<void> togglePin(Post post);
     // A scheduled post out at once, which then goes where a new post goes.
     Job<Post> publishNow(Post post);
@@ -84,12 +88,15 @@ private:
     struct BookmarkLine;
 
     Job<void> setSourceMuted(Post post, bool muted);
+    // The service keeps one pinned post a wall.
+    void unpinTheRestOfItsWall(const Post &pinned);
     Post base(const Post &post) const;
     void write(qint64 id, const std::function<Post(const Post &)> &change);
 
     PostsRepository &m_repository;
     QPointer<PostCache> m_cache;
     std::function<void(const Post &)> m_published;
+    std::function<void(const Post &)> m_pinned;
     QHash<qint64, std::shared_ptr<ReactionLine>> m_reactions;
     QHash<qint64, std::shared_ptr<BookmarkLine>> m_bookmarks;
     Lifeline m_lifeline;

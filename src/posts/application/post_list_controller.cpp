@@ -32,6 +32,15 @@ std::optional<PostSource> PostSource::fromName(const QString &kind, const QStrin
     return std::nullopt;
 }
 
+std::optional<PostSource> PostSource::wallOf(const Post &post)
+{
+    const PostOwner wall = post.wall();
+    const QString name = wall.isCommunity() ? wall.slugOrEmpty() : wall.usernameOrEmpty();
+    if (name.isEmpty())
+        return std::nullopt;
+    return wall.isCommunity() ? community(name) : user(name);
+}
+
 QString PostSource::kindName() const
 {
     return nameOf(kPostKindNames, kind);
@@ -141,6 +150,11 @@ void PostListController::prepend(const Post &post)
         m_posts.prepend(post);
 }
 
+void PostListController::moveFirst(const Post &post)
+{
+    m_posts.prepend(post);
+}
+
 void PostListController::remove(qint64 id)
 {
     m_posts.remove(id);
@@ -169,6 +183,13 @@ void showNewPost(ProviderContainer &container, const Post &post)
         prependIfOpen(container, PostSource::community(*post.owner->slug), post);
     else if (user && user->username)
         prependIfOpen(container, PostSource::user(*user->username), post);
+}
+
+void showPinnedPost(ProviderContainer &container, const Post &post)
+{
+    const std::optional<PostSource> wall = PostSource::wallOf(post);
+    if (wall && container.exists(postListProvider, *wall))
+        container.acquire(postListProvider, *wall)->moveFirst(post);
 }
 
 } // namespace pelm

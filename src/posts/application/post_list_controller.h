@@ -48,6 +48,9 @@ struct PostSource {
     static PostSource hidden() { return {Kind::hidden, {}}; }
     static PostSource scheduled() { return {Kind::scheduled, {}}; }
     static PostSource bookmarks() { return {Kind::bookmarks, {}}; }
+    // The wall `post` stands on, as a list; none when its wall has no name
+    // to ask it by.
+    static std::optional<PostSource> wallOf(const Post &post);
 
     // The source a view names by the kind's word ("feed", "user", …) and
     // its argument; none for a word that names no kind.
@@ -133,6 +136,9 @@ public:
     Q_INVOKABLE void loadMore();
     // Caches the post and puts it first, unless the list holds it already.
     void prepend(const Post &post);
+    // Puts the post first, moving it up when the list holds it (a post
+    // pinned on its wall); the cache is left as it is.
+    void moveFirst(const Post &post);
     // Drops the id from the list; the cached post stays while other lists
     // or views hold it.
     Q_INVOKABLE void remove(qint64 id);
@@ -164,5 +170,8 @@ extern const Family<PostListController, PostSource> postListProvider;
 // community's or else the viewer's own. One that waits for a community's
 // moderators goes nowhere.
 void showNewPost(ProviderContainer &container, const Post &post);
+// A post just pinned, first in its wall's open list, where the wall lists
+// its pinned post; a wall opened later reads it there from the service.
+void showPinnedPost(ProviderContainer &container, const Post &post);
 
 } // namespace pelm

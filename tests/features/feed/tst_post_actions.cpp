@@ -3,6 +3,7 @@
 // for the service.
 #include "features/communities/data/communities_repository.h"
 #include "posts/application/comment_count_bumps.h"
+#include "support/repository_fixture.h"
 #include "feed_fixture.h"
 
 #include <QSignalSpy>
@@ -493,6 +494,65 @@ private slots:
         QCOMPARE(shown.poll->voted, tap == "vote");
         QCOMPARE(reactionLine(shown), tap == "like" ? QStringLiteral("mine=❤️ likes=4 [👍3 ❤️1] summary=👍,❤️")
                                                     : QStringLiteral("mine= likes=3 [👍3] summary=👍"));
+    }
+
+    // Pinning a post on a wall unpins the wall's other posts on screen, as
+    // the service does, and puts it first in the wall's open list; posts
+    // pinned on other walls (of the same author too) stay. A post without
+    // an owner stands on its author's wall.
+    void pinningAPostUnpinsTheRestOfItsWall_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<Json>("wall");
+        QTest::addColumn<Json>("oldPinWall");
+        QTest::addColumn<QList<Json>>("otherWalls");
+        const Json anna{{"type", "user"}, {"id", 7}, {"username", "anna"}};
+        const Json boris{{"type", "user"}, {"id", 8}, {"username", "boris"}};
+        const Json walks{{"type", "community"}, {"id", 3}, {"slug", "walks"}};
+        const Json parks{{"type", "community"}, {"id", 4}, {"slug", "parks"}};
+        QTest::newRow("a user's wall") << "/users/anna/posts" << anna << anna << QList<Json>{boris, walks};
+        QTest::newRow("the old pin without an owner") << "/users/anna/posts" << anna << Json() << QList<Json>{boris, walks};
+        QTest::newRow("a community's wall") << "/communities/walks/posts" << walks << walks << QList<Json>{parks, anna};
+        // Named by its slug alone: the same wall still.
+        QTest::newRow("a community without an id")
+            << "/communities/walks/posts" << walks << Json{{"type", "community"}, {"slug", "walks"}}
+            << QList<Json>{parks, anna};
+    }
+    void pinningAPostUnpinsTheRestOfItsWall()
+    {
+        QFETCH(QString, list);
+        QFETCH(Json, wall);
+        QFETCH(Json, oldPinWall);
+        QFETCH(QList<Json>, otherWalls);
+        ContainerFixture f;
+        auto onWall = [](qint64 id, const Json &owner, bool pinned) {
+            Json post = postJson(id, Json{{"is_pinned", pinned}});
+            if (!owner.is_null())
+                post["owner"] = owner;
+            return post;
+        };
+        // The wall as the service lists it: its pinned post first.
+        const Json page{{"data", Json::array({onWall(1, oldPinWall, true), onWall(2, wall, false), onWall(3, wall, false)})},
+                        {"meta", {{"last_page", 1}}}};
+        f.service.on("GET", list, FakeResponse::ok(page));
+        f.service.on("POST", "/posts/3/pin", FakeResponse::ok(Json{{"data", onWall(3, wall, true)}}));
+        const auto source = PostSource::fromName(wall["type"] == "user" ? "user" : "community",
+                                                 QString::fromStdString(wall.value("username", wall.value("slug", ""))));
+        const auto shown = f.container->acquire(postListProvider, source.value());
+        QTRY_VERIFY(shown->state().loaded);
+        PostCache &cache = f.container->read(postCacheProvider);
+        std::vector<Handle<PostEntry>> elsewhere;
+        for (qint64 id : {4, 5}) {
+            elsewhere.push_back(f.container->acquire(postProvider, id));
+            cache.put(Post::fromJson(onWall(id, otherWalls.at(id - 4), true)));
+        }
+
+        await(f.container->read(postActionsProvider).togglePin(*cache.find(3)));
+        QList<bool> pinned;
+        for (qint64 id : {1, 2, 3, 4, 5})
+            pinned << cache.find(id)->isPinned;
+        QCOMPARE(pinned, (QList<bool>{false, false, true, true, true}));
+        QCOMPARE(shown->state().ids, (QList<qint64>{3, 1, 2}));
     }
 
     // Tapped, then let go (its screen closed) before a page asked earlier
