@@ -276,8 +276,9 @@ Job<Post> PostActions::publishNow(Post post)
     const PostCache::Ask ask = m_cache ? m_cache->ask(asked) : PostCache::Ask();
     Post published = co_await m_repository.publishNow(post.id);
     put(published, asked);
+    // As the cache holds it now: the lists it goes to cache it again.
     if (m_published)
-        m_published(published);
+        m_published(m_cache ? m_cache->get(published.id).value_or(published) : published);
     co_return published;
 }
 

@@ -447,9 +447,16 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QString, tap);
-        FeedFixture f;
+        // Over the account's own objects, so that the post shown in the feed
+        // open beside it follows too (a published post goes first there).
+        ContainerFixture f;
         const Json poll{{"question", "Куда?"}, {"voted", false}, {"options", Json::array({{{"id", 2}, {"text", "В лес"}}})}};
-        const Post post = cachedPost(f, Json{{"is_pinned", change == "unpin"}, {"poll", poll}});
+        const Json before = postJson(5, Json{{"likes_count", 2},
+                                             {"reactions", reactionsJson({{"👍", 2}})},
+                                             {"reaction_summary", {"👍"}},
+                                             {"poll", poll},
+                                             {"is_pinned", change == "unpin"}});
+        f.service.on("GET", "/feed", FakeResponse::ok(Json{{"data", Json::array({before})}, {"meta", {{"last_page", 1}}}}));
         const QString body = change == "publish" ? QStringLiteral("Вышла") : QStringLiteral("Запись 5");
         FakeResponse answer = FakeResponse::ok(Json{
             {"data", postJson(5, Json{{"likes_count", 3},
@@ -468,26 +475,32 @@ private slots:
         voted["voted"] = true;
         voted["my_option_ids"] = {2};
         f.service.on("POST", "/posts/5/poll/vote", FakeResponse::ok(Json{{"data", voted}}));
+        const auto feed = f.container->acquire(postListProvider, PostSource::feed(QStringLiteral("all")));
+        QTRY_VERIFY(feed->state().loaded);
+        PostCache &cache = f.container->read(postCacheProvider);
+        PostActions &actions = f.container->read(postActionsProvider);
+        const Post post = *cache.find(5);
 
         std::optional<Job<void>> pinning;
         std::optional<Job<Post>> publishing;
         if (change == "publish")
-            publishing.emplace(f.actions->publishNow(post));
+            publishing.emplace(actions.publishNow(post));
         else
-            pinning.emplace(f.actions->togglePin(post));
+            pinning.emplace(actions.togglePin(post));
         QTRY_COMPARE(f.service.count(method, path), 1);
         if (tap == "like")
-            await(f.actions->toggleLike(post));
+            await(actions.toggleLike(post));
         else if (tap == "bookmark")
-            await(f.actions->toggleBookmark(post));
+            await(actions.toggleBookmark(post));
         else if (tap == "vote")
-            await(f.actions->vote(post, 2, std::nullopt));
+            await(actions.vote(post, 2, std::nullopt));
         if (publishing)
             (void)await(std::move(*publishing));
         else
             await(std::move(*pinning));
 
-        const Post shown = *f.cache->find(5);
+        const Post shown = *cache.find(5);
+        QCOMPARE(feed->state().ids, QList<qint64>{5});
         QCOMPARE(shown.isPinned, change == "pin");
         QCOMPARE(shown.bodyOrEmpty(), body);
         QCOMPARE(shown.isBookmarked, tap == "bookmark");
