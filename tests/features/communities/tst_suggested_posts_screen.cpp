@@ -10,6 +10,7 @@
 #include "features/communities/application/community_controller.h"
 #include "features/communities/presentation/suggested_posts_page.h"
 #include "features/feed/feed_fixture.h"
+#include "posts/application/post_actions.h"
 #include "posts/application/post_cache.h"
 #include "posts/application/post_list_controller.h"
 #include "support/fake_answers.h"
@@ -260,6 +261,32 @@ private slots:
         QVERIFY(f.page()->isBusy(5));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись опубликована"));
         QVERIFY(!f.page()->isBusy(5));
+    }
+
+    // A like made on a suggested post while its approval is out outlives
+    // the approval's answer, whatever was liked after it.
+    void aLikeMadeWhileTheApprovalIsOutStays()
+    {
+        QueueFixture f;
+        f.serveQueue(Json::array({suggestedJson(5), suggestedJson(6)}));
+        FakeResponse slow = FakeResponse::ok(Json{{"data", postJson(5, {{"body", "Опубликовано"}})}});
+        slow.delayMs = 400;
+        f.service.on("POST", "/posts/5/approve", slow);
+        for (const char *path : {"/posts/5/reactions", "/posts/6/reactions"})
+            f.service.on("POST", path, FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 1}}));
+        QVERIFY(f.openQueue());
+        QTRY_VERIFY(f.enabled(5, "approveButton"));
+        PostCache &cache = f.container().read(postCacheProvider);
+        const auto held = f.container().acquire(postProvider, qint64(5));
+        PostActions &actions = f.container().read(postActionsProvider);
+        QVERIFY(f.pressButton(5, "approveButton"));
+        QTRY_COMPARE(f.count("POST", "/posts/5/approve"), 1);
+        await(actions.toggleLike(*cache.find(5)));
+        await(actions.toggleLike(*cache.find(6)));
+
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись опубликована"));
+        QCOMPARE(cache.find(5)->bodyOrEmpty(), QStringLiteral("Опубликовано"));
+        QCOMPARE(cache.find(5)->myReaction, std::optional<QString>(QStringLiteral("❤️")));
     }
 
     // A suggested post deleted from its card leaves the queue and says so,

@@ -257,6 +257,38 @@ private slots:
         QCOMPARE(f.moves.last(), QStringLiteral("pop"));
     }
 
+    // A like made on the post while its edit is out outlives the edit's
+    // answer, which was asked before it, whatever was liked after it.
+    void aLikeMadeWhileAnEditIsOutStays()
+    {
+        ComposerFixture f;
+        f.service.on("GET", "/posts/5", FakeResponse::ok(Json{{"data", postJson(5)}}));
+        FakeResponse saved = FakeResponse::ok(Json{{"data", postJson(5, Json{{"body", "правка"}})}});
+        saved.delayMs = 300;
+        f.service.on("POST", "/posts/5", saved);
+        f.service.on("POST", "/posts/5/reactions", FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 1}}));
+        // Shown on a card too, as a post being edited is.
+        const auto shown = f.container().acquire(postProvider, qint64(5));
+        QVERIFY(f.openComposer({{"editId", 5}}));
+        PostCache &cache = f.container().read(postCacheProvider);
+        QTRY_VERIFY(cache.find(5));
+        f.page()->setBody(QStringLiteral("правка"));
+        f.page()->submit();
+        QTRY_COMPARE(f.service.count("POST", "/posts/5"), 1);
+        await(f.container().read(postActionsProvider).toggleLike(*cache.find(5)));
+        QCOMPARE(cache.find(5)->myReaction, std::optional<QString>(QStringLiteral("❤️")));
+        // And another post after it, which the cache also remembers.
+        const auto other = f.container().acquire(postProvider, qint64(6));
+        cache.put(Post::fromJson(postJson(6)));
+        f.service.on("POST", "/posts/6/reactions", FakeResponse::ok(Json{{"my_reaction", "❤️"}, {"likes_count", 1}}));
+        await(f.container().read(postActionsProvider).toggleLike(*cache.find(6)));
+
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Запись обновлена"));
+        QCOMPARE(cache.find(5)->bodyOrEmpty(), QStringLiteral("правка"));
+        QCOMPARE(cache.find(5)->myReaction, std::optional<QString>(QStringLiteral("❤️")));
+        QCOMPARE(cache.find(5)->likesCount, 1);
+    }
+
     void failedEditLoadClosesWithTheError()
     {
         ComposerFixture f;

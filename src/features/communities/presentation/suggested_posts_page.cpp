@@ -86,6 +86,9 @@ Job<void> SuggestedPostsPage::runApprove(qint64 postId, QPointer<QObject> contro
     setBusy(postId, true);
     std::optional<Post> published;
     const quint64 asked = ChangeClock::now();
+    // A like or a vote made on the post while the approval is out outlives
+    // its answer.
+    const PostCache::Ask ask = container().read(postCacheProvider).ask(asked);
     try {
         published = co_await container().read(postsRepositoryProvider).approve(postId);
     } catch (...) {

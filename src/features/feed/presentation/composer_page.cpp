@@ -61,10 +61,13 @@ Job<Post> publishNew(PostActions *actions, ProviderContainer *container, PostDra
     co_return post;
 }
 
-Job<Post> saveEdit(PostActions *actions, PostsRepository *repository, qint64 id, QString body,
+Job<Post> saveEdit(PostActions *actions, PostCache *cache, PostsRepository *repository, qint64 id, QString body,
                    QList<UploadFile> images, QList<qint64> removed)
 {
     const quint64 asked = ChangeClock::now();
+    // A like or a vote made on the post while the edit is out outlives its
+    // answer.
+    const PostCache::Ask ask = cache->ask(asked);
     const Post post = co_await repository->update(id, body, images, removed);
     actions->put(post, asked);
     co_return post;
@@ -362,8 +365,8 @@ Job<void> ComposerPage::runCreate(PostDraft draft)
 Job<void> ComposerPage::runUpdate(qint64 id, QString body, QList<UploadFile> images, QList<qint64> removed)
 {
     try {
-        co_await saveEdit(&container().read(postActionsProvider), &container().read(postsRepositoryProvider), id, body,
-                          images, removed);
+        co_await saveEdit(&container().read(postActionsProvider), &container().read(postCacheProvider),
+                          &container().read(postsRepositoryProvider), id, body, images, removed);
         finish();
         showSnack(this, QStringLiteral("Запись обновлена"));
         close();
