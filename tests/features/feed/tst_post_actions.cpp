@@ -465,7 +465,9 @@ private slots:
                                       {"poll", poll},
                                       {"is_pinned", change == "pin"},
                                       {"body", body.toStdString()}})}});
-        answer.delayMs = 300;
+        // A like's line settles on its own numbers: its answer comes first,
+        // with room to spare on a slow machine.
+        answer.delayMs = tap == "like" ? 1500 : 300;
         const QString method = change == "unpin" ? "DELETE" : "POST";
         const QString path = change == "publish" ? "/posts/5/publish" : "/posts/5/pin";
         f.service.on(method, path, answer);

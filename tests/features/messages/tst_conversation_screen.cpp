@@ -722,6 +722,31 @@ private slots:
         QTRY_VERIFY(!f.thread()->conversation()->isArchived);
     }
 
+    // A mute and an unmute from the row in quick turn, the mute's answer
+    // landing last: the row and the open conversation end as the last tap
+    // asked.
+    void twoQuickMutesFromTheRowEndAsTheLastAsked()
+    {
+        ConversationFixture f;
+        QVERIFY(f.signIn());
+        const auto main = f.list(false);
+        QVERIFY(main && main->find(1));
+        QVERIFY(f.openConversation({{"conversationId", 1}}));
+        const Handler seeded = f.service.handlerFor("POST", "/conversations/1/mute");
+        f.service.on("POST", "/conversations/1/mute", [seeded](const LoggedRequest &r) {
+            FakeResponse answer = seeded(r);
+            answer.delayMs = 400;
+            return answer;
+        });
+
+        auto muting = main->setMuted(1, true);
+        QTRY_COMPARE(f.service.count("POST", "/conversations/1/mute"), 1);
+        await(main->setMuted(1, false));
+        await(std::move(muting));
+        QVERIFY(!main->find(1)->isMuted);
+        QVERIFY(!f.thread()->conversation()->isMuted);
+    }
+
     // Deleting the conversation: the stand-alone screen goes back, the
     // embedded one empties the right pane.
     void leavesAfterDeletion_data()

@@ -15,12 +15,13 @@ namespace {
 
 // A conversation open beside the list (or under the screen the action came
 // from) shows the flag a list's action set, so that its own menu offers the
-// way back rather than the same action again.
+// way back rather than the same action again. The rows are left alone: a
+// later tap on them is newer than this answer.
 void showInOpenThreads(ProviderContainer &container, qint64 conversationId, const Conversation::Changes &change)
 {
     container.forEach(threadProvider, [&](const ThreadKey &, ThreadController &thread) {
         if (thread.conversationId() == conversationId)
-            thread.applyChange(conversationId, change);
+            thread.takeChange(conversationId, change);
     });
 }
 
@@ -251,7 +252,9 @@ Job<void> ConversationsController::setMuted(qint64 conversationId, bool muted)
             m_items.put(now->copyWith({.isMuted = before}));
         throw;
     }
-    showInOpenThreads(m_container, conversationId, {.isMuted = muted});
+    // The row's flag, which a later tap may already have turned back.
+    const auto now = m_items.find(conversationId);
+    showInOpenThreads(m_container, conversationId, {.isMuted = now ? now->isMuted : muted});
 }
 
 void ConversationsController::refreshOther()

@@ -492,6 +492,11 @@ void ThreadController::applyChange(qint64 id, const Conversation::Changes &chang
         if (auto *list = readList(m_services.container, archived))
             list->applyChange(id, change);
     }
+    takeChange(id, change);
+}
+
+void ThreadController::takeChange(qint64 id, const Conversation::Changes &change)
+{
     if (!m_conversation || m_conversation->id != id)
         return;
     m_conversationChangedAt = ChangeClock::tick();

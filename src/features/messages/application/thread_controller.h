@@ -147,6 +147,9 @@ public:
     // A flag an action on the conversation `id` set: the thread's record and
     // each list's row take that flag alone.
     void applyChange(qint64 id, const Conversation::Changes &change);
+    // The same on the thread's record alone, for an action a list made on
+    // its own row.
+    void takeChange(qint64 id, const Conversation::Changes &change);
 
     void setReplyTo(const std::optional<Message> &message);
     void setEditing(const std::optional<Message> &message);
