@@ -61,13 +61,12 @@ Job<void> toggleMute(QObject *, MessagesRepository &messages, qint64 id, bool mu
     thread->applyChange(id, {.isMuted = muted});
 }
 
-// The list that holds the conversation lets it go, and the one it goes to
-// loads again.
+// The list that holds the conversation lets it go, the one it goes to loads
+// again, and the open thread (held here while the move is out) takes the flag.
 Job<void> toggleArchived(QObject *, ConversationsController &list, qint64 id, bool archived,
-                         Handle<ThreadController> thread)
+                         Handle<ThreadController> /*held*/)
 {
     co_await list.setArchived(id, archived);
-    thread->applyChange(id, {.isArchived = archived});
 }
 
 Job<void> renameThen(QObject *, MessagesRepository &messages, qint64 id, QString title, Handle<ThreadController> thread)
